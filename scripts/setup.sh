@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Shared set-up of ./test and ./run: install the Debian packages that are missing, then
+# configure and build in build/ (or $DRAVIK_BUILD_DIR).
+set -euo pipefail
+
+packages=(qt6-base-dev qt6-serialport-dev libfftw3-dev googletest libgtest-dev
+          libbenchmark-dev cmake ninja-build xvfb xauth ccache pkg-config g++)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  as_root=()
+  if [ "$(id -u)" != 0 ]; then as_root=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${DRAVIK_BUILD_DIR:-$top/build}
+
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${DRAVIK_BUILD_TYPE:-RelWithDebInfo} \
+      -DDRAVIK_WERROR=ON >/dev/null
+cmake --build "$build" -- ${DRAVIK_BUILD_ARGS:-}

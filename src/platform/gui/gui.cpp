@@ -1,0 +1,93 @@
+#include "platform/gui/gui.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace gui {
+
+namespace {
+QtGui& Qt() {
+  static QtGui g;
+  return g;
+}
+Gui* installed = nullptr;
+}  // namespace
+
+Gui& Current() { return installed ? *installed : Qt(); }
+void Install(Gui* g) { installed = g; }
+
+Answer DefaultAnswer(Buttons b) {
+  switch (b) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel:
+    case Buttons::RetryCancel: return Answer::Cancel;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+  }
+  return Answer::Cancel;
+}
+
+Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
+                         Buttons buttons) {
+  QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
+  box.setText(text);
+  box.setWindowTitle(title);
+  switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  using B = QMessageBox::StandardButton;
+  QMessageBox::StandardButtons set;
+  switch (buttons) {
+    case Buttons::Ok: set = B::Ok; break;
+    case Buttons::OkCancel: set = B::Ok | B::Cancel; break;
+    case Buttons::YesNo: set = B::Yes | B::No; break;
+    case Buttons::YesNoCancel: set = B::Yes | B::No | B::Cancel; break;
+    case Buttons::RetryCancel: set = B::Retry | B::Cancel; break;
+    case Buttons::AbortRetryIgnore: set = B::Abort | B::Retry | B::Ignore; break;
+  }
+  box.setStandardButtons(set);
+  switch (box.exec()) {
+    case B::Ok: return Answer::Ok;
+    case B::Yes: return Answer::Yes;
+    case B::No: return Answer::No;
+    case B::Retry: return Answer::Retry;
+    case B::Abort: return Answer::Abort;
+    case B::Ignore: return Answer::Ignore;
+    default: return DefaultAnswer(buttons);
+  }
+}
+
+std::optional<QString> QtGui::OpenFile(const QString& title, const FileFilter& f) {
+  QString start = f.fileName.isEmpty() ? f.directory : f.directory + "/" + f.fileName;
+  QString p = QFileDialog::getOpenFileName(parent_, title, start, f.filter);
+  if (p.isEmpty()) return std::nullopt;
+  return p;
+}
+
+std::optional<QString> QtGui::SaveFile(const QString& title, const FileFilter& f) {
+  QString start = f.fileName.isEmpty() ? f.directory : f.directory + "/" + f.fileName;
+  QString p = QFileDialog::getSaveFileName(parent_, title, start, f.filter);
+  if (p.isEmpty()) return std::nullopt;
+  return p;
+}
+
+std::optional<QString> QtGui::PickFolder(const QString& title, const QString& start) {
+  QString p = QFileDialog::getExistingDirectory(parent_, title, start);
+  if (p.isEmpty()) return std::nullopt;
+  return p;
+}
+
+std::optional<QColor> QtGui::PickColour(const QString& title, const QColor& initial) {
+  QColor c = QColorDialog::getColor(initial, parent_, title);
+  if (!c.isValid()) return std::nullopt;
+  return c;
+}
+
+}  // namespace gui

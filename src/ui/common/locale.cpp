@@ -1,0 +1,29 @@
+#include "ui/common/locale.h"
+
+#include <QLocale>
+#include <stdexcept>
+
+namespace ui {
+
+bool DecimalComma = false;
+
+void InitDecimalSeparator() {
+  DecimalComma = QLocale::system().decimalPoint() != QStringLiteral(".");
+}
+
+double LocaleTextToDouble(const QString& text) {
+  QString t = text.trimmed();
+  // The other separator is no decimal point in this locale.
+  if (DecimalComma) {
+    if (t.contains('.')) throw std::invalid_argument("not a number: " + text.toStdString());
+    t.replace(',', '.');
+  } else if (t.contains(',')) {
+    throw std::invalid_argument("not a number: " + text.toStdString());
+  }
+  bool ok = false;
+  double v = QLocale::c().toDouble(t, &ok);
+  if (!ok) throw std::invalid_argument("not a number: " + text.toStdString());
+  return v;
+}
+
+}  // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+// The locale's decimal separator, read once at start-up: typed separators and number
+// texts follow it for the whole run.
+
+#include <QChar>
+#include <QString>
+
+namespace ui {
+
+// True when the locale's decimal separator is not ".".
+extern bool DecimalComma;
+
+// Reads the system locale's separator into DecimalComma.
+void InitDecimalSeparator();
+
+// The separator the run uses: ',' when DecimalComma, else '.'.
+inline QChar DecimalSeparator() { return DecimalComma ? QChar(',') : QChar('.'); }
+
+// Locale-aware text to number, as the classic conversion: the run's separator is the
+// decimal point, surrounding blanks are ignored. Throws std::invalid_argument when the
+// text is no number.
+double LocaleTextToDouble(const QString& text);
+
+}  // namespace ui

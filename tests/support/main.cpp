@@ -1,0 +1,39 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace testing_support {
+
+gui::ScriptedGui& TestGui() {
+  static gui::ScriptedGui g;
+  return g;
+}
+
+QString BinDir() { return qEnvironmentVariable("DRAVIK_BIN_DIR"); }
+QString SourceDir() { return qEnvironmentVariable("DRAVIK_SOURCE_DIR"); }
+
+namespace {
+class GuiReset : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    TestGui().Reset();
+    gui::Install(&TestGui());
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { TestGui().Reset(); }
+};
+}  // namespace
+
+}  // namespace testing_support
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  testing_support::TestGui().onUnexpected = [](const QString& what) {
+    ADD_FAILURE() << "unexpected " << what.toStdString();
+  };
+  ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::GuiReset);
+  return RUN_ALL_TESTS();
+}
