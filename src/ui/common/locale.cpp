@@ -5,16 +5,14 @@
 
 namespace ui {
 
-bool DecimalComma = false;
-
 void InitDecimalSeparator() {
-  DecimalComma = QLocale::system().decimalPoint() != QStringLiteral(".");
+  ::DecimalComma = QLocale::system().decimalPoint() != QStringLiteral(".");
 }
 
 double LocaleTextToDouble(const QString& text) {
   QString t = text.trimmed();
   // The other separator is no decimal point in this locale.
-  if (DecimalComma) {
+  if (::DecimalComma) {
     if (t.contains('.')) throw std::invalid_argument("not a number: " + text.toStdString());
     t.replace(',', '.');
   } else if (t.contains(',')) {

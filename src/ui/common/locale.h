@@ -5,16 +5,15 @@
 #include <QChar>
 #include <QString>
 
+#include "ui/common/state.h"
+
 namespace ui {
 
-// True when the locale's decimal separator is not ".".
-extern bool DecimalComma;
-
-// Reads the system locale's separator into DecimalComma.
+// Reads the system locale's separator into ::DecimalComma.
 void InitDecimalSeparator();
 
 // The separator the run uses: ',' when DecimalComma, else '.'.
-inline QChar DecimalSeparator() { return DecimalComma ? QChar(',') : QChar('.'); }
+inline QChar DecimalSeparator() { return ::DecimalComma ? QChar(',') : QChar('.'); }
 
 // Locale-aware text to number, as the classic conversion: the run's separator is the
 // decimal point, surrounding blanks are ignored. Throws std::invalid_argument when the

@@ -20,13 +20,13 @@ TEST(Display, FifteenTwipsAPixel) {
 }
 
 TEST(Locale, TextToNumberFollowsTheRunsSeparator) {
-  ui::DecimalComma = false;
+  DecimalComma = false;
   EXPECT_DOUBLE_EQ(ui::LocaleTextToDouble(" 12.5 "), 12.5);
   EXPECT_THROW(ui::LocaleTextToDouble("12,5"), std::invalid_argument);
-  ui::DecimalComma = true;
+  DecimalComma = true;
   EXPECT_DOUBLE_EQ(ui::LocaleTextToDouble("12,5"), 12.5);
   EXPECT_THROW(ui::LocaleTextToDouble("12.5"), std::invalid_argument);
-  ui::DecimalComma = false;
+  DecimalComma = false;
   for (const char* bad : {"", "abc", "1.2.3", "-"})
     EXPECT_THROW(ui::LocaleTextToDouble(bad), std::invalid_argument) << bad;
 }
