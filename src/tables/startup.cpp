@@ -1,0 +1,17 @@
+#include "tables/startup.h"
+
+std::array<std::int16_t, 2> AddDeviceChoice{};
+std::int16_t ExtIrSmoothingIndex = 0;
+std::function<void()> CreatePopupMenuItemsHook;
+
+void BuildStartupTables() {
+  ExtIrSmoothingIndex = 2;
+  AddDeviceChoice[0] = 6;
+  if (CreatePopupMenuItemsHook) CreatePopupMenuItemsHook();
+}
+
+void ResetStartupTables() {
+  AddDeviceChoice = {};
+  ExtIrSmoothingIndex = 0;
+  CreatePopupMenuItemsHook = nullptr;
+}
