@@ -24,7 +24,7 @@ function(dravik_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRAVIK_BIN_DIR=${DRAVIK_BIN_DIR};DRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(TARGET dravik_data)
     add_dependencies(${name} dravik_data)
   endif()

@@ -29,6 +29,10 @@ class GuiReset : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The build's folders, when the runner did not pass them.
+  if (qEnvironmentVariableIsEmpty("DRAVIK_BIN_DIR")) qputenv("DRAVIK_BIN_DIR", DRAVIK_DEFAULT_BIN_DIR);
+  if (qEnvironmentVariableIsEmpty("DRAVIK_SOURCE_DIR"))
+    qputenv("DRAVIK_SOURCE_DIR", DRAVIK_DEFAULT_SOURCE_DIR);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::TestGui().onUnexpected = [](const QString& what) {
