@@ -1,0 +1,77 @@
+#include "platform/numeric/fft.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace numeric {
+namespace {
+
+std::mutex& PlannerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// Plans live for the program's run, like the responses they serve.
+fftw_plan SharedPlan(std::int32_t n) {
+  std::lock_guard<std::mutex> lock(PlannerMutex());
+  static std::map<std::int32_t, fftw_plan> plans;
+  auto it = plans.find(n);
+  if (it != plans.end()) return it->second;
+  double* in = fftw_alloc_real(std::size_t(n));
+  fftw_complex* out = fftw_alloc_complex(std::size_t(n / 2 + 1));
+  // Estimated plans: measuring costs most of a second a size at start-up and gave no
+  // faster transforms for these power-of-two sizes.
+  fftw_plan p = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+  fftw_free(in);
+  fftw_free(out);
+  if (!p) throw std::runtime_error("FFTW could not plan a transform");
+  plans.emplace(n, p);
+  return p;
+}
+
+struct Buffers {
+  double* in = nullptr;
+  fftw_complex* out = nullptr;
+  ~Buffers() {
+    fftw_free(in);
+    fftw_free(out);
+  }
+};
+
+Buffers& ThreadBuffers(std::int32_t n) {
+  thread_local std::unordered_map<std::int32_t, Buffers> buffers;
+  Buffers& b = buffers[n];
+  if (!b.in) {
+    b.in = fftw_alloc_real(std::size_t(n));
+    b.out = fftw_alloc_complex(std::size_t(n / 2 + 1));
+  }
+  return b;
+}
+
+}  // namespace
+
+RealFft::RealFft(std::int32_t n) : n_(n) {
+  if (n < 2 || n % 2 != 0) throw std::invalid_argument("RealFft: size must be even");
+  plan_ = SharedPlan(n);
+  Buffers& b = ThreadBuffers(n);
+  in_ = b.in;
+  out_ = reinterpret_cast<std::complex<double>*>(b.out);
+}
+
+void RealFft::Execute() {
+  fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), in_, reinterpret_cast<fftw_complex*>(out_));
+}
+
+void LoadFolded(RealFft& fft, const double* x, std::int32_t count) {
+  double* in = fft.Input();
+  const std::int32_t n = fft.Size();
+  std::fill(in, in + n, 0.0);
+  for (std::int32_t i = 0; i < count; ++i) in[i % n] += x[i];
+}
+
+}  // namespace numeric

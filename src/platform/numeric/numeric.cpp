@@ -1,0 +1,208 @@
+#include "platform/numeric/numeric.h"
+
+#include "platform/numeric/fft.h"
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTurn = 2 * std::numbers::pi;
+constexpr double kFloorAmplitude = 1e-15;
+constexpr double kFloorDb = -300.0;
+
+double AmplitudeToDb(double a) {
+  a = std::fabs(a);
+  return a > kFloorAmplitude ? 20.0 * std::log10(a) : kFloorDb;
+}
+
+// 10 log10 of a power: saves the square root of |z|.
+double PowerToDb(double p) {
+  return p > kFloorAmplitude * kFloorAmplitude ? 10.0 * std::log10(p) : kFloorDb;
+}
+
+double Wrap(double x) {
+  if (!std::isfinite(x)) return x;
+  // Values already in range come back unchanged (k = 0).
+  double y = x + kTurn * std::floor((kPi - x) / kTurn);
+  if (y > kPi) y -= kTurn;
+  if (y <= -kPi) y += kTurn;
+  return y;
+}
+
+// x moved by whole turns to lie within half a turn of ref.
+double Near(double x, double ref) { return x + kTurn * std::round((ref - x) / kTurn); }
+
+struct ResampledFir {
+  const double* cascade;
+  const double* response;
+  std::int32_t cascadeCount;
+  std::int32_t delay;
+  const double* taps;
+  std::int32_t tapCount;
+  std::int32_t mainTap;
+  bool fullBand;
+  const double* protoMagnitude;
+  const double* protoPhase;
+};
+
+std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* phase,
+                              std::int32_t length) {
+  if (length < 4 || length % 4 != 0 || !magnitude || !phase || a.tapCount < 0 ||
+      (a.tapCount > 0 && !a.taps) || (!a.response && (!a.cascade || a.cascadeCount <= 0)))
+    return 1;
+  const std::int32_t half = length / 2;  // points 0..half cover 0..48 kHz
+
+  // The FIR at 48 kHz: a transform of half the length gives its response on the same
+  // spacing; above 24 kHz it repeats mirrored.
+  numeric::RealFft firFft(half);
+  numeric::LoadFolded(firFft, a.taps, a.tapCount);
+  firFft.Execute();
+  const std::complex<double>* F = firFft.Output();
+
+  // The path's spectrum, given or made here.
+  std::vector<std::complex<double>> own;
+  const std::complex<double>* C = nullptr;
+  if (a.response) {
+    C = reinterpret_cast<const std::complex<double>*>(a.response);
+  } else {
+    numeric::RealFft pathFft(length);
+    numeric::LoadFolded(pathFft, a.cascade, a.cascadeCount);
+    pathFft.Execute();
+    own.assign(pathFft.Output(), pathFft.Output() + half + 1);
+    C = own.data();
+  }
+
+  const double step = kTurn / length;  // radians per 96 kHz sample at point 1
+  const double around = double(a.delay) + 2.0 * a.mainTap;
+  // The two delays' phasors turn by a fixed step a point: rotated, not recomputed, and
+  // set exactly every 256 points so that rounding cannot build up.
+  const std::complex<double> turnPath = std::polar(1.0, -step * a.delay);
+  const std::complex<double> turnFir = std::polar(1.0, -step * 2.0 * a.mainTap);
+  std::complex<double> path = 1.0, fir = 1.0;
+  for (std::int32_t k = 0; k <= half; ++k) {
+    const std::complex<double> f = k <= half / 2 ? F[k] : std::conj(F[half - k]);
+    std::complex<double> h = C[k] * f;
+    const double w = step * k;
+    if (a.fullBand) {
+      if (k % 256 == 0) {
+        path = std::polar(1.0, -w * a.delay);
+        fir = std::polar(1.0, -w * 2.0 * a.mainTap);
+      }
+      h += (path - C[k]) * fir;
+      path *= turnPath;
+      fir *= turnFir;
+    }
+    magnitude[k] = PowerToDb(std::norm(h));
+    const double p = std::arg(h);
+    phase[k] = p <= -kPi ? kPi : p;
+    if (a.protoMagnitude && k <= length / 4 && a.protoMagnitude[k] < -30.0)
+      phase[k] = Wrap(a.protoPhase[k] - w * around);
+  }
+  // A real system: the rest of the turn mirrors the first half.
+  for (std::int32_t k = half + 1; k < length; ++k) {
+    magnitude[k] = magnitude[length - k];
+    phase[k] = phase[length - k] == kPi ? kPi : -phase[length - k];
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t LinTodB(const double* amplitudes, double* dB, std::int32_t count) {
+  if (!amplitudes || !dB || count < 0) return 1;
+  for (std::int32_t i = 0; i < count; ++i) dB[i] = AmplitudeToDb(amplitudes[i]);
+  return 0;
+}
+
+std::int32_t fdMagnToMagndB(const double* amplitudes, double* dB, std::int32_t count) {
+  return LinTodB(amplitudes, dB, count);
+}
+
+std::int32_t fdUnwrapPhase(const double* in, double* out, std::int32_t start, std::int32_t count) {
+  if (!in || !out || count < 0) return 1;
+  if (count == 0) return 0;
+  const std::int32_t s = start < 0 ? 0 : (start >= count ? count - 1 : start);
+  out[s] = in[s];
+  // The reference is the last finite value written, so a stray NaN does not spread.
+  double ref = out[s];
+  for (std::int32_t i = s + 1; i < count; ++i) {
+    const double x = in[i];
+    if (!std::isfinite(x)) {
+      out[i] = x;
+      continue;
+    }
+    out[i] = std::isfinite(ref) ? Near(x, ref) : x;
+    ref = out[i];
+  }
+  ref = out[s];
+  for (std::int32_t i = s - 1; i >= 0; --i) {
+    const double x = in[i];
+    if (!std::isfinite(x)) {
+      out[i] = x;
+      continue;
+    }
+    out[i] = std::isfinite(ref) ? Near(x, ref) : x;
+    ref = out[i];
+  }
+  return 0;
+}
+
+std::int32_t fdWrapPhase(const double* in, double* out, std::int32_t count) {
+  if (!in || !out || count < 0) return 1;
+  for (std::int32_t i = 0; i < count; ++i) out[i] = Wrap(in[i]);
+  return 0;
+}
+
+std::int32_t fdGetFreqBuf(double* buffer, std::int32_t length, std::int32_t rate) {
+  if (!buffer || length < 2 || rate <= 0) return 1;
+  for (std::int32_t k = 0; k <= length / 2; ++k) buffer[k] = double(k) * rate / length;
+  return 0;
+}
+
+std::int32_t fdComputeDecInt(const double* taps, double* cascade, std::int32_t n, double* response,
+                             std::int32_t length) {
+  if (!taps || !cascade || !response || n < 1 || length < 2 || length % 2 != 0) return 1;
+  const std::int32_t m = 2 * n - 1;
+  for (std::int32_t i = 0; i < m; ++i) {
+    double s = 0;
+    const std::int32_t lo = i < n ? 0 : i - n + 1;
+    const std::int32_t hi = i < n ? i : n - 1;
+    for (std::int32_t j = lo; j <= hi; ++j) s += taps[j] * taps[i - j];
+    cascade[i] = s;
+  }
+  numeric::RealFft fft(length);
+  numeric::LoadFolded(fft, cascade, m);
+  fft.Execute();
+  const std::complex<double>* out = fft.Output();
+  for (std::int32_t k = 0; k <= length / 2; ++k) {
+    response[2 * k] = out[k].real();
+    response[2 * k + 1] = out[k].imag();
+  }
+  return 0;
+}
+
+std::int32_t fdComputeFir48kFreqRes96k(const double* cascade, const double* response,
+                                       std::int32_t cascadeCount, std::int32_t delay,
+                                       const double* taps, std::int32_t tapCount,
+                                       std::int32_t mainTap, std::int32_t mode, double* magnitude,
+                                       double* phase, std::int32_t length) {
+  return ComputeResampled({cascade, response, cascadeCount, delay, taps, tapCount, mainTap,
+                           mode != 0, nullptr, nullptr},
+                          magnitude, phase, length);
+}
+
+std::int32_t fdComputeXal48kFreqRes96k(const double* cascade, const double* response,
+                                       std::int32_t cascadeCount, std::int32_t delay,
+                                       const double* taps, std::int32_t tapCount,
+                                       std::int32_t latency, const double* prototypeMagnitude,
+                                       const double* prototypePhase, std::int32_t lowPassFlag,
+                                       double* magnitude, double* phase, std::int32_t length) {
+  if (!prototypeMagnitude || !prototypePhase) return 1;
+  return ComputeResampled({cascade, response, cascadeCount, delay, taps, tapCount, latency,
+                           lowPassFlag != 0, prototypeMagnitude, prototypePhase},
+                          magnitude, phase, length);
+}
