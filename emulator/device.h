@@ -1,0 +1,40 @@
+#pragma once
+// One emulated processor: its identity, its memory and the answers it gives.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace emulator {
+
+// The device memory: the current area and 32 stored programs of 32768 bytes each.
+constexpr std::size_t kAreaSize = 32768;
+constexpr std::size_t kMemorySize = 33 * kAreaSize;
+
+struct Identity {
+  std::uint8_t frameId = 1;     // identify reply byte 2: the id the host puts in its frames
+  std::uint8_t modelType = 9;   // 0..14
+  std::string name = "EMULATED DSP";  // 16 characters on the wire, space-padded
+  std::array<std::uint8_t, 6> uniqueId{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x00};
+};
+
+struct Device {
+  Device();
+
+  Identity identity;
+  std::vector<std::uint8_t> memory;      // kMemorySize bytes
+  std::array<std::uint8_t, 64> status{}; // reply bytes 4..67 of the status read
+  std::array<std::uint8_t, 62> rta{};    // reply bytes 4..65 of the analyser read
+  std::array<std::uint8_t, 24> dynEq{};  // reply bytes 4..27 of the dynamic-EQ read
+  std::uint32_t framesHandled = 0;
+
+  // Carries out a request frame and returns its reply (exact length, data from byte 4).
+  std::vector<std::uint8_t> Handle(const std::vector<std::uint8_t>& frame);
+
+  // Memory access that ignores the part outside the memory (reads give 0 there).
+  void Read(std::uint32_t address, std::uint8_t* out, std::size_t n) const;
+  void Write(std::uint32_t address, const std::uint8_t* in, std::size_t n);
+};
+
+}  // namespace emulator

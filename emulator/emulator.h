@@ -1,0 +1,104 @@
+#pragma once
+// The processor emulator: the peer of every device test and the demo's device. It speaks
+// the wire protocol on loopback TCP listeners, on pseudo-terminals as USB devices and on
+// pseudo-terminals as RS-485 buses carrying several bus ids, on a thread of its own. Each
+// TCP or USB endpoint is one device; a bus has one device per id, each answering only the
+// frames behind its own prefix id. Every frame received is logged, and faults can be
+// set for the next N frames of a device.
+
+#include "emulator/device.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace emulator {
+
+enum class EndpointKind { Tcp, Usb, Rs485 };
+
+enum class Fault {
+  None,
+  Silent,       // no reply; the frame is not carried out
+  Late,         // the reply goes out after the fault's delay
+  Short,        // only the first half of the reply
+  Garbage,      // a reply of the right length whose bytes are noise (identify marker wrong)
+  WrongMarker,  // identify answered with a wrong marker; counts identify frames only
+  CloseLink,    // the link is closed instead of answering (a pty comes back on a new path)
+};
+
+struct FrameRecord {
+  int endpoint = 0;
+  int busId = -1;                   // the prefix id on a bus, -1 on TCP and USB
+  std::vector<std::uint8_t> bytes;  // as received, with the bus prefix
+  bool addressed = false;           // a device of the emulator took the frame
+  bool answered = false;            // a reply (maybe faulty) was or will be sent
+  Fault fault = Fault::None;
+  std::chrono::steady_clock::time_point at;
+
+  // The device frame without the bus prefix.
+  const std::uint8_t* Frame() const { return bytes.data() + (busId >= 0 ? 2 : 0); }
+  std::size_t FrameLength() const { return bytes.size() - (busId >= 0 ? 2 : 0); }
+  std::uint8_t Id() const { return Frame()[2]; }
+  std::uint8_t Command() const { return Frame()[3]; }
+};
+
+class Emulator {
+ public:
+  Emulator();
+  ~Emulator();
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  // Endpoints, added before Start; each returns the endpoint's index. The TCP address
+  // must be a loopback IPv4 address; port 0 takes a free port.
+  int AddTcp(const std::string& address = "127.0.0.1", std::uint16_t port = 0);
+  int AddUsb();
+  int AddRs485(const std::vector<int>& busIds);
+
+  // Opens every endpoint and starts the thread; false (and why) when one did not open.
+  bool Start(std::string* error = nullptr);
+  void Stop();
+
+  int EndpointCount() const;
+  EndpointKind Kind(int endpoint) const;
+  std::string TcpAddress(int endpoint) const;
+  std::uint16_t TcpPort(int endpoint) const;
+  // The slave path of a pty endpoint; a new one after the link was closed.
+  std::string PtyPath(int endpoint) const;
+  std::vector<int> BusIds(int endpoint) const;
+  // Called on the emulator's thread when a pty endpoint came back on a new path.
+  std::function<void(int endpoint, const std::string& path)> onPtyReopened;
+
+  // The device of a TCP or USB endpoint (busId 0), or of a bus id on a bus. `fn` runs
+  // under the emulator's lock: read or change the device there, briefly.
+  void WithDevice(int endpoint, int busId, const std::function<void(Device&)>& fn);
+  void WithDevice(int endpoint, const std::function<void(Device&)>& fn) { WithDevice(endpoint, 0, fn); }
+  void SetIdentity(int endpoint, int busId, const Identity& identity);
+  std::vector<std::uint8_t> ReadMemory(int endpoint, int busId, std::uint32_t address, std::size_t n);
+  void WriteMemory(int endpoint, int busId, std::uint32_t address, const std::vector<std::uint8_t>& bytes);
+
+  // The next `frames` frames taken by the device get `fault`; `delayMs` is the delay of
+  // Fault::Late. A new fault replaces the device's old one.
+  void InjectFault(int endpoint, int busId, Fault fault, int frames, int delayMs = 0);
+  void InjectFault(int endpoint, Fault fault, int frames, int delayMs = 0) {
+    InjectFault(endpoint, 0, fault, frames, delayMs);
+  }
+  void ClearFaults();
+
+  // The frame log.
+  std::vector<FrameRecord> Frames() const;
+  // Frames received on `endpoint` (-1: any) with `command` (-1: any).
+  std::size_t FrameCount(int endpoint = -1, int command = -1) const;
+  void ClearLog();
+  // Waits until the log holds at least `count` frames.
+  bool WaitForFrames(std::size_t count, int timeoutMs) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace emulator

@@ -1,0 +1,164 @@
+// dravik-emulator [--tcp ADDR:PORT]... [--usb] [--rs485 ID,ID,...] [--model N]
+//                 [--name TEXT] [--uid HEX12]
+// Prints one line per endpoint when ready and runs until SIGINT or SIGTERM.
+
+#include "emulator/emulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage(const std::string& why) {
+  std::cerr << "dravik-emulator: " << why << "\n"
+            << "usage: dravik-emulator [--tcp ADDR:PORT]... [--usb] [--rs485 ID,ID,...]"
+               " [--model N] [--name TEXT] [--uid HEX12]\n";
+  return 2;
+}
+
+bool ParseInt(const std::string& s, int lo, int hi, int& out) {
+  if (s.empty() || s.size() > 6) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  out = std::stoi(s);
+  return out >= lo && out <= hi;
+}
+
+bool ParseUid(const std::string& s, std::array<std::uint8_t, 6>& uid) {
+  if (s.size() != 12) return false;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::string byte = s.substr(2 * i, 2);
+    char* end = nullptr;
+    const long v = std::strtol(byte.c_str(), &end, 16);
+    if (end != byte.c_str() + 2) return false;
+    uid[i] = std::uint8_t(v);
+  }
+  return true;
+}
+
+std::string Join(const std::vector<int>& ids) {
+  std::ostringstream o;
+  for (std::size_t i = 0; i < ids.size(); ++i) o << (i ? "," : "") << ids[i];
+  return o.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  struct TcpArg {
+    std::string address;
+    int port;
+  };
+  std::vector<TcpArg> tcp;
+  bool usb = false;
+  std::vector<int> busIds;
+  emulator::Identity identity;
+  bool uidGiven = false;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--usb") {
+      usb = true;
+    } else if (a == "--tcp") {
+      if (!value(v)) return Usage("--tcp needs ADDR:PORT");
+      const auto colon = v.rfind(':');
+      int port = 0;
+      if (colon == std::string::npos || !ParseInt(v.substr(colon + 1), 0, 65535, port))
+        return Usage("bad --tcp " + v);
+      tcp.push_back({v.substr(0, colon), port});
+    } else if (a == "--rs485") {
+      if (!value(v)) return Usage("--rs485 needs ID,ID,...");
+      std::stringstream ss(v);
+      std::string item;
+      while (std::getline(ss, item, ',')) {
+        int id = 0;
+        if (!ParseInt(item, 1, 63, id)) return Usage("bad bus id " + item);
+        busIds.push_back(id);
+      }
+      if (busIds.empty()) return Usage("--rs485 needs at least one id");
+    } else if (a == "--model") {
+      int m = 0;
+      if (!value(v) || !ParseInt(v, 0, 14, m)) return Usage("--model takes 0..14");
+      identity.modelType = std::uint8_t(m);
+    } else if (a == "--name") {
+      if (!value(v) || v.size() > 16) return Usage("--name takes up to 16 characters");
+      identity.name = v;
+    } else if (a == "--uid") {
+      if (!value(v) || !ParseUid(v, identity.uniqueId)) return Usage("--uid takes 12 hex digits");
+      uidGiven = true;
+    } else {
+      return Usage("unknown argument " + a);
+    }
+  }
+  if (tcp.empty() && !usb && busIds.empty()) return Usage("no endpoint given");
+
+  // Signals are taken by sigwait below; the emulator's thread must not get them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  emulator::Emulator emu;
+  std::vector<int> endpoints;
+  for (const TcpArg& t : tcp) endpoints.push_back(emu.AddTcp(t.address, std::uint16_t(t.port)));
+  if (usb) endpoints.push_back(emu.AddUsb());
+  if (!busIds.empty()) endpoints.push_back(emu.AddRs485(busIds));
+
+  // Every device gets the identity; the unique ids differ by the device's number.
+  int k = 0;
+  for (int ep : endpoints) {
+    const std::vector<int> ids =
+        emu.Kind(ep) == emulator::EndpointKind::Rs485 ? emu.BusIds(ep) : std::vector<int>{0};
+    for (int id : ids) {
+      emulator::Identity own = identity;
+      if (!uidGiven) own.uniqueId[5] = std::uint8_t(k);
+      else own.uniqueId[5] = std::uint8_t(own.uniqueId[5] + k);
+      own.frameId = id > 0 ? std::uint8_t(id) : 1;
+      emu.SetIdentity(ep, id, own);
+      ++k;
+    }
+  }
+
+  emu.onPtyReopened = [&emu](int ep, const std::string& path) {
+    if (emu.Kind(ep) == emulator::EndpointKind::Usb)
+      std::cout << "usb " << path << std::endl;
+    else
+      std::cout << "rs485 " << path << " ids " << Join(emu.BusIds(ep)) << std::endl;
+  };
+
+  std::string error;
+  if (!emu.Start(&error)) {
+    std::cerr << "dravik-emulator: " << error << "\n";
+    return 1;
+  }
+  for (int ep : endpoints) {
+    switch (emu.Kind(ep)) {
+      case emulator::EndpointKind::Tcp:
+        std::cout << "tcp " << emu.TcpAddress(ep) << ":" << emu.TcpPort(ep) << "\n";
+        break;
+      case emulator::EndpointKind::Usb: std::cout << "usb " << emu.PtyPath(ep) << "\n"; break;
+      case emulator::EndpointKind::Rs485:
+        std::cout << "rs485 " << emu.PtyPath(ep) << " ids " << Join(emu.BusIds(ep)) << "\n";
+        break;
+    }
+  }
+  std::cout << std::flush;
+
+  int sig = 0;
+  sigwait(&stop, &sig);
+  emu.Stop();
+  return 0;
+}

@@ -1,0 +1,80 @@
+#include "link/port_search.h"
+
+#include "link/transport/device_table.h"
+#include "link/transport/state.h"
+#include "link/transport/transport.h"
+
+namespace {
+
+constexpr std::int32_t kSearchBaud = 115200;
+
+QString ComName(std::int16_t port) { return QStringLiteral("COM") + QString::number(port); }
+
+}  // namespace
+
+std::int16_t FindUsbComPort(std::int16_t slot) {
+  if (!IsDeviceSlot(slot)) return 0;
+  // A connected USB slot already holds the open port.
+  const std::int16_t open = GetUsbPort();
+  if (open > 0) return open;
+  DeviceRecord& d = DeviceTable[static_cast<std::size_t>(slot)];
+  serial::SerialLink& link = SerialLinks[0];
+  const std::int16_t skip = GetRs485BusPort();
+  std::int16_t result = 0;
+  for (std::int16_t port = kFirstComPort; port <= kLastComPort; ++port) {
+    if (port == skip) continue;
+    if (link.IsConnected()) link.Disconnect();
+    if (link.Connect(ComName(port), kSearchBaud) != serial::Ok) continue;
+    d.ComPort = port;
+    d.Connected = -1;
+    if (SendDeviceCommand(slot, CmdIdentify) == 0) {
+      SendDeviceCommand(slot, CmdRelease);
+      if (link.IsConnected()) link.Disconnect();
+      d.Connected = 0;
+      result = port;
+    }
+    // A wrong marker leaves the port open; the next try closes it.
+    d.ComPort = result;
+    if (result != 0) break;
+  }
+  return result;
+}
+
+std::int16_t FindRs485ComPort(std::int16_t slot) {
+  if (!IsDeviceSlot(slot)) return 0;
+  DeviceRecord& d = DeviceTable[static_cast<std::size_t>(slot)];
+  const std::int16_t skip = GetUsbPort();
+  const std::int16_t bus = GetRs485BusPort();
+  if (bus > 0) {
+    // The bus is open for other devices: one identify addressed by this slot's bus id.
+    d.ComPort = bus;
+    d.Connected = -1;
+    if (SendDeviceCommand(slot, CmdIdentify) != 0) {
+      d.ComPort = 0;
+      return 0;
+    }
+    SendDeviceCommand(slot, CmdRelease);
+    d.Connected = 0;
+    d.ComPort = bus;
+    return bus;
+  }
+  serial::SerialLink& link = SerialLinks[1];
+  std::int16_t found = 0;
+  for (std::int16_t port = kFirstComPort; port <= kLastComPort; ++port) {
+    if (port == skip) continue;
+    if (link.IsConnected()) link.Disconnect();
+    if (link.Connect(ComName(port), kSearchBaud) != serial::Ok) continue;
+    d.ComPort = port;
+    d.Connected = -1;
+    if (SendDeviceCommand(slot, CmdIdentify) == 0) {
+      found = port;
+      break;
+    }
+    d.ComPort = 0;
+  }
+  if (found == 0) return 0;
+  SendDeviceCommand(slot, CmdRelease);
+  d.Connected = 0;
+  d.ComPort = found;
+  return found;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// A serial link to one processor port (a USB virtual COM port or the RS-485 bus port).
+// Ports are named "COM" + n; n maps to the machine's serial ports, or to the paths of
+// DRAVIK_SERIAL_PORTS when that is set. Every wait blocks the calling thread on the
+// port itself: no event is dispatched meanwhile.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSerialPort;
+
+namespace serial {
+
+// Results of the link operations: 0 is success.
+enum Result : std::int32_t {
+  Ok = 0,
+  TimedOut = 1,    // not every byte arrived within the time-out
+  LinkError = 2,   // the port failed or went away; it has been closed
+  NoSuchPort = 3,  // the name maps to no device path
+  OpenFailed = 4,  // the device path exists in the list but did not open
+  NotOpen = 5,
+};
+
+// The device paths that "COM1", "COM2", ... stand for, in order.
+QStringList PortPaths();
+// The device path of `portName` ("COM" + decimal number from 1), or "" when none.
+QString PortPath(const QString& portName);
+
+class SerialLink {
+ public:
+  SerialLink();
+  ~SerialLink();
+  SerialLink(const SerialLink&) = delete;
+  SerialLink& operator=(const SerialLink&) = delete;
+
+  bool IsConnected() const;
+  // Opens `portName` at `baud`, 8 data bits, no parity, one stop bit, no flow control.
+  // An open port is closed first.
+  std::int32_t Connect(const QString& portName, std::int32_t baud);
+  // Sends the whole frame before it returns.
+  std::int32_t WriteCommand(const std::vector<std::uint8_t>& bytes);
+  // Fills `bytes` (sized by the caller) completely, returning as soon as the last byte
+  // has arrived; TimedOut when `timeoutMs` passes first. Bytes beyond the array's size
+  // stay in the port. `timeoutMs` is not changed.
+  std::int32_t ReadCommandResponse(std::vector<std::uint8_t>& bytes, std::int32_t& timeoutMs);
+  void Disconnect();
+
+  // Drops every byte received so far, so that a late reply is never read as the next one.
+  void DiscardInput();
+
+  // The port name and baud rate of the last Connect that opened.
+  QString PortName() const { return portName_; }
+  std::int32_t Baud() const { return baud_; }
+
+  // Told of every Connect call (name, baud, result); tests count port tries with it.
+  std::function<void(const QString&, std::int32_t, std::int32_t)> onConnect;
+
+ private:
+  void Fail();
+
+  std::unique_ptr<QSerialPort> port_;
+  QString portName_;
+  std::int32_t baud_ = 0;
+};
+
+}  // namespace serial

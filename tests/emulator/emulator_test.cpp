@@ -1,0 +1,247 @@
+#include "emulator/emulator.h"
+
+#include "platform/netlink/device_link_tcp.h"
+#include "platform/serial/serial_link.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+using emulator::Fault;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Frame13(std::uint8_t command, std::array<std::uint8_t, 8> args = {}) {
+  Bytes f(13, 0);
+  f[0] = 0xF0;
+  f[1] = 0x99;
+  f[2] = 1;
+  f[3] = command;
+  for (std::size_t i = 0; i < 8; ++i) f[4 + i] = args[i];
+  f[12] = 0xF7;
+  return f;
+}
+
+Bytes BlockWrite(std::uint32_t address, const Bytes& data) {
+  Bytes f(data.size() + 10, 0);
+  const std::uint8_t head[9] = {0xF0, 0x99, 1, 21, std::uint8_t(address >> 16), std::uint8_t(address >> 8),
+                                std::uint8_t(address), std::uint8_t(data.size() >> 8), std::uint8_t(data.size())};
+  for (std::size_t i = 0; i < 9; ++i) f[i] = head[i];
+  for (std::size_t i = 0; i < data.size(); ++i) f[9 + i] = data[i];
+  f.back() = 0xF7;
+  return f;
+}
+
+Bytes BlockRead(std::uint32_t address, std::uint16_t n) {
+  return Frame13(20, {std::uint8_t(address >> 16), std::uint8_t(address >> 8), std::uint8_t(address),
+                      std::uint8_t(n >> 8), std::uint8_t(n), 0, 0, 0});
+}
+
+Bytes Bus(int id, const Bytes& frame) {
+  Bytes f(frame.size() + 2);
+  f[0] = std::uint8_t(id * 4 + (frame.size() >> 8));
+  f[1] = std::uint8_t(frame.size());
+  std::copy(frame.begin(), frame.end(), f.begin() + 2);
+  return f;
+}
+
+class EmulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tcp_ = emu_.AddTcp();
+    bus_ = emu_.AddRs485({1, 2, 3});
+    std::string error;
+    ASSERT_TRUE(emu_.Start(&error)) << error;
+    ASSERT_EQ(link_.Init(2), 0);
+    ASSERT_EQ(link_.Connect(1, "127.0.0.1", emu_.TcpPort(tcp_), 1000), 0);
+  }
+  void TearDown() override { qunsetenv("DRAVIK_SERIAL_PORTS"); }
+  // One exchange on TCP: the reply of `n` bytes, or empty when none came.
+  Bytes Tcp(const Bytes& frame, std::size_t n, int timeoutMs = 1000) {
+    link_.DiscardInput(1);
+    link_.Send(1, frame);
+    Bytes reply(n);
+    std::int32_t t = timeoutMs;
+    return link_.Receive(1, reply, t) == 0 ? reply : Bytes{};
+  }
+
+  emulator::Emulator emu_;
+  int tcp_ = 0, bus_ = 0;
+  DeviceLinkTcp link_;
+};
+
+TEST_F(EmulatorTest, RepliesHaveTheCommandsLengthsAndData) {
+  struct Case {
+    std::uint8_t command;
+    std::size_t reply;
+  } cases[] = {{0, 30}, {15, 13}, {16, 5}, {22, 17}, {26, 5}, {27, 69}, {29, 5}, {38, 67}, {40, 29}, {3, 5}};
+  for (const Case& c : cases) {
+    const Bytes r = Tcp(Frame13(c.command), c.reply);
+    ASSERT_EQ(r.size(), c.reply) << int(c.command);
+    EXPECT_EQ(r[0], 0xF0);
+    EXPECT_EQ(r[3], c.command);
+    EXPECT_EQ(r.back(), 0xF7);
+  }
+  // Nothing beyond the reply's length follows.
+  EXPECT_TRUE(Tcp(Bytes{}, 1, 100).empty());
+
+  emulator::Identity id;
+  id.frameId = 7;
+  id.modelType = 12;
+  id.name = "KICK";
+  id.uniqueId = {0, 1, 2, 3, 4, 0xFE};
+  emu_.SetIdentity(tcp_, 0, id);
+  emu_.WithDevice(tcp_, [](emulator::Device& d) { d.status[63] = 0x42; });
+  const Bytes identify = Tcp(Frame13(0), 30);
+  ASSERT_EQ(identify.size(), 30u);
+  EXPECT_EQ(identify[2], 7);
+  EXPECT_EQ(identify[4], 0x99);
+  EXPECT_EQ(Bytes(identify.begin() + 6, identify.begin() + 12), (Bytes{0, 1, 2, 3, 4, 0xFE}));
+  EXPECT_EQ(identify[12], 12);
+  EXPECT_EQ(std::string(identify.begin() + 13, identify.begin() + 29), "KICK            ");
+  EXPECT_EQ(Tcp(Frame13(27), 69)[67], 0x42);
+}
+
+TEST_F(EmulatorTest, MemoryHoldsTheCurrentAreaAndThirtyTwoPrograms) {
+  // Payload bytes equal to the frame's start and end bytes: framing is by length.
+  const Bytes data = {0xF0, 0xF7, 0x99, 0xF7, 0xF0, 1, 2, 3};
+  const std::uint32_t last = 33 * 32768 - 4;
+  ASSERT_EQ(Tcp(BlockWrite(last, data), 5).size(), 5u);
+  EXPECT_EQ(emu_.ReadMemory(tcp_, 0, last, 4), Bytes(data.begin(), data.begin() + 4));
+  const Bytes r = Tcp(BlockRead(last, 8), 13);
+  ASSERT_EQ(r.size(), 13u);
+  EXPECT_EQ(Bytes(r.begin() + 4, r.begin() + 12), (Bytes{0xF0, 0xF7, 0x99, 0xF7, 0, 0, 0, 0}));
+  // Network settings: written by their commands, read back in use.
+  Tcp(Frame13(23, {127, 0, 0, 9, 0}), 5);
+  Tcp(Frame13(24, {255, 255, 255, 0}), 5);
+  Tcp(Frame13(25, {127, 0, 0, 1}), 5);
+  const Bytes lan = Tcp(Frame13(22), 17);
+  ASSERT_EQ(lan.size(), 17u);
+  EXPECT_EQ(Bytes(lan.begin() + 4, lan.begin() + 16),
+            (Bytes{127, 0, 0, 9, 255, 255, 255, 0, 127, 0, 0, 1}));
+}
+
+TEST_F(EmulatorTest, FaultsLastForTheirFrames) {
+  emu_.InjectFault(tcp_, Fault::Silent, 2);
+  EXPECT_TRUE(Tcp(Frame13(3), 5, 100).empty());
+  EXPECT_TRUE(Tcp(Frame13(3), 5, 100).empty());
+  EXPECT_EQ(Tcp(Frame13(3), 5).size(), 5u);
+
+  // A wrong marker counts identify frames only.
+  emu_.InjectFault(tcp_, Fault::WrongMarker, 1);
+  EXPECT_EQ(Tcp(Frame13(3), 5).size(), 5u);
+  EXPECT_NE(Tcp(Frame13(0), 30)[4], 0x99);
+  EXPECT_EQ(Tcp(Frame13(0), 30)[4], 0x99);
+
+  emu_.InjectFault(tcp_, Fault::Garbage, 1);
+  const Bytes g = Tcp(Frame13(0), 30);
+  ASSERT_EQ(g.size(), 30u);
+  EXPECT_NE(g[4], 0x99);
+
+  emu_.InjectFault(tcp_, Fault::Short, 1);
+  EXPECT_TRUE(Tcp(Frame13(0), 30, 150).empty());
+  EXPECT_EQ(Tcp(Bytes{}, 15, 100).size(), 0u) << "the short half was discarded";
+
+  emu_.InjectFault(tcp_, Fault::Late, 1, 200);
+  EXPECT_TRUE(Tcp(Frame13(3), 5, 100).empty());
+  EXPECT_EQ(Tcp(Bytes{}, 5, 300).size(), 5u);
+
+  const std::vector<emulator::FrameRecord> log = emu_.Frames();
+  ASSERT_EQ(log.size(), 9u);
+  EXPECT_EQ(log[0].fault, Fault::Silent);
+  EXPECT_FALSE(log[0].answered);
+  EXPECT_EQ(log[2].fault, Fault::None);
+  EXPECT_TRUE(log[2].answered);
+}
+
+TEST_F(EmulatorTest, BusDevicesAnswerOnlyTheirOwnIds) {
+  qputenv("DRAVIK_SERIAL_PORTS", QByteArray::fromStdString(emu_.PtyPath(bus_)));
+  serial::SerialLink port;
+  ASSERT_EQ(port.Connect("COM1", 115200), 0);
+  auto exchange = [&](int id, const Bytes& frame, std::size_t n) {
+    port.DiscardInput();
+    port.WriteCommand(Bus(id, frame));
+    Bytes reply(n);
+    std::int32_t t = 150;
+    return port.ReadCommandResponse(reply, t) == 0 ? reply : Bytes{};
+  };
+  const Bytes two = exchange(2, Frame13(0), 30);
+  ASSERT_EQ(two.size(), 30u);
+  EXPECT_EQ(two[2], 2);
+  EXPECT_TRUE(exchange(4, Frame13(0), 30).empty());
+  // A bus write of 384 bytes (396 on the bus) reaches only device 3's memory.
+  const Bytes data(384, 0xF7);
+  ASSERT_EQ(exchange(3, BlockWrite(0x100, data), 5).size(), 5u);
+  EXPECT_EQ(emu_.ReadMemory(bus_, 3, 0x100, 384), data);
+  EXPECT_EQ(emu_.ReadMemory(bus_, 1, 0x100, 1), Bytes{0});
+
+  const std::vector<emulator::FrameRecord> log = emu_.Frames();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_TRUE(log[0].addressed);
+  EXPECT_EQ(log[1].busId, 4);
+  EXPECT_FALSE(log[1].addressed);
+  EXPECT_EQ(log[2].bytes.size(), 396u);
+  EXPECT_EQ(log[2].FrameLength(), 394u);
+}
+
+TEST(EmulatorProgram, PrintsItsEndpointsAndAnswersUntilStopped) {
+  QProcess p;
+  p.start(testing_support::BinDir() + "/dravik-emulator",
+          {"--tcp", "127.0.0.1:0", "--usb", "--rs485", "1,2,3", "--model", "4", "--name", "STAGE L",
+           "--uid", "0011223344A0"});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  QStringList lines;
+  while (lines.size() < 3 && p.waitForReadyRead(5000))
+    while (p.canReadLine()) lines << QString::fromUtf8(p.readLine()).trimmed();
+  ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+  const QRegularExpressionMatch tcp =
+      QRegularExpression("^tcp 127\\.0\\.0\\.1:(\\d+)$").match(lines[0]);
+  ASSERT_TRUE(tcp.hasMatch()) << lines[0].toStdString();
+  EXPECT_TRUE(QRegularExpression("^usb /dev/pts/\\d+$").match(lines[1]).hasMatch()) << lines[1].toStdString();
+  EXPECT_TRUE(QRegularExpression("^rs485 /dev/pts/\\d+ ids 1,2,3$").match(lines[2]).hasMatch())
+      << lines[2].toStdString();
+
+  DeviceLinkTcp link;
+  ASSERT_EQ(link.Init(1), 0);
+  ASSERT_EQ(link.Connect(0, "127.0.0.1", std::uint16_t(tcp.captured(1).toInt()), 1000), 0);
+  link.Send(0, Frame13(0));
+  Bytes reply(30);
+  std::int32_t t = 1000;
+  ASSERT_EQ(link.Receive(0, reply, t), 0);
+  EXPECT_EQ(reply[12], 4);
+  EXPECT_EQ(std::string(reply.begin() + 13, reply.begin() + 29), "STAGE L         ");
+  EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 12), (Bytes{0x00, 0x11, 0x22, 0x33, 0x44, 0xA0}));
+
+  // The USB device is the second device: its unique id follows.
+  qputenv("DRAVIK_SERIAL_PORTS", lines[1].mid(4).toLocal8Bit());
+  serial::SerialLink usb;
+  ASSERT_EQ(usb.Connect("COM1", 57600), 0);
+  usb.WriteCommand(Frame13(0));
+  ASSERT_EQ(usb.ReadCommandResponse(reply, t), 0);
+  EXPECT_EQ(reply[11], 0xA1);
+  usb.Disconnect();
+  qunsetenv("DRAVIK_SERIAL_PORTS");
+
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(3000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST(EmulatorProgram, RefusesBadArgumentsAndOtherAddresses) {
+  for (const QStringList& args : {QStringList{}, QStringList{"--tcp", "127.0.0.1"},
+                                  QStringList{"--model", "15", "--usb"},
+                                  QStringList{"--uid", "12345", "--usb"},
+                                  QStringList{"--tcp", "10.1.2.3:5000"}}) {
+    QProcess p;
+    p.start(testing_support::BinDir() + "/dravik-emulator", args);
+    ASSERT_TRUE(p.waitForFinished(3000));
+    EXPECT_NE(p.exitCode(), 0) << args.join(' ').toStdString();
+    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+  }
+}
+
+}  // namespace
