@@ -1,0 +1,49 @@
+#pragma once
+// Common ground of the flat buttons and combos: a face with a caption and a click area
+// over all of it that reports a click only while enabled.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+namespace ui::controls {
+
+class ClickFace : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ClickFace(QWidget* parent = nullptr);
+
+  // Enables or disables the click area; the look stays, the pointer follows.
+  void eEnabled(bool tEnable);
+
+  bool myEnable = true;
+
+  // Where the caption sits, in pixels (for hosts and tests that line things up).
+  QRectF CaptionRect() const;
+  QString CaptionText() const { return caption_; }
+  int PointerCode() const { return pointer_; }
+
+ signals:
+  void Click();
+
+ protected:
+  void SetPointer(int code);
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+  QString caption_;
+  double fontSize_ = 8;
+  bool captionBold_ = true;
+  QColor foreColor_{192, 192, 192};
+  QColor backColor_{20, 20, 20};
+  double captionLeft_ = 0;  // pixels
+  double captionTop_ = 0;   // pixels
+  QSizeF CaptionSize() const;
+
+ private:
+  bool pressed_ = false;
+  int pointer_ = 99;
+};
+
+}  // namespace ui::controls

@@ -1,0 +1,37 @@
+#include "ui/controls/state.h"
+
+DibInfoRecord DibInfo;
+std::vector<std::uint8_t> DibPixels;
+std::int16_t DibPaletteBuilt = 0;
+
+std::array<std::int16_t, 33> GeneratorOpen{};
+std::array<std::int16_t, 33> RtaOpen{};
+std::array<std::int16_t, 33> DynEqOpen{};
+
+std::int16_t PlotFloating = 0;
+
+QString InfoToastText;
+float InfoToastLeft = 0;
+float InfoToastTop = 0;
+
+std::int16_t CurrentDevice = 0;
+std::array<std::int16_t, 33> LatencyShown = [] {
+  std::array<std::int16_t, 33> a{};
+  a.fill(1);
+  return a;
+}();
+
+void ResetControlsState() {
+  CurrentDevice = 0;
+  LatencyShown.fill(1);
+  DibInfo = DibInfoRecord{};
+  DibPixels.clear();
+  DibPaletteBuilt = 0;
+  GeneratorOpen.fill(0);
+  RtaOpen.fill(0);
+  DynEqOpen.fill(0);
+  PlotFloating = 0;
+  InfoToastText.clear();
+  InfoToastLeft = 0;
+  InfoToastTop = 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Globals of the controls library: the shared drawing surface, the per-slot flags of the
+// tool windows, the plot window's docking state and the saved-info toast's text.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ui/controls/dib_surface.h"
+
+// The shared 8-bit surface (see dib_surface.h).
+extern DibInfoRecord DibInfo;
+extern std::vector<std::uint8_t> DibPixels;
+// -1 once the palette has been filled.
+extern std::int16_t DibPaletteBuilt;
+
+// -1 while the signal generator, analyser or dynamic-EQ window works on the slot (0..32).
+extern std::array<std::int16_t, 33> GeneratorOpen;
+extern std::array<std::int16_t, 33> RtaOpen;
+extern std::array<std::int16_t, 33> DynEqOpen;
+
+// 2 while the response-plot window floats, 0 while it is docked in the editor.
+extern std::int16_t PlotFloating;
+
+// What the saved-info toast shows and where (twips).
+extern QString InfoToastText;
+extern float InfoToastLeft;
+extern float InfoToastTop;
+
+// The slot whose editor is open, and per slot whether its latency row shows the outputs
+// (non-zero, the start-up value) or the inputs (0). The editor sets both.
+extern std::int16_t CurrentDevice;
+extern std::array<std::int16_t, 33> LatencyShown;
+
+// Back to the start-up state, for tests.
+void ResetControlsState();

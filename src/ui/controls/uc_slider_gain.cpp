@@ -1,0 +1,6 @@
+#include "ui/controls/uc_slider_gain.h"
+
+#include "ui/controls/frm_images.h"
+
+UCSliderGain::UCSliderGain(QWidget* parent)
+    : PictureFader(frmImages.TrackGain(), 147, false, parent) {}
