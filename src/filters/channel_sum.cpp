@@ -1,0 +1,316 @@
+#include "filters/channel_sum.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "filters/band_response.h"
+#include "filters/hooks.h"
+#include "filters/state.h"
+#include "link/image/access.h"
+#include "link/image/state.h"
+#include "link/transport/device_table.h"
+#include "platform/numeric/numeric.h"
+#include "ui/common/display.h"
+#include "ui/common/masks.h"
+
+namespace filters {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kDegreesPerRadian = 57.2957795130823;
+
+constexpr std::int16_t kLockOutputCrossover = 3;
+constexpr std::int16_t kLockOutputGain = 5;
+constexpr std::int16_t kLockInputEq = 7;
+constexpr std::int16_t kLockPlugin = 10;
+constexpr std::int16_t kLockHideLocked = 11;
+
+using Curve = std::span<float>;
+using ConstCurve = std::span<const float>;
+
+bool Bit(int bit, std::uint8_t mask) { return TestMaskBit(std::int16_t(bit), 0, 0, 0, mask) == 1; }
+
+// One stage added to a trace, point by point. A curve shorter than the grid (a plug-in
+// curve not computed yet) counts as flat.
+void Add(Curve dst, ConstCurve src) {
+  if (src.size() < dst.size()) return;
+  for (std::size_t i = 0; i < dst.size(); ++i) dst[i] += src[i];
+}
+void Set(Curve dst, ConstCurve src) {
+  if (src.size() < dst.size()) {
+    std::fill(dst.begin(), dst.end(), 0.0f);
+    return;
+  }
+  std::copy_n(src.begin(), dst.size(), dst.begin());
+}
+void AddLevel(Curve dst, double level) {
+  for (float& v : dst) v = static_cast<float>(v + level);
+}
+void Fill(Curve dst, double value) { std::fill(dst.begin(), dst.end(), static_cast<float>(value)); }
+
+// A stage's magnitude and phase as read.
+struct Stage {
+  ConstCurve m, p;
+};
+
+// A curve pair being written.
+struct Trace {
+  Curve m, p;
+  void Add(const Stage& s) {
+    filters::Add(m, s.m);
+    filters::Add(p, s.p);
+  }
+  void Add(const Trace& t) { Add(Stage{t.m, t.p}); }
+  void Set(const Stage& s) {
+    filters::Set(m, s.m);
+    filters::Set(p, s.p);
+  }
+  void Zero() {
+    Fill(m, 0.0);
+    Fill(p, 0.0);
+  }
+};
+
+Curve Single(std::vector<float>& v) {
+  if (v.size() != std::size_t(GridPoints)) v.assign(std::size_t(GridPoints), 0.0f);
+  return v;
+}
+
+// A phase in radians folded into one turn around 0, in degrees.
+void FoldToDegrees(ConstCurve in, Curve out) {
+  static std::vector<double> a, b;
+  a.assign(in.begin(), in.end());
+  b.resize(a.size());
+  fdWrapPhase(a.data(), b.data(), static_cast<std::int32_t>(a.size()));
+  for (std::size_t i = 0; i < out.size() && i < b.size(); ++i)
+    out[i] = static_cast<float>(b[i] * kDegreesPerRadian);
+}
+void FoldToDegrees(Curve c) { FoldToDegrees(ConstCurve(c), c); }
+
+// The plug-in stage an input feeds: the curves to add and whether they are bypassed.
+struct PluginFeed {
+  bool feeds = false;
+  bool bypassed = false;
+  Stage curve;
+};
+
+PluginFeed FeedOf(std::int16_t slot, int c, std::uint8_t kind) {
+  PluginFeed f;
+  if (!Hooks.PluginCurvesOf) return f;
+  const std::optional<PluginCurves> pc = Hooks.PluginCurvesOf(slot);
+  if (!pc) return f;
+  if (kind == 0 && pc->FirInput == c) {
+    f.feeds = true;
+    f.bypassed = pc->FirBypass != 0;
+    f.curve = {pc->FirMagnitude, pc->FirPhase};
+  } else if (kind == 1) {
+    // Unit 0 wins when both units name the input.
+    const int u = pc->UnitInput[0] == c ? 0 : (pc->UnitInput[1] == c ? 1 : -1);
+    if (u >= 0) {
+      f.feeds = true;
+      f.bypassed = Bit(u, pc->UnitBypassMask);
+      f.curve = {pc->UnitMagnitude[std::size_t(u)], pc->UnitPhase[std::size_t(u)]};
+    }
+  }
+  return f;
+}
+
+// A stored stage; empty (flat, added as nothing) when it was never computed.
+Stage Stored(std::int16_t slot, int entry, const CurveBank& m, const CurveBank& p) {
+  Stage s;
+  if (m.Allocated(slot, entry)) s.m = m.Read(slot, entry);
+  if (p.Allocated(slot, entry)) s.p = p.Read(slot, entry);
+  return s;
+}
+
+void SumInput(std::int16_t slot, int c) {
+  const ProgramRecord& rec = ProgramTable[std::size_t(slot)];
+  const int model = DeviceTable[std::size_t(slot)].ModelType;
+  const bool shortEq = model >= 0 && model <= 4;
+  const bool hasPlugin = model >= 5 && model <= 14;
+  const int lastBand = shortEq ? 26 : 30;
+  const int lastFirModeBand = shortEq ? 12 : 16;
+  const double level = ChannelLevel(rec.InpGainHigh(c), rec.InpGainLow(c));
+
+  Trace sum{ChannelCurveMagnitude.Write(slot, c), ChannelCurvePhase.Write(slot, c)};
+  Trace peq{PeqTraceMagnitude.Write(slot, c), PeqTracePhase.Write(slot, c)};
+  Trace target{TargetTraceMagnitude.Write(slot, c), TargetTracePhase.Write(slot, c)};
+  Trace fir{Single(FirTraceMagnitude), Single(FirTracePhase)};
+  Trace app{Single(AppTraceMagnitude), Single(AppTracePhase)};
+
+  Fill(sum.m, level);
+  Fill(sum.p, 0.0);
+  peq.Zero();
+  target.Zero();
+  fir.Zero();
+  if (Bit(c, rec.InpPolarityMask())) Fill(sum.p, 0.0 - kPi);
+
+  if (!IsStageHidden(slot, kLockInputEq)) {
+    const std::uint8_t bypass = rec.InpEqBypass();
+    auto addBands = [&](Trace& t, int from, int to) {
+      for (int b = from; b <= to; ++b)
+        t.Add(Stored(slot, c * 31 + b, BandCurveMagnitude, BandCurvePhase));
+    };
+    auto firStep = [&] {
+      if (Bit(c, rec.InpFirBypass())) return;
+      const Stage f = Stored(slot, c, FirCurveMagnitude, FirCurvePhase);
+      sum.Add(f);
+      fir.Set(f);
+    };
+    switch (rec.InpEqMode(c)) {
+      case 0:
+        if (!Bit(c, bypass)) {
+          addBands(peq, 0, lastBand);
+          sum.Add(peq);
+        }
+        break;
+      case 1:
+      case 3: {
+        const int last = rec.InpEqMode(c) == 1 ? lastBand : lastFirModeBand;
+        if (!Bit(c, bypass)) {
+          addBands(target, 0, 6);
+          sum.Add(target);
+        }
+        if (!Bit(c + 4, bypass)) {
+          addBands(peq, 7, last);
+          sum.Add(peq);
+        }
+        if (rec.InpEqMode(c) == 3) firStep();
+        break;
+      }
+      case 2:
+        if (!Bit(c, bypass)) {
+          addBands(peq, 0, lastFirModeBand);
+          sum.Add(peq);
+        }
+        firStep();
+        break;
+      default:  // no EQ and no FIR
+        break;
+    }
+  }
+
+  const bool pluginHidden = IsStageHidden(slot, kLockPlugin);
+  PluginFeed feed;
+  if (hasPlugin) feed = FeedOf(slot, c, rec.AppKind());
+  if (feed.feeds) {
+    app.Zero();
+    if (!pluginHidden) {
+      if (!feed.bypassed) {
+        app.Set(feed.curve);
+        sum.Add(feed.curve);
+      }
+      AddLevel(app.m, level);
+    }
+  }
+
+  const bool extIr = ExtIrTable[std::size_t(slot)].AddToResponse(c) == 1;
+  if (extIr) {
+    const Stage e = Stored(slot, c, ExtIrMagnitude, ExtIrPhase);
+    sum.Add(e);
+    peq.Add(e);
+    target.Add(e);
+    fir.Add(e);
+    if (!pluginHidden && feed.feeds) app.Add(e);
+  }
+  AddLevel(peq.m, level);
+  AddLevel(target.m, level);
+  AddLevel(fir.m, level);
+
+  FoldToDegrees(sum.p);
+  FoldToDegrees(peq.p);
+  FoldToDegrees(target.p);
+  FoldToDegrees(fir.p);
+  if (feed.feeds) FoldToDegrees(app.p);
+  if (extIr) FoldToDegrees(ExtIrPhase.Read(slot, c), Single(ExtIrTracePhase));
+}
+
+void SumOutput(std::int16_t slot, int c) {
+  const ProgramRecord& rec = ProgramTable[std::size_t(slot)];
+  const int o = c - 4;
+  const bool gainHidden = IsStageHidden(slot, kLockOutputGain);
+  const bool filterHidden = IsStageHidden(slot, kLockOutputCrossover);
+  const std::uint8_t mode = rec.OutXoverMode(o);
+  const int lastBand = mode < 3 ? 7 : 3;
+
+  Trace sum{ChannelCurveMagnitude.Write(slot, c), ChannelCurvePhase.Write(slot, c)};
+  Fill(sum.m, gainHidden ? 0.0 : ChannelLevel(rec.OutGainHigh(o), rec.OutGainLow(o)));
+  Fill(sum.p, 0.0);
+  if (!gainHidden && Bit(o, rec.OutPolarityMask())) Fill(sum.p, 0.0 - kPi);
+
+  if (!filterHidden) {
+    if (!Bit(o, rec.OutEqBypass()))
+      for (int b = 0; b <= lastBand; ++b)
+        sum.Add(Stored(slot, 124 + o * 8 + b, BandCurveMagnitude, BandCurvePhase));
+    auto xover = [&] {
+      const Stage hp = Stored(slot, o * 2, CurveBankMagnitude, CurveBankPhase);
+      const Stage lp = Stored(slot, o * 2 + 1, CurveBankMagnitude, CurveBankPhase);
+      // The two sides are added together, then to the sum.
+      auto addPair = [](Curve dst, ConstCurve a, ConstCurve b) {
+        if (a.size() < dst.size() || b.size() < dst.size()) {
+          Add(dst, a);
+          Add(dst, b);
+          return;
+        }
+        for (std::size_t i = 0; i < dst.size(); ++i) dst[i] += a[i] + b[i];
+      };
+      addPair(sum.m, hp.m, lp.m);
+      addPair(sum.p, hp.p, lp.p);
+    };
+    auto firCurve = [&] { sum.Add(Stored(slot, c, FirCurveMagnitude, FirCurvePhase)); };
+    switch (mode) {
+      case 0: xover(); break;
+      case 1: firCurve(); break;  // the FIR curves hold the XAL crossover
+      case 2:
+        if (!Bit(o, rec.OutFirBypass())) firCurve();
+        break;
+      case 3:
+        if (!Bit(o, rec.OutFirBypass())) firCurve();
+        xover();
+        break;
+      default: break;
+    }
+  }
+
+  if (ExtIrTable[std::size_t(slot)].AddToResponse(c) == 1)
+    sum.Add(Stored(slot, c, ExtIrMagnitude, ExtIrPhase));
+  FoldToDegrees(sum.p);
+}
+
+}  // namespace
+
+double ChannelLevel(std::uint8_t high, std::uint8_t low) {
+  // 32-bit: a high byte of 128 or more (foreign data) is a large word, not an overflow.
+  const std::int32_t raw = std::int32_t{high} * 256 + low;
+  return std::clamp((raw - 420) * 0.1 - 18, kMinLevel, kMaxLevel);
+}
+
+bool IsStageHidden(std::int16_t slot, std::int16_t item) {
+  return IsFunctionLocked(slot, item) == 1 && IsAdminProgramOpen(slot) != 1 &&
+         IsFunctionLocked(slot, kLockHideLocked) == 1;
+}
+
+}  // namespace filters
+
+void SumChannelResponse(std::int16_t slot, std::int16_t channel) {
+  if (!image::IsValidSlot(slot) || channel < 0 || channel >= filters::kChannels) return;
+  if (channel < filters::kInputs)
+    filters::SumInput(slot, channel);
+  else
+    filters::SumOutput(slot, channel);
+}
+
+void RefreshChannelResponse(std::int16_t slot, std::int16_t channel) {
+  SumChannelResponse(slot, channel);
+  if (filters::Hooks.RefreshPlot) filters::Hooks.RefreshPlot(slot, channel);
+}
+
+void PlaceFrame(QWidget& frame, bool visible, float height, float left, float top, float width) {
+  auto px = [](float twips) { return ui::TwipsToPixels(int(std::lround(twips))); };
+  frame.setGeometry(px(left), px(top), px(width), px(height));
+  frame.setVisible(visible);
+}
