@@ -1,5 +1,6 @@
 #include "emulator/device.h"
 
+#include "emulator/factory.h"
 #include "emulator/wire_rules.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ constexpr std::uint32_t kLanMode = 25;
 constexpr std::uint32_t kIpAddress = 26;
 constexpr std::uint32_t kSubnetMask = 30;
 constexpr std::uint32_t kGateway = 34;
+// Number of the stored program last recalled or stored.
+constexpr std::uint32_t kCurrentProgram = 39;
 
 std::uint32_t Address24(const std::vector<std::uint8_t>& f) {
   return (std::uint32_t(f[4]) << 16) | (std::uint32_t(f[5]) << 8) | f[6];
@@ -20,7 +23,16 @@ std::uint32_t Address24(const std::vector<std::uint8_t>& f) {
 
 }  // namespace
 
-Device::Device() : memory(kMemorySize, 0) {}
+Device::Device() { LoadFactoryMemory(*this); }
+
+void Device::ResetMemory() { LoadFactoryMemory(*this); }
+
+// A stored program is laid out like the current area: everything after the system data
+// (program image, plug-in area, FIR taps, plug-in coefficients) moves between the two.
+void Device::CopyProgramArea(std::size_t fromBase, std::size_t toBase) {
+  std::copy_n(memory.begin() + std::ptrdiff_t(fromBase + kProgramAddress), kAreaSize - kProgramAddress,
+              memory.begin() + std::ptrdiff_t(toBase + kProgramAddress));
+}
 
 void Device::Read(std::uint32_t address, std::uint8_t* out, std::size_t n) const {
   for (std::size_t i = 0; i < n; ++i) {
@@ -75,10 +87,20 @@ std::vector<std::uint8_t> Device::Handle(const std::vector<std::uint8_t>& f) {
     case 24: Write(kSubnetMask, f.data() + 4, 4); break;
     case 25: Write(kGateway, f.data() + 4, 4); break;
     case 27: std::copy(status.begin(), status.end(), data); break;
+    case 29:  // recall stored program b4
+    case 31:  // store the current program as b4
+      if (f[4] < kStoredPrograms) {
+        const std::size_t stored = (std::size_t(f[4]) + 1) * kAreaSize;
+        if (command == 29) CopyProgramArea(stored, 0);
+        else CopyProgramArea(0, stored);
+        memory[kCurrentProgram] = f[4];
+      }
+      break;
+    case 32: RecallFactoryArea(*this); break;
     case 38: std::copy(rta.begin(), rta.end(), data); break;
     case 40: std::copy(dynEq.begin(), dynEq.end(), data); break;
     default:
-      // Setters, apply, store and recall: acknowledged.
+      // Setters and apply: acknowledged.
       break;
   }
   return r;

@@ -19,6 +19,10 @@ struct Identity {
   std::array<std::uint8_t, 6> uniqueId{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x00};
 };
 
+// A new device's memory holds the factory contents of its identity (emulator/factory.h).
+// Store (31) and recall (29) copy the program area between the current area and a stored
+// program and set byte 39 of the system data; factory recall (32) puts the factory
+// program area back.
 struct Device {
   Device();
 
@@ -35,6 +39,12 @@ struct Device {
   // Memory access that ignores the part outside the memory (reads give 0 there).
   void Read(std::uint32_t address, std::uint8_t* out, std::size_t n) const;
   void Write(std::uint32_t address, const std::uint8_t* in, std::size_t n);
+
+  // The whole memory back to the factory contents of the current identity.
+  void ResetMemory();
+
+ private:
+  void CopyProgramArea(std::size_t fromBase, std::size_t toBase);
 };
 
 }  // namespace emulator

@@ -38,6 +38,7 @@ struct DeviceSlot {
   Device device;
   Fault fault = Fault::None;
   int faultFrames = 0;
+  int faultAfter = 0;  // frames still answered normally before the fault starts
   int delayMs = 0;
 };
 
@@ -177,7 +178,9 @@ struct Emulator::Impl {
     DeviceSlot& slot = *it->second;
     rec.addressed = true;
     Fault fault = Fault::None;
-    if (slot.faultFrames > 0 && (slot.fault != Fault::WrongMarker || frame[3] == 0)) {
+    if (slot.faultFrames > 0 && slot.faultAfter > 0) {
+      --slot.faultAfter;
+    } else if (slot.faultFrames > 0 && (slot.fault != Fault::WrongMarker || frame[3] == 0)) {
       fault = slot.fault;
       if (--slot.faultFrames == 0) slot.fault = Fault::None;
     }
@@ -379,6 +382,7 @@ int Emulator::AddRs485(const std::vector<int>& busIds) {
   for (int id : busIds) {
     auto slot = std::make_unique<DeviceSlot>();
     slot->device.identity.frameId = std::uint8_t(id);
+    slot->device.ResetMemory();  // the bus id is part of the system data
     e.devices[id] = std::move(slot);
   }
   d_->endpoints.push_back(std::move(e));
@@ -490,7 +494,10 @@ void Emulator::WithDevice(int endpoint, int busId, const std::function<void(Devi
 }
 
 void Emulator::SetIdentity(int endpoint, int busId, const Identity& identity) {
-  WithDevice(endpoint, busId, [&](Device& d) { d.identity = identity; });
+  WithDevice(endpoint, busId, [&](Device& d) {
+    d.identity = identity;
+    d.ResetMemory();
+  });
 }
 
 std::vector<std::uint8_t> Emulator::ReadMemory(int endpoint, int busId, std::uint32_t address,
@@ -505,11 +512,13 @@ void Emulator::WriteMemory(int endpoint, int busId, std::uint32_t address,
   WithDevice(endpoint, busId, [&](Device& d) { d.Write(address, bytes.data(), bytes.size()); });
 }
 
-void Emulator::InjectFault(int endpoint, int busId, Fault fault, int frames, int delayMs) {
+void Emulator::InjectFault(int endpoint, int busId, Fault fault, int frames, int delayMs,
+                           int afterFrames) {
   std::lock_guard<std::mutex> lock(d_->mu);
   DeviceSlot& s = d_->Slot(endpoint, busId);
   s.fault = frames > 0 ? fault : Fault::None;
   s.faultFrames = fault == Fault::None ? 0 : std::max(frames, 0);
+  s.faultAfter = std::max(afterFrames, 0);
   s.delayMs = delayMs;
 }
 
@@ -519,6 +528,7 @@ void Emulator::ClearFaults() {
     for (auto& [id, s] : e.devices) {
       s->fault = Fault::None;
       s->faultFrames = 0;
+      s->faultAfter = 0;
     }
 }
 

@@ -76,15 +76,18 @@ class Emulator {
   // under the emulator's lock: read or change the device there, briefly.
   void WithDevice(int endpoint, int busId, const std::function<void(Device&)>& fn);
   void WithDevice(int endpoint, const std::function<void(Device&)>& fn) { WithDevice(endpoint, 0, fn); }
+  // A new identity starts the device's memory again from the factory contents of it.
   void SetIdentity(int endpoint, int busId, const Identity& identity);
   std::vector<std::uint8_t> ReadMemory(int endpoint, int busId, std::uint32_t address, std::size_t n);
   void WriteMemory(int endpoint, int busId, std::uint32_t address, const std::vector<std::uint8_t>& bytes);
 
-  // The next `frames` frames taken by the device get `fault`; `delayMs` is the delay of
-  // Fault::Late. A new fault replaces the device's old one.
-  void InjectFault(int endpoint, int busId, Fault fault, int frames, int delayMs = 0);
-  void InjectFault(int endpoint, Fault fault, int frames, int delayMs = 0) {
-    InjectFault(endpoint, 0, fault, frames, delayMs);
+  // The next `frames` frames taken by the device get `fault`, after `afterFrames` frames
+  // that are answered normally (a link cut in the middle of a transfer); `delayMs` is the
+  // delay of Fault::Late. A new fault replaces the device's old one.
+  void InjectFault(int endpoint, int busId, Fault fault, int frames, int delayMs = 0,
+                   int afterFrames = 0);
+  void InjectFault(int endpoint, Fault fault, int frames, int delayMs = 0, int afterFrames = 0) {
+    InjectFault(endpoint, 0, fault, frames, delayMs, afterFrames);
   }
   void ClearFaults();
 

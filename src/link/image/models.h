@@ -1,6 +1,6 @@
 #pragma once
-// Input and output counts by model type, for the factory routing. The model table of the
-// device layer gives the same counts per slot.
+// Input and output counts by model type: the one table of them. The factory routing reads
+// it, and the device layer's model table (counts per slot) is built on it.
 
 #include <cstdint>
 

@@ -1,21 +1,20 @@
 #include "link/transport/model_table.h"
 
+#include "link/image/models.h"
 #include "link/transport/device_table.h"
 
-namespace {
-// By model type modulo 5: 2x4, 4x4, 2x6, 3x6, 4x8.
-constexpr std::int16_t kInputs[5] = {2, 4, 2, 3, 4};
-constexpr std::int16_t kOutputs[5] = {4, 4, 6, 6, 8};
-}  // namespace
+// The counts themselves are the image layer's table, which the factory routing uses too.
 
 std::optional<std::int16_t> ModelInputCount(std::int16_t modelType) {
-  if (modelType < 0 || modelType > 14) return std::nullopt;
-  return kInputs[modelType % 5];
+  const int n = image::ModelInputCount(modelType);
+  if (n == 0) return std::nullopt;
+  return std::int16_t(n);
 }
 
 std::optional<std::int16_t> ModelOutputCount(std::int16_t modelType) {
-  if (modelType < 0 || modelType > 14) return std::nullopt;
-  return kOutputs[modelType % 5];
+  const int n = image::ModelOutputCount(modelType);
+  if (n == 0) return std::nullopt;
+  return std::int16_t(n);
 }
 
 std::optional<std::int16_t> GetInputCount(std::int16_t slot) {
