@@ -1,5 +1,7 @@
 #include "emulator/factory.h"
 
+#include "emulator/plugin_area.h"
+
 #include <algorithm>
 
 namespace emulator {
@@ -59,13 +61,14 @@ void PutFlatFirs(Bytes& memory, std::size_t areaBase) {
   }
 }
 
-// A program area (current or stored) without the system data: program image, empty
-// plug-in area and coefficients, flat FIRs.
+// A program area (current or stored) without the system data: program image, flat FIRs,
+// the factory plug-in area and coefficients.
 void PutProgramArea(Bytes& memory, std::size_t areaBase, int modelType, const std::string& name) {
   Fill(memory, areaBase + kProgramAddress, kAreaSize - kProgramAddress, 0);
   const Bytes image = FactoryProgramImage(modelType, name);
   std::copy(image.begin(), image.end(), memory.begin() + std::ptrdiff_t(areaBase + kProgramAddress));
   PutFlatFirs(memory, areaBase);
+  PutPluginArea(memory, areaBase, modelType);
 }
 
 }  // namespace
