@@ -44,6 +44,18 @@ void ChannelStrip::SetLineColour(std::int32_t c) {
   update();
 }
 
+void ChannelStrip::SetUp(const QString& tCaption, std::int16_t tStatus, std::int32_t tLineColor,
+                         const QString& tNameCaption) {
+  SetLineColour(tLineColor);
+  SetMute(tStatus, tCaption);
+  SetName(tNameCaption, tLineColor);
+}
+
+void ChannelStrip::SetCaptions(const QStringList& names) {
+  for (int i = 0; i < 8 && i < names.size(); ++i) blocks_[i].caption = names[i];
+  update();
+}
+
 void ChannelStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(20, 20, 20));

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -39,6 +40,11 @@ class ChannelStrip : public QWidget {
   void SetMute(std::int16_t tStatus, const QString& tCaption);
   void SetName(const QString& tCaption, std::int32_t tColor);
   void SetLineColour(std::int32_t c);
+  // What both strips' Initialize set: line and name in the channel colour, the mute block.
+  void SetUp(const QString& tCaption, std::int16_t tStatus, std::int32_t tLineColor,
+             const QString& tNameCaption);
+  // Captions 0..7 from `names` (as many as it has).
+  void SetCaptions(const QStringList& names);
 
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <cstdint>
 
+class QPainter;
+
 namespace ui::controls {
 
 class ClickFace : public QWidget {
@@ -16,6 +18,8 @@ class ClickFace : public QWidget {
 
   // Enables or disables the click area; the look stays, the pointer follows.
   void eEnabled(bool tEnable);
+  // New caption text; it keeps its place until the next layout.
+  void cCaption(const QString& tCaption);
 
   bool myEnable = true;
 
@@ -29,6 +33,15 @@ class ClickFace : public QWidget {
 
  protected:
   void SetPointer(int code);
+  // What every Initialize sets first: tool tip, click area, font size and colours.
+  void InitFace(const QString& toolTip, bool enable, double fontSize, std::int32_t foreColor,
+                std::int32_t backColor);
+  // The caption in the middle of the face (buttons), or 60 twips from the left edge and
+  // `raiseTw` twips above the middle (fields).
+  void CentreCaption();
+  void PlaceFieldCaption(double raiseTw);
+  // The back colour, the rounded box and the caption.
+  void PaintFace(QPainter& p, const QColor& fill, const QColor& border);
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 

@@ -41,6 +41,23 @@ void InitDibInfo(std::int32_t width, std::int32_t height) {
 
 namespace dib {
 
+QSize FaceSize(int width, int height) {
+  const int w = std::max(width, 15);
+  const int h = std::max(height, 15);
+  return QSize(4 * (w / 4) - 1, 2 * (h / 2));
+}
+
+void FillFace(std::int32_t width, std::int32_t height, std::uint8_t edge, std::uint8_t fill) {
+  const std::uint8_t corner = kBackground;
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x <= width; ++x) {
+      const bool edgeX = x == 0 || x == width - 1;
+      const bool edgeY = y == 0 || y == height - 1;
+      SetPixel(x, y, edgeX && edgeY ? corner : edgeX || edgeY ? edge : fill);
+    }
+  }
+}
+
 void ResetPixels(std::int32_t width, std::int32_t height) {
   DibPixels.assign(std::size_t(width + 1) * std::size_t(std::max(height, 0)) + 1, 0);
 }

@@ -4,6 +4,7 @@
 // it into an indexed image and keep that image to paint from.
 
 #include <QImage>
+#include <QSize>
 #include <array>
 #include <cstdint>
 
@@ -51,6 +52,14 @@ enum : std::uint8_t {
   kBorder = 20,  // 82, 99, 131
   kFill = 21,    // 100, 100, 100
 };
+
+// The surface of a control face width x height pixels: each side 15 at least (a smaller
+// control shows a cut-off face), the height even and width + 1 a multiple of 4.
+QSize FaceSize(int width, int height);
+
+// Paints the face of a width x height surface: a one-pixel edge in `edge` with its corners
+// in the background colour, `fill` inside.
+void FillFace(std::int32_t width, std::int32_t height, std::uint8_t edge, std::uint8_t fill);
 
 // DibPixels re-created for a width x height surface: (width + 1) x height + 1 bytes of 0.
 // width + 1 must be a multiple of 4, so one row of the buffer is one bitmap row.

@@ -42,6 +42,16 @@ void FaderBase::SetHiddenRange(int tSlMin, int tSlMax) {
   hsValue_ = std::clamp(hsValue_, hsMin_, std::max(hsMin_, hsMax_));
 }
 
+void FaderBase::ApplySettings(std::int16_t tSlMax, std::int16_t tSlMin, std::int16_t tSlVal,
+                              bool tEnabled, bool ftDoubleClick, std::int16_t tValDoubleClick) {
+  eEnabled = tEnabled;
+  SetHiddenRange(tSlMin, tSlMax);
+  SlVal = tSlVal;
+  hsValue_ = HiddenFromValue(SlVal);
+  DblClickEnabled = ftDoubleClick;
+  DblClickValue = tValDoubleClick;
+}
+
 int FaderBase::HiddenFromValue(std::int16_t v) const { return horizontal_ ? v + 1 : hsMax_ - v; }
 
 std::int16_t FaderBase::ValueFromHidden() const {
@@ -71,6 +81,27 @@ void FaderBase::EnableFader(bool tEnable) {
   eEnabled = tEnable;
   setEnabled(tEnable);
   SetThumbPicture(tEnable ? 0 : 5);
+}
+
+void FaderBase::SizeTrack(float tWidth, float tHeight) {
+  ResizeLocked = true;
+  resize(TwPxInt(tWidth), TwPxInt(tHeight));
+  ResizeLocked = false;
+  LayoutPending = true;
+  CheckLayout();
+  PlaceThumb();
+}
+
+void FaderBase::resizeEvent(QResizeEvent*) {
+  if (ResizeLocked) return;
+  LayoutPending = true;
+  CheckLayout();
+}
+
+void FaderBase::CheckLayout() {
+  if (width() <= 0 || height() <= 0 || !LayoutPending) return;
+  DrawFader();
+  LayoutPending = false;
 }
 
 void FaderBase::paintEvent(QPaintEvent*) {
@@ -196,6 +227,12 @@ DrawnTrack DrawTrackSurface(int W, int H, double surfaceTop, int th, int tw) {
   }
   t.image = dib::ToImage();
   return t;
+}
+
+void PaintDrawnTrack(QPainter& p, const QRect& ground, const DrawnTrack& t) {
+  p.fillRect(ground, QColor(20, 20, 20));
+  if (!t.image.isNull())
+    p.drawImage(QPointF(RoundEven(t.SurfaceLeft), RoundEven(t.SurfaceTop)), t.image);
 }
 
 }  // namespace ui::controls

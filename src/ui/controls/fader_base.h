@@ -33,6 +33,10 @@ class FaderBase : public QWidget {
 
   // The hidden track bar: range tSlMin + 1 .. tSlMax + 1, kept in order on the way.
   void SetHiddenRange(int tSlMin, int tSlMax);
+  // What every Inizialize takes first: state, range, value and the double-click value; the
+  // thumb is not placed yet.
+  void ApplySettings(std::int16_t tSlMax, std::int16_t tSlMin, std::int16_t tSlVal, bool tEnabled,
+                     bool ftDoubleClick, std::int16_t tValDoubleClick);
   void SetValueQuiet(std::int16_t v);  // SlVal and the hidden value, thumb placed
   void PlaceThumb();
   void SetThumbPicture(int index);
@@ -41,9 +45,15 @@ class FaderBase : public QWidget {
 
   // Draws what lies under the thumb.
   virtual void PaintTrack(QPainter& p) = 0;
+  // The faders that draw their track at run time draw it again here, on every resize to a
+  // size that is not empty.
+  virtual void DrawFader() {}
+  // Takes the size in twips, draws the track once for it and places the thumb.
+  void SizeTrack(float tWidth, float tHeight);
   const QImage& ThumbImage() const;
 
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
@@ -67,7 +77,10 @@ class FaderBase : public QWidget {
   void MoveHidden(int to);  // a key step: clamps, notifies when it moved
   std::int16_t ValueFromHidden() const;
   int HiddenFromValue(std::int16_t v) const;
+  void CheckLayout();
   int thumbPicture_ = 0;
+  bool LayoutPending = false;
+  bool ResizeLocked = false;
 };
 
 // The run-time track of the drawn faders (the shared 8-bit surface): groove, 11 ticks a
@@ -80,5 +93,7 @@ struct DrawnTrack {
 };
 DrawnTrack DrawTrackSurface(int innerWidth, int innerHeight, double surfaceTop, int thumbHeight,
                             int thumbWidth);
+// The ground of the control and the drawn track on it.
+void PaintDrawnTrack(QPainter& p, const QRect& ground, const DrawnTrack& t);
 
 }  // namespace ui::controls

@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <stdexcept>
 
+#include "ui/common/locale.h"
 #include "ui/common/numeric_entry.h"
 #include "ui/controls/flat_paint.h"
 
@@ -24,6 +26,23 @@ void NumberBox::SetColours(const QColor& text, const QColor& disabledText) {
     pal.setColor(group, QPalette::Text, group == QPalette::Disabled ? disabledText : text);
   }
   setPalette(pal);
+}
+
+std::optional<QString> NumberBox::TypedNumber() const {
+  const QString typed = text();
+  try {
+    ui::LocaleTextToDouble(typed);
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+  return typed.trimmed();
+}
+
+int NumberBox::PlaceInField(int fontSize, int fieldWidth, double middle) {
+  const int boxH = RowHeight(fontSize);
+  setFont(CaptionFont(fontSize, false));
+  setGeometry(2, int(middle - boxH / 2.0), fieldWidth - 4, boxH);
+  return boxH;
 }
 
 void NumberBox::keyPressEvent(QKeyEvent* e) {

@@ -3,6 +3,8 @@
 // through the numeric key filter; Enter is reported to the owner.
 
 #include <QLineEdit>
+#include <QString>
+#include <optional>
 
 namespace ui::controls {
 
@@ -16,6 +18,15 @@ class NumberBox : public QLineEdit {
   bool locked = false;
   // Text colour while disabled (the same as enabled unless set).
   void SetColours(const QColor& text, const QColor& disabledText);
+
+  // The typed text, trimmed, when it reads as a number; none when it does not.
+  std::optional<QString> TypedNumber() const;
+
+  // The box's height in pixels for a caption font size of 8 or more.
+  static int RowHeight(int fontSize) { return fontSize == 8 ? 13 : fontSize * 2 - 4; }
+  // Sets the caption font of `fontSize` (8 or more) and lays the box across a drawn field
+  // `fieldWidth` pixels wide, its middle on row `middle`; returns its height.
+  int PlaceInField(int fontSize, int fieldWidth, double middle);
 
  signals:
   // Enter passed the filter (which may have tidied the text).

@@ -2,21 +2,13 @@
 
 #include <QPainter>
 
-#include "ui/controls/flat_paint.h"
 #include "ui/controls/frm_images.h"
 #include "ui/controls/uc_shape_text.h"
 
 namespace ui::controls {
 
 PictureFader::PictureFader(const QImage& track, int thumbTopMax, bool hasLed, QWidget* parent)
-    : FaderBase(false, parent),
-      track_(track),
-      thumbTopMax_(thumbTopMax),
-      hasLed_(hasLed),
-      box_(new UCShapeText(this)),
-      led_(frmImages.ImageClipDesign()) {
-  connect(box_, &UCShapeText::KeyPress, this, &PictureFader::TextKeyPress);
-  box_->Inizialize(8, QString(), false, 255, 570);
+    : BoxedFader(570, parent), track_(track), thumbTopMax_(thumbTopMax), hasLed_(hasLed) {
   box_->move(1, 0);
   resize(track_.size());
 }
@@ -26,12 +18,7 @@ void PictureFader::Inizialize(std::int16_t tSlMax, std::int16_t tSlMin, std::int
                               bool tDecimal, bool ftDoubleClick, std::int16_t tValDoubleClick) {
   box_->Inizialize(tFontSize, tText, tDecimal, 255, 570);
   box_->move(1, 0);
-  eEnabled = tEnabled;
-  SetHiddenRange(tSlMin, tSlMax);
-  SlVal = tSlVal;
-  hsValue_ = hsMax_ - SlVal;
-  DblClickEnabled = ftDoubleClick;
-  DblClickValue = tValDoubleClick;
+  ApplySettings(tSlMax, tSlMin, tSlVal, tEnabled, ftDoubleClick, tValDoubleClick);
   // The size is the track picture's, in whole pixels.
   resize(track_.size());
   const QImage& thumb = frmImages.ImageThumb_0(0);
@@ -39,25 +26,7 @@ void PictureFader::Inizialize(std::int16_t tSlMax, std::int16_t tSlMin, std::int
   posMax_ = thumbTopMax_;
   posMin_ = 27;
   PlaceThumb();
-  box_->Enabled(eEnabled);
-  ledVisible_ = false;
-  setEnabled(eEnabled);
-}
-
-void PictureFader::Enabled(bool tEnable) {
-  box_->Enabled(tEnable);
-  EnableFader(tEnable);
-}
-
-void PictureFader::Text(const QString& tText) {
-  box_->Text(tText);
-  valueText = box_->valText;
-}
-
-void PictureFader::Value(std::int16_t fValue, const QString& tText) {
-  SetValueQuiet(fValue);
-  box_->Text(tText);
-  valueText = tText;
+  FinishSetUp();
 }
 
 void PictureFader::PaintTrack(QPainter& p) {

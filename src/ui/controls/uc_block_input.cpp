@@ -39,9 +39,7 @@ UCBlockInput::UCBlockInput(QWidget* parent) : ChannelStrip(parent) {
 void UCBlockInput::Initialize(const QString& tCaption, std::int16_t tStatus,
                               std::int32_t tLineColor, const QString& tNameCaption,
                               std::int16_t ntipodev) {
-  SetLineColour(tLineColor);
-  SetMute(tStatus, tCaption);
-  SetName(tNameCaption, tLineColor);
+  SetUp(tCaption, tStatus, tLineColor, tNameCaption);
   PlaceBlocks(ntipodev);
 }
 
@@ -75,7 +73,4 @@ void UCBlockInput::ShowHideAppDsp(bool tvisible) {
   update();
 }
 
-void UCBlockInput::RefreshCaptions() {
-  for (int i = 0; i < 8 && i < InputBlockNames.size(); ++i) blocks_[i].caption = InputBlockNames[i];
-  update();
-}
+void UCBlockInput::RefreshCaptions() { SetCaptions(InputBlockNames); }

@@ -38,9 +38,7 @@ UCBlockOutput::UCBlockOutput(QWidget* parent) : ChannelStrip(parent) {
 
 void UCBlockOutput::Initialize(const QString& tCaption, std::int16_t tStatus,
                                std::int32_t tLineColor, const QString& tNameCaption) {
-  SetLineColour(tLineColor);
-  SetMute(tStatus, tCaption);
-  SetName(tNameCaption, tLineColor);
+  SetUp(tCaption, tStatus, tLineColor, tNameCaption);
 }
 
 void UCBlockOutput::cCaption(std::int16_t tStatus, const QString& tCaption) {
@@ -58,8 +56,4 @@ void UCBlockOutput::ShowBlock(std::int16_t Index, bool tvisible) {
   update();
 }
 
-void UCBlockOutput::RefreshCaptions() {
-  for (int i = 0; i < 8 && i < OutputBlockNames.size(); ++i)
-    blocks_[i].caption = OutputBlockNames[i];
-  update();
-}
+void UCBlockOutput::RefreshCaptions() { SetCaptions(OutputBlockNames); }

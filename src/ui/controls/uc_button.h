@@ -16,8 +16,6 @@ class UCButton : public ui::controls::ClickFace {
   // Pointer code over the click area (0 arrow, 11 hourglass, 99 hand); two names.
   void myWait(std::int16_t tMousePointer);
   void MousePointer(std::int16_t mpointer);
-  // New caption text; it keeps its left edge until the next eStatus or resize.
-  void cCaption(const QString& tCaption);
   void eStatus(std::int16_t tStatus, const QString& tCaption);
 
   std::int16_t myStatus = 0;
@@ -25,7 +23,4 @@ class UCButton : public ui::controls::ClickFace {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
-
- private:
-  void CentreCaption();
 };

@@ -13,20 +13,11 @@ void UCButtonPage::Initialize(const QString& tCaption, std::int16_t tFontSize,
                               const QString& ttoolTip, std::int16_t tStatus,
                               std::int32_t tBackColor, std::int32_t tForeColor, bool tEnable,
                               float tHeight, float tWidth) {
-  setToolTip(ttoolTip);
-  eEnabled(tEnable);
-  fontSize_ = tFontSize;
   // The caption colour follows the status, so the fore colour does not last.
-  foreColor_ = ui::ColorFromBgr(std::uint32_t(tForeColor));
+  InitFace(ttoolTip, tEnable, tFontSize, tForeColor, tBackColor);
   eStatus(tStatus, tCaption);
-  backColor_ = ui::ColorFromBgr(std::uint32_t(tBackColor));
   resize(TwPxInt(tWidth), TwPxInt(tHeight));
   CentreCaption();
-  update();
-}
-
-void UCButtonPage::cCaption(const QString& tCaption) {
-  caption_ = tCaption;
   update();
 }
 
@@ -38,19 +29,9 @@ void UCButtonPage::eStatus(std::int16_t tStatus, const QString& tCaption) {
   update();
 }
 
-void UCButtonPage::CentreCaption() {
-  const QSizeF s = CaptionSize();
-  captionLeft_ = width() / 2.0 - s.width() / 2.0;
-  captionTop_ = height() / 2.0 - s.height() / 2.0;
-}
-
 void UCButtonPage::resizeEvent(QResizeEvent*) { CentreCaption(); }
 
 void UCButtonPage::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), backColor_);
-  DrawRoundedBox(p, rect(), Qt::black, foreColor_);
-  p.setFont(CaptionFont(fontSize_, true));
-  p.setPen(foreColor_);
-  p.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+  PaintFace(p, Qt::black, foreColor_);
 }

@@ -13,7 +13,6 @@ class UCButtonPage : public ui::controls::ClickFace {
   void Initialize(const QString& tCaption, std::int16_t tFontSize, const QString& ttoolTip,
                   std::int16_t tStatus, std::int32_t tBackColor, std::int32_t tForeColor,
                   bool tEnable, float tHeight, float tWidth);
-  void cCaption(const QString& tCaption);
   void eStatus(std::int16_t tStatus, const QString& tCaption);
 
   std::int16_t myStatus = 0;
@@ -21,7 +20,4 @@ class UCButtonPage : public ui::controls::ClickFace {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
-
- private:
-  void CentreCaption();
 };

@@ -17,20 +17,11 @@ UCCombo::UCCombo(QWidget* parent) : ClickFace(parent) {
 void UCCombo::Initialize(const QString& tCaption, std::int16_t tFontSize,
                          const QString& ttoolTip, std::int32_t tBackColor,
                          std::int32_t tForeColor, bool tEnable, float tHeight, float tWidth) {
-  setToolTip(ttoolTip);
-  eEnabled(tEnable);
+  InitFace(ttoolTip, tEnable, tFontSize, tForeColor, tBackColor);
   CaptionRaise = 0;
-  foreColor_ = ui::ColorFromBgr(std::uint32_t(tForeColor));
-  fontSize_ = tFontSize;
   caption_ = tCaption;
-  backColor_ = ui::ColorFromBgr(std::uint32_t(tBackColor));
   resize(TwPxInt(tWidth), TwPxInt(tHeight));
   ArrangeParts();
-}
-
-void UCCombo::cCaption(const QString& tCaption) {
-  caption_ = tCaption;
-  update();
 }
 
 void UCCombo::Center(std::int16_t tCenter) {
@@ -47,20 +38,12 @@ QRectF UCCombo::ArrowRect() const {
                 std::floor(height() / 2.0 - a.height() / 2.0), a.width(), a.height());
 }
 
-void UCCombo::ArrangeParts() {
-  captionLeft_ = TwPx(60);
-  captionTop_ = height() / 2.0 - CaptionSize().height() / 2.0 - TwPx(CaptionRaise * 15.0);
-  update();
-}
+void UCCombo::ArrangeParts() { PlaceFieldCaption(CaptionRaise * 15.0); }
 
 void UCCombo::resizeEvent(QResizeEvent*) { ArrangeParts(); }
 
 void UCCombo::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), backColor_);
-  DrawRoundedBox(p, rect(), Qt::black, ui::ColorFromBgr(0x848182));
-  p.setFont(CaptionFont(fontSize_, false));
-  p.setPen(foreColor_);
-  p.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+  PaintFace(p, Qt::black, ui::ColorFromBgr(0x848182));
   p.drawImage(ArrowRect().topLeft(), frmImages.ComboArrow());
 }

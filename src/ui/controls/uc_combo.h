@@ -14,7 +14,6 @@ class UCCombo : public ui::controls::ClickFace {
   void Initialize(const QString& tCaption, std::int16_t tFontSize, const QString& ttoolTip,
                   std::int32_t tBackColor, std::int32_t tForeColor, bool tEnable, float tHeight,
                   float tWidth);
-  void cCaption(const QString& tCaption);
   // Raises the caption by tCenter x 15 twips above the middle.
   void Center(std::int16_t tCenter);
   void MousePointer(std::int16_t mpointer);

@@ -16,34 +16,17 @@ void UCComboLabel::Initialize(const QString& tCaption, std::int16_t tFontSize,
                               const QString& ttoolTip, std::int32_t tBackColor,
                               std::int32_t tForeColor, bool tEnable, float tHeight,
                               float tWidth) {
-  setToolTip(ttoolTip);
-  eEnabled(tEnable);
-  foreColor_ = ui::ColorFromBgr(std::uint32_t(tForeColor));
-  fontSize_ = tFontSize;
+  InitFace(ttoolTip, tEnable, tFontSize, tForeColor, tBackColor);
   caption_ = tCaption;
-  backColor_ = ui::ColorFromBgr(std::uint32_t(tBackColor));
   resize(TwPxInt(tWidth), TwPxInt(tHeight));
   ArrangeParts();
 }
 
-void UCComboLabel::cCaption(const QString& tCaption) {
-  caption_ = tCaption;
-  update();
-}
-
-void UCComboLabel::ArrangeParts() {
-  captionLeft_ = TwPx(60);
-  captionTop_ = height() / 2.0 - CaptionSize().height() / 2.0 - TwPx(15);
-  update();
-}
+void UCComboLabel::ArrangeParts() { PlaceFieldCaption(15); }
 
 void UCComboLabel::resizeEvent(QResizeEvent*) { ArrangeParts(); }
 
 void UCComboLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), backColor_);
-  DrawRoundedBox(p, rect(), Qt::black, ui::ColorFromBgr(0x848182));
-  p.setFont(CaptionFont(fontSize_, false));
-  p.setPen(foreColor_);
-  p.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+  PaintFace(p, Qt::black, ui::ColorFromBgr(0x848182));
 }

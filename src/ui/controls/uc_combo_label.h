@@ -13,7 +13,6 @@ class UCComboLabel : public ui::controls::ClickFace {
   void Initialize(const QString& tCaption, std::int16_t tFontSize, const QString& ttoolTip,
                   std::int32_t tBackColor, std::int32_t tForeColor, bool tEnable, float tHeight,
                   float tWidth);
-  void cCaption(const QString& tCaption);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -2,9 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <stdexcept>
 
-#include "ui/common/locale.h"
 #include "ui/controls/flat_paint.h"
 #include "ui/controls/number_box.h"
 
@@ -41,15 +39,9 @@ void UCShapeText::Enabled(bool tEnable) {
 }
 
 void UCShapeText::OnEnter() {
-  const QString typed = text1_->text();
-  try {
-    ui::LocaleTextToDouble(typed);
-  } catch (const std::invalid_argument&) {
-    emit KeyPress(QStringLiteral("\r"));
-    text1_->setText(valText);
-    return;
-  }
-  emit KeyPress(typed.trimmed());
+  const std::optional<QString> typed = text1_->TypedNumber();
+  emit KeyPress(typed.value_or(QStringLiteral("\r")));
+  if (!typed) text1_->setText(valText);
 }
 
 void UCShapeText::resizeEvent(QResizeEvent*) {
@@ -63,7 +55,7 @@ void UCShapeText::Layout() {
   heightTw_ = std::max(heightTw_, 150.0);
   widthTw_ = std::max(widthTw_, 150.0);
   if (fontSize_ < 8) fontSize_ = 8;
-  const double boxH = fontSize_ == 8 ? 195.0 : fontSize_ * 30.0 - 60.0;
+  const double boxH = PxTw(NumberBox::RowHeight(fontSize_));
   sizing_ = true;
   resize(TwPxInt(widthTw_), TwPxInt(heightTw_));
   sizing_ = false;

@@ -1,10 +1,7 @@
 #include "ui/controls/uc_shape_text_ctrl.h"
 
 #include <QPainter>
-#include <algorithm>
-#include <stdexcept>
 
-#include "ui/common/locale.h"
 #include "ui/controls/flat_paint.h"
 #include "ui/controls/number_box.h"
 #include "ui/controls/state.h"
@@ -39,15 +36,9 @@ void UCShapeTextCtrl::Text(const QString& tText) {
 void UCShapeTextCtrl::Enabled(bool tEnable) { text1_->setEnabled(tEnable); }
 
 void UCShapeTextCtrl::OnEnter() {
-  const QString typed = text1_->text();
-  try {
-    ui::LocaleTextToDouble(typed);
-  } catch (const std::invalid_argument&) {
-    emit KeyPress(QStringLiteral("\r"));
-    text1_->setText(valText);
-    return;
-  }
-  emit KeyPress(typed.trimmed());
+  const std::optional<QString> typed = text1_->TypedNumber();
+  emit KeyPress(typed.value_or(QStringLiteral("\r")));
+  if (!typed) text1_->setText(valText);
 }
 
 void UCShapeTextCtrl::resizeEvent(QResizeEvent*) {
@@ -62,33 +53,16 @@ void UCShapeTextCtrl::CheckLayout() {
 }
 
 void UCShapeTextCtrl::DrawSurface() {
-  const int w = std::max(width(), 15);
-  const int h = std::max(height(), 15);
-  SurfaceHeight = 2 * (h / 2);
-  SurfaceWidth = 4 * (w / 4) - 1;
+  const QSize s = dib::FaceSize(width(), height());
+  SurfaceHeight = s.height();
+  SurfaceWidth = s.width();
   if (FontSize < 8) FontSize = 8;
-  const int boxH = FontSize == 8 ? 13 : FontSize * 2 - 4;
-  text1_->setFont(CaptionFont(FontSize, false));
-  text1_->setGeometry(2, int(SurfaceHeight / 2.0 - boxH / 2.0), SurfaceWidth - 4, boxH);
+  text1_->PlaceInField(FontSize, SurfaceWidth, SurfaceHeight / 2.0);
   InitDibInfo(SurfaceWidth, SurfaceHeight);
   dib::ResetPixels(SurfaceWidth, SurfaceHeight);
-  DrawFrame();
+  dib::FillFace(SurfaceWidth, SurfaceHeight, dib::kFieldBorder, dib::kBlack);
   frame_ = dib::ToImage();
   update();
-}
-
-void UCShapeTextCtrl::DrawFrame() {
-  const std::int32_t W = SurfaceWidth, H = SurfaceHeight;
-  for (std::int32_t y = 0; y < H; ++y) {
-    for (std::int32_t x = 0; x <= W; ++x) {
-      const bool edgeX = x == 0 || x == W - 1;
-      const bool edgeY = y == 0 || y == H - 1;
-      dib::SetPixel(x, y,
-                    edgeX && edgeY   ? dib::kBackground
-                    : edgeX || edgeY ? dib::kFieldBorder
-                                     : dib::kBlack);
-    }
-  }
 }
 
 void UCShapeTextCtrl::paintEvent(QPaintEvent*) {

@@ -41,7 +41,6 @@ class UCShapeTextCtrl : public QWidget {
  private:
   void CheckLayout();
   void DrawSurface();
-  void DrawFrame();
   void OnEnter();
 
   ui::controls::NumberBox* text1_;

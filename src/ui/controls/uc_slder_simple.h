@@ -8,9 +8,8 @@ class UCSlderSimple : public ui::controls::PictureFader {
  public:
   explicit UCSlderSimple(QWidget* parent = nullptr);
 
-  void LedVisible(bool tvisible);
-  void LedColor(std::int16_t nled);
-
-  bool LedShown() const { return ledVisible_; }
-  const QImage& LedImage() const { return led_; }
+  using PictureFader::LedColor;
+  using PictureFader::LedImage;
+  using PictureFader::LedShown;
+  using PictureFader::LedVisible;
 };

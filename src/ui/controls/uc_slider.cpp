@@ -14,18 +14,8 @@ UCSlider::UCSlider(QWidget* parent) : FaderBase(false, parent) {
 void UCSlider::Inizialize(std::int16_t tSlMax, std::int16_t tSlMin, std::int16_t tSlVal,
                           bool tEnabled, float tHeight, float tWidth, bool ftDoubleClick,
                           std::int16_t tValDoubleClick) {
-  eEnabled = tEnabled;
-  SetHiddenRange(tSlMin, tSlMax);
-  SlVal = tSlVal;
-  hsValue_ = hsMax_ - SlVal;
-  DblClickEnabled = ftDoubleClick;
-  DblClickValue = tValDoubleClick;
-  ResizeLocked = true;
-  resize(TwPxInt(tWidth), TwPxInt(tHeight));
-  ResizeLocked = false;
-  LayoutPending = true;
-  CheckLayout();
-  PlaceThumb();
+  ApplySettings(tSlMax, tSlMin, tSlVal, tEnabled, ftDoubleClick, tValDoubleClick);
+  SizeTrack(tWidth, tHeight);
   setEnabled(eEnabled);
 }
 
@@ -35,18 +25,6 @@ void UCSlider::LedColor(std::int16_t) {}
 void UCSlider::Enabled(bool tEnable) { EnableFader(tEnable); }
 
 void UCSlider::Value(std::int16_t fValue) { SetValueQuiet(fValue); }
-
-void UCSlider::resizeEvent(QResizeEvent*) {
-  if (ResizeLocked) return;
-  LayoutPending = true;
-  CheckLayout();
-}
-
-void UCSlider::CheckLayout() {
-  if (width() <= 0 || height() <= 0 || !LayoutPending) return;
-  DrawFader();
-  LayoutPending = false;
-}
 
 void UCSlider::DrawFader() {
   const QImage& thumb = frmImages.ImageThumb_0(0);
@@ -58,8 +36,4 @@ void UCSlider::DrawFader() {
   update();
 }
 
-void UCSlider::PaintTrack(QPainter& p) {
-  p.fillRect(rect(), QColor(20, 20, 20));
-  if (!track_.image.isNull())
-    p.drawImage(QPointF(RoundEven(track_.SurfaceLeft), RoundEven(track_.SurfaceTop)), track_.image);
-}
+void UCSlider::PaintTrack(QPainter& p) { PaintDrawnTrack(p, rect(), track_); }

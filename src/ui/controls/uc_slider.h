@@ -20,13 +20,8 @@ class UCSlider : public ui::controls::FaderBase {
 
  protected:
   void PaintTrack(QPainter& p) override;
-  void resizeEvent(QResizeEvent*) override;
+  void DrawFader() override;
 
  private:
-  void CheckLayout();
-  void DrawFader();
-
   ui::controls::DrawnTrack track_;
-  bool LayoutPending = false;
-  bool ResizeLocked = false;
 };

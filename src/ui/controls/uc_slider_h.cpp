@@ -18,13 +18,8 @@ UCSliderH::UCSliderH(QWidget* parent) : FaderBase(true, parent) {
 void UCSliderH::Inizialize(std::int16_t tSlMax, std::int16_t tSlMin, std::int16_t tSlVal,
                            bool tEnabled, float tHeight, float tWidth, bool ftDoubleClick,
                            std::int16_t tValDoubleClick) {
-  eEnabled = tEnabled;
-  SetHiddenRange(tSlMin, tSlMax);
-  SlVal = tSlVal;
-  hsValue_ = SlVal + 1;
+  ApplySettings(tSlMax, tSlMin, tSlVal, tEnabled, ftDoubleClick, tValDoubleClick);
   thumbCross_ = 150;
-  DblClickEnabled = ftDoubleClick;
-  DblClickValue = tValDoubleClick;
   resize(TwPxInt(tWidth), TwPxInt(tHeight));
   posMin_ = 105;
   posMax_ = 3045;

@@ -58,36 +58,17 @@ void UCStateButtonCtrl::CheckLayout() {
 }
 
 void UCStateButtonCtrl::DrawSurface() {
-  // Below 15 pixels the face is drawn at 15 and cut off.
-  const int w = std::max(width(), 15);
-  const int h = std::max(height(), 15);
-  SurfaceHeight = 2 * (h / 2);
-  SurfaceWidth = 4 * (w / 4) - 1;
+  const QSize s = dib::FaceSize(width(), height());
+  SurfaceHeight = s.height();
+  SurfaceWidth = s.width();
   if (FontSize < 8) FontSize = 8;
   InitDibInfo(SurfaceWidth, SurfaceHeight);
   dib::ResetPixels(SurfaceWidth, SurfaceHeight);
-  DrawButtonFace();
+  const bool lit = Actived == 1;
+  dib::FillFace(SurfaceWidth, SurfaceHeight, lit ? dib::kLitBorder : dib::kBorder,
+                lit ? dib::kLitFill : dib::kFill);
   face_ = dib::ToImage();
   update();
-}
-
-void UCStateButtonCtrl::DrawButtonFace() {
-  const std::int32_t W = SurfaceWidth, H = SurfaceHeight;
-  const bool lit = Actived == 1;
-  for (std::int32_t y = 0; y < H; ++y) {
-    for (std::int32_t x = 0; x <= W; ++x) {
-      const bool edgeX = x == 0 || x == W - 1;
-      const bool edgeY = y == 0 || y == H - 1;
-      std::uint8_t c;
-      if (edgeX && edgeY)
-        c = dib::kBackground;
-      else if (edgeX || edgeY)
-        c = lit ? dib::kLitBorder : dib::kBorder;
-      else
-        c = lit ? dib::kLitFill : dib::kFill;
-      dib::SetPixel(x, y, c);
-    }
-  }
 }
 
 void UCStateButtonCtrl::paintEvent(QPaintEvent*) {

@@ -40,7 +40,6 @@ class UCStateButtonCtrl : public QWidget {
  private:
   void CheckLayout();
   void DrawSurface();
-  void DrawButtonFace();
 
   QImage face_;
   QString caption_;

@@ -1,18 +1,14 @@
 #include "ui/controls/uc_up_down.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include "ui/common/display.h"
 #include "ui/controls/flat_paint.h"
 
 using namespace ui::controls;
 
-UCUpDown::UCUpDown(QWidget* parent) : QWidget(parent), timer1_(new QTimer(this)) {
+UCUpDown::UCUpDown(QWidget* parent) : ArrowStepper(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  timer1_->setObjectName("Timer1");
-  connect(timer1_, &QTimer::timeout, this, &UCUpDown::Tick);
   resize(TwPxInt(660), TwPxInt(225));
   LayoutPending = true;
   CheckLayout();
@@ -20,9 +16,7 @@ UCUpDown::UCUpDown(QWidget* parent) : QWidget(parent), timer1_(new QTimer(this))
 
 void UCUpDown::Inizialize(std::int16_t tUpDownMin, std::int16_t tUpDownMax,
                           std::int16_t tUpDownVal, bool tEnabled, float tWidth, float tHeight) {
-  UpDownMin = tUpDownMin;
-  UpDownMax = tUpDownMax;
-  UpDownVal = tUpDownVal;
+  SetRange(tUpDownMin, tUpDownMax, tUpDownVal);
   EnabledState = tEnabled;
   resize(TwPxInt(tWidth), TwPxInt(tHeight));
   LayoutPending = true;
@@ -30,15 +24,7 @@ void UCUpDown::Inizialize(std::int16_t tUpDownMin, std::int16_t tUpDownMax,
 }
 
 void UCUpDown::Enabled(bool tEnabled) {
-  // A repeat left running while disabled lost its release: enabling again ends it.
-  if (tEnabled && !EnabledState && ButtonHeld) {
-    timer1_->stop();
-    ButtonHeld = false;
-    IncrementHeld = 0;
-    lit_[0] = lit_[1] = false;
-    update();
-  }
-  EnabledState = tEnabled;
+  SetEnabledState(tEnabled);
   setEnabled(tEnabled);
 }
 
@@ -74,50 +60,11 @@ QRect UCUpDown::ArrowRect(int i) const {
   return QRect(TwPxInt(s.left()), TwPxInt(s.top()), TwPxInt(s.width()), TwPxInt(s.height()));
 }
 
-void UCUpDown::mousePressEvent(QMouseEvent* e) {
-  pressedArrow_ = -1;
-  for (int i = 0; i < 2; ++i)
-    if (ArrowRect(i).contains(e->position().toPoint())) pressedArrow_ = i;
-  if (pressedArrow_ < 0 || !EnabledState) return;
-  const int i = pressedArrow_;
-  ButtonHeld = true;
-  std::int16_t step;
-  if (i == 1) {
-    if (UpDownVal >= UpDownMax) return;
-    IncrementHeld = 1;
-    step = 1;
-  } else {
-    if (UpDownVal <= UpDownMin) return;
-    IncrementHeld = 0;
-    step = -1;
-  }
-  lit_[i] = true;
-  update();
-  UpDownVal = std::int16_t(UpDownVal + step);
-  emit UpDownClick(std::int16_t(i), UpDownVal);
-  timer1_->setInterval(200);
-  timer1_->start();
-}
-
-void UCUpDown::Tick() {
-  if (!EnabledState || !ButtonHeld) return;
-  if (IncrementHeld == 1 && UpDownVal < UpDownMax) {
-    ++UpDownVal;
-    emit UpDownClick(1, UpDownVal);
-  } else if (IncrementHeld == 0 && UpDownVal > UpDownMin) {
-    --UpDownVal;
-    emit UpDownClick(0, UpDownVal);
-  }
-}
-
-void UCUpDown::mouseReleaseEvent(QMouseEvent*) {
-  const int i = pressedArrow_;
-  pressedArrow_ = -1;
-  if (i < 0 || !EnabledState) return;
-  timer1_->stop();
-  ButtonHeld = false;
-  IncrementHeld = 0;
-  lit_[i] = false;
+void UCUpDown::ShowHeld(int i, bool held) {
+  if (i < 0)
+    lit_[0] = lit_[1] = held;
+  else
+    lit_[i] = held;
   update();
 }
 

@@ -1,10 +1,6 @@
 #include "ui/controls/uc_up_down_text_ctrl.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
-#include <algorithm>
-#include <stdexcept>
 
 #include "ui/common/locale.h"
 #include "ui/controls/flat_paint.h"
@@ -27,10 +23,8 @@ int R(double v) { return int(RoundEven(v)); }
 }  // namespace
 
 UCUpDownTextCtrl::UCUpDownTextCtrl(QWidget* parent)
-    : QWidget(parent), text1_(new NumberBox(this)), timer1_(new QTimer(this)) {
+    : ArrowStepper(parent), text1_(new NumberBox(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  timer1_->setObjectName("Timer1");
-  connect(timer1_, &QTimer::timeout, this, &UCUpDownTextCtrl::Tick);
   connect(text1_, &NumberBox::EnterPressed, this, &UCUpDownTextCtrl::OnEnter);
   resize(60, 30);
 }
@@ -65,16 +59,7 @@ void UCUpDownTextCtrl::Text(const QString& tText) {
 }
 
 void UCUpDownTextCtrl::Enabled(bool tEnabled) {
-  // A repeat left running while disabled lost its release: enabling again ends it.
-  if (tEnabled && !EnabledState && ButtonHeld) {
-    timer1_->stop();
-    ButtonHeld = false;
-    IncrementHeld = 0;
-    DecrementHeld = 0;
-    LayoutPending = true;
-    CheckLayout();
-  }
-  EnabledState = tEnabled;
+  SetEnabledState(tEnabled);
   text1_->locked = !tEnabled;
   ShowValue();
 }
@@ -90,15 +75,8 @@ void UCUpDownTextCtrl::ShowValue() {
 }
 
 void UCUpDownTextCtrl::OnEnter() {
-  const QString typed = text1_->text();
-  try {
-    ui::LocaleTextToDouble(typed);
-  } catch (const std::invalid_argument&) {
-    // Nothing is put back here: the host decides.
-    emit KeyPress(QStringLiteral("\r"));
-    return;
-  }
-  emit KeyPress(typed.trimmed());
+  // Nothing is put back here: the host decides.
+  emit KeyPress(text1_->TypedNumber().value_or(QStringLiteral("\r")));
 }
 
 void UCUpDownTextCtrl::resizeEvent(QResizeEvent*) {
@@ -113,35 +91,18 @@ void UCUpDownTextCtrl::CheckLayout() {
 }
 
 void UCUpDownTextCtrl::DrawSurface() {
-  const int w = std::max(width(), 15);
-  const int h = std::max(height(), 15);
-  SurfaceHeight = 2 * (h / 2);
-  SurfaceWidth = 4 * (w / 4) - 1;
+  const QSize s = dib::FaceSize(width(), height());
+  SurfaceHeight = s.height();
+  SurfaceWidth = s.width();
   if (FontSize < 8) FontSize = 8;
-  const int boxH = FontSize == 8 ? 13 : FontSize * 2 - 4;
+  const int boxH = text1_->PlaceInField(FontSize, SurfaceWidth, 0.33 * SurfaceHeight);
   const double boxTop = 0.33 * SurfaceHeight - boxH / 2.0;
-  text1_->setFont(CaptionFont(FontSize, false));
-  text1_->setGeometry(2, int(boxTop), SurfaceWidth - 4, boxH);
   InitDibInfo(SurfaceWidth, SurfaceHeight);
   dib::ResetPixels(SurfaceWidth, SurfaceHeight);
-  DrawFrame();
+  dib::FillFace(SurfaceWidth, SurfaceHeight, dib::kFieldBorder, dib::kBlack);
   DrawArrowButtons(boxTop, boxH);
   surface_ = dib::ToImage();
   update();
-}
-
-void UCUpDownTextCtrl::DrawFrame() {
-  const std::int32_t W = SurfaceWidth, H = SurfaceHeight;
-  for (std::int32_t y = 0; y < H; ++y) {
-    for (std::int32_t x = 0; x <= W; ++x) {
-      const bool edgeX = x == 0 || x == W - 1;
-      const bool edgeY = y == 0 || y == H - 1;
-      dib::SetPixel(x, y,
-                    edgeX && edgeY   ? dib::kBackground
-                    : edgeX || edgeY ? dib::kFieldBorder
-                                     : dib::kBlack);
-    }
-  }
 }
 
 void UCUpDownTextCtrl::DrawArrowButtons(double boxTop, int boxH) {
@@ -176,52 +137,8 @@ void UCUpDownTextCtrl::DrawArrowButtons(double boxTop, int boxH) {
   dib::SetPixel(hh + 2, c + 2, dib::kBlack);
 }
 
-void UCUpDownTextCtrl::mousePressEvent(QMouseEvent* e) {
-  pressedArrow_ = -1;
-  for (int i = 0; i < 2; ++i)
-    if (labels_[i].contains(e->position().toPoint())) pressedArrow_ = i;
-  if (pressedArrow_ < 0 || !EnabledState) return;
-  const int i = pressedArrow_;
-  ButtonHeld = true;
-  std::int16_t step;
-  if (i == 1) {
-    if (UpDownVal >= UpDownMax) return;
-    IncrementHeld = 1;
-    DecrementHeld = 0;
-    step = 1;
-  } else {
-    if (UpDownVal <= UpDownMin) return;
-    IncrementHeld = 0;
-    DecrementHeld = 1;
-    step = -1;
-  }
-  LayoutPending = true;
-  CheckLayout();
-  UpDownVal = std::int16_t(UpDownVal + step);
-  emit UpDownClick(std::int16_t(i), UpDownVal);
-  timer1_->setInterval(200);
-  timer1_->start();
-}
-
-void UCUpDownTextCtrl::Tick() {
-  if (!EnabledState || !ButtonHeld) return;
-  if (IncrementHeld == 1 && UpDownVal < UpDownMax) {
-    ++UpDownVal;
-    emit UpDownClick(1, UpDownVal);
-  } else if (IncrementHeld == 0 && UpDownVal > UpDownMin) {
-    --UpDownVal;
-    emit UpDownClick(0, UpDownVal);
-  }
-}
-
-void UCUpDownTextCtrl::mouseReleaseEvent(QMouseEvent*) {
-  const int i = pressedArrow_;
-  pressedArrow_ = -1;
-  if (i < 0 || !EnabledState) return;
-  timer1_->stop();
-  ButtonHeld = false;
-  IncrementHeld = 0;
-  DecrementHeld = 0;
+void UCUpDownTextCtrl::ShowHeld(int i, bool held) {
+  DecrementHeld = held && i == 0 ? 1 : 0;
   LayoutPending = true;
   CheckLayout();
 }
