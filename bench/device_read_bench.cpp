@@ -13,9 +13,11 @@
 
 #include <QCoreApplication>
 
+#include "emulator_slots.h"
+
 namespace {
 
-constexpr int kTcpSlot = 1, kUsbSlot = 2, kBusSlot = 3;
+using bench::kBusSlot, bench::kTcpSlot, bench::kUsbSlot;
 emulator::Emulator* Emu = nullptr;
 
 bool ReadWholeDevice(std::int16_t slot) {
@@ -58,37 +60,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   emulator::Emulator emu;
   Emu = &emu;
-  const int tcp = emu.AddTcp();
-  const int usb = emu.AddUsb();
-  const int bus = emu.AddRs485({3});
-  std::string error;
-  if (!emu.Start(&error)) {
-    fprintf(stderr, "emulator: %s\n", error.c_str());
-    return 1;
-  }
-  qputenv("DRAVIK_SERIAL_PORTS", QByteArray::fromStdString(emu.PtyPath(usb) + ":" + emu.PtyPath(bus)));
-  ResetTransportState();
-  ResetDeviceTable();
   ResetImageState();
-  for (int s : {kTcpSlot, kUsbSlot, kBusSlot}) {
-    DeviceTable[std::size_t(s)].InUse = -1;
-    DeviceTable[std::size_t(s)].Connected = -1;
-  }
-  DeviceTable[kTcpSlot].LinkKind = LinkKindTcp;
-  DeviceTable[kUsbSlot].LinkKind = LinkKindUsb;
-  DeviceTable[kUsbSlot].ComPort = 1;
-  DeviceTable[kBusSlot].LinkKind = LinkKindRs485;
-  DeviceTable[kBusSlot].BusId = 3;
-  DeviceTable[kBusSlot].ComPort = 2;
-  if (TcpLink.Connect(kTcpSlot, "127.0.0.1", emu.TcpPort(tcp), 1000) != 0) {
-    fprintf(stderr, "cannot connect to the emulator\n");
-    return 1;
-  }
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ResetTransportState();
-  emu.Stop();
-  return 0;
+  if (!bench::ConnectEmulatorSlots(emu)) return 1;
+  return bench::RunAndStop(argc, argv, emu);
 }

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,8 @@
 #include "platform/numeric/numeric.h"
 #include "tables/grids.h"
 #include "tables/value_tables.h"
+
+#include "bench_support.h"
 
 namespace {
 
@@ -347,26 +348,11 @@ BENCHMARK(BM_Drag_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Device_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Device_Reference)->Unit(benchmark::kMillisecond);
 
-// Keeps the time of every run (in its unit) to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> us;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      const double scale = r.time_unit == benchmark::kMillisecond ? 1000.0
-                           : r.time_unit == benchmark::kNanosecond ? 0.001
-                                                                   : 1.0;
-      us[r.benchmark_name()] = r.GetAdjustedRealTime() * scale;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nReference (direct std::complex per point) / engine:\n");
   for (const char* work : {"Band", "OutputSum", "Drag", "Device"}) {

@@ -7,13 +7,12 @@
 #include "tables/grids.h"
 
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "bench_support.h"
 
 namespace {
 
@@ -28,21 +27,7 @@ std::vector<double> RandomTaps(int n) {
   return t;
 }
 
-void BM_PlainFftw32768(benchmark::State& state) {
-  double* in = fftw_alloc_real(kLength);
-  fftw_complex* out = fftw_alloc_complex(kLength / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(kLength, in, out, FFTW_ESTIMATE);
-  const std::vector<double> taps = RandomTaps(kLength);
-  std::copy(taps.begin(), taps.end(), in);
-  for (auto _ : state) {
-    fftw_execute(plan);
-    benchmark::DoNotOptimize(out[1][0]);
-  }
-  fftw_destroy_plan(plan);
-  fftw_free(in);
-  fftw_free(out);
-  state.counters["points"] = kLength;
-}
+void BM_PlainFftw32768(benchmark::State& state) { bench::RunPlainFftw(state, RandomTaps(kLength), 1); }
 
 void BM_FirResponse96k_512Taps(benchmark::State& state) {
   if (FirDecIntResponse.empty()) BuildDisplayGrids();
@@ -73,29 +58,14 @@ BENCHMARK(BM_PlainFftw32768);
 BENCHMARK(BM_FirResponse96k_512Taps);
 BENCHMARK(BM_DesignerResponse_1536Taps);
 
-// Keeps the time of every run to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto floor = reporter.ns.find("BM_PlainFftw32768");
-  if (floor == reporter.ns.end() || floor->second <= 0) return 0;
-  std::printf("\nAgainst one plain FFTW transform of %d points (%.1f us):\n", kLength,
-              floor->second / 1000.0);
-  for (const auto& [name, t] : reporter.ns)
-    if (name != floor->first) std::printf("  %-32s %8.1f us  = %5.1f x the floor\n", name.c_str(),
-                                         t / 1000.0, t / floor->second);
+  bench::PrintAgainstFloor(reporter, "BM_PlainFftw32768",
+                           "one plain FFTW transform of " + std::to_string(kLength) + " points", 32);
   benchmark::Shutdown();
   return 0;
 }

@@ -8,13 +8,12 @@
 #include "ui/common/tap_code.h"
 
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "bench_support.h"
 
 namespace {
 
@@ -30,21 +29,11 @@ void FillRandom(Taps& taps, int n, unsigned seed) {
 }
 
 void BM_TwoPlainFftw32768(benchmark::State& state) {
-  double* in = fftw_alloc_real(kLength);
-  fftw_complex* out = fftw_alloc_complex(kLength / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(kLength, in, out, FFTW_ESTIMATE);
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(-0.1, 0.1);
-  for (int i = 0; i < kLength; ++i) in[i] = u(rng);
-  for (auto _ : state) {
-    fftw_execute(plan);
-    fftw_execute(plan);
-    benchmark::DoNotOptimize(out[1][0]);
-  }
-  fftw_destroy_plan(plan);
-  fftw_free(in);
-  fftw_free(out);
-  state.counters["points"] = kLength;
+  std::vector<double> input(kLength);
+  for (double& x : input) x = u(rng);
+  bench::RunPlainFftw(state, input, 2);
   state.counters["transforms"] = 2;
 }
 
@@ -78,28 +67,14 @@ BENCHMARK(BM_TwoPlainFftw32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalcAppFirCurves_1536Taps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalcAppFirPairCurves_2x768Taps)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto floor = reporter.ns.find("BM_TwoPlainFftw32768");
-  if (floor != reporter.ns.end() && floor->second > 0) {
-    std::printf("\nAgainst two plain FFTW transforms of %d points (%.1f us):\n", kLength, floor->second);
-    for (const auto& [name, t] : reporter.ns)
-      if (name != floor->first)
-        std::printf("  %-36s %8.1f us  = %5.1f x the floor\n", name.c_str(), t, t / floor->second);
-  }
+  bench::PrintAgainstFloor(reporter, "BM_TwoPlainFftw32768",
+                           "two plain FFTW transforms of " + std::to_string(kLength) + " points", 36);
   benchmark::Shutdown();
   return 0;
 }

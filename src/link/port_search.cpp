@@ -10,6 +10,23 @@ constexpr std::int32_t kSearchBaud = 115200;
 
 QString ComName(std::int16_t port) { return QStringLiteral("COM") + QString::number(port); }
 
+// Opens each COM port but skip on link and sends slot's identify; returns the first port
+// that answers, left open and in the slot's ComPort, or 0.
+std::int16_t ProbeComPorts(std::int16_t slot, serial::SerialLink& link, std::int16_t skip) {
+  DeviceRecord& d = DeviceTable[static_cast<std::size_t>(slot)];
+  for (std::int16_t port = kFirstComPort; port <= kLastComPort; ++port) {
+    if (port == skip) continue;
+    if (link.IsConnected()) link.Disconnect();
+    if (link.Connect(ComName(port), kSearchBaud) != serial::Ok) continue;
+    d.ComPort = port;
+    d.Connected = -1;
+    if (SendDeviceCommand(slot, CmdIdentify) == 0) return port;
+    // A wrong marker leaves the port open; the next try closes it.
+    d.ComPort = 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::int16_t FindUsbComPort(std::int16_t slot) {
@@ -19,25 +36,13 @@ std::int16_t FindUsbComPort(std::int16_t slot) {
   if (open > 0) return open;
   DeviceRecord& d = DeviceTable[static_cast<std::size_t>(slot)];
   serial::SerialLink& link = SerialLinks[0];
-  const std::int16_t skip = GetRs485BusPort();
-  std::int16_t result = 0;
-  for (std::int16_t port = kFirstComPort; port <= kLastComPort; ++port) {
-    if (port == skip) continue;
-    if (link.IsConnected()) link.Disconnect();
-    if (link.Connect(ComName(port), kSearchBaud) != serial::Ok) continue;
-    d.ComPort = port;
-    d.Connected = -1;
-    if (SendDeviceCommand(slot, CmdIdentify) == 0) {
-      SendDeviceCommand(slot, CmdRelease);
-      if (link.IsConnected()) link.Disconnect();
-      d.Connected = 0;
-      result = port;
-    }
-    // A wrong marker leaves the port open; the next try closes it.
-    d.ComPort = result;
-    if (result != 0) break;
-  }
-  return result;
+  const std::int16_t port = ProbeComPorts(slot, link, GetRs485BusPort());
+  if (port == 0) return 0;
+  SendDeviceCommand(slot, CmdRelease);
+  if (link.IsConnected()) link.Disconnect();
+  d.Connected = 0;
+  d.ComPort = port;
+  return port;
 }
 
 std::int16_t FindRs485ComPort(std::int16_t slot) {
@@ -58,20 +63,7 @@ std::int16_t FindRs485ComPort(std::int16_t slot) {
     d.ComPort = bus;
     return bus;
   }
-  serial::SerialLink& link = SerialLinks[1];
-  std::int16_t found = 0;
-  for (std::int16_t port = kFirstComPort; port <= kLastComPort; ++port) {
-    if (port == skip) continue;
-    if (link.IsConnected()) link.Disconnect();
-    if (link.Connect(ComName(port), kSearchBaud) != serial::Ok) continue;
-    d.ComPort = port;
-    d.Connected = -1;
-    if (SendDeviceCommand(slot, CmdIdentify) == 0) {
-      found = port;
-      break;
-    }
-    d.ComPort = 0;
-  }
+  const std::int16_t found = ProbeComPorts(slot, SerialLinks[1], skip);
   if (found == 0) return 0;
   SendDeviceCommand(slot, CmdRelease);
   d.Connected = 0;

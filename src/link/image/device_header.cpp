@@ -59,22 +59,11 @@ bool UnpackHeader(std::int16_t slot, std::int16_t toSpare) {
   image::UnpackHeaderBytes(
       std::span<const std::uint8_t, image::kHeaderSize>(ImageBuffer.data(), image::kHeaderSize),
       HeaderScratch);
-  if (toSpare != 0) {
-    HeaderSpare = HeaderScratch;
-    return true;
-  }
-  if (!image::IsValidSlot(slot)) return false;
-  HeaderTable[slot] = HeaderScratch;
-  return true;
+  return image::StoreRecord(HeaderScratch, slot, toSpare, HeaderSpare, HeaderTable);
 }
 
 bool PackHeader(std::int16_t slot, std::int16_t fromSpare) {
-  if (fromSpare != 0) {
-    HeaderScratch = HeaderSpare;
-  } else {
-    if (!image::IsValidSlot(slot)) return false;
-    HeaderScratch = HeaderTable[slot];
-  }
+  if (!image::LoadRecord(HeaderScratch, slot, fromSpare, HeaderSpare, HeaderTable)) return false;
   image::PackHeaderBytes(HeaderScratch, std::span<std::uint8_t, image::kHeaderSize>(
                                             ImageBuffer.data(), image::kHeaderSize));
   return true;
@@ -114,11 +103,5 @@ bool SetHeaderDefaults(std::int16_t slot, std::int16_t toSpare, std::int16_t mod
   }
   for (int k = 0; k < 4; ++k) h.HdrFlags(k) = image::kFactoryHeaderFlags[k];
 
-  if (toSpare != 0) {
-    HeaderSpare = h;
-    return true;
-  }
-  if (!image::IsValidSlot(slot)) return false;
-  HeaderTable[slot] = h;
-  return true;
+  return image::StoreRecord(h, slot, toSpare, HeaderSpare, HeaderTable);
 }

@@ -117,11 +117,5 @@ bool SetProgramDefaults(std::int16_t slot, std::int16_t toSpare, std::int16_t mo
   r.OutEqBypass() = 255;
   r.OutFirFlags() = 255;
 
-  if (toSpare != 0) {
-    ProgramSpare = r;
-    return true;
-  }
-  if (!image::IsValidSlot(slot)) return false;
-  ProgramTable[slot] = r;
-  return true;
+  return image::StoreRecord(r, slot, toSpare, ProgramSpare, ProgramTable);
 }

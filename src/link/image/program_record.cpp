@@ -102,22 +102,11 @@ void PackProgramRange(const ProgramRecord& rec, int offset, std::span<std::uint8
 
 bool UnpackProgramImage(std::int16_t slot, std::int16_t toSpare) {
   image::UnpackProgramBytes(ImageIn(), ProgramScratch);
-  if (toSpare != 0) {
-    ProgramSpare = ProgramScratch;
-    return true;
-  }
-  if (!image::IsValidSlot(slot)) return false;
-  ProgramTable[slot] = ProgramScratch;
-  return true;
+  return image::StoreRecord(ProgramScratch, slot, toSpare, ProgramSpare, ProgramTable);
 }
 
 bool PackProgramImage(std::int16_t slot, std::int16_t fromSpare) {
-  if (fromSpare != 0) {
-    ProgramScratch = ProgramSpare;
-  } else {
-    if (!image::IsValidSlot(slot)) return false;
-    ProgramScratch = ProgramTable[slot];
-  }
+  if (!image::LoadRecord(ProgramScratch, slot, fromSpare, ProgramSpare, ProgramTable)) return false;
   image::PackProgramBytes(ProgramScratch, ImageOut());
   return true;
 }

@@ -13,6 +13,34 @@ namespace image {
 inline constexpr int kSlotCount = 33;
 inline constexpr int kLastSlot = 32;
 inline bool IsValidSlot(int slot) { return slot >= 0 && slot <= kLastSlot; }
+
+// r into spare (toSpare non-zero) or table[slot]. False, with the table untouched, for a
+// slot outside 0..32; the spare takes any slot.
+template <class Record>
+bool StoreRecord(const Record& r, std::int16_t slot, std::int16_t toSpare, Record& spare,
+                 std::array<Record, kSlotCount>& table) {
+  if (toSpare != 0) {
+    spare = r;
+    return true;
+  }
+  if (!IsValidSlot(slot)) return false;
+  table[std::size_t(slot)] = r;
+  return true;
+}
+
+// spare (fromSpare non-zero) or table[slot] into r. False, with r untouched, for a slot
+// outside 0..32; the spare takes any slot.
+template <class Record>
+bool LoadRecord(Record& r, std::int16_t slot, std::int16_t fromSpare, const Record& spare,
+                const std::array<Record, kSlotCount>& table) {
+  if (fromSpare != 0) {
+    r = spare;
+    return true;
+  }
+  if (!IsValidSlot(slot)) return false;
+  r = table[std::size_t(slot)];
+  return true;
+}
 }  // namespace image
 
 // Between a record and the device or a file: a header in 0..191, a program image in

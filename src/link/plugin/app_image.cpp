@@ -128,6 +128,27 @@ void UnpackAppImage(std::int16_t slot, std::int16_t toSpare) {
     AppTable[std::size_t(slot)] = AppScratch;
 }
 
+void UnpackAppImageWithNames(std::int16_t slot) {
+  if (!image::IsValidSlot(slot)) return;
+  UnpackAppImage(slot, 0);
+  const AppImage& a = AppTable[std::size_t(slot)];
+  switch (ProgramTable[std::size_t(slot)].AppKind()) {
+    case AppKindFir: {
+      AppFirRecord& r = AppFirTable[std::size_t(slot)];
+      app::CopyImageToFirHead(a, r);
+      r.NameText = GetAppName(r.Name);
+      break;
+    }
+    case AppKindFirPair: {
+      AppFirPairEntry& p = AppFirPairData[std::size_t(slot)];
+      for (std::size_t u = 0; u < app::kPairUnits; ++u) p.NameText[u] = GetAppName(a.PairName[u]);
+      break;
+    }
+    default:  // the other kinds keep no names
+      break;
+  }
+}
+
 void PackAppImage(std::int16_t slot, std::int16_t fromSpare) {
   if (!image::IsValidSlot(slot)) return;
   AppScratch = fromSpare != 0 ? AppSpare : AppTable[std::size_t(slot)];

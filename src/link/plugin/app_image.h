@@ -184,6 +184,9 @@ Name16 PaddedName(const char* text);
 // ImageBuffer 0..4095 -> AppScratch -> AppSpare (toSpare non-zero) or AppTable[slot].
 // Nothing for a slot outside 0..32.
 void UnpackAppImage(std::int16_t slot, std::int16_t toSpare);
+// UnpackAppImage(slot, 0), then, by the program's plug-in kind, the FIR head and name
+// text or the pair's name texts into their records. Nothing for a slot outside 0..32.
+void UnpackAppImageWithNames(std::int16_t slot);
 // AppSpare (fromSpare non-zero) or AppTable[slot] -> AppScratch -> ImageBuffer 0..4095.
 // Nothing for a slot outside 0..32.
 void PackAppImage(std::int16_t slot, std::int16_t fromSpare);

@@ -26,20 +26,11 @@ bool ReadHead(std::int16_t slot, std::int16_t* result) {
 
 bool ReadAppHeader(std::int16_t slot) {
   if (!image::IsValidSlot(slot) || !ReadHead(slot, nullptr)) return false;
-  UnpackAppImage(slot, 0);
-  const AppImage& a = AppTable[std::size_t(slot)];
+  UnpackAppImageWithNames(slot);
   switch (ProgramTable[std::size_t(slot)].AppKind()) {
-    case AppKindFir: {
-      AppFirRecord& r = AppFirTable[std::size_t(slot)];
-      app::CopyImageToFirHead(a, r);
-      r.NameText = GetAppName(r.Name);
+    case AppKindFir:
+    case AppKindFirPair:
       return ReadAppFir(slot);
-    }
-    case AppKindFirPair: {
-      AppFirPairEntry& p = AppFirPairData[std::size_t(slot)];
-      for (std::size_t u = 0; u < app::kPairUnits; ++u) p.NameText[u] = GetAppName(a.PairName[u]);
-      return ReadAppFir(slot);
-    }
     case AppKindRta60:
     case AppKindDynEq:
       return true;

@@ -27,20 +27,16 @@ std::span<std::uint8_t> CoefHalf(int unit) {
 void LoadApp(std::int16_t slot) {
   if (!image::IsValidSlot(slot) || !HasPlugin(slot)) return;
   std::ranges::copy(AppStage, ImageBuffer.begin());
-  UnpackAppImage(slot, 0);
-  const AppImage& a = AppTable[std::size_t(slot)];
+  UnpackAppImageWithNames(slot);
   switch (ProgramTable[std::size_t(slot)].AppKind()) {
     case AppKindFir: {
       AppFirRecord& r = AppFirTable[std::size_t(slot)];
-      app::CopyImageToFirHead(a, r);
-      r.NameText = GetAppName(r.Name);
       app::UnpackTapBytes(std::span(AppCoefStage).first(app::kCoefBytes), r.Taps);
       CalcAppFirCurves(slot);
       break;
     }
     case AppKindFirPair: {
       AppFirPairEntry& p = AppFirPairData[std::size_t(slot)];
-      for (int u = 0; u < app::kPairUnits; ++u) p.NameText[std::size_t(u)] = GetAppName(a.PairName[std::size_t(u)]);
       for (std::int16_t u = 0; u < app::kPairUnits; ++u) {
         app::UnpackTapBytes(CoefHalf(u), std::span(p.Taps[std::size_t(u)]).first(app::kPairTaps));
         CalcAppFirPairCurves(slot, u);

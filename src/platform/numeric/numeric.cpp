@@ -110,6 +110,21 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   return 0;
 }
 
+// Unwraps out[] from out[from] toward end (not included), one step of +1 or -1 at a time.
+void UnwrapFrom(const double* in, double* out, std::int32_t from, std::int32_t end, std::int32_t step) {
+  // The reference is the last finite value written, so a stray NaN does not spread.
+  double ref = out[from];
+  for (std::int32_t i = from + step; i != end; i += step) {
+    const double x = in[i];
+    if (!std::isfinite(x)) {
+      out[i] = x;
+      continue;
+    }
+    out[i] = std::isfinite(ref) ? Near(x, ref) : x;
+    ref = out[i];
+  }
+}
+
 }  // namespace
 
 std::int32_t LinTodB(const double* amplitudes, double* dB, std::int32_t count) {
@@ -127,27 +142,8 @@ std::int32_t fdUnwrapPhase(const double* in, double* out, std::int32_t start, st
   if (count == 0) return 0;
   const std::int32_t s = start < 0 ? 0 : (start >= count ? count - 1 : start);
   out[s] = in[s];
-  // The reference is the last finite value written, so a stray NaN does not spread.
-  double ref = out[s];
-  for (std::int32_t i = s + 1; i < count; ++i) {
-    const double x = in[i];
-    if (!std::isfinite(x)) {
-      out[i] = x;
-      continue;
-    }
-    out[i] = std::isfinite(ref) ? Near(x, ref) : x;
-    ref = out[i];
-  }
-  ref = out[s];
-  for (std::int32_t i = s - 1; i >= 0; --i) {
-    const double x = in[i];
-    if (!std::isfinite(x)) {
-      out[i] = x;
-      continue;
-    }
-    out[i] = std::isfinite(ref) ? Near(x, ref) : x;
-    ref = out[i];
-  }
+  UnwrapFrom(in, out, s, count, +1);
+  UnwrapFrom(in, out, s, -1, -1);
   return 0;
 }
 

@@ -1,0 +1,58 @@
+// Pieces shared by the benchmarks that print ratios after the table: a reporter that keeps
+// every run's time, the line-up against a floor, and the plain FFTW transform used as one.
+
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Keeps the real time of every run, in microseconds whatever its unit, to print ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> us;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      us[r.benchmark_name()] =
+          r.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// Prints every other run as a multiple of the run named floorName, if that one ran.
+inline void PrintAgainstFloor(const RatioReporter& reporter, const std::string& floorName,
+                              const std::string& floorWhat, int nameWidth) {
+  const auto floor = reporter.us.find(floorName);
+  if (floor == reporter.us.end() || floor->second <= 0) return;
+  std::printf("\nAgainst %s (%.1f us):\n", floorWhat.c_str(), floor->second);
+  for (const auto& [name, t] : reporter.us)
+    if (name != floor->first)
+      std::printf("  %-*s %8.1f us  = %5.1f x the floor\n", nameWidth, name.c_str(), t,
+                  t / floor->second);
+}
+
+// The floor itself: `transforms` plain real-to-complex transforms of input per iteration.
+inline void RunPlainFftw(benchmark::State& state, const std::vector<double>& input, int transforms) {
+  const int n = int(input.size());
+  double* in = fftw_alloc_real(std::size_t(n));
+  fftw_complex* out = fftw_alloc_complex(std::size_t(n / 2 + 1));
+  fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+  std::copy(input.begin(), input.end(), in);
+  for (auto _ : state) {
+    for (int i = 0; i < transforms; ++i) fftw_execute(plan);
+    benchmark::DoNotOptimize(out[1][0]);
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(in);
+  fftw_free(out);
+  state.counters["points"] = n;
+}
+
+}  // namespace bench
