@@ -9,6 +9,7 @@ std::array<std::int16_t, 33> RtaOpen{};
 std::array<std::int16_t, 33> DynEqOpen{};
 
 std::int16_t PlotFloating = 0;
+std::int16_t PopupMenuKind = 0;
 
 QString InfoToastText;
 float InfoToastLeft = 0;
@@ -31,6 +32,7 @@ void ResetControlsState() {
   RtaOpen.fill(0);
   DynEqOpen.fill(0);
   PlotFloating = 0;
+  PopupMenuKind = 0;
   InfoToastText.clear();
   InfoToastLeft = 0;
   InfoToastTop = 0;

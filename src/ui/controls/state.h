@@ -33,5 +33,9 @@ extern float InfoToastTop;
 extern std::int16_t CurrentDevice;
 extern std::array<std::int16_t, 33> LatencyShown;
 
+// Which window and list opened one of the main window's shared pop-up menus; the main
+// window's item click hands the item index to the receiver this names.
+extern std::int16_t PopupMenuKind;
+
 // Back to the start-up state, for tests.
 void ResetControlsState();
