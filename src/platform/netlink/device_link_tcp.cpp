@@ -1,10 +1,12 @@
 #include "platform/netlink/device_link_tcp.h"
 
 #include "platform/gui/gui.h"
+#include "platform/netlink/local_addresses.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 
 namespace netlink {
@@ -47,8 +49,80 @@ bool ParseDottedQuad(const QString& text, QHostAddress& out) {
 constexpr int kWriteTimeoutMs = 2000;
 }  // namespace
 
+// One scan: the probing sockets and the time-out timer are its children, so dropping the
+// state ends every attempt still running.
+struct DeviceLinkTcp::ScanState : QObject {
+  QStringList addresses;
+  std::vector<QTcpSocket*> sockets;  // null where the address text was not valid
+  std::vector<bool> answered;
+  int pending = 0;
+  bool finishQueued = false;
+  QTimer timer;
+};
+
 DeviceLinkTcp::DeviceLinkTcp() = default;
 DeviceLinkTcp::~DeviceLinkTcp() = default;
+
+std::int32_t DeviceLinkTcp::Scan(const QStringList& addresses, std::uint16_t port,
+                                 std::int32_t timeoutMs, bool /*reserved*/) {
+  if (scan_) return netlink::Busy;
+  scan_ = std::make_unique<ScanState>();
+  ScanState* st = scan_.get();
+  st->addresses = addresses;
+  st->sockets.assign(static_cast<std::size_t>(addresses.size()), nullptr);
+  st->answered.assign(static_cast<std::size_t>(addresses.size()), false);
+
+  const auto queueFinish = [this, st] {
+    if (st->finishQueued) return;
+    st->finishQueued = true;
+    QMetaObject::invokeMethod(st, [this] { FinishScan(); }, Qt::QueuedConnection);
+  };
+  for (qsizetype i = 0; i < addresses.size(); ++i) {
+    QHostAddress host;
+    if (!ParseDottedQuad(addresses[i], host)) continue;
+    auto* socket = new QTcpSocket(st);
+    const std::size_t at = static_cast<std::size_t>(i);
+    st->sockets[at] = socket;
+    ++st->pending;
+    const auto ended = [st, socket, at, queueFinish](bool answered) {
+      if (st->sockets[at] != socket) return;  // this attempt already counted
+      st->sockets[at] = nullptr;
+      st->answered[at] = answered;
+      socket->disconnect(st);
+      socket->abort();
+      socket->deleteLater();
+      if (--st->pending == 0) queueFinish();
+    };
+    QObject::connect(socket, &QTcpSocket::connected, st, [ended] { ended(true); });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, st, [ended] { ended(false); });
+    socket->connectToHost(host, port);
+  }
+  if (st->pending == 0) {
+    queueFinish();
+  } else {
+    st->timer.setSingleShot(true);
+    QObject::connect(&st->timer, &QTimer::timeout, st, queueFinish);
+    st->timer.start(std::max<std::int32_t>(timeoutMs, 1));
+  }
+  return netlink::Ok;
+}
+
+void DeviceLinkTcp::FinishScan() {
+  if (!scan_) return;
+  ScanState* st = scan_.release();
+  QStringList found;
+  for (qsizetype i = 0; i < st->addresses.size(); ++i)
+    if (st->answered[static_cast<std::size_t>(i)]) found << st->addresses[i].trimmed();
+  if (found.isEmpty()) found << QString();
+  st->timer.stop();
+  for (QTcpSocket* socket : st->sockets)
+    if (socket) socket->disconnect(st);
+  // Called from the state's own queued call: it goes when that call has returned.
+  st->deleteLater();
+  if (ScanResponse) ScanResponse(found);
+}
+
+QStringList DeviceLinkTcp::LocalAddresses() const { return netlink::LocalAddressTexts(); }
 
 std::int32_t DeviceLinkTcp::Init(std::int32_t slotCount) {
   if (slotCount < 1 || slotCount > kMaxSlots) return netlink::BadArgument;

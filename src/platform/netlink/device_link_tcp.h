@@ -3,7 +3,9 @@
 // blocks the calling thread on the socket itself: no event is dispatched meanwhile.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,7 @@ enum Result : std::int32_t {
   BadSlot = 3,      // not initialised, or the slot is outside the initialised range
   BadAddress = 4,   // the address is not an IPv4 address text
   BadArgument = 5,  // Init with a slot count that cannot be served
+  Busy = 6,         // a scan of this link object is still running
 };
 
 // The processors' TCP port: 1001, or DRAVIK_DEVICE_PORT when that holds a port number.
@@ -59,8 +62,26 @@ class DeviceLinkTcp {
   // Drops every byte received so far on the slot's connection.
   void DiscardInput(std::int32_t slot);
 
+  // Tries a TCP connection to every address of the list at once (no name is looked up) and
+  // closes each as soon as it is made. Returns at once: Ok, or Busy while an earlier scan
+  // runs. When every attempt has ended, or `timeoutMs` after the call, `ScanResponse` is
+  // raised once from the event loop with the answering addresses in list order ({""} when
+  // none). `reserved` has no meaning here; callers pass false.
+  std::int32_t Scan(const QStringList& addresses, std::uint16_t port, std::int32_t timeoutMs,
+                    bool reserved);
+  bool ScanRunning() const { return scan_ != nullptr; }
+  // Event of a finished scan. Installed by the owner of the link object.
+  std::function<void(const QStringList& HostFound)> ScanResponse;
+
+  // The host's IPv4 address texts, non-loopback first; {"127.0.0.1"} when there is no
+  // network (see netlink::LocalInterfaceAddresses).
+  QStringList LocalAddresses() const;
+
  private:
+  struct ScanState;
   QTcpSocket* Socket(std::int32_t slot) const;
+  void FinishScan();
 
   std::vector<std::unique_ptr<QTcpSocket>> sockets_;
+  std::unique_ptr<ScanState> scan_;
 };
