@@ -23,8 +23,18 @@ if ((${#missing[@]})); then
 fi
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${DRAVIK_BUILD_DIR:-$top/build}
+build=$("$top/scripts/build-dir.sh")
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${DRAVIK_BUILD_TYPE:-RelWithDebInfo} \
-      -DDRAVIK_WERROR=ON >/dev/null
+flags=()
+if [ "${DRAVIK_SANITIZE:-0}" = 1 ]; then
+  # Address and undefined-behaviour checks, stopping at the first report; -O1 keeps the
+  # stacks readable and the build short.
+  san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
+         "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_EXE_LINKER_FLAGS=$san")
+else
+  flags=(-DCMAKE_BUILD_TYPE=${DRAVIK_BUILD_TYPE:-RelWithDebInfo})
+fi
+
+cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" -DDRAVIK_WERROR=ON >/dev/null
 cmake --build "$build" -- ${DRAVIK_BUILD_ARGS:-}

@@ -16,10 +16,18 @@ std::mutex& PlannerMutex() {
   return m;
 }
 
-// Plans live for the program's run, like the responses they serve.
+// Plans live for the program's run, like the responses they serve, and go at exit so
+// that a leak check sees nothing of them.
+struct PlanCache : std::map<std::int32_t, fftw_plan> {
+  ~PlanCache() {
+    for (auto& [size, plan] : *this) fftw_destroy_plan(plan);
+    fftw_cleanup();
+  }
+};
+
 fftw_plan SharedPlan(std::int32_t n) {
   std::lock_guard<std::mutex> lock(PlannerMutex());
-  static std::map<std::int32_t, fftw_plan> plans;
+  static PlanCache plans;
   auto it = plans.find(n);
   if (it != plans.end()) return it->second;
   double* in = fftw_alloc_real(std::size_t(n));
