@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-// Inputs and outputs of the slot's model type; empty for a type above 14.
-std::optional<std::int16_t> GetInputCount(std::int16_t slot);
-std::optional<std::int16_t> GetOutputCount(std::int16_t slot);
-// The same, 0 where there is no count.
+#include "link/transport/model_table.h"
+
+// GetInputCount / GetOutputCount (link/transport/model_table.h), 0 where there is no count.
 std::int16_t InputCountOf(std::int16_t slot);
 std::int16_t OutputCountOf(std::int16_t slot);
 

@@ -66,5 +66,14 @@ bool IsGroupMember(int g, int slot, int input);
 // True when any input of the slot is a member of a group in use.
 bool SlotInAnyGroup(int slot);
 
+// The slot's header byte 91 written alone (CmdBlockWrite, 1 byte at address 91); the
+// transport's result, also in LastLinkResult.
+std::int16_t WriteGroupMaskByte(std::int16_t slot);
+// Disconnect's group release: for each group in use and each member input of the slot,
+// while it is connected: a mark held before (-1) is only cleared to 0; otherwise the
+// input's bit of byte 91 is cleared and written. Each group with a member of the slot is
+// then refreshed in its window.
+void ReleaseSlotGroupInputs(std::int16_t slot);
+
 // Table and marks back to the start-up state, for tests.
 void ResetGroupState();

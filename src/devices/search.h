@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class DeviceLinkTcp;
 
@@ -24,6 +25,8 @@ struct SearchRun {
   DeviceLinkTcp* Tcp = nullptr;  // the window's own TCP1
   int LastEntry = -1;            // last filled SearchTable entry
   std::uint8_t LearnedId = 0;    // id byte of the release after an identify
+  // Shows the status line while the hosts of a TCP/IP scan are identified.
+  std::function<void(const QString&)> Status;
 };
 
 // SearchTable entries at window open: link kind 255, COM 0, model 0, not found, no id.

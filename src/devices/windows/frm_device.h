@@ -18,6 +18,7 @@ class FrmDevice : public QWidget {
   ~FrmDevice() override;
 
   std::int16_t Slot() const { return slot_; }
+  std::int32_t Handle() const { return handle_; }
   void RefreshLanguage(std::int16_t slot);
   // Redraws everything from devices::TileViews[slot].
   void Refresh();
@@ -41,6 +42,7 @@ class FrmDevice : public QWidget {
   void ShowInfo();
 
   std::int16_t slot_ = 0;
+  std::int32_t handle_ = 0;
   bool dragging_ = false;
   QPoint dragStart_;
   QLabel* name_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/common/locale.h"
 
 #include <QLocale>
+#include <cmath>
 #include <stdexcept>
 
 namespace ui {
@@ -20,7 +21,8 @@ double LocaleTextToDouble(const QString& text) {
   }
   bool ok = false;
   double v = QLocale::c().toDouble(t, &ok);
-  if (!ok) throw std::invalid_argument("not a number: " + text.toStdString());
+  // "nan", "inf" and values beyond a double are no numbers a user typed.
+  if (!ok || !std::isfinite(v)) throw std::invalid_argument("not a number: " + text.toStdString());
   return v;
 }
 

@@ -17,7 +17,8 @@ inline QChar DecimalSeparator() { return ::DecimalComma ? QChar(',') : QChar('.'
 
 // Locale-aware text to number, as the classic conversion: the run's separator is the
 // decimal point, surrounding blanks are ignored. Throws std::invalid_argument when the
-// text is no number.
+// text is no number, or names or overflows to a value that is not finite ("nan", "inf",
+// "1e999").
 double LocaleTextToDouble(const QString& text);
 
 }  // namespace ui

@@ -27,6 +27,6 @@ TEST(Locale, TextToNumberFollowsTheRunsSeparator) {
   EXPECT_DOUBLE_EQ(ui::LocaleTextToDouble("12,5"), 12.5);
   EXPECT_THROW(ui::LocaleTextToDouble("12.5"), std::invalid_argument);
   DecimalComma = false;
-  for (const char* bad : {"", "abc", "1.2.3", "-"})
+  for (const char* bad : {"", "abc", "1.2.3", "-", "nan", "NaN", "inf", "-inf", "infinity", "1e999"})
     EXPECT_THROW(ui::LocaleTextToDouble(bad), std::invalid_argument) << bad;
 }

@@ -1,0 +1,99 @@
+#include "devices/windows/frm_connect.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include "devices/connect.h"
+#include "devices/state.h"
+#include "ui/common/display.h"
+#include "ui/controls/window_state.h"
+#include "ui/language/language.h"
+
+namespace {
+
+QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
+int Px(int twips) { return ui::TwipsToPixels(twips); }
+QString Fore(std::int32_t c) {
+  return QStringLiteral("color: %1; background: transparent;").arg(ui::ColorFromBgr(std::uint32_t(c)).name());
+}
+
+// Clicks of a label button.
+class ClickFilter : public QObject {
+ public:
+  ClickFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) {
+      f_();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> f_;
+};
+
+}  // namespace
+
+FrmConnect::FrmConnect(QWidget* parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(Px(4650), Px(2100));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ui::ColorFromBgr(0x141414));
+  setPalette(pal);
+  RegisterDeviceWindow(this, DeviceWindowKind::Toolbar);
+  setWindowTitle(ConnectWindowCaption());
+  const char* keys[2] = {"StrLoadcurrentsettingstoDevice", "StrReadcurrentsettingsfromDevice"};
+  for (int i = 1; i >= 0; --i) {
+    auto* o = new QRadioButton(T(keys[i]), this);
+    o->setGeometry(Px(300), Px(i == 1 ? 240 : 720), Px(4100), Px(390));
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPointSizeF(12);
+    o->setFont(f);
+    connect(o, &QRadioButton::clicked, this, [this, i] { ClickOption(i); });
+    option_[std::size_t(i)] = o;
+  }
+  const char* buttons[2] = {"StrOK", "StrCANCEL"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QLabel(T(buttons[i]), this);
+    b->setAlignment(Qt::AlignCenter);
+    b->setGeometry(Px(i == 0 ? 2880 : 480), Px(1440), Px(1290), Px(390));
+    b->setStyleSheet(QStringLiteral("color: #e0e0e0; background: #646464; border: 1px solid #526383;"
+                                    " border-radius: 6px; font-weight: bold; font-size: 8.25pt;"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->installEventFilter(new ClickFilter(b, [this, i] { ClickButton(i); }));
+    button_[std::size_t(i)] = b;
+  }
+  option_[1]->setChecked(true);
+  ClickOption(1);
+}
+
+FrmConnect::~FrmConnect() = default;
+
+void FrmConnect::ClickOption(int i) {
+  if (i < 0 || i > 1) return;
+  option_[std::size_t(i)]->setChecked(true);
+  option_[std::size_t(i)]->setStyleSheet(Fore(0x1CA0FA));
+  option_[std::size_t(1 - i)]->setStyleSheet(Fore(0x808080));
+}
+
+bool FrmConnect::ReadSelected() const { return option_[1]->isChecked(); }
+
+void FrmConnect::ClickButton(int i) {
+  ConnectState = 0;
+  if (i == 1) {
+    reject();
+    return;
+  }
+  ConnectReadMode = ReadSelected();
+  RunConnect();
+  accept();
+}
+
+bool FrmConnect::SendConnectDevice(std::int16_t& slot) { return ::SendConnectDevice(slot); }
+bool FrmConnect::writeAllParameter(std::int16_t& slot) { return ::writeAllParameter(slot); }
+void FrmConnect::StoreParameterOfTheGroup(std::int16_t& slot) { ::StoreParameterOfTheGroup(slot); }
