@@ -31,7 +31,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStaleInput = std::chrono::milliseconds(500);
 // Output kept for a peer that does not read, beyond which replies are dropped.
 constexpr std::size_t kMaxQueuedOutput = 1 << 20;
-// Longest frame a bus prefix can announce (10 bits).
+// Shortest and longest frame a bus prefix may announce: a block write of one byte is 11
+// bytes (10 with no data), the prefix has 10 bits of length.
+constexpr int kMinBusFrame = 10;
 constexpr int kMaxBusFrame = 1023;
 
 struct DeviceSlot {
@@ -40,6 +42,7 @@ struct DeviceSlot {
   int faultFrames = 0;
   int faultAfter = 0;  // frames still answered normally before the fault starts
   int delayMs = 0;
+  int replyDelayMs = 0;  // a slow device's delay of every other reply
 };
 
 struct Endpoint {
@@ -50,6 +53,8 @@ struct Endpoint {
   Pty pty;
   std::vector<int> busIds;
   std::map<int, std::unique_ptr<DeviceSlot>> devices;  // by bus id; 0 on TCP and USB
+  int sharePortWith = -1;  // a TCP range member takes the port of the range's first endpoint
+  std::string deadPath;    // Unopenable: the file standing for the port
 };
 
 struct Conn {
@@ -68,6 +73,11 @@ struct Pending {
   std::vector<std::uint8_t> bytes;
 };
 
+void RemoveDeadPath(Endpoint& e) {
+  if (!e.deadPath.empty()) ::unlink(e.deadPath.c_str());
+  e.deadPath.clear();
+}
+
 void SetNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -79,7 +89,10 @@ struct Emulator::Impl {
   mutable std::mutex mu;
   mutable std::condition_variable logged;
   std::vector<Endpoint> endpoints;
-  std::vector<FrameRecord> log;
+  std::deque<FrameRecord> log;
+  std::size_t logCapacity = Emulator::kDefaultLogCapacity;
+  std::size_t received = 0, dropped = 0;
+  std::map<std::pair<int, int>, std::size_t> counts;  // (endpoint, command)
   std::vector<std::unique_ptr<Conn>> conns;
   std::vector<Pending> pending;
   std::vector<std::pair<int, std::string>> reopened;  // told after the lock is released
@@ -159,8 +172,17 @@ struct Emulator::Impl {
 
   void Log(FrameRecord rec) {
     rec.at = Clock::now();
+    ++received;
+    ++counts[{rec.endpoint, rec.Command()}];
     log.push_back(std::move(rec));
+    TrimLog();
     logged.notify_all();
+  }
+  void TrimLog() {
+    while (log.size() > logCapacity) {
+      log.pop_front();
+      ++dropped;
+    }
   }
 
   void Dispatch(Conn& c, std::vector<std::uint8_t> raw, int busId) {
@@ -206,8 +228,9 @@ struct Emulator::Impl {
     }
     rec.answered = true;
     Log(std::move(rec));
-    if (fault == Fault::Late)
-      pending.push_back({Clock::now() + std::chrono::milliseconds(slot.delayMs), c.id, std::move(reply)});
+    const int delayMs = fault == Fault::Late ? slot.delayMs : slot.replyDelayMs;
+    if (delayMs > 0)
+      pending.push_back({Clock::now() + std::chrono::milliseconds(delayMs), c.id, std::move(reply)});
     else
       Send(c, reply);
   }
@@ -222,7 +245,7 @@ struct Emulator::Impl {
         if (in.size() < 2) return;
         const int length = ((in[0] & 3) << 8) | in[1];
         const int busId = in[0] >> 2;
-        if (length < 13 || length > kMaxBusFrame) { drop(1); continue; }
+        if (length < kMinBusFrame || length > kMaxBusFrame) { drop(1); continue; }
         if (in.size() < std::size_t(length) + 2) return;
         const std::uint8_t* f = in.data() + 2;
         if (f[0] != kStart || f[1] != kMarker || f[length - 1] != kEnd ||
@@ -365,6 +388,46 @@ int Emulator::AddTcp(const std::string& address, std::uint16_t port) {
   return int(d_->endpoints.size()) - 1;
 }
 
+std::vector<int> Emulator::AddTcpRange(const std::string& firstAddress, int count,
+                                       std::uint16_t port) {
+  std::vector<int> out;
+  in_addr a{};
+  const bool valid = inet_pton(AF_INET, firstAddress.c_str(), &a) == 1;
+  for (int k = 0; k < count; ++k) {
+    std::string address = firstAddress;  // an invalid one fails in Start
+    if (valid) {
+      in_addr ak{};
+      ak.s_addr = htonl(ntohl(a.s_addr) + std::uint32_t(k));
+      char text[INET_ADDRSTRLEN] = {};
+      inet_ntop(AF_INET, &ak, text, sizeof text);
+      address = text;
+    }
+    const int ep = AddTcp(address, port);
+    if (!out.empty()) {
+      std::lock_guard<std::mutex> lock(d_->mu);
+      d_->endpoints[std::size_t(ep)].sharePortWith = out.front();
+    }
+    out.push_back(ep);
+  }
+  return out;
+}
+
+int Emulator::AddSilentPty() {
+  std::lock_guard<std::mutex> lock(d_->mu);
+  Endpoint e;
+  e.kind = EndpointKind::Usb;
+  d_->endpoints.push_back(std::move(e));
+  return int(d_->endpoints.size()) - 1;
+}
+
+int Emulator::AddUnopenablePort() {
+  std::lock_guard<std::mutex> lock(d_->mu);
+  Endpoint e;
+  e.kind = EndpointKind::Unopenable;
+  d_->endpoints.push_back(std::move(e));
+  return int(d_->endpoints.size()) - 1;
+}
+
 int Emulator::AddUsb() {
   std::lock_guard<std::mutex> lock(d_->mu);
   Endpoint e;
@@ -398,13 +461,22 @@ bool Emulator::Start(std::string* error) {
       if (e.listenFd >= 0) ::close(e.listenFd);
       e.listenFd = -1;
       e.pty.Close();
+      RemoveDeadPath(e);
     }
     d_->conns.clear();
     return false;
   };
   for (std::size_t i = 0; i < d_->endpoints.size(); ++i) {
     Endpoint& e = d_->endpoints[i];
-    if (e.kind == EndpointKind::Tcp) {
+    if (e.kind == EndpointKind::Unopenable) {
+      // A plain file: it opens as a file, but no terminal settings can be made on it.
+      char name[] = "/tmp/dravik-emulator-dead-XXXXXX";
+      const int fd = mkstemp(name);
+      if (fd < 0) return fail(std::string("mkstemp: ") + std::strerror(errno));
+      ::close(fd);
+      e.deadPath = name;
+    } else if (e.kind == EndpointKind::Tcp) {
+      if (e.sharePortWith >= 0) e.port = d_->endpoints[std::size_t(e.sharePortWith)].port;
       sockaddr_in sa{};
       sa.sin_family = AF_INET;
       sa.sin_port = htons(e.port);
@@ -453,6 +525,7 @@ void Emulator::Stop() {
     if (e.listenFd >= 0) ::close(e.listenFd);
     e.listenFd = -1;
     e.pty.Close();
+    RemoveDeadPath(e);
   }
   ::close(d_->wakeFd);
   d_->wakeFd = -1;
@@ -480,7 +553,8 @@ std::uint16_t Emulator::TcpPort(int endpoint) const {
 
 std::string Emulator::PtyPath(int endpoint) const {
   std::lock_guard<std::mutex> lock(d_->mu);
-  return d_->At(endpoint).pty.path;
+  const Endpoint& e = d_->At(endpoint);
+  return e.kind == EndpointKind::Unopenable ? e.deadPath : e.pty.path;
 }
 
 std::vector<int> Emulator::BusIds(int endpoint) const {
@@ -522,6 +596,11 @@ void Emulator::InjectFault(int endpoint, int busId, Fault fault, int frames, int
   s.delayMs = delayMs;
 }
 
+void Emulator::SetReplyDelay(int endpoint, int busId, int delayMs) {
+  std::lock_guard<std::mutex> lock(d_->mu);
+  d_->Slot(endpoint, busId).replyDelayMs = std::max(delayMs, 0);
+}
+
 void Emulator::ClearFaults() {
   std::lock_guard<std::mutex> lock(d_->mu);
   for (Endpoint& e : d_->endpoints)
@@ -534,25 +613,50 @@ void Emulator::ClearFaults() {
 
 std::vector<FrameRecord> Emulator::Frames() const {
   std::lock_guard<std::mutex> lock(d_->mu);
-  return d_->log;
+  return {d_->log.begin(), d_->log.end()};
 }
 
 std::size_t Emulator::FrameCount(int endpoint, int command) const {
   std::lock_guard<std::mutex> lock(d_->mu);
-  return std::size_t(std::count_if(d_->log.begin(), d_->log.end(), [&](const FrameRecord& r) {
-    return (endpoint < 0 || r.endpoint == endpoint) && (command < 0 || r.Command() == command);
-  }));
+  std::size_t n = 0;
+  for (const auto& [key, count] : d_->counts)
+    if ((endpoint < 0 || key.first == endpoint) && (command < 0 || key.second == command))
+      n += count;
+  return n;
+}
+
+std::size_t Emulator::FramesReceived() const {
+  std::lock_guard<std::mutex> lock(d_->mu);
+  return d_->received;
+}
+
+std::size_t Emulator::FramesDropped() const {
+  std::lock_guard<std::mutex> lock(d_->mu);
+  return d_->dropped;
 }
 
 void Emulator::ClearLog() {
   std::lock_guard<std::mutex> lock(d_->mu);
   d_->log.clear();
+  d_->counts.clear();
+  d_->received = d_->dropped = 0;
+}
+
+void Emulator::SetLogCapacity(std::size_t frames) {
+  std::lock_guard<std::mutex> lock(d_->mu);
+  d_->logCapacity = std::max<std::size_t>(frames, 1);
+  d_->TrimLog();
+}
+
+std::size_t Emulator::LogCapacity() const {
+  std::lock_guard<std::mutex> lock(d_->mu);
+  return d_->logCapacity;
 }
 
 bool Emulator::WaitForFrames(std::size_t count, int timeoutMs) const {
   std::unique_lock<std::mutex> lock(d_->mu);
   return d_->logged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return d_->log.size() >= count; });
+                             [&] { return d_->received >= count; });
 }
 
 }  // namespace emulator

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +18,9 @@
 
 namespace emulator {
 
-enum class EndpointKind { Tcp, Usb, Rs485 };
+// Unopenable: a path that exists but is no terminal, so that opening it as a serial port
+// fails. A Usb endpoint added by AddSilentPty opens but never answers.
+enum class EndpointKind { Tcp, Usb, Rs485, Unopenable };
 
 enum class Fault {
   None,
@@ -55,8 +58,15 @@ class Emulator {
   // Endpoints, added before Start; each returns the endpoint's index. The TCP address
   // must be a loopback IPv4 address; port 0 takes a free port.
   int AddTcp(const std::string& address = "127.0.0.1", std::uint16_t port = 0);
+  // `count` TCP devices on `firstAddress`, the addresses after it (127.0.0.2, .3, ...) and
+  // one port (0: one free port for all of them); the endpoints' indices in address order.
+  std::vector<int> AddTcpRange(const std::string& firstAddress, int count, std::uint16_t port = 0);
   int AddUsb();
   int AddRs485(const std::vector<int>& busIds);
+  // A pseudo-terminal with no device behind it: frames are logged, none is answered.
+  int AddSilentPty();
+  // A path (PtyPath) that fails to open as a serial port.
+  int AddUnopenablePort();
 
   // Opens every endpoint and starts the thread; false (and why) when one did not open.
   bool Start(std::string* error = nullptr);
@@ -90,13 +100,22 @@ class Emulator {
     InjectFault(endpoint, 0, fault, frames, delayMs, afterFrames);
   }
   void ClearFaults();
+  // A slow device: every reply that no fault holds back goes out `delayMs` after its frame.
+  void SetReplyDelay(int endpoint, int busId, int delayMs);
 
-  // The frame log.
+  // The frame log keeps the last LogCapacity() frames; the counts below cover every frame
+  // since the start or the last ClearLog.
   std::vector<FrameRecord> Frames() const;
   // Frames received on `endpoint` (-1: any) with `command` (-1: any).
   std::size_t FrameCount(int endpoint = -1, int command = -1) const;
+  // Every frame received, and those of them no longer in the log.
+  std::size_t FramesReceived() const;
+  std::size_t FramesDropped() const;
   void ClearLog();
-  // Waits until the log holds at least `count` frames.
+  static constexpr std::size_t kDefaultLogCapacity = 4096;
+  void SetLogCapacity(std::size_t frames);
+  std::size_t LogCapacity() const;
+  // Waits until at least `count` frames have been received since the last ClearLog.
   bool WaitForFrames(std::size_t count, int timeoutMs) const;
 
  private:

@@ -1,6 +1,8 @@
-// dravik-emulator [--tcp ADDR:PORT]... [--usb] [--rs485 ID,ID,...] [--model N]
-//                 [--name TEXT] [--uid HEX12]
-// Prints one line per endpoint when ready and runs until SIGINT or SIGTERM.
+// dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]... [--usb]
+//                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
+//                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]...
+// Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
+// numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
 
 #include "emulator/emulator.h"
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <pthread.h>
 #include <sstream>
 #include <string>
@@ -17,8 +20,9 @@ namespace {
 
 int Usage(const std::string& why) {
   std::cerr << "dravik-emulator: " << why << "\n"
-            << "usage: dravik-emulator [--tcp ADDR:PORT]... [--usb] [--rs485 ID,ID,...]"
-               " [--model N] [--name TEXT] [--uid HEX12]\n";
+            << "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
+               " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
+               " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]...\n";
   return 2;
 }
 
@@ -56,7 +60,14 @@ int main(int argc, char** argv) {
     int port;
   };
   std::vector<TcpArg> tcp;
-  bool usb = false;
+  struct RangeArg {
+    std::string address;
+    int port, count;
+  };
+  std::vector<RangeArg> ranges;
+  bool usb = false, silentPty = false, deadPort = false;
+  std::map<int, int> modelOf;
+  std::map<int, std::array<std::uint8_t, 6>> uidOf;
   std::vector<int> busIds;
   emulator::Identity identity;
   bool uidGiven = false;
@@ -71,6 +82,35 @@ int main(int argc, char** argv) {
     std::string v;
     if (a == "--usb") {
       usb = true;
+    } else if (a == "--silent-pty") {
+      silentPty = true;
+    } else if (a == "--dead-port") {
+      deadPort = true;
+    } else if (a == "--tcp-range") {
+      if (!value(v)) return Usage("--tcp-range needs ADDR:PORT:COUNT");
+      const auto c2 = v.rfind(':');
+      const auto c1 = c2 == std::string::npos || c2 == 0 ? std::string::npos : v.rfind(':', c2 - 1);
+      int port = 0, count = 0;
+      if (c1 == std::string::npos || !ParseInt(v.substr(c1 + 1, c2 - c1 - 1), 0, 65535, port) ||
+          !ParseInt(v.substr(c2 + 1), 1, 32, count))
+        return Usage("bad --tcp-range " + v);
+      ranges.push_back({v.substr(0, c1), port, count});
+    } else if (a == "--model-of" || a == "--uid-of") {
+      if (!value(v)) return Usage(a + " needs K:VALUE");
+      const auto colon = v.find(':');
+      int k = 0;
+      if (colon == std::string::npos || !ParseInt(v.substr(0, colon), 0, 1000, k))
+        return Usage("bad " + a + " " + v);
+      const std::string rest = v.substr(colon + 1);
+      if (a == "--model-of") {
+        int m = 0;
+        if (!ParseInt(rest, 0, 14, m)) return Usage("--model-of takes K:0..14");
+        modelOf[k] = m;
+      } else {
+        std::array<std::uint8_t, 6> uid{};
+        if (!ParseUid(rest, uid)) return Usage("--uid-of takes K:HEX12");
+        uidOf[k] = uid;
+      }
     } else if (a == "--tcp") {
       if (!value(v)) return Usage("--tcp needs ADDR:PORT");
       const auto colon = v.rfind(':');
@@ -102,7 +142,8 @@ int main(int argc, char** argv) {
       return Usage("unknown argument " + a);
     }
   }
-  if (tcp.empty() && !usb && busIds.empty()) return Usage("no endpoint given");
+  if (tcp.empty() && ranges.empty() && !usb && busIds.empty() && !silentPty && !deadPort)
+    return Usage("no endpoint given");
 
   // Signals are taken by sigwait below; the emulator's thread must not get them.
   sigset_t stop;
@@ -114,8 +155,13 @@ int main(int argc, char** argv) {
   emulator::Emulator emu;
   std::vector<int> endpoints;
   for (const TcpArg& t : tcp) endpoints.push_back(emu.AddTcp(t.address, std::uint16_t(t.port)));
+  for (const RangeArg& r : ranges)
+    for (int ep : emu.AddTcpRange(r.address, r.count, std::uint16_t(r.port))) endpoints.push_back(ep);
   if (usb) endpoints.push_back(emu.AddUsb());
   if (!busIds.empty()) endpoints.push_back(emu.AddRs485(busIds));
+  std::vector<int> deviceless;
+  if (silentPty) deviceless.push_back(emu.AddSilentPty());
+  if (deadPort) deviceless.push_back(emu.AddUnopenablePort());
 
   // Every device gets the identity; the unique ids differ by the device's number.
   int k = 0;
@@ -127,6 +173,8 @@ int main(int argc, char** argv) {
       if (!uidGiven) own.uniqueId[5] = std::uint8_t(k);
       else own.uniqueId[5] = std::uint8_t(own.uniqueId[5] + k);
       own.frameId = id > 0 ? std::uint8_t(id) : 1;
+      if (auto m = modelOf.find(k); m != modelOf.end()) own.modelType = std::uint8_t(m->second);
+      if (auto u = uidOf.find(k); u != uidOf.end()) own.uniqueId = u->second;
       emu.SetIdentity(ep, id, own);
       ++k;
     }
@@ -153,8 +201,12 @@ int main(int argc, char** argv) {
       case emulator::EndpointKind::Rs485:
         std::cout << "rs485 " << emu.PtyPath(ep) << " ids " << Join(emu.BusIds(ep)) << "\n";
         break;
+      case emulator::EndpointKind::Unopenable: break;
     }
   }
+  for (int ep : deviceless)
+    std::cout << (emu.Kind(ep) == emulator::EndpointKind::Usb ? "silent " : "dead ")
+              << emu.PtyPath(ep) << "\n";
   std::cout << std::flush;
 
   int sig = 0;

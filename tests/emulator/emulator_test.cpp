@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +47,17 @@ Bytes Bus(int id, const Bytes& frame) {
   f[1] = std::uint8_t(frame.size());
   std::copy(frame.begin(), frame.end(), f.begin() + 2);
   return f;
+}
+
+// The identify reply of the device at address:port over a fresh link; empty when none came.
+Bytes IdentifyAt(const QString& address, std::uint16_t port) {
+  DeviceLinkTcp link;
+  Bytes reply(30);
+  std::int32_t t = 1000;
+  if (link.Init(1) != 0 || link.Connect(0, address, port, 1000) != 0 || link.Send(0, Frame13(0)) != 0 ||
+      link.Receive(0, reply, t) != 0)
+    return {};
+  return reply;
 }
 
 class EmulatorTest : public ::testing::Test {
@@ -187,6 +199,78 @@ TEST_F(EmulatorTest, BusDevicesAnswerOnlyTheirOwnIds) {
   EXPECT_EQ(log[2].FrameLength(), 394u);
 }
 
+// A device polled for hours keeps only its last frames, while the counts go on.
+TEST_F(EmulatorTest, FrameLogStaysBoundedAndCounts) {
+  EXPECT_EQ(emu_.LogCapacity(), emulator::Emulator::kDefaultLogCapacity);
+  emu_.SetLogCapacity(5);
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(Tcp(Frame13(std::uint8_t(i < 10 ? 3 : 27)), i < 10 ? 5 : 69).size(), i < 10 ? 5u : 69u);
+  const std::vector<emulator::FrameRecord> log = emu_.Frames();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log.back().Command(), 27);
+  EXPECT_EQ(emu_.FramesReceived(), 12u);
+  EXPECT_EQ(emu_.FramesDropped(), 7u);
+  EXPECT_EQ(emu_.FrameCount(tcp_, 3), 10u);
+  EXPECT_EQ(emu_.FrameCount(-1, 27), 2u);
+  emu_.ClearLog();
+  EXPECT_TRUE(emu_.Frames().empty());
+  EXPECT_EQ(emu_.FrameCount(), 0u);
+  EXPECT_EQ(emu_.FramesReceived(), 0u);
+  ASSERT_EQ(Tcp(Frame13(3), 5).size(), 5u);
+  EXPECT_TRUE(emu_.WaitForFrames(1, 1000));
+}
+
+// Several processors on 127.0.0.x share the device port, each with its own identity.
+TEST(EmulatorDevices, AddressRangeSharesOnePortWithOwnIdentities) {
+  emulator::Emulator emu;
+  const std::vector<int> eps = emu.AddTcpRange("127.0.0.2", 3);
+  ASSERT_EQ(eps.size(), 3u);
+  std::string error;
+  ASSERT_TRUE(emu.Start(&error)) << error;
+  const std::uint16_t port = emu.TcpPort(eps[0]);
+  emulator::Identity other;
+  other.modelType = 6;
+  other.uniqueId = {1, 2, 3, 4, 5, 6};
+  other.name = "OTHER";
+  emu.SetIdentity(eps[2], 0, other);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const int ep = eps[std::size_t(k)];
+    EXPECT_EQ(emu.TcpAddress(ep), "127.0.0." + std::to_string(2 + k));
+    EXPECT_EQ(emu.TcpPort(ep), port);
+    const Bytes reply = IdentifyAt(QString::fromStdString(emu.TcpAddress(ep)), port);
+    ASSERT_EQ(reply.size(), 30u);
+    EXPECT_EQ(reply[12], k == 2 ? 6 : 9);
+    if (k == 2) {
+      EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 12), (Bytes{1, 2, 3, 4, 5, 6}));
+    }
+    EXPECT_EQ(emu.FrameCount(ep, 0), 1u);
+  }
+}
+
+// Serial ports for the unhappy paths: one that does not open, one that never answers.
+TEST(EmulatorDevices, UnopenableAndSilentPorts) {
+  emulator::Emulator emu;
+  const int dead = emu.AddUnopenablePort();
+  const int silent = emu.AddSilentPty();
+  std::string error;
+  ASSERT_TRUE(emu.Start(&error)) << error;
+  qputenv("DRAVIK_SERIAL_PORTS",
+          QByteArray::fromStdString(emu.PtyPath(dead) + ":" + emu.PtyPath(silent)));
+  serial::SerialLink port;
+  EXPECT_EQ(port.Connect("COM1", 57600), serial::OpenFailed);
+  ASSERT_EQ(port.Connect("COM2", 57600), serial::Ok);
+  port.WriteCommand(Frame13(0));
+  Bytes reply(30);
+  std::int32_t t = 150;
+  EXPECT_EQ(port.ReadCommandResponse(reply, t), serial::TimedOut);
+  ASSERT_TRUE(emu.WaitForFrames(1, 1000));
+  EXPECT_FALSE(emu.Frames()[0].addressed);
+  const std::string deadPath = emu.PtyPath(dead);
+  emu.Stop();
+  EXPECT_NE(::access(deadPath.c_str(), F_OK), 0) << "the stand-in file is removed";
+  qunsetenv("DRAVIK_SERIAL_PORTS");
+}
+
 TEST(EmulatorProgram, PrintsItsEndpointsAndAnswersUntilStopped) {
   QProcess p;
   p.start(testing_support::BinDir() + "/dravik-emulator",
@@ -204,13 +288,9 @@ TEST(EmulatorProgram, PrintsItsEndpointsAndAnswersUntilStopped) {
   EXPECT_TRUE(QRegularExpression("^rs485 /dev/pts/\\d+ ids 1,2,3$").match(lines[2]).hasMatch())
       << lines[2].toStdString();
 
-  DeviceLinkTcp link;
-  ASSERT_EQ(link.Init(1), 0);
-  ASSERT_EQ(link.Connect(0, "127.0.0.1", std::uint16_t(tcp.captured(1).toInt()), 1000), 0);
-  link.Send(0, Frame13(0));
-  Bytes reply(30);
+  Bytes reply = IdentifyAt("127.0.0.1", std::uint16_t(tcp.captured(1).toInt()));
+  ASSERT_EQ(reply.size(), 30u);
   std::int32_t t = 1000;
-  ASSERT_EQ(link.Receive(0, reply, t), 0);
   EXPECT_EQ(reply[12], 4);
   EXPECT_EQ(std::string(reply.begin() + 13, reply.begin() + 29), "STAGE L         ");
   EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 12), (Bytes{0x00, 0x11, 0x22, 0x33, 0x44, 0xA0}));
@@ -231,11 +311,41 @@ TEST(EmulatorProgram, PrintsItsEndpointsAndAnswersUntilStopped) {
   EXPECT_EQ(p.exitCode(), 0);
 }
 
+TEST(EmulatorProgram, AddressRangeIdentityVariationsAndDeadPorts) {
+  QProcess p;
+  p.start(testing_support::BinDir() + "/dravik-emulator",
+          {"--tcp-range", "127.0.0.2:0:2", "--model-of", "1:6", "--uid-of", "1:AABBCCDDEEFF",
+           "--silent-pty", "--dead-port"});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  QStringList lines;
+  while (lines.size() < 4 && p.waitForReadyRead(5000))
+    while (p.canReadLine()) lines << QString::fromUtf8(p.readLine()).trimmed();
+  ASSERT_EQ(lines.size(), 4) << lines.join('|').toStdString();
+  const QRegularExpression tcp("^tcp 127\\.0\\.0\\.(\\d):(\\d+)$");
+  const QRegularExpressionMatch a = tcp.match(lines[0]), b = tcp.match(lines[1]);
+  ASSERT_TRUE(a.hasMatch() && b.hasMatch()) << lines.join('|').toStdString();
+  EXPECT_EQ(a.captured(1), "2");
+  EXPECT_EQ(b.captured(1), "3");
+  EXPECT_EQ(a.captured(2), b.captured(2));
+  EXPECT_TRUE(lines[2].startsWith("silent /dev/pts/")) << lines[2].toStdString();
+  EXPECT_TRUE(lines[3].startsWith("dead /")) << lines[3].toStdString();
+
+  const Bytes reply = IdentifyAt("127.0.0.3", std::uint16_t(b.captured(2).toInt()));
+  ASSERT_EQ(reply.size(), 30u);
+  EXPECT_EQ(reply[12], 6);
+  EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 12), (Bytes{0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}));
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(3000));
+  EXPECT_EQ(p.exitCode(), 0);
+}
+
 TEST(EmulatorProgram, RefusesBadArgumentsAndOtherAddresses) {
   for (const QStringList& args : {QStringList{}, QStringList{"--tcp", "127.0.0.1"},
                                   QStringList{"--model", "15", "--usb"},
                                   QStringList{"--uid", "12345", "--usb"},
-                                  QStringList{"--tcp", "10.1.2.3:5000"}}) {
+                                  QStringList{"--tcp", "10.1.2.3:5000"},
+                                  QStringList{"--tcp-range", "127.0.0.2:0:0"},
+                                  QStringList{"--model-of", "x:6", "--usb"}}) {
     QProcess p;
     p.start(testing_support::BinDir() + "/dravik-emulator", args);
     ASSERT_TRUE(p.waitForFinished(3000));

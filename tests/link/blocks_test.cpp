@@ -156,3 +156,17 @@ TEST_F(BlocksTest, ReadersAskForTheirBlocksAtTheirAddresses) {
 }
 
 }  // namespace
+
+// A one-byte field write is an 11-byte frame (13 on the bus): every link must carry it.
+TEST_F(BlocksTest, WritesOfOneToFourBytesReachTheDeviceOnEveryLink) {
+  for (std::int16_t slot : {kTcpSlot, kUsbSlot, kBusSlot}) {
+    for (int n = 1; n <= 4; ++n) {
+      SCOPED_TRACE("slot " + std::to_string(slot) + ", " + std::to_string(n) + " bytes");
+      const Bytes data = link_testing::Noise(std::size_t(n), std::uint32_t(slot * 10 + n));
+      SetMemory(slot, 0x300, Bytes(4, 0));
+      ASSERT_TRUE(WriteDeviceBlock(slot, 0x300, data));
+      EXPECT_EQ(Memory(slot, 0x300, std::size_t(n)), data);
+      EXPECT_EQ(Slot(slot).Connected, -1);
+    }
+  }
+}

@@ -20,6 +20,19 @@ std::int32_t ScaledTimeout(std::uint8_t command) {
   return static_cast<std::int32_t>(std::max(1.0, std::round(ms)));
 }
 
+// After a failed serial attempt the line must be quiet this long before anything else is
+// sent or read: four character times and some margin, so that the rest of a reply that
+// came too late is dropped and never taken for the next frame's. Scaled like the time-outs,
+// but never so short that scheduling jitter alone lets such a reply through.
+std::int32_t SettleQuietMs(std::int32_t baud) {
+  const double chars = 4.0 * 10.0 * 1000.0 / baud;
+  return static_cast<std::int32_t>(std::max(20.0, std::round((chars + 20.0) * TransportTimeScale)));
+}
+// A line that never goes quiet (a device streaming noise) is given up on after this long.
+std::int32_t SettleBoundMs() {
+  return static_cast<std::int32_t>(std::max(100.0, std::round(1000.0 * TransportTimeScale)));
+}
+
 // Marks the slot disconnected and closes its link; the user is told only when the
 // device's editor is open and no firmware update is under way. Every change to the link
 // state is made before the box, whose loop may run timers that send again.
@@ -97,6 +110,10 @@ std::int16_t SendDeviceCommand(std::int16_t slot, std::uint8_t command, std::uin
       result = link.ReadCommandResponse(reply, timeout);
       // A port that failed has been closed: no further attempt.
       if (result != serial::Ok && result != serial::TimedOut) return FailLink(slot);
+      if (result != serial::Ok) {
+        link.DrainUntilQuiet(SettleQuietMs(bus ? kBusBaud : kUsbBaud), SettleBoundMs());
+        if (!link.IsConnected()) return FailLink(slot);
+      }
     } else {
       TcpLink.DiscardInput(slot);
       TcpLink.Send(slot, frame);

@@ -143,6 +143,25 @@ void SerialLink::DiscardInput() {
   port_->readAll();
 }
 
+void SerialLink::DrainUntilQuiet(std::int32_t quietMs, std::int32_t boundMs) {
+  if (!IsConnected()) return;
+  const QDeadlineTimer bound(std::max<std::int32_t>(boundMs, 0));
+  port_->readAll();
+  while (IsConnected() && !bound.hasExpired()) {
+    const qint64 wait = std::min<qint64>(std::max<std::int32_t>(quietMs, 1), bound.remainingTime());
+    if (!port_->waitForReadyRead(int(std::max<qint64>(wait, 1)))) {
+      const QSerialPort::SerialPortError e = port_->error();
+      if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) {
+        Fail();
+        return;
+      }
+      port_->clearError();
+      if (port_->bytesAvailable() == 0) return;  // quiet for the whole window
+    }
+    port_->readAll();
+  }
+}
+
 void SerialLink::Disconnect() {
   if (port_) {
     if (port_->isOpen()) port_->close();

@@ -51,6 +51,9 @@ class SerialLink {
 
   // Drops every byte received so far, so that a late reply is never read as the next one.
   void DiscardInput();
+  // Reads and drops bytes until none has arrived for `quietMs`, or `boundMs` has passed
+  // (a line that never goes quiet); the rest of a reply that came too late goes with them.
+  void DrainUntilQuiet(std::int32_t quietMs, std::int32_t boundMs);
 
   // The port name and baud rate of the last Connect that opened.
   QString PortName() const { return portName_; }
