@@ -601,6 +601,44 @@ void Emulator::SetReplyDelay(int endpoint, int busId, int delayMs) {
   d_->Slot(endpoint, busId).replyDelayMs = std::max(delayMs, 0);
 }
 
+std::vector<std::uint8_t> Emulator::AnnouncementBytes(const Identity& identity, int kind) {
+  std::vector<std::uint8_t> d(26, 0);
+  d[0] = kMarker;
+  d[2] = std::uint8_t(kind < 0 ? identity.modelType : kind);
+  std::copy(identity.uniqueId.begin(), identity.uniqueId.end(), d.begin() + 3);
+  for (std::size_t i = 0; i < 16; ++i)
+    d[9 + i] = i < identity.name.size() ? std::uint8_t(identity.name[i]) : std::uint8_t(' ');
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < 25; ++i) sum += d[i];
+  d[25] = std::uint8_t(sum);
+  return d;
+}
+
+bool Emulator::Announce(int endpoint, std::uint16_t udpPort, int kind) {
+  std::string address;
+  std::vector<std::uint8_t> bytes;
+  {
+    std::lock_guard<std::mutex> lock(d_->mu);
+    const Endpoint& e = d_->At(endpoint);
+    if (e.kind != EndpointKind::Tcp) return false;
+    address = e.address;
+    bytes = AnnouncementBytes(e.devices.at(0)->device.identity, kind);
+  }
+  sockaddr_in from{}, to{};
+  from.sin_family = to.sin_family = AF_INET;
+  if (inet_pton(AF_INET, address.c_str(), &from.sin_addr) != 1) return false;
+  if ((ntohl(from.sin_addr.s_addr) >> 24) != 127) return false;  // loopback only
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(udpPort);
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+                  ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                           sizeof to) == ssize_t(bytes.size());
+  ::close(fd);
+  return ok;
+}
+
 void Emulator::ClearFaults() {
   std::lock_guard<std::mutex> lock(d_->mu);
   for (Endpoint& e : d_->endpoints)

@@ -103,6 +103,12 @@ class Emulator {
   // A slow device: every reply that no fault holds back goes out `delayMs` after its frame.
   void SetReplyDelay(int endpoint, int busId, int delayMs);
 
+  // Sends the device's 26-byte announcement datagram (marker, kind, unique id, name,
+  // checksum) from the TCP endpoint's own address to 127.0.0.1:`udpPort`. `kind` -1 is the
+  // device's model type (255: a device in boot-loader mode). False when it could not be sent.
+  bool Announce(int endpoint, std::uint16_t udpPort, int kind = -1);
+  static std::vector<std::uint8_t> AnnouncementBytes(const Identity& identity, int kind);
+
   // The frame log keeps the last LogCapacity() frames; the counts below cover every frame
   // since the start or the last ClearLog.
   std::vector<FrameRecord> Frames() const;

@@ -1,6 +1,6 @@
 // dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]... [--usb]
 //                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
-//                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]...
+//                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]... [--announce PORT]
 // Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
 // numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
 
@@ -22,7 +22,8 @@ int Usage(const std::string& why) {
   std::cerr << "dravik-emulator: " << why << "\n"
             << "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
                " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
-               " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]...\n";
+               " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
+               " [--announce PORT]\n";
   return 2;
 }
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   };
   std::vector<RangeArg> ranges;
   bool usb = false, silentPty = false, deadPort = false;
+  int announcePort = 0;
   std::map<int, int> modelOf;
   std::map<int, std::array<std::uint8_t, 6>> uidOf;
   std::vector<int> busIds;
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
     std::string v;
     if (a == "--usb") {
       usb = true;
+    } else if (a == "--announce") {
+      if (!value(v) || !ParseInt(v, 1, 65535, announcePort)) return Usage("--announce takes a UDP port");
     } else if (a == "--silent-pty") {
       silentPty = true;
     } else if (a == "--dead-port") {
@@ -209,8 +213,14 @@ int main(int argc, char** argv) {
               << emu.PtyPath(ep) << "\n";
   std::cout << std::flush;
 
-  int sig = 0;
-  sigwait(&stop, &sig);
+  // Every TCP device announces itself to loopback every two seconds when asked to.
+  for (;;) {
+    if (announcePort > 0)
+      for (int ep : endpoints)
+        if (emu.Kind(ep) == emulator::EndpointKind::Tcp) emu.Announce(ep, std::uint16_t(announcePort));
+    const timespec period{2, 0};
+    if (sigtimedwait(&stop, nullptr, announcePort > 0 ? &period : nullptr) > 0) break;
+  }
   emu.Stop();
   return 0;
 }

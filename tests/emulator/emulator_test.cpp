@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUdpSocket>
 #include <unistd.h>
 
 namespace {
@@ -312,10 +313,12 @@ TEST(EmulatorProgram, PrintsItsEndpointsAndAnswersUntilStopped) {
 }
 
 TEST(EmulatorProgram, AddressRangeIdentityVariationsAndDeadPorts) {
+  QUdpSocket listener;
+  ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
   QProcess p;
   p.start(testing_support::BinDir() + "/dravik-emulator",
           {"--tcp-range", "127.0.0.2:0:2", "--model-of", "1:6", "--uid-of", "1:AABBCCDDEEFF",
-           "--silent-pty", "--dead-port"});
+           "--silent-pty", "--dead-port", "--announce", QString::number(listener.localPort())});
   ASSERT_TRUE(p.waitForStarted(5000));
   QStringList lines;
   while (lines.size() < 4 && p.waitForReadyRead(5000))
@@ -334,6 +337,20 @@ TEST(EmulatorProgram, AddressRangeIdentityVariationsAndDeadPorts) {
   ASSERT_EQ(reply.size(), 30u);
   EXPECT_EQ(reply[12], 6);
   EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 12), (Bytes{0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}));
+
+  // Both devices announce themselves, each from its own address.
+  QStringList senders;
+  for (int i = 0; i < 20 && senders.size() < 2; ++i) {
+    listener.waitForReadyRead(250);
+    while (listener.hasPendingDatagrams()) {
+      QHostAddress from;
+      QByteArray d(int(listener.pendingDatagramSize()), 0);
+      listener.readDatagram(d.data(), d.size(), &from);
+      if (d.size() == 26 && !senders.contains(from.toString())) senders << from.toString();
+    }
+  }
+  senders.sort();
+  EXPECT_EQ(senders, (QStringList{"127.0.0.2", "127.0.0.3"}));
   p.terminate();
   ASSERT_TRUE(p.waitForFinished(3000));
   EXPECT_EQ(p.exitCode(), 0);

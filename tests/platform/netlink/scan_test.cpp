@@ -223,6 +223,33 @@ TEST_F(AnnouncerTest, EveryDatagramIsOneEventWithItsSender) {
   EXPECT_EQ(announcer.Port(), 0);
 }
 
+TEST_F(AnnouncerTest, EmulatedDeviceAnnouncesItselfFromItsAddress) {
+  emulator::Emulator emu;
+  const int ep = emu.AddTcpRange("127.0.0.3", 1)[0];
+  std::string error;
+  ASSERT_TRUE(emu.Start(&error)) << error;
+  emulator::Identity id;
+  id.modelType = 6;
+  id.name = "HALL";
+  id.uniqueId = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+  emu.SetIdentity(ep, 0, id);
+  ASSERT_EQ(announcer.Start(), netlink::Ok);
+  ASSERT_TRUE(emu.Announce(ep, announcer.Port()));
+  ASSERT_TRUE(emu.Announce(ep, announcer.Port(), 255));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= 2; }, 2000));
+  EXPECT_EQ(got[0].host, "127.0.0.3");
+  const QByteArray& d = got[0].bytes;
+  ASSERT_EQ(d.size(), 26);
+  EXPECT_EQ(std::uint8_t(d[0]), 0x99);
+  EXPECT_EQ(d[2], 6);
+  EXPECT_EQ(d.mid(3, 6), QByteArray::fromHex("001A2B3C4D5E"));
+  EXPECT_EQ(d.mid(9, 16), QByteArray("HALL            "));
+  unsigned sum = 0;
+  for (int i = 0; i < 25; ++i) sum += std::uint8_t(d[i]);
+  EXPECT_EQ(std::uint8_t(d[25]), std::uint8_t(sum));
+  EXPECT_EQ(std::uint8_t(got[1].bytes[2]), 255);
+}
+
 TEST_F(AnnouncerTest, HandlerMayStopTheListener) {
   announcer.DeviceAnnounce = [this](const QString& host, const QByteArray& bytes, bool reachable) {
     got.push_back({host, bytes, reachable});
