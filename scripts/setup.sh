@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(qt6-base-dev qt6-serialport-dev libfftw3-dev googletest libgtest-dev
-          libbenchmark-dev cmake ninja-build xvfb xauth ccache pkg-config g++)
+          libbenchmark-dev cmake ninja-build xvfb xauth ccache pkg-config g++
+          libsleef-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,6 @@
 #include "filters/band_response.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "filters/grid_access.h"
 #include "filters/stage_eval.h"
@@ -101,11 +100,9 @@ void CalcBandResponse(std::int16_t slot, std::int16_t channel, std::int16_t band
   const BiquadRecord section = DesignBand(p);
   auto magnitude = BandCurveMagnitude.Write(slot, index);
   auto phase = BandCurvePhase.Write(slot, index);
-  std::fill(magnitude.begin(), magnitude.end(), 0.0f);
-  if (p.Type <= 14) AddSectionMagnitude(section, Sin2Of96k(), magnitude);
-
-  static std::vector<float> wrapped;
-  wrapped.assign(phase.size(), 0.0f);
-  AddSectionPhase(section, kDisplayRate, wrapped);
-  StoreUnwrapped(wrapped, phase);
+  if (p.Type <= 14)
+    CascadeMagnitude({&section, 1}, Sin2Of96k(), magnitude);
+  else
+    std::fill(magnitude.begin(), magnitude.end(), 0.0f);  // all-pass: the phase alone
+  CascadePhase({&section, 1}, kDisplayRate, phase, true);
 }

@@ -13,6 +13,7 @@
 #include "link/image/state.h"
 #include "link/transport/device_table.h"
 #include "platform/numeric/numeric.h"
+#include "platform/numeric/vec_kernels.h"
 #include "ui/common/display.h"
 #include "ui/common/masks.h"
 
@@ -21,7 +22,6 @@ namespace filters {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-constexpr double kDegreesPerRadian = 57.2957795130823;
 
 constexpr std::int16_t kLockOutputCrossover = 3;
 constexpr std::int16_t kLockOutputGain = 5;
@@ -38,7 +38,7 @@ bool Bit(int bit, std::uint8_t mask) { return TestMaskBit(std::int16_t(bit), 0, 
 // curve not computed yet) counts as flat.
 void Add(Curve dst, ConstCurve src) {
   if (src.size() < dst.size()) return;
-  for (std::size_t i = 0; i < dst.size(); ++i) dst[i] += src[i];
+  numeric::Kernels().AddInto(dst.data(), src.data(), std::int32_t(dst.size()));
 }
 void Set(Curve dst, ConstCurve src) {
   if (src.size() < dst.size()) {
@@ -48,7 +48,7 @@ void Set(Curve dst, ConstCurve src) {
   std::copy_n(src.begin(), dst.size(), dst.begin());
 }
 void AddLevel(Curve dst, double level) {
-  for (float& v : dst) v = static_cast<float>(v + level);
+  numeric::Kernels().AddConstant(dst.data(), level, std::int32_t(dst.size()));
 }
 void Fill(Curve dst, double value) { std::fill(dst.begin(), dst.end(), static_cast<float>(value)); }
 
@@ -82,12 +82,8 @@ Curve Single(std::vector<float>& v) {
 
 // A phase in radians folded into one turn around 0, in degrees.
 void FoldToDegrees(ConstCurve in, Curve out) {
-  static std::vector<double> a, b;
-  a.assign(in.begin(), in.end());
-  b.resize(a.size());
-  fdWrapPhase(a.data(), b.data(), static_cast<std::int32_t>(a.size()));
-  for (std::size_t i = 0; i < out.size() && i < b.size(); ++i)
-    out[i] = static_cast<float>(b[i] * kDegreesPerRadian);
+  numeric::Kernels().WrapToDegrees(in.data(), out.data(),
+                                   std::int32_t(std::min(in.size(), out.size())));
 }
 void FoldToDegrees(Curve c) { FoldToDegrees(ConstCurve(c), c); }
 
@@ -256,7 +252,7 @@ void SumOutput(std::int16_t slot, int c) {
           Add(dst, b);
           return;
         }
-        for (std::size_t i = 0; i < dst.size(); ++i) dst[i] += a[i] + b[i];
+        numeric::Kernels().AddPairInto(dst.data(), a.data(), b.data(), std::int32_t(dst.size()));
       };
       addPair(sum.m, hp.m, lp.m);
       addPair(sum.p, hp.p, lp.p);

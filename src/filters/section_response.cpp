@@ -9,16 +9,12 @@
 #include "filters/stage_eval.h"
 #include "filters/state.h"
 #include "platform/numeric/numeric.h"
+#include "platform/numeric/vec_kernels.h"
 #include "ui/common/numbers.h"
 
 namespace filters {
 
 namespace {
-
-// A numerator that comes out negative but above -this is rounding of an exact 0 (a notch
-// centred on a grid frequency, say): the point gets the dB floor. A denominator of 0 or
-// less stays a failure (a pole on the unit circle).
-constexpr double kRoundingZero = 1e-12;
 
 std::vector<GridTrigPoint> BuildTrig(double fs) {
   const int n = DisplayPoints();
@@ -31,24 +27,19 @@ std::vector<GridTrigPoint> BuildTrig(double fs) {
 }
 
 std::vector<float> Magnitude(const BiquadRecord& r, std::span<const double> sin2) {
-  std::vector<double> amp(sin2.size());
   std::vector<float> out(sin2.size(), 0.0f);
-  if (!EvalAmplitudes(r, sin2, amp)) return out;  // a numeric failure reads as 0 dB
-  std::vector<double> db(sin2.size());
-  LinTodB(amp.data(), db.data(), static_cast<std::int32_t>(amp.size()));
-  for (std::size_t i = 0; i < db.size(); ++i) {
-    const float v = static_cast<float>(db[i]);
-    if (!std::isfinite(v)) break;  // what is converted so far stays, the rest is 0
-    out[i] = v;
-  }
+  CascadeMagnitude({&r, 1}, sin2, out);  // a numeric failure reads as 0 dB
   return out;
 }
 
 std::vector<float> Phase(const BiquadRecord& r, double fs, int points) {
   std::vector<float> out(static_cast<std::size_t>(points));
-  EvalPhase(r, fs, out);
+  CascadePhase({&r, 1}, fs, out, false);
   return out;
 }
+
+// 10 log10(0.0625): the 48 kHz twin's level of ((A1 +- A2)/2)^2.
+constexpr double kProtoLevel = -12.041199826559248;
 
 struct AllPassPair {
   Complex a1, a2;
@@ -58,50 +49,94 @@ inline AllPassPair NxfPair(const BiquadRecord& first, const BiquadRecord& second
   return {FirstOrderAllPass(first.b0, p), Divide(Numerator(second, p), Denominator(second, p))};
 }
 
-// |S| with S = (A1 + A2)^2 for side 1, -(A1 - A2)^2 for the other sides.
-inline double NxfLevel(std::int16_t side, const AllPassPair& ap) {
-  const Complex u = side == 1 ? Complex{ap.a1.re + ap.a2.re, ap.a1.im + ap.a2.im}
-                              : Complex{ap.a1.re - ap.a2.re, ap.a1.im - ap.a2.im};
-  // S = u^2 (or -u^2): its modulus.
-  const double sr = u.re * u.re - u.im * u.im;
-  const double si = 2 * u.re * u.im;
-  return std::sqrt(sr * sr + si * si);
+// Working arrays of one thread, sized once.
+struct NxfScratch {
+  std::vector<double> a, b, c, d;
+  NxfScratch()
+      : a(std::size_t(DisplayPoints())), b(std::size_t(DisplayPoints())),
+        c(std::size_t(DisplayPoints())), d(std::size_t(DisplayPoints())) {}
+};
+NxfScratch& ThreadNxfScratch() {
+  thread_local NxfScratch s;
+  return s;
+}
+
+// The NXF side at points 0..n-1: its magnitude in dB into magnitude (when given) and
+// its wrapped phase into phase (when given). Throws NumericFailure on a magnitude that
+// is not finite.
+void NxfCore(std::int16_t side, const BiquadRecord& first, const BiquadRecord& second, double fs,
+             int n, bool prototype, float* magnitude, double* phase) {
+  const auto trig = GridTrig(fs);
+  NxfScratch& k = ThreadNxfScratch();
+  double* level = k.a.data();
+  double* re = k.b.data();
+  double* im = k.c.data();
+  bool finite = true;
+  for (int i = 0; i < n; ++i) {
+    const AllPassPair ap = NxfPair(first, second, trig[std::size_t(i)]);
+    const Complex up{ap.a1.re + ap.a2.re, ap.a1.im + ap.a2.im};
+    const Complex um{ap.a1.re - ap.a2.re, ap.a1.im - ap.a2.im};
+    // |S| = |u|^2 for S = u^2 (side 1) or -u^2 (the other sides).
+    const double mp = up.re * up.re + up.im * up.im;
+    const double mm = um.re * um.re + um.im * um.im;
+    if (magnitude) {
+      level[i] = side == 1 ? mp : mm;
+      finite &= level[i] <= std::numeric_limits<double>::max();
+    }
+    if (phase) {
+      // The stronger combination, both levels as single values; a tie takes S-.
+      const bool minus = static_cast<float>(mm) >= static_cast<float>(mp);
+      const Complex u = minus ? um : up;
+      const double sign = minus ? -1.0 : 1.0;
+      re[i] = sign * (u.re * u.re - u.im * u.im);
+      im[i] = sign * 2 * u.re * u.im;
+    }
+  }
+  const numeric::VectorKernels& v = numeric::Kernels();
+  if (magnitude) {
+    if (!finite) throw NumericFailure("NXF magnitude");
+    double* db = k.d.data();
+    v.AmplitudeToDb(level, db, n);
+    for (int i = 0; i < n; ++i) {
+      const double m = level[i];
+      // Below the kernels' floor: the logarithm that never fails, as the formulas have it.
+      double out = prototype ? db[i] + kProtoLevel : db[i] - 12;
+      if (db[i] == numeric::kFloorDb)
+        out = prototype ? 10 * SafeLog10(m * m * 0.0625) : -12 + 20 * SafeLog10(m);
+      magnitude[i] = static_cast<float>(out);
+    }
+  }
+  if (phase) v.Atan2(im, re, phase, n);
 }
 
 std::vector<float> NxfMagnitude(std::int16_t side, const BiquadRecord& first,
                                 const BiquadRecord& second, double fs, int points,
                                 bool prototype) {
-  const auto trig = GridTrig(fs);
   std::vector<float> out(static_cast<std::size_t>(points));
-  for (int i = 0; i < points; ++i) {
-    const double m = NxfLevel(side, NxfPair(first, second, trig[std::size_t(i)]));
-    const double db = prototype ? 10 * SafeLog10(m * m * 0.0625) : -12 + 20 * SafeLog10(m);
-    const float v = static_cast<float>(db);
-    if (!std::isfinite(v)) throw NumericFailure("NXF magnitude");
-    out[std::size_t(i)] = v;
-  }
+  NxfCore(side, first, second, fs, points, prototype, out.data(), nullptr);
   return out;
 }
 
 std::vector<float> NxfPhase(const BiquadRecord& first, const BiquadRecord& second, double fs,
                             int points) {
-  const auto trig = GridTrig(fs);
   std::vector<float> out(static_cast<std::size_t>(points));
-  for (int i = 0; i < points; ++i) {
-    const AllPassPair ap = NxfPair(first, second, trig[std::size_t(i)]);
-    const Complex up{ap.a1.re + ap.a2.re, ap.a1.im + ap.a2.im};
-    const Complex um{ap.a1.re - ap.a2.re, ap.a1.im - ap.a2.im};
-    const Complex sp{up.re * up.re - up.im * up.im, 2 * up.re * up.im};
-    const Complex sm{-(um.re * um.re - um.im * um.im), -2 * um.re * um.im};
-    const float mp = static_cast<float>(std::sqrt(sp.re * sp.re + sp.im * sp.im));
-    const float mm = static_cast<float>(std::sqrt(sm.re * sm.re + sm.im * sm.im));
-    out[std::size_t(i)] =
-        static_cast<float>(mm >= mp ? Atan2(sm.im, sm.re) : Atan2(sp.im, sp.re));
-  }
+  std::vector<double> wrapped(out.size());
+  NxfCore(1, first, second, fs, points, false, nullptr, wrapped.data());
+  numeric::Kernels().ToFloat(wrapped.data(), out.data(), points);
   return out;
 }
 
 }  // namespace
+
+void NxfCurves(std::int16_t side, const BiquadRecord& first, const BiquadRecord& second,
+               bool prototype, std::span<float> magnitude, std::span<float> phase) {
+  const double fs = prototype ? kPrototypeRate : PassDesignRate();
+  const int n = int(std::min({magnitude.size(), phase.size(), GridTrig(fs).size()}));
+  std::vector<double>& wrapped = ThreadNxfScratch().d;  // free once the magnitude is done
+  NxfCore(side, first, second, fs, n, prototype, magnitude.data(), nullptr);
+  NxfCore(side, first, second, fs, n, prototype, nullptr, wrapped.data());
+  StoreUnwrapped(std::span<double>(wrapped.data(), std::size_t(n)), phase.first(std::size_t(n)));
+}
 
 std::span<const GridTrigPoint> GridTrig(double sampleRate) {
   // The two rates the engine evaluates at; built on first use and kept.
@@ -112,35 +147,6 @@ std::span<const GridTrigPoint> GridTrig(double sampleRate) {
     t48 = BuildTrig(kPrototypeRate);
   });
   return sampleRate == kPrototypeRate ? t48 : t96;
-}
-
-bool EvalAmplitudes(const BiquadRecord& r, std::span<const double> sin2, std::span<double> out) {
-  const double nA = (r.b0 + r.b1 + r.b2) / 2 * ((r.b0 + r.b1 + r.b2) / 2);
-  const double nB = 4 * r.b0 * r.b2;
-  const double nC = r.b1 * (r.b0 + r.b2);
-  const double dA = (1 - r.a1 - r.a2) / 2 * ((1 - r.a1 - r.a2) / 2);
-  const double dB = -4 * r.a2;
-  const double dC = -r.a1 * (1 - r.a2);
-  const std::size_t n = std::min(sin2.size(), out.size());
-  if (n == 0) return true;
-  out[0] = 0.0;
-  bool ok = true;
-  for (std::size_t i = 1; i < n; ++i) {
-    const double phi = sin2[i];
-    double num = nA - ((1 - phi) * nB + nC) * phi;
-    const double den = dA - ((1 - phi) * dB + dC) * phi;
-    if (num < 0 && num > -kRoundingZero) num = 0;
-    const double ratio = num / den;
-    // Written so that NaN fails too; an infinite ratio is a division by (almost) 0.
-    ok &= (num >= 0) & (den > 0) & (ratio <= std::numeric_limits<double>::max());
-    out[i] = std::sqrt(ratio);
-  }
-  return ok;
-}
-
-void EvalPhase(const BiquadRecord& r, double sampleRate, std::span<float> out) {
-  std::fill(out.begin(), out.end(), 0.0f);
-  AddSectionPhase(r, sampleRate, out);
 }
 
 }  // namespace filters

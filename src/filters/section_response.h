@@ -28,13 +28,10 @@ struct GridTrigPoint {
 };
 std::span<const GridTrigPoint> GridTrig(double sampleRate);
 
-// |H|^2 closed form over a sin^2 table; false on a real numeric failure (a denominator of
-// 0 or less, a value that is not finite). A numerator negative only by rounding counts
-// as 0. Writes amplitudes; point 0 gets 0.
-bool EvalAmplitudes(const BiquadRecord& r, std::span<const double> sin2, std::span<double> out);
-
-// Wrapped phase of the section at every point of out (point 0 gets 0).
-void EvalPhase(const BiquadRecord& r, double sampleRate, std::span<float> out);
+// The curves of an NXF crossover side (magnitude in dB, phase unwrapped from point 0)
+// at the display rate of the design or, for the prototype, at 48 kHz.
+void NxfCurves(std::int16_t side, const BiquadRecord& first, const BiquadRecord& second,
+               bool prototype, std::span<float> magnitude, std::span<float> phase);
 
 }  // namespace filters
 

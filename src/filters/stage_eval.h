@@ -1,6 +1,9 @@
 #pragma once
 // Working routines of the band and crossover caches: evaluate sections straight into a
-// curve, without the per-call arrays of the public evaluation routines.
+// curve over the whole grid in structure-of-arrays form, on the vector kernels. A
+// cascade's complex responses are multiplied and turned into dB and phase once. Every
+// routine works in per-thread scratch made once, so stages may be computed on several
+// threads at a time.
 
 #include <span>
 
@@ -29,22 +32,33 @@ inline Complex FirstOrderAllPass(double t, const GridTrigPoint& p) {
   return Divide({t + p.c, -p.s}, {1 + t * p.c, -t * p.s});
 }
 
-// Adds the section's magnitude in dB to acc (point 0 gets the dB value of amplitude 0).
-// A numeric failure adds nothing: the section reads as 0 dB, as CalcBiquadMagnitude
-// gives it.
-void AddSectionMagnitude(const BiquadRecord& r, std::span<const double> sin2,
-                         std::span<float> acc);
+// Cosines and sines of w and 2w over the grid of one rate, one array each.
+struct GridTrigArrays {
+  std::span<const double> c, s, c2, s2;
+};
+GridTrigArrays GridTrigColumns(double sampleRate);
 
-// Adds the section's wrapped phase (radians, as single values) to acc.
-void AddSectionPhase(const BiquadRecord& r, double sampleRate, std::span<float> acc);
+// Magnitude in dB of the cascade into out (as many points as out holds, at most the
+// table's): the product of the sections' |H|^2, converted once, with the dB floor at
+// point 0. A section whose evaluation fails counts as 0 dB; when every one fails (or
+// there is none) the curve is all zeros.
+void CascadeMagnitude(std::span<const BiquadRecord> sections, std::span<const double> sin2,
+                      std::span<float> out);
 
-// The wrapped phase unwrapped from point 0 into out (same length).
-void StoreUnwrapped(std::span<const float> wrapped, std::span<float> out);
+// Phase in radians of the cascade into out: the angle of the product of the sections'
+// N conj(D), 0 at point 0, unwrapped from point 0 when `unwrap`, else wrapped.
+void CascadePhase(std::span<const BiquadRecord> sections, double sampleRate,
+                  std::span<float> out, bool unwrap);
+
+// Unwraps `phase` in place from point 0 and stores it as single values into out.
+void StoreUnwrapped(std::span<double> phase, std::span<float> out);
 
 // Both curves to 0.
 void ZeroCurves(std::span<float> a, std::span<float> b);
 
-// Sets Rate48kMode for the life of the guard and restores it afterwards.
+// Sets Rate48kMode for the life of the guard and restores it afterwards. Only the
+// user-interface thread sets the flag: the parallel recompute sets it once around the
+// whole run.
 class DesignRateGuard {
  public:
   explicit DesignRateGuard(bool rate48k);
@@ -54,6 +68,7 @@ class DesignRateGuard {
 
  private:
   bool saved_;
+  bool changed_;
 };
 
 }  // namespace filters

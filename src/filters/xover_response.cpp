@@ -65,28 +65,22 @@ bool EvaluateSide(const FilterParams& p, std::int16_t side, bool prototype,
   const int code = p.Type;
   const Slope slope = DesignSlope(code, side, p.Frequency);
   const double fs = prototype ? kPrototypeRate : kDisplayRate;
-  static std::vector<float> wrapped;
-  wrapped.assign(phase.size(), 0.0f);
   if (slope.count > 0) {
-    const auto sin2 = prototype ? Sin2Of48k() : Sin2Of96k();
-    for (int k = 0; k < slope.count; ++k) {
-      AddSectionMagnitude(slope.sections[std::size_t(k)], sin2, magnitude);
-      AddSectionPhase(slope.sections[std::size_t(k)], fs, wrapped);
-    }
-  } else {
+    const auto sections = std::span(slope.sections).first(std::size_t(slope.count));
+    CascadeMagnitude(sections, prototype ? Sin2Of48k() : Sin2Of96k(), magnitude);
+    CascadePhase(sections, fs, phase, true);
+    return true;
+  }
+  {
     const BiquadRecord a = DesignAllPass(1, p.Frequency, 1.0);
     const BiquadRecord b =
         DesignAllPass(2, p.Frequency, NxfXoverFactors[std::size_t(code - kFirstNxfCode)]);
     try {
-      const auto m = prototype ? CalcNxfMagnitude48k(side, a, b) : CalcNxfMagnitude(side, a, b);
-      const auto w = prototype ? CalcNxfPhase48k(side, a, b) : CalcNxfPhase(side, a, b);
-      std::copy_n(m.begin(), std::min(m.size(), magnitude.size()), magnitude.begin());
-      std::copy_n(w.begin(), std::min(w.size(), wrapped.size()), wrapped.begin());
+      NxfCurves(side, a, b, prototype, magnitude, phase);
     } catch (const NumericFailure&) {
       return false;
     }
   }
-  StoreUnwrapped(wrapped, phase);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <complex>
 
@@ -78,7 +80,9 @@ TEST_F(XoverTest, LinkwitzRileyCascadesAreTwiceTheirSections) {
     SetXover(kOut, 0, c.lr, 700, c.lr, 700);
     ComputeSides();
     const auto lr = Mag(1);
-    for (std::size_t i = 1; i < lr.size(); ++i) ASSERT_NEAR(lr[i], 2 * half[i], 2e-4f) << i;
+    // A cascade floors once, at the same -300 dB as a single section.
+    for (std::size_t i = 1; i < lr.size(); ++i)
+      ASSERT_NEAR(lr[i], std::max(2 * half[i], -300.0f), 2e-4f) << i;
   }
 }
 

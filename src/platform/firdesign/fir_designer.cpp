@@ -1,6 +1,7 @@
 #include "platform/firdesign/fir_designer.h"
 
 #include "platform/numeric/fft.h"
+#include "platform/numeric/vec_kernels.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -171,13 +172,13 @@ std::int32_t FirDesigner::ComputeResponse(std::span<const double> taps, std::int
   frequency_.resize(bins);
   magnitude_.resize(bins);
   phase_.resize(bins);
-  for (std::size_t k = 0; k < bins; ++k) {
-    frequency_[k] = double(k) * rate / length;
-    const double p = std::norm(out[k]);
-    magnitude_[k] = p > 1e-30 ? 10.0 * std::log10(p) : -300.0;
-    const double a = std::arg(out[k]);
-    phase_[k] = a <= -kPi ? kPi : a;
-  }
+  // A power-of-two length divides exactly: the spacing times k is the same value.
+  const bool exact = (length & (length - 1)) == 0;
+  const double spacing = double(rate) / length;
+  for (std::size_t k = 0; k < bins; ++k)
+    frequency_[k] = exact ? double(k) * spacing : double(k) * rate / length;
+  numeric::Kernels().InterleavedToDbPhase(reinterpret_cast<const double*>(out), magnitude_.data(),
+                                          phase_.data(), std::int32_t(bins));
   responseLength_ = length;
   responseRate_ = rate;
   double peak = 0;

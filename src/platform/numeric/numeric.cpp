@@ -1,6 +1,7 @@
 #include "platform/numeric/numeric.h"
 
 #include "platform/numeric/fft.h"
+#include "platform/numeric/vec_kernels.h"
 
 #include <cmath>
 #include <complex>
@@ -11,18 +12,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTurn = 2 * std::numbers::pi;
-constexpr double kFloorAmplitude = 1e-15;
-constexpr double kFloorDb = -300.0;
-
-double AmplitudeToDb(double a) {
-  a = std::fabs(a);
-  return a > kFloorAmplitude ? 20.0 * std::log10(a) : kFloorDb;
-}
-
-// 10 log10 of a power: saves the square root of |z|.
-double PowerToDb(double p) {
-  return p > kFloorAmplitude * kFloorAmplitude ? 10.0 * std::log10(p) : kFloorDb;
-}
 
 double Wrap(double x) {
   if (!std::isfinite(x)) return x;
@@ -83,25 +72,32 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   const std::complex<double> turnPath = std::polar(1.0, -step * a.delay);
   const std::complex<double> turnFir = std::polar(1.0, -step * 2.0 * a.mainTap);
   std::complex<double> path = 1.0, fir = 1.0;
+  // h goes into the outputs as (re, im) first; one vector pass turns it into dB and angle.
+  // The products are written out: std::complex's own guards each one against NaN.
+  auto mul = [](std::complex<double> x, std::complex<double> y) {
+    return std::complex<double>(x.real() * y.real() - x.imag() * y.imag(),
+                                x.real() * y.imag() + x.imag() * y.real());
+  };
   for (std::int32_t k = 0; k <= half; ++k) {
     const std::complex<double> f = k <= half / 2 ? F[k] : std::conj(F[half - k]);
-    std::complex<double> h = C[k] * f;
-    const double w = step * k;
+    std::complex<double> h = mul(C[k], f);
     if (a.fullBand) {
       if (k % 256 == 0) {
+        const double w = step * k;
         path = std::polar(1.0, -w * a.delay);
         fir = std::polar(1.0, -w * 2.0 * a.mainTap);
       }
-      h += (path - C[k]) * fir;
-      path *= turnPath;
-      fir *= turnFir;
+      h += mul(path - C[k], fir);
+      path = mul(path, turnPath);
+      fir = mul(fir, turnFir);
     }
-    magnitude[k] = PowerToDb(std::norm(h));
-    const double p = std::arg(h);
-    phase[k] = p <= -kPi ? kPi : p;
-    if (a.protoMagnitude && k <= length / 4 && a.protoMagnitude[k] < -30.0)
-      phase[k] = Wrap(a.protoPhase[k] - w * around);
+    magnitude[k] = h.real();
+    phase[k] = h.imag();
   }
+  numeric::Kernels().ComplexToDbPhase(magnitude, phase, magnitude, phase, half + 1);
+  if (a.protoMagnitude)
+    for (std::int32_t k = 0; k <= length / 4; ++k)
+      if (a.protoMagnitude[k] < -30.0) phase[k] = Wrap(a.protoPhase[k] - step * k * around);
   // A real system: the rest of the turn mirrors the first half.
   for (std::int32_t k = half + 1; k < length; ++k) {
     magnitude[k] = magnitude[length - k];
@@ -129,7 +125,7 @@ void UnwrapFrom(const double* in, double* out, std::int32_t from, std::int32_t e
 
 std::int32_t LinTodB(const double* amplitudes, double* dB, std::int32_t count) {
   if (!amplitudes || !dB || count < 0) return 1;
-  for (std::int32_t i = 0; i < count; ++i) dB[i] = AmplitudeToDb(amplitudes[i]);
+  numeric::Kernels().AmplitudeToDb(amplitudes, dB, count);
   return 0;
 }
 
@@ -141,6 +137,7 @@ std::int32_t fdUnwrapPhase(const double* in, double* out, std::int32_t start, st
   if (!in || !out || count < 0) return 1;
   if (count == 0) return 0;
   const std::int32_t s = start < 0 ? 0 : (start >= count ? count - 1 : start);
+  if (s == 0 && numeric::Kernels().UnwrapFromFirst(in, out, count)) return 0;
   out[s] = in[s];
   UnwrapFrom(in, out, s, count, +1);
   UnwrapFrom(in, out, s, -1, -1);
@@ -149,7 +146,7 @@ std::int32_t fdUnwrapPhase(const double* in, double* out, std::int32_t start, st
 
 std::int32_t fdWrapPhase(const double* in, double* out, std::int32_t count) {
   if (!in || !out || count < 0) return 1;
-  for (std::int32_t i = 0; i < count; ++i) out[i] = Wrap(in[i]);
+  numeric::Kernels().WrapPhase(in, out, count);
   return 0;
 }
 
