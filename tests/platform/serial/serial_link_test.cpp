@@ -1,10 +1,15 @@
 #include "platform/serial/serial_link.h"
 
 #include "emulator/emulator.h"
+#include "emulator/pty.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +141,70 @@ TEST_F(SerialLinkTest, PortReopensAfterDisconnect) {
     EXPECT_FALSE(link_.IsConnected());
   }
   EXPECT_EQ(emu_.FrameCount(usb_, 0), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A bare pseudo-terminal whose far side the test writes itself.
+class DrainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(pty_.Open(&error)) << error;
+    qputenv("DRAVIK_SERIAL_PORTS", QByteArray::fromStdString(pty_.path));
+    ASSERT_EQ(link_.Connect("COM1", 57600), serial::Ok);
+  }
+  void TearDown() override {
+    stop_ = true;
+    if (writer_.joinable()) writer_.join();
+    link_.Disconnect();
+    pty_.Close();
+    qunsetenv("DRAVIK_SERIAL_PORTS");
+  }
+  // Writes `count` bytes, one every `everyMs`, after `firstMs`.
+  void WriteLater(int firstMs, int count, int everyMs) {
+    writer_ = std::thread([=, this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(firstMs));
+      for (int i = 0; i < count && !stop_; ++i) {
+        const std::uint8_t b = 0x55;
+        [[maybe_unused]] const ssize_t n = ::write(pty_.master, &b, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+      }
+    });
+  }
+  bool NothingLeft() {
+    std::vector<std::uint8_t> one(1);
+    std::int32_t t = 30;
+    return link_.ReadCommandResponse(one, t) == serial::TimedOut;
+  }
+
+  emulator::Pty pty_;
+  serial::SerialLink link_;
+  std::thread writer_;
+  std::atomic<bool> stop_{false};
+};
+
+TEST_F(DrainTest, WaitsForTheLineToGoQuiet) {
+  WriteLater(15, 8, 2);
+  QElapsedTimer clock;
+  clock.start();
+  link_.DrainUntilQuiet(60, 2000);
+  EXPECT_GE(clock.elapsed(), 60);
+  EXPECT_LT(clock.elapsed(), 1000);
+  writer_.join();
+  EXPECT_TRUE(NothingLeft());
+  EXPECT_TRUE(link_.IsConnected());
+}
+
+TEST_F(DrainTest, GivesUpOnALineThatNeverGoesQuiet) {
+  WriteLater(0, 150, 4);  // 600 ms of bytes
+  QElapsedTimer clock;
+  clock.start();
+  link_.DrainUntilQuiet(40, 150);
+  EXPECT_GE(clock.elapsed(), 140);
+  EXPECT_LT(clock.elapsed(), 450);
 }
 
 }  // namespace
