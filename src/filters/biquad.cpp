@@ -79,14 +79,6 @@ using filters::kTwoPi;
 
 const std::array<std::array<double, 5>, 24> ShelfRateTable = filters::BuildShelfRateTable();
 
-double CorrectBellQ(double q, double absGain) {
-  const double x = absGain;
-  const double f = 1.9799 - 0.19327634 * (x - 3) + 0.01610636 * (x - 3) * (x - 6) -
-                   0.00052378412 * (x - 3) * (x - 6) * (x - 9) -
-                   0.000032736507 * (x - 3) * (x - 6) * (x - 9) * (x - 12);
-  return f > 1.9799 ? q * 1.9799 : q * f;
-}
-
 double ShelfSampleRate(std::int16_t group, double gain, double frequency) {
   if (gain >= -6.0 && gain <= 6.0) return 96000.0;
   if (group < 0 || group > 3) return 96000.0;
@@ -104,31 +96,6 @@ double ShelfSampleRate(std::int16_t group, double gain, double frequency) {
   const double d123 = (d23 - d12) * 0.166666666666667;
   const double d0123 = (d123 - d012) * 0.111111111111111;
   return 96000.0 + d01 * (x - 6) + d012 * (x - 6) * (x - 9) + d0123 * (x - 6) * (x - 9) * (x - 12);
-}
-
-BiquadRecord DesignBell(double frequency, double q, double gain) {
-  if (gain == 0.0) return filters::kUnityBiquad;
-  const double v = std::pow(10.0, std::fabs(gain) / 20.0);
-  const double qc = CorrectBellQ(q, std::fabs(gain));
-  const double k = std::tan(kPi * frequency / 96000.0);
-  const double k2 = k * k;
-  BiquadRecord r;
-  if (gain > 0) {
-    const double b = k2 + k / qc + 1.0;
-    r.b0 = (k2 + k * v / qc + 1.0) / b;
-    r.b1 = 2.0 * (k2 - 1.0) / b;
-    r.b2 = (k2 - k * v / qc + 1.0) / b;
-    r.a1 = -2.0 * (k2 - 1.0) / b;
-    r.a2 = -(k2 - k / qc + 1.0) / b;
-  } else {
-    const double f = k2 + k * v / qc + 1.0;
-    r.b0 = (k2 + k / qc + 1.0) / f;
-    r.b1 = 2.0 * (k2 - 1.0) / f;
-    r.b2 = (k2 - k / qc + 1.0) / f;
-    r.a1 = -2.0 * (k2 - 1.0) / f;
-    r.a2 = -(k2 - k * v / qc + 1.0) / f;
-  }
-  return r;
 }
 
 BiquadRecord DesignShelving(std::int16_t kind, double frequency, double q, double gain) {

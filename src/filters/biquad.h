@@ -5,16 +5,7 @@
 #include <array>
 #include <cstdint>
 
-// One section: H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 - a1 z^-1 - a2 z^-2). The
-// denominator coefficients are stored with their sign inverted.
-struct BiquadRecord {
-  double a1 = 0.0;
-  double a2 = 0.0;
-  double b0 = 1.0;
-  double b1 = 0.0;
-  double b2 = 0.0;
-  friend bool operator==(const BiquadRecord&, const BiquadRecord&) = default;
-};
+#include "platform/numeric/bell.h"  // BiquadRecord, DesignBell, CorrectBellQ
 
 namespace filters {
 
@@ -38,9 +29,6 @@ double PassDesignRate();
 // coefficients of the quartic through the rates at 2, 7, 11, 16 and 20 kHz.
 extern const std::array<std::array<double, 5>, 24> ShelfRateTable;
 
-// Peaking section; gain 0 gives the unity record. A cut is the exact inverse of the boost.
-BiquadRecord DesignBell(double frequency, double q, double gain);
-
 // Kinds 1..3 high shelf first order, second order, VariQ; 4..6 the low shelves.
 BiquadRecord DesignShelving(std::int16_t kind, double frequency, double q, double gain);
 
@@ -57,9 +45,6 @@ BiquadRecord DesignAllPass(std::int16_t order, double frequency, double q);
 // the high shelf), kind 1 second order (peak bands, the flag is not read).
 BiquadRecord DesignDynEqSection(std::int16_t highShelf, std::int16_t kind, double frequency,
                                 double gain, double q);
-
-// The bell's Q widened by the gain-dependent factor (at most 1.9799).
-double CorrectBellQ(double q, double absGain);
 
 // Corrected design rate of the fixed-Q shelves (group 0..3 as in ShelfRateTable).
 double ShelfSampleRate(std::int16_t group, double gain, double frequency);

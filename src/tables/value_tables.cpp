@@ -47,22 +47,9 @@ constexpr std::array<std::int16_t, 124> InputEqQ() {
   return t;
 }
 
-constexpr std::array<double, 101> kPeqQ{
-    0.4,  0.42, 0.45, 0.47, 0.5,  0.53, 0.56, 0.59, 0.63, 0.67,  //
-    0.71, 0.75, 0.79, 0.84, 0.89, 0.94, 1,    1.06, 1.12, 1.19,  //
-    1.26, 1.3,  1.4,  1.5,  1.6,  1.7,  1.8,  1.9,  2,    2.1,   //
-    2.2,  2.4,  2.5,  2.7,  2.8,  3,    3.2,  3.4,  3.6,  3.8,   //
-    4,    4.2,  4.5,  4.8,  5,    5.3,  5.7,  6,    6.3,  6.7,   //
-    7.1,  7.6,  8,    8.5,  9,    9.5,  10.1, 10.7, 11.3, 12,    //
-    12.7, 13.5, 14,   15,   16,   17,   18,   19,   20,   21,    //
-    23,   24,   25,   27,   29,   30,   32,   34,   36,   38,    //
-    40,   43,   45,   48,   51,   54,   57,   60,   64,   68,    //
-    72,   76,   81,   85,   91,   96,   102,  108,  114,  121,   //
-    128};
-
 constexpr std::array<double, 101> PeqQ2() {
   std::array<double, 101> t{0.27, 0.3, 0.32, 0.35, 0.37};
-  for (std::size_t k = 5; k < t.size(); ++k) t[k] = kPeqQ[k - 5];
+  for (std::size_t k = 5; k < t.size(); ++k) t[k] = PeqQTable[k - 5];
   return t;
 }
 
@@ -85,7 +72,6 @@ constexpr std::array<std::int16_t, 124> InputEqQCode2 = InputEqQ();
 constexpr std::array<std::int32_t, 8> OutputPeqFreqHi{0, 0, 0, 0, 1, 3, 7, 15};
 constexpr std::array<std::int32_t, 8> OutputPeqFreqLo{31, 62, 125, 250, 244, 232, 208, 160};
 
-constexpr std::array<double, 101> PeqQTable = kPeqQ;
 constexpr std::array<double, 101> PeqQTable2 = PeqQ2();
 
 constexpr std::array<double, 8> NxfXoverFactors{1.66, 1.5, 1.39, 1.3, 1.23, 1.19, 1.15, 1};

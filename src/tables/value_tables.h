@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "ui/common/masks.h"  // BitMasks, BitClearMasks
+#include "platform/numeric/q_table.h"  // PeqQTable
+#include "ui/common/masks.h"          // BitMasks, BitClearMasks
 
 // Routing byte per input + 4 x output: 158 routed at 0 dB, 30 not routed.
 extern const std::array<std::int16_t, 32> DefaultRouting2x4;
@@ -29,7 +30,6 @@ extern const std::array<std::int32_t, 8> OutputPeqFreqHi;
 extern const std::array<std::int32_t, 8> OutputPeqFreqLo;
 
 // Q by Q code: bell bands, and all-pass bands (PeqQTable2[k] = PeqQTable[k - 5], k >= 5).
-extern const std::array<double, 101> PeqQTable;
 extern const std::array<double, 101> PeqQTable2;
 
 // All-pass Q of the NXF crossover kinds, by slope code - 15.

@@ -1,0 +1,578 @@
+#include "platform/audio/aeq_correction.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "platform/numeric/q_table.h"
+
+namespace audio {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double RaisedCosine(double x, double fullWidth) {  // 1 at 0, 0 at +-fullWidth/2
+  if (!(fullWidth > 0) || std::fabs(x) >= fullWidth / 2) return 0.0;
+  return 0.5 * (1 + std::cos(2 * kPi * x / fullWidth));
+}
+
+double Interp(const Vec& grid, const Vec& v, double f) {  // uniform grid from 0
+  const int m = int(grid.size());
+  if (m < 2) return v.empty() ? 0.0 : v[0];
+  const double x = f / grid[1];
+  if (x <= 0) return v[0];
+  const int i = int(x);
+  if (i >= m - 1) return v[std::size_t(m) - 1];
+  const double t = x - i;
+  return v[std::size_t(i)] * (1 - t) + v[std::size_t(i) + 1] * t;
+}
+
+}  // namespace
+
+Vec CorrectionWeight(const Vec& freq, double lo, double hi,
+                     const std::vector<AeqParamCorrBand>& bands) {
+  Vec w(freq.size(), 0.0);
+  if (hi < lo) std::swap(lo, hi);
+  for (std::size_t k = 0; k < freq.size(); ++k) {
+    const double f = freq[k];
+    if (f <= 0) continue;
+    double v = 1.0;
+    if (f < lo) v = RaisedCosine(std::log2(lo / f), 1.0);
+    else if (f > hi) v = RaisedCosine(std::log2(f / hi), 1.0);
+    for (const auto& b : bands)
+      if (b.Freq > 0) v *= 1 - (1 - std::clamp(b.Amount, 0.0, 1.0)) * RaisedCosine(std::log2(f / b.Freq), b.Bandwidth);
+    w[k] = v;
+  }
+  return w;
+}
+
+std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, double lo, double hi) {
+  const Vec ref = SmoothMagnitudeDbFixed(magDb, 1.0);
+  const std::size_t m = freq.size();
+  Vec dip(m, 0.0);
+  for (std::size_t k = 0; k < m; ++k) dip[k] = ref[k] - magDb[k];
+  struct Found { double f, depth, width; };
+  std::vector<Found> found;
+  for (std::size_t k = 1; k + 1 < m; ++k) {
+    if (freq[k] < lo || freq[k] > hi) continue;
+    if (dip[k] <= 6.0 || dip[k] < dip[k - 1] || dip[k] < dip[k + 1]) continue;
+    const double half = dip[k] / 2;
+    std::size_t a = k, b = k;
+    while (a > 1 && dip[a - 1] > half) --a;
+    while (b + 1 < m && dip[b + 1] > half) ++b;
+    const double width = std::log2(freq[b] / freq[a]) + 1e-12;
+    if (width >= 0.5) continue;
+    found.push_back({freq[k], dip[k], width});
+    k = b;
+  }
+  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.depth > y.depth; });
+  if (found.size() > std::size_t(kMaxAutoBands)) found.resize(std::size_t(kMaxAutoBands));
+  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.f < y.f; });
+  std::vector<AeqParamCorrBand> bands;
+  constexpr double kWidths[] = {1.0, 0.5, 0.333, 0.166};
+  for (const auto& d : found) {
+    AeqParamCorrBand b;
+    b.Freq = std::round(d.f);
+    b.Amount = std::clamp(1 - (d.depth - 6) / 12, 0.0, 1.0);
+    // A band twice the dip's half-depth width covers the dip and its flanks.
+    double best = kWidths[0];
+    for (double w : kWidths)
+      if (std::fabs(std::log2(w / (2 * d.width))) < std::fabs(std::log2(best / (2 * d.width)))) best = w;
+    b.Bandwidth = best;
+    bands.push_back(b);
+  }
+  return bands;
+}
+
+double LimitCorrection(double db, double maxBoost) {
+  // A quadratic knee up to 1 dB wide: equal below it, never above maxBoost, no corner
+  // for the FIR to ring on.
+  const double m = std::max(0.0, maxBoost);
+  const double k = std::min(1.0, m);
+  double v = db;
+  if (db >= m + k) v = m;
+  else if (db > m - k) v = db - (db - (m - k)) * (db - (m - k)) / (4 * k);
+  return std::max(v, -24.0);
+}
+
+double WeightedRms(const Vec& a, const Vec& b, const Vec& w) {
+  double s = 0, sw = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size() && i < w.size(); ++i) {
+    s += w[i] * (a[i] - b[i]) * (a[i] - b[i]);
+    sw += w[i];
+  }
+  return sw > 0 ? std::sqrt(s / sw) : 0.0;
+}
+
+// ---------------------------------------------------------------------------- FIR
+
+struct FirDesigner::Impl {
+  int taps = 0;
+  Vec weightKey;
+  Eigen::MatrixXd lower;  // Cholesky factor of the normal matrix
+  double lambda = 0;
+  int factorizations = 0;
+  Vec pf, pw;  // fit points and weights
+
+  void Prepare(const FirRequest& r) {
+    constexpr int kPoints = 1500;
+    pf.resize(kPoints);
+    pw.resize(kPoints);
+    for (int k = 0; k < kPoints; ++k) {
+      pf[std::size_t(k)] = 20.0 * std::pow(22000.0 / 20.0, double(k) / (kPoints - 1));
+      pw[std::size_t(k)] = std::max(Interp(r.freq, r.weight, pf[std::size_t(k)]), 0.02);
+    }
+    const int t = r.fir.Taps;
+    if (t == taps && pw == weightKey) return;
+    Vec lag(std::size_t(t), 0.0);
+    for (int k = 0; k < kPoints; ++k) {
+      const double w = 2 * kPi * pf[std::size_t(k)] / kLabRate;
+      for (int d = 0; d < t; ++d) lag[std::size_t(d)] += pw[std::size_t(k)] * std::cos(w * d);
+    }
+    lambda = 1e-4 * lag[0];
+    Eigen::MatrixXd a(t, t);
+    for (int i = 0; i < t; ++i)
+      for (int j = 0; j < t; ++j) a(i, j) = lag[std::size_t(std::abs(i - j))] + (i == j ? lambda : 0.0);
+    Eigen::LLT<Eigen::MatrixXd> llt(a);
+    lower = llt.matrixL();
+    taps = t;
+    weightKey = pw;
+    ++factorizations;
+  }
+
+  // c(n) = sum W Re(H0 e^{jwn}) for n = -(T-1)..T-1, index n + T - 1.
+  Vec Correlation(const CVec& h0) const {
+    const int t = taps;
+    Vec c(std::size_t(2 * t - 1), 0.0);
+    for (std::size_t k = 0; k < pf.size(); ++k) {
+      const double w = 2 * kPi * pf[k] / kLabRate;
+      const Cplx step = std::polar(1.0, w);
+      Cplx zp = h0[k] * pw[k], zn = zp;
+      c[std::size_t(t - 1)] += zp.real();
+      for (int n = 1; n < t; ++n) {
+        zp *= step;
+        zn *= std::conj(step);
+        c[std::size_t(t - 1 + n)] += zp.real();
+        c[std::size_t(t - 1 - n)] += zn.real();
+      }
+    }
+    return c;
+  }
+
+  // h for the desired H0 delayed by l, over the first n taps.
+  Vec Solve(const Vec& c, int l, int n) const {
+    Eigen::VectorXd b(n);
+    for (int m = 0; m < n; ++m) {
+      const int d = m - l;
+      b(m) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
+    }
+    if (l >= 0 && l < n) b(l) += lambda;
+    const auto l0 = lower.topLeftCorner(n, n);
+    l0.triangularView<Eigen::Lower>().solveInPlace(b);
+    l0.transpose().triangularView<Eigen::Upper>().solveInPlace(b);
+    Vec h(std::size_t(taps), 0.0);
+    for (int m = 0; m < n; ++m) h[std::size_t(m)] = b(m);
+    return h;
+  }
+};
+
+FirDesigner::FirDesigner() : impl_(std::make_unique<Impl>()) {}
+FirDesigner::~FirDesigner() = default;
+int FirDesigner::Factorizations() const { return impl_->factorizations; }
+
+namespace {
+
+// Error of a design on the bins of an 8192-point transform: weighted rms of the dB error
+// in the weighted band, plus the rms phase error / 10 degrees when the phase counts.
+double DesignError(const Vec& h, int l, const FirRequest& r, const Vec& phaseTarget) {
+  constexpr int kN = 8192;
+  Vec x(kN, 0.0);
+  std::copy(h.begin(), h.end(), x.begin());
+  const CVec s = ForwardReal(x.data(), kN);
+  double e = 0, p = 0, sw = 0;
+  for (int k = 1; k <= kN / 2; ++k) {
+    const double f = double(k) * kLabRate / kN;
+    const double w = Interp(r.freq, r.weight, f);
+    if (w <= 0) continue;
+    const double ww = w / f;  // equal weight per octave
+    const double got = 20 * std::log10(std::max(std::abs(s[std::size_t(k)]), 1e-12));
+    const double d = got - Interp(r.freq, r.magDb, f);
+    e += ww * d * d;
+    if (r.phaseOn) {
+      const double want = Interp(r.freq, phaseTarget, f) - 2 * kPi * f * l / kLabRate;
+      const double dp = std::arg(s[std::size_t(k)] * std::polar(1.0, -want)) * 180 / kPi;
+      p += ww * dp * dp;
+    }
+    sw += ww;
+  }
+  if (sw <= 0) return 0;
+  return std::sqrt(e / sw) + (r.phaseOn ? std::sqrt(p / sw) / 10 : 0.0);
+}
+
+int MainTap(const Vec& h) {
+  int best = 0;
+  for (std::size_t i = 1; i < h.size(); ++i)
+    if (std::fabs(h[i]) > std::fabs(h[std::size_t(best)])) best = int(i);
+  return best;
+}
+
+}  // namespace
+
+FirDesign FirDesigner::Design(const FirRequest& r) {
+  Impl& d = *impl_;
+  const int t = std::clamp(r.fir.Taps, 8, 4096);
+  FirRequest req = r;
+  req.fir.Taps = t;
+  d.Prepare(req);
+  const int lMin = std::min(48, t / 2), lMax = std::max(t - 48, lMin);
+
+  // Phases on the fit points: the minimum phase of the desired magnitude, plus the extra
+  // phase when the phase is corrected.
+  const Vec minPhase = MinimumPhase(r.magDb);
+  Vec phaseTarget(r.freq.size(), 0.0);
+  for (std::size_t k = 0; k < r.freq.size(); ++k)
+    phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
+  CVec zeroPhase(d.pf.size()), shaped(d.pf.size());
+  for (std::size_t k = 0; k < d.pf.size(); ++k) {
+    const double a = std::pow(10.0, Interp(r.freq, r.magDb, d.pf[k]) / 20);
+    zeroPhase[k] = a;
+    shaped[k] = std::polar(a, Interp(r.freq, phaseTarget, d.pf[k]));
+  }
+
+  struct Candidate { Vec h; int latency; double err; };
+  std::vector<Candidate> cands;
+  const Vec zeroPhaseTarget(r.freq.size(), 0.0);
+  auto delayed = [&](const Vec& c, int l, const Vec& ptarget) {
+    Vec h = d.Solve(c, l, t);
+    FirRequest e = req;
+    e.phaseOn = r.phaseOn;
+    cands.push_back({h, l, DesignError(h, l, e, ptarget)});
+  };
+  auto minimum = [&]() {
+    const Vec c = d.Correlation(shaped);
+    Vec h = d.Solve(c, 0, t);
+    FirRequest e = req;
+    e.phaseOn = false;
+    cands.push_back({h, MainTap(h), DesignError(h, 0, e, zeroPhaseTarget)});
+  };
+  const bool manualLatency = !r.fir.AutoLatency;
+  const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
+  if (r.phaseOn) {
+    const Vec c = d.Correlation(shaped);
+    if (manualLatency) delayed(c, manualL, phaseTarget);
+    else
+      for (int l = lMin; l <= lMax; l += 8) delayed(c, l, phaseTarget);
+  } else if (r.fir.MinimumPhase) {
+    minimum();
+  } else if (r.fir.LinearPhase) {
+    const Vec c = d.Correlation(zeroPhase);
+    const int n = (t % 2 == 0) ? t - 1 : t;  // odd length, an even count ends on a zero tap
+    const int l = (n - 1) / 2;
+    Vec h = d.Solve(c, l, n);
+    for (int i = 0; i < l; ++i) {  // exact symmetry about the centre tap
+      const double m = 0.5 * (h[std::size_t(i)] + h[std::size_t(n - 1 - i)]);
+      h[std::size_t(i)] = h[std::size_t(n - 1 - i)] = m;
+    }
+    cands.push_back({h, l, 0.0});
+  } else if (r.fir.AutoLatency) {
+    minimum();
+    const Vec c = d.Correlation(zeroPhase);
+    for (int l = lMin; l <= lMax; l += 8) delayed(c, l, zeroPhaseTarget);
+  } else {
+    delayed(d.Correlation(zeroPhase), manualL, zeroPhaseTarget);
+  }
+
+  // Choice among the candidates.
+  std::size_t pick = 0;
+  if (cands.size() > 1) {
+    double eMin = cands[0].err;
+    for (const auto& c : cands) eMin = std::min(eMin, c.err);
+    const bool err = r.fir.MinimizeError, lat = r.fir.MinimizeLatency;
+    if (err && !lat) {
+      for (std::size_t i = 0; i < cands.size(); ++i)
+        if (cands[i].err < cands[pick].err) pick = i;
+    } else {
+      const double slack = (err && lat) ? 0.05 : 0.2;
+      bool any = false;
+      for (std::size_t i = 0; i < cands.size(); ++i)
+        if (cands[i].err <= eMin + slack && (!any || cands[i].latency < cands[pick].latency)) {
+          pick = i;
+          any = true;
+        }
+    }
+  }
+
+  FirDesign out;
+  Vec h = cands[pick].h;
+  out.latency = cands[pick].latency;
+  out.errorDb = cands[pick].err;
+  auto quantise = [](Vec& v) {
+    for (double& x : v) x = RoundHalfEven(x / kTapStep) * kTapStep;
+  };
+  Vec q = h;
+  quantise(q);
+  const double hi = *std::max_element(q.begin(), q.end()), lo = *std::min_element(q.begin(), q.end());
+  if (hi > kTapMax || lo < kTapMin) {
+    // Scaled here rather than by the upload, so that the prediction shows the real level.
+    double s = 1.0;
+    if (hi > kTapMax) s = std::min(s, kTapMax / hi);
+    if (lo < kTapMin) s = std::min(s, kTapMin / lo);
+    q = h;
+    for (double& x : q) x *= s * (1 - 1e-9);
+    quantise(q);
+    for (double& x : q) x = std::clamp(x, kTapMin, kTapMax);
+    out.scaled = true;
+  }
+  out.taps = std::move(q);
+  return out;
+}
+
+// ---------------------------------------------------------------------------- IIR
+
+namespace {
+
+struct BellPoints {
+  Vec c1, c2;  // cos w, cos 2w at the device rate
+};
+
+BellPoints PointsOf(const Vec& freq) {
+  BellPoints p;
+  p.c1.resize(freq.size());
+  p.c2.resize(freq.size());
+  for (std::size_t k = 0; k < freq.size(); ++k) {
+    const double w = 2 * kPi * freq[k] / kIirRate;
+    p.c1[k] = std::cos(w);
+    p.c2[k] = std::cos(2 * w);
+  }
+  return p;
+}
+
+void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc, double sign = 1.0) {
+  if (g == 0) return;
+  const BiquadRecord s = DesignBell(f, q, g);
+  const double n0 = s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, n1 = 2 * (s.b0 * s.b1 + s.b1 * s.b2),
+               n2 = 2 * s.b0 * s.b2;
+  const double d1 = -s.a1, d2 = -s.a2;
+  const double m0 = 1 + d1 * d1 + d2 * d2, m1 = 2 * (d1 + d1 * d2), m2 = 2 * d2;
+  for (std::size_t k = 0; k < acc.size(); ++k) {
+    const double num = n0 + n1 * p.c1[k] + n2 * p.c2[k];
+    const double den = m0 + m1 * p.c1[k] + m2 * p.c2[k];
+    acc[k] += sign * 10 * std::log10(std::max(num, 1e-30) / std::max(den, 1e-30));
+  }
+}
+
+struct Fit {
+  const IirRequest& r;
+  BellPoints pts;
+  double loF, hiF;
+  Vec sw;  // sqrt of the weights
+
+  explicit Fit(const IirRequest& req) : r(req), pts(PointsOf(req.freq)) {
+    loF = std::max(20.0, req.loFreq / 1.2);
+    hiF = std::min(20000.0, req.hiFreq * 1.2);
+    sw.resize(req.weight.size());
+    for (std::size_t k = 0; k < sw.size(); ++k) sw[k] = std::sqrt(std::max(0.0, req.weight[k]));
+  }
+
+  void Clamp(double* p) const {  // log f, gain, log q
+    p[0] = std::clamp(p[0], std::log(loF), std::log(hiF));
+    p[1] = std::clamp(p[1], r.minGain, r.maxGain);
+    p[2] = std::clamp(p[2], std::log(0.4), std::log(128.0));
+  }
+
+  // Levenberg-Marquardt over the bands in `active` (others fixed in `base`).
+  void Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base,
+                int iterations) const {
+    const std::size_t m = r.freq.size();
+    const int np = int(active.size()) * 3;
+    auto model = [&](const std::vector<double>& p, Vec& out) {
+      out = base;
+      for (int b : active) AddBellDb(std::exp(p[3 * b]), std::exp(p[3 * b + 2]), p[3 * b + 1], pts, out);
+    };
+    auto cost = [&](const Vec& mdl) {
+      double c = 0;
+      for (std::size_t k = 0; k < m; ++k) {
+        const double e = sw[k] * (r.target[k] - mdl[k]);
+        c += e * e;
+      }
+      return c;
+    };
+    Vec cur;
+    model(params, cur);
+    double c0 = cost(cur);
+    double mu = 1e-2;
+    Eigen::MatrixXd jac(m, np);
+    Eigen::VectorXd res(m);
+    for (int it = 0; it < iterations; ++it) {
+      for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = sw[k] * (r.target[k] - cur[k]);
+      for (std::size_t a = 0; a < active.size(); ++a) {
+        const int b = active[a];
+        const double f = std::exp(params[3 * b]), g = params[3 * b + 1], q = std::exp(params[3 * b + 2]);
+        Vec own(m, 0.0);
+        AddBellDb(f, q, g, pts, own);
+        for (int j = 0; j < 3; ++j) {
+          std::vector<double> p2(params.begin() + 3 * b, params.begin() + 3 * b + 3);
+          const double h = j == 1 ? 1e-4 : 1e-6;
+          p2[std::size_t(j)] += h;
+          Vec moved(m, 0.0);
+          AddBellDb(std::exp(p2[0]), std::exp(p2[2]), p2[1], pts, moved);
+          for (std::size_t k = 0; k < m; ++k)
+            jac(Eigen::Index(k), Eigen::Index(3 * a + std::size_t(j))) = sw[k] * (moved[k] - own[k]) / h;
+        }
+      }
+      const Eigen::MatrixXd jtj = jac.transpose() * jac;
+      const Eigen::VectorXd jtr = jac.transpose() * res;
+      bool improved = false;
+      for (int tries = 0; tries < 8 && !improved; ++tries) {
+        Eigen::MatrixXd a = jtj;
+        for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
+        const Eigen::VectorXd step = a.ldlt().solve(jtr);
+        std::vector<double> trial = params;
+        for (std::size_t aIdx = 0; aIdx < active.size(); ++aIdx) {
+          const int b = active[aIdx];
+          for (int j = 0; j < 3; ++j) trial[std::size_t(3 * b + j)] += step(Eigen::Index(3 * aIdx + std::size_t(j)));
+          Clamp(&trial[std::size_t(3 * b)]);
+        }
+        Vec mdl;
+        model(trial, mdl);
+        const double c1 = cost(mdl);
+        if (c1 < c0) {
+          params = trial;
+          cur = mdl;
+          improved = true;
+          const bool tiny = c0 - c1 < 1e-10 * c0;
+          c0 = c1;
+          mu = std::max(mu / 3, 1e-9);
+          if (tiny) return;
+        } else {
+          mu *= 4;
+        }
+      }
+      if (!improved) return;
+    }
+  }
+};
+
+}  // namespace
+
+double GainOfCode(std::int32_t code) { return code * 0.5 - 15.0; }
+
+int QCodeOf(double q) {
+  int best = 0;
+  for (int i = 1; i < int(IirQTable.size()); ++i)
+    if (std::fabs(std::log(IirQTable[std::size_t(i)] / q)) < std::fabs(std::log(IirQTable[std::size_t(best)] / q))) best = i;
+  return best;
+}
+
+Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
+  const BellPoints p = PointsOf(freq);
+  Vec acc(freq.size(), 0.0);
+  for (const auto& b : bands)
+    AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, acc);
+  return acc;
+}
+
+Cplx IirResponse(const std::vector<IirBand>& bands, double f) {
+  Cplx h = 1.0;
+  for (const auto& b : bands)
+    h *= SectionResponse(DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode)), f);
+  return h;
+}
+
+std::vector<IirBand> DesignIir(const IirRequest& r) {
+  const std::size_t m = r.freq.size();
+  const int count = std::clamp(r.count, 0, kMaxIirBands);
+  Fit fit(r);
+  std::vector<double> params;  // 3 a band
+  Vec model(m, 0.0);
+  std::vector<int> all;
+  for (int b = 0; b < count; ++b) {
+    // Greedy: the largest weighted residual, its half-gain width for the Q.
+    std::size_t kmax = 0;
+    double best = 0;
+    for (std::size_t k = 0; k < m; ++k) {
+      const double f = r.freq[k];
+      if (f < fit.loF || f > fit.hiF) continue;
+      const double e = fit.sw[k] * fit.sw[k] * std::fabs(r.target[k] - model[k]);
+      if (e > best) {
+        best = e;
+        kmax = k;
+      }
+    }
+    if (best <= 1e-6) break;
+    const double e0 = r.target[kmax] - model[kmax];
+    std::size_t a = kmax, c = kmax;
+    while (a > 0 && std::fabs(r.target[a - 1] - model[a - 1]) > std::fabs(e0) / 2 &&
+           (r.target[a - 1] - model[a - 1]) * e0 > 0) --a;
+    while (c + 1 < m && std::fabs(r.target[c + 1] - model[c + 1]) > std::fabs(e0) / 2 &&
+           (r.target[c + 1] - model[c + 1]) * e0 > 0) ++c;
+    const double bw = std::max(std::log2(r.freq[c] / r.freq[a]), 0.02);
+    const double qEff = std::sqrt(std::exp2(bw)) / (std::exp2(bw) - 1);
+    const double g = std::clamp(e0, r.minGain, r.maxGain);
+    const double q = qEff / (CorrectBellQ(1.0, std::fabs(g)));
+    params.insert(params.end(), {std::log(r.freq[kmax]), g, std::log(q)});
+    fit.Clamp(&params[params.size() - 3]);
+    fit.Optimise(params, {b}, model, 25);
+    AddBellDb(std::exp(params[3 * std::size_t(b)]), std::exp(params[3 * std::size_t(b) + 2]),
+              params[3 * std::size_t(b) + 1], fit.pts, model);
+    all.push_back(b);
+  }
+  if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 60);
+
+  // Quantise, then a +-1 code descent.
+  std::vector<IirBand> bands;
+  for (std::size_t b = 0; b < all.size(); ++b) {
+    IirBand x;
+    x.freq = std::exp(params[3 * b]);
+    x.gain = params[3 * b + 1];
+    x.q = std::exp(params[3 * b + 2]);
+    x.freqHz = std::int32_t(std::clamp(std::lround(x.freq), 20L, 20000L));
+    const std::int32_t gLo = std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9));
+    const std::int32_t gHi = std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9));
+    x.gainCode = std::clamp(std::int32_t(std::lround((x.gain + 15) / 0.5)), std::max(0, gLo), std::min(60, gHi));
+    x.qCode = QCodeOf(x.q);
+    bands.push_back(x);
+  }
+  auto error = [&](const std::vector<IirBand>& bs) {
+    return WeightedRms(IirResponseDb(bs, r.freq), r.target, r.weight);
+  };
+  const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
+  const std::int32_t gHi = std::min(60, std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9)));
+  double err = error(bands);
+  for (int pass = 0; pass < 20; ++pass) {
+    bool changed = false;
+    for (auto& b : bands) {
+      for (int which = 0; which < 3; ++which) {
+        for (int dir : {-1, 1}) {
+          IirBand keep = b;
+          if (which == 0) b.freqHz = std::clamp(b.freqHz + dir * std::max(1, int(b.freqHz / 150)), 20, 20000);
+          if (which == 1) b.gainCode = std::clamp(b.gainCode + dir, gLo, gHi);
+          if (which == 2) b.qCode = std::clamp(b.qCode + dir, 0, 100);
+          const double e = error(bands);
+          if (e < err - 1e-9) {
+            err = e;
+            changed = true;
+          } else {
+            b = keep;
+          }
+        }
+      }
+    }
+    if (!changed) break;
+  }
+  // Drop the bands that do nothing or almost nothing.
+  for (std::size_t i = bands.size(); i-- > 0;) {
+    std::vector<IirBand> without = bands;
+    without.erase(without.begin() + std::ptrdiff_t(i));
+    if (bands[i].gainCode == 30 || error(without) < err + 0.01) {
+      bands = without;
+      err = error(bands);
+    }
+  }
+  std::sort(bands.begin(), bands.end(), [](const IirBand& a, const IirBand& b) { return a.freqHz < b.freqHz; });
+  return bands;
+}
+
+}  // namespace audio

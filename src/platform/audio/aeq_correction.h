@@ -1,0 +1,86 @@
+#pragma once
+// Correction design of the auto-EQ engine: weights, automatic bands, the FIR by weighted
+// least squares and the IIR bells of the device.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/aeq_dsp.h"
+
+namespace audio {
+
+inline constexpr double kTapStep = 1.0 / 2097152.0;  // 2^-21, the device's tap resolution
+inline constexpr double kTapMax = 4.0 - kTapStep;
+inline constexpr double kTapMin = -4.0;
+
+// Correction weight 0..1 on freq: 1 in [lo, hi], half-octave raised-cosine shoulders,
+// times the product of 1 - (1 - amount) g over the bands (g a raised cosine in log f of
+// full width the band's bandwidth).
+Vec CorrectionWeight(const Vec& freq, double lo, double hi, const std::vector<AeqParamCorrBand>& bands);
+
+// Narrow dips of a response against its 1-octave smoothed self inside [lo, hi]: at most
+// ten, deepest first, returned sorted by frequency.
+std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, double lo, double hi);
+
+// Boost limited softly (a knee up to 1 dB wide) at maxBoost, cuts at -24 dB.
+double LimitCorrection(double db, double maxBoost);
+
+struct FirRequest {
+  Vec freq;      // uniform grid 0..24000
+  Vec magDb;     // desired magnitude
+  Vec phaseRad;  // extra desired phase (with phaseOn)
+  Vec weight;    // 0..1
+  bool phaseOn = false;
+  AeqParamFir fir;
+};
+
+struct FirDesign {
+  Vec taps;         // quantised to 2^-21, within [-4, 4 - 2^-21]
+  int latency = 0;  // samples
+  double errorDb = 0;
+  bool scaled = false;  // the design was scaled down to fit the tap range
+};
+
+// Weighted least squares with a Toeplitz normal matrix factored once for a set of
+// weights and tap count, and reused while they stay the same.
+class FirDesigner {
+ public:
+  FirDesigner();
+  ~FirDesigner();
+  FirDesign Design(const FirRequest& r);
+  int Factorizations() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+struct IirBand {
+  double freq = 1000, gain = 0, q = 1;  // continuous values while fitting
+  std::int32_t freqHz = 1000, gainCode = 30, qCode = 16;
+};
+
+struct IirRequest {
+  Vec freq;    // points, Hz
+  Vec target;  // desired dB
+  Vec weight;
+  int count = 10;
+  double minGain = -15, maxGain = 15;
+  double loFreq = 20, hiFreq = 20000;
+};
+
+// Device bells on codes fitted to the target: greedy, bounded Levenberg-Marquardt, joint
+// refinement, quantisation and a +-1 code descent; useless bands dropped, sorted by
+// frequency.
+std::vector<IirBand> DesignIir(const IirRequest& r);
+
+// dB of coded bells on the points, and the complex response.
+Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq);
+Cplx IirResponse(const std::vector<IirBand>& bands, double f);
+double GainOfCode(std::int32_t code);
+int QCodeOf(double q);
+
+// Weighted rms of a - b.
+double WeightedRms(const Vec& a, const Vec& b, const Vec& w);
+
+}  // namespace audio

@@ -1,0 +1,330 @@
+#include "platform/audio/aeq_dsp.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/numeric/numeric.h"
+
+namespace audio {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Plans {
+  fftw_plan forward = nullptr;
+  fftw_plan inverse = nullptr;
+};
+
+// One plan pair a size for the run; FFTW's planner is not thread-safe, execution is.
+Plans PlansFor(int n) {
+  static std::mutex m;
+  static std::map<int, Plans> plans;
+  std::lock_guard<std::mutex> lock(m);
+  auto it = plans.find(n);
+  if (it != plans.end()) return it->second;
+  double* in = fftw_alloc_real(static_cast<std::size_t>(n));
+  fftw_complex* out = fftw_alloc_complex(std::size_t(n / 2 + 1));
+  Plans p;
+  p.forward = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+  p.inverse = fftw_plan_dft_c2r_1d(n, out, in, FFTW_ESTIMATE);
+  fftw_free(in);
+  fftw_free(out);
+  if (!p.forward || !p.inverse) throw std::runtime_error("FFTW could not plan a transform");
+  plans.emplace(n, p);
+  return p;
+}
+
+struct FftBuffers {
+  double* re = nullptr;
+  fftw_complex* cx = nullptr;
+  explicit FftBuffers(int n)
+      : re(fftw_alloc_real(static_cast<std::size_t>(n))), cx(fftw_alloc_complex(std::size_t(n / 2 + 1))) {}
+  ~FftBuffers() {
+    fftw_free(re);
+    fftw_free(cx);
+  }
+  FftBuffers(const FftBuffers&) = delete;
+  FftBuffers& operator=(const FftBuffers&) = delete;
+};
+
+// Schedule of smoothing widths: the last listed band holding f wins; 0 outside.
+double WidthAt(const AeqParamSmoothing& b, double f) {
+  const std::size_t n = std::min({b.BandStarts.size(), b.BandStops.size(), b.BandWidths.size()});
+  double w = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double lo = std::min(b.BandStarts[i], b.BandStops[i]);
+    const double hi = std::max(b.BandStarts[i], b.BandStops[i]);
+    if (f >= lo && f <= hi) w = std::max(0.0, b.BandWidths[i]);
+  }
+  return w;
+}
+
+// Hann-in-log-frequency smoothing of one width over every bin, by prefix sums of the
+// three terms of the window's cosine (long double keeps the differences exact enough).
+template <typename T>
+std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct, Vec* weightSum) {
+  const int m = int(value.size());
+  std::vector<T> out = value;
+  if (weightSum) weightSum->assign(std::size_t(m), 0.0);
+  if (m < 3 || !(widthOct > 0)) return out;
+  using L = long double;
+  using LT = std::conditional_t<std::is_same_v<T, double>, L, std::complex<L>>;
+  const L a = 2.0L * L(kPi) / L(widthOct);
+  std::vector<LT> s0(std::size_t(m) + 1), s1(std::size_t(m) + 1), s2(std::size_t(m) + 1);
+  std::vector<L> w0(std::size_t(m) + 1), w1(std::size_t(m) + 1), w2(std::size_t(m) + 1);
+  std::vector<L> cs(static_cast<std::size_t>(m)), sn(static_cast<std::size_t>(m));
+  for (int j = 1; j < m; ++j) {
+    const L u = std::log2(L(j));
+    const L ell = j == 1 ? std::log2(3.0L) : std::log2((L(j) + 0.5L) / (L(j) - 0.5L));
+    cs[std::size_t(j)] = std::cos(a * u);
+    sn[std::size_t(j)] = std::sin(a * u);
+    const LT v = LT(value[std::size_t(j)]) * ell;
+    s0[std::size_t(j) + 1] = s0[std::size_t(j)] + v;
+    s1[std::size_t(j) + 1] = s1[std::size_t(j)] + v * cs[std::size_t(j)];
+    s2[std::size_t(j) + 1] = s2[std::size_t(j)] + v * sn[std::size_t(j)];
+    w0[std::size_t(j) + 1] = w0[std::size_t(j)] + ell;
+    w1[std::size_t(j) + 1] = w1[std::size_t(j)] + ell * cs[std::size_t(j)];
+    w2[std::size_t(j) + 1] = w2[std::size_t(j)] + ell * sn[std::size_t(j)];
+  }
+  const double lower = std::exp2(-widthOct / 2), upper = std::exp2(widthOct / 2);
+  for (int k = 1; k < m; ++k) {
+    const int lo = std::max(1, int(std::ceil(k * lower)));
+    const int hi = std::min(m - 1, int(std::floor(k * upper)));
+    if (hi <= lo) continue;
+    const std::size_t l = std::size_t(lo), h = std::size_t(hi) + 1;
+    const L c = cs[std::size_t(k)], s = sn[std::size_t(k)];
+    const LT num = (s0[h] - s0[l]) + c * (s1[h] - s1[l]) + s * (s2[h] - s2[l]);
+    const L den = (w0[h] - w0[l]) + c * (w1[h] - w1[l]) + s * (w2[h] - w2[l]);
+    if (den > 0) out[std::size_t(k)] = T(num / den);
+    if (weightSum) (*weightSum)[std::size_t(k)] = double(den);
+  }
+  return out;
+}
+
+// Per-bin share of each distinct width over +-1/12 octave, then the blend of the
+// fixed-width results.
+template <typename T>
+std::vector<T> SmoothScheduled(const std::vector<T>& value, const AeqParamSmoothing& bands) {
+  const int m = int(value.size());
+  if (m < 3) return value;
+  std::vector<double> widths;
+  std::vector<double> edges;  // log2 of band edges
+  const std::size_t n =
+      std::min({bands.BandStarts.size(), bands.BandStops.size(), bands.BandWidths.size()});
+  for (std::size_t i = 0; i < n; ++i) {
+    const double w = std::max(0.0, bands.BandWidths[i]);
+    if (std::find(widths.begin(), widths.end(), w) == widths.end()) widths.push_back(w);
+    for (double e : {bands.BandStarts[i], bands.BandStops[i]})
+      if (e > 0) edges.push_back(std::log2(e));
+  }
+  if (std::find(widths.begin(), widths.end(), 0.0) == widths.end()) widths.push_back(0.0);
+  std::sort(edges.begin(), edges.end());
+  if (widths.size() == 1) return value;  // everything off
+  std::vector<std::vector<T>> smoothed;
+  for (double w : widths) smoothed.push_back(w > 0 ? SmoothFixed(value, w, nullptr) : value);
+  auto classOf = [&](double u) {
+    const double w = WidthAt(bands, std::exp2(u));
+    return std::size_t(std::find(widths.begin(), widths.end(), w) - widths.begin());
+  };
+  constexpr double kBlend = 1.0 / 12.0;
+  std::vector<T> out = value;
+  std::vector<double> share(widths.size());
+  const double df = 24000.0 / (m - 1);
+  for (int k = 1; k < m; ++k) {
+    const double u = std::log2(k * df);
+    auto first = std::upper_bound(edges.begin(), edges.end(), u - kBlend);
+    auto last = std::lower_bound(edges.begin(), edges.end(), u + kBlend);
+    if (first >= last) {
+      out[std::size_t(k)] = smoothed[classOf(u)][std::size_t(k)];
+      continue;
+    }
+    std::fill(share.begin(), share.end(), 0.0);
+    double from = u - kBlend;
+    for (auto it = first; it <= last; ++it) {
+      const double to = it == last ? u + kBlend : *it;
+      if (to > from) share[classOf((from + to) / 2)] += (to - from) / (2 * kBlend);
+      from = std::max(from, to);
+    }
+    T acc{};
+    for (std::size_t c = 0; c < widths.size(); ++c)
+      if (share[c] > 0) acc += smoothed[c][std::size_t(k)] * share[c];
+    out[std::size_t(k)] = acc;
+  }
+  return out;
+}
+
+Vec DbToPower(const Vec& db) {
+  Vec p(db.size());
+  for (std::size_t i = 0; i < db.size(); ++i) p[i] = std::pow(10.0, db[i] / 10.0);
+  return p;
+}
+
+Vec PowerToDb(const Vec& p) {
+  Vec db(p.size());
+  for (std::size_t i = 0; i < p.size(); ++i) db[i] = p[i] > 1e-20 ? 10.0 * std::log10(p[i]) : -200.0;
+  return db;
+}
+
+}  // namespace
+
+void TukeyWin(Vec& buf, int nl, int nr, int taperPercent) {
+  const std::size_t last = std::size_t(nl) + std::size_t(nr) + 1;
+  if (nl < 0 || nr < 0 || buf.size() <= last) return;
+  const double r = taperPercent * 0.01;
+  if (r == 0) {
+    buf[0] = 0.0;
+    buf[last] = 0.0;
+    return;
+  }
+  if (nl == 0 || nr == 0) return;  // would divide by zero: the window stays as it was
+  const double pi = 3.14159265358979;
+  const double a = nl * r, b = nr * r;
+  const int rise = int(a), fall = int(b);
+  buf[0] = 0.0;
+  for (int k = 1; k <= rise; ++k) buf[std::size_t(k)] = (std::cos(k * pi / a - pi) + 1) / 2;
+  for (int j = 0; j < fall; ++j)
+    buf[std::size_t(nl + nr - j)] = (std::cos((j + 1) * pi / b - pi) + 1) / 2;
+  buf[last] = 0.0;
+}
+
+double PlotLog10(double f) { return f > 0 ? std::log(f) * 0.434294481903252 : -10.0; }
+
+void LevelDb(const Vec& lin, Vec& db) {
+  db.resize(lin.size());
+  for (std::size_t i = 0; i < lin.size(); ++i) {
+    const double a = std::fabs(lin[i]) / 100.0;
+    db[i] = a > 1e-10 ? std::max(-200.0, 20.0 * std::log10(a)) : -200.0;
+  }
+}
+
+void TimeAxis(Vec& out, double firstTime) {
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = firstTime + double(i) / kLabRate;
+}
+
+void FrequencyAxes(Vec& lin, Vec& log) {
+  const std::size_t n = std::max(lin.size(), log.size());
+  lin.resize(n);
+  log.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    lin[k] = n > 1 ? double(k) * 24000.0 / double(n - 1) : 0.0;
+    log[k] = PlotLog10(lin[k]);
+  }
+}
+
+void UnwrapPhase(const Vec& rad, Vec& out) {
+  out.resize(rad.size());
+  if (rad.empty()) return;
+  fdUnwrapPhase(rad.data(), out.data(), 0, std::int32_t(rad.size()));
+}
+
+void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs) {
+  const std::size_t n = std::min(freqLin.size(), unwrapRad.size());
+  outMs.assign(n, 0.0);
+  if (n < 2) return;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t a = k == 0 ? 0 : k - 1, b = k + 1 == n ? k : k + 1;
+    const double dw = 2 * kPi * (freqLin[b] - freqLin[a]);
+    outMs[k] = dw != 0 ? -(unwrapRad[b] - unwrapRad[a]) / dw * 1000.0 : 0.0;
+  }
+}
+
+CVec ForwardReal(const double* x, int n) {
+  const Plans p = PlansFor(n);
+  FftBuffers b(n);
+  std::copy(x, x + n, b.re);
+  fftw_execute_dft_r2c(p.forward, b.re, b.cx);
+  CVec out(std::size_t(n / 2 + 1));
+  for (std::size_t k = 0; k < out.size(); ++k) out[k] = Cplx(b.cx[k][0], b.cx[k][1]);
+  return out;
+}
+
+Vec InverseReal(const CVec& spectrum, int n) {
+  const Plans p = PlansFor(n);
+  FftBuffers b(n);
+  const std::size_t bins = std::size_t(n / 2 + 1);
+  for (std::size_t k = 0; k < bins; ++k) {
+    const Cplx v = k < spectrum.size() ? spectrum[k] : Cplx();
+    b.cx[k][0] = v.real();
+    b.cx[k][1] = v.imag();
+  }
+  fftw_execute_dft_c2r(p.inverse, b.cx, b.re);
+  Vec out(static_cast<std::size_t>(n));
+  const double s = 1.0 / n;
+  for (int i = 0; i < n; ++i) out[std::size_t(i)] = b.re[i] * s;
+  return out;
+}
+
+int NextPow2(int n) {
+  int p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+Cplx SectionResponse(const BiquadRecord& s, double f, double rate) {
+  const Cplx z1 = std::polar(1.0, -2 * kPi * f / rate);
+  const Cplx z2 = z1 * z1;
+  return (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
+}
+
+Vec MinimumPhase(const Vec& magDb) {
+  const int m = int(magDb.size());
+  if (m < 2) return Vec(magDb.size(), 0.0);
+  // A long cepstrum keeps its aliasing small; the magnitude is interpolated onto it.
+  const int n0 = 2 * (m - 1);
+  const int n = std::max(n0, 65536);
+  const int mm = n / 2 + 1;
+  CVec lnH(static_cast<std::size_t>(mm));
+  for (int k = 0; k < mm; ++k) {
+    const double x = double(k) * (m - 1) / (mm - 1);
+    const int i = std::min(m - 2, int(x));
+    const double t = x - i;
+    const double db = magDb[std::size_t(i)] * (1 - t) + magDb[std::size_t(i) + 1] * t;
+    lnH[std::size_t(k)] = std::max(db, -200.0) * std::log(10.0) / 20.0;
+  }
+  Vec c = InverseReal(lnH, n);
+  for (int i = 1; i < n / 2; ++i) c[std::size_t(i)] *= 2.0;
+  for (int i = n / 2 + 1; i < n; ++i) c[std::size_t(i)] = 0.0;
+  const CVec spec = ForwardReal(c.data(), n);
+  Vec phase(static_cast<std::size_t>(m));
+  for (int k = 0; k < m; ++k) {
+    const double x = double(k) * (mm - 1) / (m - 1);
+    const int i = std::min(mm - 2, int(x));
+    const double t = x - i;
+    phase[std::size_t(k)] = spec[std::size_t(i)].imag() * (1 - t) + spec[std::size_t(i) + 1].imag() * t;
+  }
+  return phase;
+}
+
+bool AnySmoothing(const AeqParamSmoothing& b) {
+  for (double w : b.BandWidths)
+    if (w > 0) return true;
+  return false;
+}
+
+Vec SmoothMagnitudeDb(const Vec& magDb, const AeqParamSmoothing& bands) {
+  if (!AnySmoothing(bands)) return magDb;
+  return PowerToDb(SmoothScheduled(DbToPower(magDb), bands));
+}
+
+Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct) {
+  return PowerToDb(SmoothFixed(DbToPower(magDb), widthOct, nullptr));
+}
+
+Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands) {
+  if (!AnySmoothing(bands)) return phaseRad;
+  CVec u(phaseRad.size());
+  for (std::size_t i = 0; i < u.size(); ++i) u[i] = std::polar(1.0, phaseRad[i]);
+  const CVec s = SmoothScheduled(u, bands);
+  Vec out(phaseRad.size());
+  for (std::size_t i = 0; i < u.size(); ++i) out[i] = std::abs(s[i]) > 0 ? std::arg(s[i]) : phaseRad[i];
+  return out;
+}
+
+double RoundHalfEven(double x) { return std::nearbyint(x); }
+
+}  // namespace audio

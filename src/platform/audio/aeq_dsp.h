@@ -1,0 +1,64 @@
+#pragma once
+// Signal helpers of the auto-EQ engine, shared with the lab: the cut window, axes, levels,
+// unwrap, group delay, FFTs, smoothing and the device bell's response.
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/aeq_params.h"
+#include "platform/numeric/bell.h"
+
+namespace audio {
+
+using Cplx = std::complex<double>;
+using CVec = std::vector<Cplx>;
+
+// Tukey window over buf (NL + NR + 2 points, the caller fills it with ones): points 0 and
+// NL + NR + 1 become 0, the rise covers the first floor(NL r) points after 0 and the fall
+// the last floor(NR r) points before the end (r = taper / 100). A side of zero length
+// with a taper leaves the array as it was.
+void TukeyWin(Vec& buf, int nl, int nr, int taperPercent);
+
+// The plots' logarithmic abscissa: log10 f, and -10 for f <= 0.
+double PlotLog10(double f);
+
+// Level of linear traces in hundredths: 20 log10(|x| / 100), floor -200 dB.
+void LevelDb(const Vec& lin, Vec& db);
+// out[i] = firstTime + i / 48000, for the size out already has.
+void TimeAxis(Vec& out, double firstTime);
+// The spectra's uniform axis 0..24000 Hz for the size the arrays have, and its PlotLog10.
+void FrequencyAxes(Vec& lin, Vec& log);
+// Running unwrap of radians, every point folded (the last one too).
+void UnwrapPhase(const Vec& rad, Vec& out);
+// -dphi/domega in ms by central differences (one-sided at the ends).
+void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs);
+
+// Real transforms on FFTW: n even; the spectrum holds bins 0..n/2. InverseReal scales by
+// 1/n, so InverseReal(ForwardReal(x)) is x.
+CVec ForwardReal(const double* x, int n);
+Vec InverseReal(const CVec& spectrum, int n);
+
+// The smallest power of two >= n.
+int NextPow2(int n);
+
+// Response of a section at f Hz on the device's 96 kHz rate.
+Cplx SectionResponse(const BiquadRecord& s, double f, double rate = kIirRate);
+
+// Minimum phase (rad) of a magnitude in dB given on bins 0..M-1 of a uniform grid from 0
+// to Nyquist (real cepstrum on 2 (M - 1) points).
+Vec MinimumPhase(const Vec& magDb);
+
+// Fractional-octave smoothing of bins 0..M-1 of a uniform grid 0..24000 Hz.
+// Magnitude: power mean of |x|^2 in dB; phase: angle of the mean unit phasor. A bin's
+// width is that of the last listed band holding it, edges blended over +-1/12 octave;
+// bins outside every band, and width 0, are left as they are.
+Vec SmoothMagnitudeDb(const Vec& magDb, const AeqParamSmoothing& bands);
+Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands);
+// Power-mean smoothing with one width in octaves for every bin.
+Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct);
+
+// Round half to even, the device's quantiser.
+double RoundHalfEven(double x);
+
+}  // namespace audio

@@ -1,0 +1,381 @@
+#include "platform/audio/aeq_engine.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_stages.h"
+
+namespace audio {
+namespace {
+
+enum Stage { kStageIr = 0, kStageCut, kStageSmooth, kStageTarget, kStageCorrection, kNone };
+
+struct Inputs {
+  AeqParamSet p;
+  Vec f, m, ph;
+  bool hasIr = false;
+};
+
+}  // namespace
+
+struct AeqEngine::Work {
+  // Guarded by mu_.
+  Inputs pending;
+  int dirty = kNone;
+  int runs = 0;
+  bool stop = false;
+  bool busy = false;
+  // The worker's own.
+  Inputs in;
+  IrState ir;
+  CutState cut;
+  SmoothState sm;
+  TargetState tg;
+  FirDesigner fir;
+  AeqResults res;
+  bool done[kNone] = {};
+};
+
+AeqEngine::AeqEngine(QObject* parent)
+    : QObject(parent), work_(std::make_unique<Work>()), snapshot_(std::make_shared<AeqResults>()) {
+  thread_ = std::thread([this] { WorkerLoop(); });
+}
+
+AeqEngine::~AeqEngine() { Close(); }
+
+void AeqEngine::Close() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (closed_) return;
+    closed_ = true;
+    work_->stop = true;
+    work_->dirty = kNone;
+  }
+  cv_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+int AeqEngine::RunCount() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return work_->runs;
+}
+
+void AeqEngine::Post(std::function<void()> f) {
+  if (synchronous_) {
+    f();
+    return;
+  }
+  QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+}
+
+void AeqEngine::Mark(int stage) {
+  int from = kNone;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (closed_) return;
+    work_->dirty = std::min(work_->dirty, stage);
+    if (!synchronous_) {
+      cv_.notify_all();
+      return;
+    }
+    if (!work_->pending.hasIr) return;
+    from = work_->dirty;
+    work_->dirty = kNone;
+    work_->in = work_->pending;
+    ++work_->runs;
+  }
+  emit StartProcessing();
+  Process(from);
+  emit EndProcessing();
+}
+
+void AeqEngine::WorkerLoop() {
+  Work& w = *work_;
+  std::unique_lock<std::mutex> lock(mu_);
+  while (!w.stop) {
+    cv_.wait(lock, [&] { return w.stop || (w.dirty < kNone && !synchronous_); });
+    if (w.stop) break;
+    const int from = w.dirty;
+    w.dirty = kNone;
+    if (!w.pending.hasIr) continue;
+    w.in = w.pending;
+    ++w.runs;
+    if (!w.busy) {
+      w.busy = true;
+      Post([this] { emit StartProcessing(); });
+    }
+    lock.unlock();
+    Process(from);
+    lock.lock();
+    if (w.dirty == kNone || !w.pending.hasIr) {
+      w.busy = false;
+      Post([this] { emit EndProcessing(); });
+    }
+  }
+}
+
+void AeqEngine::PostSnapshot() {
+  Work& w = *work_;
+  auto snap = std::make_shared<const AeqResults>(w.res);
+  for (bool* f : {&w.res.IrReady, &w.res.IrCutReady, &w.res.IrCutSmoothReady, &w.res.TargetReady,
+                  &w.res.PostEqReady, &w.res.TargetPostEqReady, &w.res.CorrectionReady,
+                  &w.res.CorrCurveMagnReady, &w.res.CorrCurvePhaseReady})
+    *f = false;
+  Post([this, snap] {
+    snapshot_ = snap;
+    emit DataAvailable();
+  });
+}
+
+void AeqEngine::RunStage(int stage) {
+  Work& w = *work_;
+  AeqResults& r = w.res;
+  const AeqParamSet& p = w.in.p;
+  const int mode = p.AeqMode;
+  auto windowResult = [&] {
+    r.IrWindowResult = p.IrWindow;
+    r.IrWindowResult.AutoStartMode0 = w.ir.autoWindow.AutoStartMode0;
+    r.IrWindowResult.AutoStopMode0 = w.ir.autoWindow.AutoStopMode0;
+    r.IrWindowResult.AutoStartMode1 = w.ir.autoWindow.AutoStartMode1;
+    r.IrWindowResult.AutoStopMode1 = w.ir.autoWindow.AutoStopMode1;
+    r.IrWindowResult.AutoTaper = w.ir.autoWindow.AutoTaper;
+  };
+  switch (stage) {
+    case kStageIr:
+      w.ir = ComputeIr(w.in.f, w.in.m, w.in.ph, mode);
+      FillIrResults(w.ir, &r);
+      r.IrReady = true;
+      windowResult();
+      break;
+    case kStageCut: {
+      double start, stop;
+      int taper;
+      WindowOf(p.IrWindow, w.ir, mode, &start, &stop, &taper);
+      w.cut = ComputeCut(w.ir, start, stop, taper, &r);
+      AnalyseCut(w.cut);
+      r.IrCutReady = true;
+      windowResult();
+      break;
+    }
+    case kStageSmooth:
+      w.sm = ComputeSmooth(w.cut, p.SmoothMagn, p.SmoothPhase, &r);
+      r.IrCutSmoothReady = true;
+      break;
+    case kStageTarget: {
+      double lo = std::max(w.cut.autoLo, 1.5 / std::max(w.cut.lengthSec, 1e-6)), hi = w.cut.autoHi;
+      if (!p.CorrMagn.AutoRange) {
+        lo = std::min(p.CorrMagn.MinFreq, p.CorrMagn.MaxFreq);
+        hi = std::max(p.CorrMagn.MinFreq, p.CorrMagn.MaxFreq);
+      }
+      w.tg = ComputeTarget(w.cut, p, w.cut.octave, lo, hi, &r);
+      r.TargetReady = r.PostEqReady = r.TargetPostEqReady = true;
+      break;
+    }
+    case kStageCorrection:
+      ComputeCorrection(w.cut, w.sm, w.tg, p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir, &r);
+      r.CorrectionReady = r.CorrCurveMagnReady = r.CorrCurvePhaseReady = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void AeqEngine::Process(int from) {
+  Work& w = *work_;
+  int stage = from;
+  while (stage < kNone) {
+    RunStage(stage);
+    if (stage == kStageTarget || stage == kStageCorrection) PostSnapshot();
+    ++stage;
+    std::lock_guard<std::mutex> lock(mu_);
+    if (w.stop) return;
+    if (w.dirty < kNone && !synchronous_) {
+      // A change came in: cancel here and go on from the earliest stage it touches.
+      stage = std::min(stage, w.dirty);
+      w.dirty = kNone;
+      w.in = w.pending;
+      ++w.runs;
+    }
+  }
+}
+
+int AeqEngine::SetParameters(const AeqParamSet& p) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    work_->pending.p = p;
+  }
+  Mark(kStageIr);
+  return 0;
+}
+
+int AeqEngine::SetImpulseResponse(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    work_->pending.f = freqHz;
+    work_->pending.m = magnDb;
+    work_->pending.ph = phaseDeg;
+    work_->pending.hasIr = true;
+  }
+  Mark(kStageIr);
+  return 0;
+}
+
+int AeqEngine::AeqMode() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return work_->pending.p.AeqMode;
+}
+
+#define AEQ_CHANGE(Name, Type, member, stage)   \
+  int AeqEngine::Name(const Type& v) {          \
+    {                                           \
+      std::lock_guard<std::mutex> lock(mu_);    \
+      work_->pending.p.member = v;              \
+    }                                           \
+    Mark(stage);                                \
+    return 0;                                   \
+  }
+
+AEQ_CHANGE(IrWindowChanged, AeqParamIrWindow, IrWindow, kStageCut)
+AEQ_CHANGE(SmoothMagnChanged, AeqParamSmoothing, SmoothMagn, kStageSmooth)
+AEQ_CHANGE(SmoothPhaseChanged, AeqParamSmoothing, SmoothPhase, kStageSmooth)
+AEQ_CHANGE(TargetChanged, AeqParamTarget, Target, kStageTarget)
+AEQ_CHANGE(PostEqChanged, AeqParamPostEq, PostEq, kStageTarget)
+// The magnitude range also levels the target's segments.
+AEQ_CHANGE(CorrMagnChanged, AeqParamCorrection, CorrMagn, kStageTarget)
+AEQ_CHANGE(CorrPhaseChanged, AeqParamCorrection, CorrPhase, kStageCorrection)
+AEQ_CHANGE(FirChanged, AeqParamFir, Fir, kStageCorrection)
+AEQ_CHANGE(IirChanged, AeqParamIir, Iir, kStageCorrection)
+#undef AEQ_CHANGE
+
+void AeqEngine::setAeqMode(int mode) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    work_->pending.p.AeqMode = mode;
+  }
+  Mark(kStageIr);
+}
+
+void AeqEngine::setCorrectionKind(int kind) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    work_->pending.p.CorrectionKind = kind;
+  }
+  Mark(kStageCorrection);
+}
+
+void AeqEngine::setMaxBoost(double db) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    work_->pending.p.MaxBoost = db;
+  }
+  Mark(kStageCorrection);
+}
+
+// ----------------------------------------------------------------- synchronous calls
+
+int AeqEngine::ConvertRawIr(const Vec& samples, Vec& freqHz, Vec& magnDb, Vec& phaseDeg, int sampleRate) {
+  if (samples.empty() || sampleRate <= 0) return 1;
+  const int n = std::max(16384, NextPow2(int(samples.size())));
+  Vec buf(std::size_t(n), 0.0);
+  std::copy(samples.begin(), samples.end(), buf.begin());
+  CVec x = ForwardReal(buf.data(), n);
+  // The reference to index 0: the part before it wraps to the end, zeros in the middle.
+  const int p = FindDirectSound(x, n, 0, false).index;
+  const std::size_t bins = x.size();
+  freqHz.resize(bins);
+  magnDb.resize(bins);
+  phaseDeg.resize(bins);
+  constexpr double kPi = 3.14159265358979323846;
+  for (std::size_t k = 0; k < bins; ++k) {
+    const Cplx v = x[k] * std::polar(1.0, 2 * kPi * double(k) * p / n);
+    freqHz[k] = double(k) * sampleRate / n;
+    const double a = std::abs(v);
+    magnDb[k] = a > 1e-10 ? 20 * std::log10(a) : -200.0;
+    phaseDeg[k] = std::arg(v) * 180.0 / kPi;
+  }
+  return 0;
+}
+
+int AeqEngine::VerifyEngine(const Vec& rawIr, int aeqMode, AeqParamIrWindow& window,
+                            AeqParamSmoothing& smoothMagn, AeqParamSmoothing& smoothPhase, Vec& cutLin,
+                            Vec& cutDb, Vec& freqLin, Vec& freqLog, Vec& cutMagn, Vec& cutPhase,
+                            Vec& cutUnwrap, Vec& cutGroupDly, Vec& smMagn, Vec& smPhase, Vec& smUnwrap,
+                            Vec& smGroupDly, int sampleRate) {
+  Vec f, m, ph;
+  if (ConvertRawIr(rawIr, f, m, ph, sampleRate) != 0) return 1;
+  IrState ir = ComputeIr(f, m, ph, aeqMode);
+  // The stored window, automatic values included: the cut has the stored length.
+  ir.autoWindow.AutoStartMode0 = window.AutoStartMode0;
+  ir.autoWindow.AutoStopMode0 = window.AutoStopMode0;
+  ir.autoWindow.AutoStartMode1 = window.AutoStartMode1;
+  ir.autoWindow.AutoStopMode1 = window.AutoStopMode1;
+  double start, stop;
+  int taper;
+  WindowOf(window, ir, aeqMode, &start, &stop, &taper);
+  if (window.AutoWindow) taper = std::clamp(window.AutoTaper, 0, 100);
+  AeqResults r;
+  const CutState cut = ComputeCut(ir, start, stop, taper, &r);
+  ComputeSmooth(cut, smoothMagn, smoothPhase, &r);
+  cutLin = r.IrCutLin;
+  cutDb = r.IrCutDb;
+  freqLin = r.IrCutFreqLin;
+  freqLog = r.IrCutFreqLog;
+  cutMagn = r.IrCutMagn;
+  cutPhase = r.IrCutPhase;
+  cutUnwrap = r.IrCutPhaseUnwrap;
+  cutGroupDly = r.IrCutGroupDly;
+  smMagn = r.IrCutSmoothMagn;
+  smPhase = r.IrCutSmoothPhase;
+  smUnwrap = r.IrCutSmoothPhaseUnwrap;
+  smGroupDly = r.IrCutSmoothGroupDly;
+  return 0;
+}
+
+int AeqEngine::LevelDb(const Vec& lin, Vec& db) {
+  audio::LevelDb(lin, db);
+  return 0;
+}
+int AeqEngine::TimeAxis(Vec& out, double firstTime) {
+  audio::TimeAxis(out, firstTime);
+  return 0;
+}
+int AeqEngine::FrequencyAxes(Vec& lin, Vec& log) {
+  audio::FrequencyAxes(lin, log);
+  return 0;
+}
+int AeqEngine::UnwrapPhase(const Vec& rad, Vec& out) {
+  audio::UnwrapPhase(rad, out);
+  return 0;
+}
+int AeqEngine::GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs) {
+  audio::GroupDelay(freqLin, unwrapRad, outMs);
+  return 0;
+}
+
+std::size_t AeqResults::Bytes() const {
+  std::size_t n = 0;
+  for (const Vec* v : {&IrTime, &IrLin, &IrDb, &IrFreqLin, &IrFreqLog, &IrMagn, &IrPhase, &IrPhaseUnwrap,
+                       &IrGroupDly, &IrCutTime, &IrCutLin, &IrCutDb, &AeqFreqLin, &AeqFreqLog, &IrCutFreqLin,
+                       &IrCutFreqLog, &IrCutMagn, &IrCutPhase, &IrCutPhaseUnwrap, &IrCutGroupDly,
+                       &IrCutSmoothMagn, &IrCutSmoothPhase, &IrCutSmoothPhaseUnwrap, &IrCutSmoothGroupDly,
+                       &TargetMagn, &PostEqMagn, &TargetPostEqMagn, &AeqFirTaps, &AeqTime, &AeqLin, &AeqDb,
+                       &AeqMagn, &AeqPhase, &AeqPhaseUnwrap, &AeqGroupDly, &IrCutEqTime, &IrCutEqLin,
+                       &IrCutEqDb, &IrCutEqMagn, &IrCutEqPhase, &IrCutEqPhaseUnwrap, &IrCutEqGroupDly,
+                       &IrCutSmoothEqMagn, &IrCutSmoothEqPhase, &IrCutSmoothEqPhaseUnwrap,
+                       &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase})
+    n += v->size() * sizeof(double);
+  n += (AeqIirFreq.size() + AeqIirGainCode.size() + AeqIirQCode.size()) * sizeof(std::int32_t);
+  return n;
+}
+
+AudioLibrary::AudioLibrary() : engine_(std::make_unique<AeqEngine>()) {}
+AudioLibrary::~AudioLibrary() { Close(); }
+void AudioLibrary::Close() {
+  if (engine_) engine_->Close();
+}
+
+}  // namespace audio

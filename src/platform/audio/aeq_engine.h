@@ -1,0 +1,105 @@
+#pragma once
+// The lab's auto-EQ engine. Change calls copy their object, mark the first stage they
+// touch and return at once; the engine's own thread computes (stages A IR, B cut,
+// C smoothing, D target and post-EQ, E correction), at most one run at a time and one
+// waiting, a new change cancelling at the next stage end. Results come back on the
+// thread that owns the engine as one immutable snapshot per DataAvailable.
+
+#include <QObject>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/audio/aeq_params.h"
+#include "platform/audio/aeq_results.h"
+
+namespace audio {
+
+class AeqEngine : public QObject {
+  Q_OBJECT
+ public:
+  explicit AeqEngine(QObject* parent = nullptr);
+  ~AeqEngine() override;
+
+  int SetParameters(const AeqParamSet& p);
+  int SetImpulseResponse(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg);
+  void setAeqMode(int mode);
+  int AeqMode() const;
+  void setCorrectionKind(int kind);
+  void setMaxBoost(double db);
+  int IrWindowChanged(const AeqParamIrWindow& w);
+  int SmoothMagnChanged(const AeqParamSmoothing& s);
+  int SmoothPhaseChanged(const AeqParamSmoothing& s);
+  int TargetChanged(const AeqParamTarget& t);
+  int PostEqChanged(const AeqParamPostEq& t);
+  int CorrMagnChanged(const AeqParamCorrection& c);
+  int CorrPhaseChanged(const AeqParamCorrection& c);
+  int FirChanged(const AeqParamFir& f);
+  int IirChanged(const AeqParamIir& i);
+
+  // The snapshot of the last DataAvailable; read on the owning thread.
+  const AeqResults& Results() const { return *snapshot_; }
+  std::shared_ptr<const AeqResults> Snapshot() const { return snapshot_; }
+
+  // Synchronous, no engine state: a raw 48 kHz IR as an IR triple (phase in degrees),
+  // its reference at t = 0.
+  static int ConvertRawIr(const Vec& samples, Vec& freqHz, Vec& magnDb, Vec& phaseDeg, int sampleRate);
+  // The cut and smoothed spectra of a raw IR with stored settings (window, taper,
+  // smoothing, hence the same transform length and cut length as stored).
+  static int VerifyEngine(const Vec& rawIr, int aeqMode, AeqParamIrWindow& window,
+                          AeqParamSmoothing& smoothMagn, AeqParamSmoothing& smoothPhase, Vec& cutLin,
+                          Vec& cutDb, Vec& freqLin, Vec& freqLog, Vec& cutMagn, Vec& cutPhase,
+                          Vec& cutUnwrap, Vec& cutGroupDly, Vec& smMagn, Vec& smPhase, Vec& smUnwrap,
+                          Vec& smGroupDly, int sampleRate);
+  static int LevelDb(const Vec& lin, Vec& db);
+  static int TimeAxis(Vec& out, double firstTime);
+  static int FrequencyAxes(Vec& lin, Vec& log);
+  static int UnwrapPhase(const Vec& rad, Vec& out);
+  static int GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs);
+
+  // Tests: compute inside the call and raise the events directly.
+  void setSynchronousForTests(bool on) { synchronous_ = on; }
+  // Computations started (a restart after a cancel counts as a new one).
+  int RunCount() const;
+  // Cancels what is in flight and joins the thread; later calls are ignored.
+  void Close();
+
+ signals:
+  void StartProcessing();
+  void DataAvailable();
+  void EndProcessing();
+
+ private:
+  struct Work;
+  void Mark(int stage);
+  void WorkerLoop();
+  void Process(int from);
+  void RunStage(int stage);
+  void PostSnapshot();
+  void Post(std::function<void()> f);
+
+  std::unique_ptr<Work> work_;  // worker-side caches
+  std::shared_ptr<const AeqResults> snapshot_;
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  std::thread thread_;
+  bool synchronous_ = false;
+  bool closed_ = false;
+};
+
+// The library object: hands out the engine, closes it at the end.
+class AudioLibrary {
+ public:
+  AudioLibrary();
+  ~AudioLibrary();
+  AeqEngine* Engine() { return engine_.get(); }
+  void Close();
+
+ private:
+  std::unique_ptr<AeqEngine> engine_;
+};
+
+}  // namespace audio

@@ -1,0 +1,212 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_stages.h"
+
+namespace audio {
+namespace {
+
+// Excess phase of the response: its phase less the minimum phase of its magnitude, less
+// the best line a + b f over the weighted band (a residual delay is not corrected).
+Vec ExcessPhase(const Vec& freq, const Vec& magDb, const Vec& phaseRad, const Vec& w) {
+  Vec unwrapped;
+  UnwrapPhase(phaseRad, unwrapped);
+  const Vec minPhase = MinimumPhase(magDb);
+  Vec ex(freq.size());
+  for (std::size_t k = 0; k < ex.size(); ++k) ex[k] = unwrapped[k] - minPhase[k];
+  double s0 = 0, s1 = 0, s2 = 0, t0 = 0, t1 = 0;
+  for (std::size_t k = 1; k < ex.size(); ++k) {
+    if (w[k] <= 0) continue;
+    const double ww = w[k] / freq[k];
+    s0 += ww;
+    s1 += ww * freq[k];
+    s2 += ww * freq[k] * freq[k];
+    t0 += ww * ex[k];
+    t1 += ww * freq[k] * ex[k];
+  }
+  const double det = s0 * s2 - s1 * s1;
+  if (s0 > 0 && std::fabs(det) > 1e-300) {
+    const double b = (s0 * t1 - s1 * t0) / det, a = (t0 - b * s1) / s0;
+    for (std::size_t k = 0; k < ex.size(); ++k) ex[k] -= a + b * freq[k];
+  }
+  return ex;
+}
+
+void RangeOf(const AeqParamCorrection& c, double autoLo, double autoHi, double* lo, double* hi) {
+  if (c.AutoRange) {
+    *lo = autoLo;
+    *hi = autoHi;
+  } else {
+    *lo = std::min(c.MinFreq, c.MaxFreq);
+    *hi = std::max(c.MinFreq, c.MaxFreq);
+  }
+}
+
+void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw) {
+  f.clear();
+  a.clear();
+  bw.clear();
+  for (const auto& x : b) {
+    f.push_back(x.Freq);
+    a.push_back(x.Amount);
+    bw.push_back(x.Bandwidth);
+  }
+}
+
+}  // namespace
+
+void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
+                       const AeqParamSet& p, double autoLo, double autoHi, double peak,
+                       FirDesigner& firDesigner, AeqResults* out) {
+  AeqResults& r = *out;
+  const Vec& f = cut.freq;
+  const std::size_t m = f.size();
+  const int kind = std::clamp(p.CorrectionKind, 0, 2);
+  const bool firKind = kind != 1;
+  // The IIR cannot correct phase: its switch is ignored there.
+  const bool phaseOn = firKind && p.CorrPhase.Enabled;
+
+  // Automatic ranges: a gated IR holds nothing below 1.5 / window; the FIR stops at its
+  // fixed frequency.
+  double lo = std::max({autoLo, 1.5 / std::max(cut.lengthSec, 1e-6), 20.0});
+  double hi = std::min(autoHi, 20000.0);
+  if (firKind) hi = std::min(hi, p.Fir.FirFixedValue);
+  if (hi < lo) hi = lo;
+  const double phLo = std::min(std::max(lo, 200.0), hi);
+  r.MagnCorrResult = p.CorrMagn;
+  r.PhaseCorrResult = p.CorrPhase;
+  r.MagnCorrResult.AutoMinFreq = lo;
+  r.MagnCorrResult.AutoMaxFreq = hi;
+  r.PhaseCorrResult.AutoMinFreq = phLo;
+  r.PhaseCorrResult.AutoMaxFreq = hi;
+
+  double mLo, mHi, pLo, pHi;
+  RangeOf(p.CorrMagn, lo, hi, &mLo, &mHi);
+  RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
+  const auto autoMagn = FindAutoBands(f, sm.magDb, mLo, mHi);
+  const auto autoPhase = FindAutoBands(f, sm.magDb, pLo, pHi);
+  r.MagnCorrResult.Bands = autoMagn;
+  r.PhaseCorrResult.Bands = autoPhase;
+  BandArrays(autoMagn, r.AutoCorrMagnFreq, r.AutoCorrMagnAmount, r.AutoCorrMagnBw);
+  BandArrays(autoPhase, r.AutoCorrPhaseFreq, r.AutoCorrPhaseAmount, r.AutoCorrPhaseBw);
+
+  const Vec wm = p.CorrMagn.Enabled
+                     ? CorrectionWeight(f, mLo, mHi, p.CorrMagn.AutoBands ? autoMagn : p.CorrMagn.Bands)
+                     : Vec(m, 0.0);
+  const Vec wp = phaseOn ? CorrectionWeight(f, pLo, pHi, p.CorrPhase.AutoBands ? autoPhase : p.CorrPhase.Bands)
+                         : Vec(m, 0.0);
+  r.AeqCorrCurveMagn = wm;
+  r.AeqCorrCurvePhase = wp;
+
+  Vec dm(m);
+  for (std::size_t k = 0; k < m; ++k)
+    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - sm.magDb[k]), p.MaxBoost) + tg.post[k];
+
+  // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
+  std::vector<IirBand> bells;
+  if (kind != 0) {
+    IirRequest ir;
+    const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
+    const double a = std::max(20.0, mLo / 1.5), b = std::min(20000.0, kind == 1 ? mHi * 1.5 : mHi);
+    constexpr int kPoints = 600;
+    for (int i = 0; i < kPoints && b > a; ++i) {
+      const double x = a * std::pow(b / a, double(i) / (kPoints - 1));
+      ir.freq.push_back(x);
+      const double t = x * (m - 1) / 24000.0;
+      const std::size_t j = std::min(m - 2, std::size_t(t));
+      const double u = t - double(j);
+      ir.target.push_back(dm[j] * (1 - u) + dm[j + 1] * u);
+      double w = wm[j] * (1 - u) + wm[j + 1] * u;
+      if (kind == 2 && x > split) w *= 0.2;
+      ir.weight.push_back(w);
+    }
+    ir.count = std::clamp(p.Iir.FilterCount, 0, kMaxIirBands);
+    ir.minGain = std::max(-15.0, p.Iir.MinGain);
+    ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, p.MaxBoost)));
+    ir.loFreq = mLo;
+    ir.hiFreq = mHi;
+    if (!ir.freq.empty()) bells = DesignIir(ir);
+  }
+  Vec iirDb(m, 0.0);
+  CVec iirC(m, Cplx(1.0, 0.0));
+  if (!bells.empty())
+    for (std::size_t k = 0; k < m; ++k) {
+      iirC[k] = IirResponse(bells, f[k]);
+      iirDb[k] = 20 * std::log10(std::max(std::abs(iirC[k]), 1e-12));
+    }
+
+  // FIR part.
+  CVec firC(m, Cplx(1.0, 0.0));
+  r.AeqFirTaps.clear();
+  r.AeqLatencySamples = 0;
+  if (firKind) {
+    FirRequest fr;
+    fr.freq = f;
+    fr.magDb.resize(m);
+    for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = dm[k] - iirDb[k];
+    fr.weight.resize(m);
+    for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max(wm[k], wp[k]);
+    fr.phaseOn = phaseOn;
+    if (phaseOn) {
+      const Vec ex = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
+      fr.phaseRad.resize(m);
+      for (std::size_t k = 0; k < m; ++k) fr.phaseRad[k] = -wp[k] * ex[k];
+    }
+    fr.fir = p.Fir;
+    const FirDesign d = firDesigner.Design(fr);
+    r.AeqFirTaps = d.taps;
+    r.AeqLatencySamples = d.latency;
+    Vec buf(std::size_t(cut.Nc), 0.0);
+    std::copy(d.taps.begin(), d.taps.end(), buf.begin());
+    firC = ForwardReal(buf.data(), cut.Nc);
+  }
+  r.AeqLatencyMs = r.AeqLatencySamples / 48.0;
+  r.AeqIirFreq.clear();
+  r.AeqIirGainCode.clear();
+  r.AeqIirQCode.clear();
+  for (const auto& b : bells) {
+    r.AeqIirFreq.push_back(b.freqHz);
+    r.AeqIirGainCode.push_back(b.gainCode);
+    r.AeqIirQCode.push_back(b.qCode);
+  }
+
+  // Predictions from what the device will run.
+  CVec c(m);
+  for (std::size_t k = 0; k < m; ++k) c[k] = firC[k] * iirC[k];
+  SpectrumArrays(c, f, 0.0, r.AeqMagn, r.AeqPhase, r.AeqPhaseUnwrap, r.AeqGroupDly);
+  {
+    const Vec ci = InverseReal(c, cut.Nc);
+    const std::size_t n = std::min<std::size_t>(4096, ci.size());
+    r.AeqLin.assign(ci.begin(), ci.begin() + std::ptrdiff_t(n));
+    for (double& v : r.AeqLin) v *= 100.0;
+    r.AeqTime.resize(n);
+    TimeAxis(r.AeqTime, 0.0);
+    LevelDb(r.AeqLin, r.AeqDb);
+  }
+  {
+    CVec y(m);
+    for (std::size_t k = 0; k < m; ++k) y[k] = cut.spectrum[k] * c[k];
+    const Vec yt = InverseReal(y, cut.Nc);
+    const std::size_t n = std::min<std::size_t>(cut.hc.size() + 4096, std::size_t(cut.Nc));
+    r.IrCutEqLin.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const int t = cut.firstSample + int(i);
+      r.IrCutEqLin[i] = 100.0 * yt[std::size_t((t % cut.Nc + cut.Nc) % cut.Nc)] / peak;
+    }
+    r.IrCutEqTime.resize(n);
+    TimeAxis(r.IrCutEqTime, double(cut.firstSample) / kLabRate);
+    LevelDb(r.IrCutEqLin, r.IrCutEqDb);
+    SpectrumArrays(y, f, cut.levelShift, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+  }
+  r.IrCutSmoothEqMagn.resize(m);
+  r.IrCutSmoothEqPhase.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    r.IrCutSmoothEqMagn[k] = sm.magDb[k] + r.AeqMagn[k];
+    r.IrCutSmoothEqPhase[k] = std::arg(std::polar(1.0, sm.phaseRad[k] + r.AeqPhase[k]));
+  }
+  UnwrapPhase(r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap);
+  GroupDelay(f, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
+}
+
+}  // namespace audio

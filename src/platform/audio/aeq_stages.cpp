@@ -1,0 +1,432 @@
+#include "platform/audio/aeq_stages.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace audio {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool UniformFullBand(const Vec& f) {
+  const std::size_t n = f.size();
+  if (n < 3) return false;
+  const double tol = 1e-9 * 24000.0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (std::fabs(f[k] - double(k) * 24000.0 / double(n - 1)) > tol) return false;
+  return true;
+}
+
+// Power mean in dB over [lo, hi], equal weight per octave.
+double PowerMeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
+  double s = 0, sw = 0;
+  for (std::size_t k = 1; k < freq.size(); ++k) {
+    if (freq[k] < lo || freq[k] > hi) continue;
+    const double w = 1.0 / freq[k];
+    s += w * std::pow(10.0, db[k] / 10);
+    sw += w;
+  }
+  return sw > 0 && s > 0 ? 10 * std::log10(s / sw) : 0.0;
+}
+
+double MeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
+  double s = 0, sw = 0;
+  for (std::size_t k = 1; k < freq.size(); ++k) {
+    if (freq[k] < lo || freq[k] > hi) continue;
+    s += db[k] / freq[k];
+    sw += 1.0 / freq[k];
+  }
+  return sw > 0 ? s / sw : 0.0;
+}
+
+double BellDbAt(const AeqParamPeq& p, double f) {
+  if (!p.Enabled || p.FilterType != 0 || p.Gain == 0) return 0.0;
+  return 20 * std::log10(std::abs(SectionResponse(DesignBell(p.Freq, p.Q, p.Gain), f)));
+}
+
+// The automatic windows of both modes on the aligned IR (reference at index nNeg).
+void AutoWindows(const IrState& ir, AeqParamIrWindow& w) {
+  const int n = int(ir.h.size()), ref = ir.nNeg;
+  const double m = ir.peak;
+  const double first = -double(ir.nNeg) / kLabRate, last = double(n - 1 - ir.nNeg) / kLabRate;
+  // Mode 0: start where a whole millisecond before the direct sound stays under -40 dB.
+  int j = ref;
+  for (int run = 0; j > 0 && run < 48; --j) run = std::fabs(ir.h[std::size_t(j - 1)]) < 0.01 * m ? run + 1 : 0;
+  double start0 = -std::min(0.020, double(ref - j) / kLabRate);
+  start0 = std::clamp(start0, std::max(-0.1, first), -0.002);
+  // Stop where the decay, averaged over 10 ms, meets the noise of the IR's last tenth.
+  const int tail = std::max(1, (n - ref) / 10);
+  double noise = 0;
+  for (int i = n - tail; i < n; ++i) noise += ir.h[std::size_t(i)] * ir.h[std::size_t(i)];
+  noise /= tail;
+  const double floor = std::max(2 * noise, 1e-10 * m * m);
+  double stop0 = 0.5;
+  constexpr int kBlock = 480;
+  for (int i = ref + 48; i + kBlock <= n; i += kBlock / 4) {
+    double e = 0;
+    for (int k = i; k < i + kBlock; ++k) e += ir.h[std::size_t(k)] * ir.h[std::size_t(k)];
+    if (e / kBlock <= floor) {
+      stop0 = double(i - ref) / kLabRate;
+      break;
+    }
+  }
+  stop0 = std::clamp(stop0, 0.050, std::max(0.050, std::min(0.5, last)));
+  // Mode 1: up to the first strong reflection.
+  double stop1 = 0.020;
+  for (int i = ref + 48 + 1; i + 1 < n && i < ref + int(0.0205 * kLabRate); ++i) {
+    const double a = std::fabs(ir.h[std::size_t(i)]);
+    if (a >= 0.1 * m && a >= std::fabs(ir.h[std::size_t(i - 1)]) && a >= std::fabs(ir.h[std::size_t(i + 1)])) {
+      stop1 = double(i - ref) / kLabRate - 0.0005;
+      break;
+    }
+  }
+  stop1 = std::clamp(stop1, 0.002, 0.020);
+  const double start1 = -std::min(0.005, stop1 / 2);
+  w.AutoStartMode0 = start0;
+  w.AutoStopMode0 = stop0;
+  w.AutoStartMode1 = start1;
+  w.AutoStopMode1 = stop1;
+}
+
+int AutoTaperOf(int mode) { return mode == 0 ? 25 : 50; }
+
+}  // namespace
+
+CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* nOut) {
+  const std::size_t n = std::min({freqHz.size(), magnDb.size(), phaseDeg.size()});
+  Vec f(freqHz.begin(), freqHz.begin() + std::ptrdiff_t(n));
+  CVec s;
+  if (UniformFullBand(f)) {
+    *nOut = int(2 * (n - 1));
+    s.resize(n);
+    for (std::size_t k = 0; k < n; ++k) s[k] = std::polar(std::pow(10.0, magnDb[k] / 20), phaseDeg[k] * kPi / 180);
+    return s;
+  }
+  // Any other grid: magnitude and unwrapped phase interpolated on log f.
+  std::vector<std::size_t> idx;
+  for (std::size_t k = 0; k < n; ++k)
+    if (f[k] > 0 && std::isfinite(f[k]) && std::isfinite(magnDb[k]) && std::isfinite(phaseDeg[k])) idx.push_back(k);
+  std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return f[a] < f[b]; });
+  idx.erase(std::unique(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return f[a] == f[b]; }), idx.end());
+  int nfft = 16384;
+  if (idx.size() < 2) {
+    *nOut = nfft;
+    return CVec(std::size_t(nfft / 2 + 1), Cplx(1.0, 0.0));
+  }
+  Vec lf, md, ph;
+  for (std::size_t k : idx) {
+    lf.push_back(std::log(f[k]));
+    md.push_back(magnDb[k]);
+    ph.push_back(phaseDeg[k] * kPi / 180);
+  }
+  Vec phu;
+  UnwrapPhase(ph, phu);
+  double finest = 1e300;
+  for (std::size_t i = 1; i < idx.size(); ++i) finest = std::min(finest, f[idx[i]] - f[idx[i - 1]]);
+  double best = 1e300;
+  for (int cand = 16384; cand <= 65536; cand *= 2) {
+    const double d = std::fabs(std::log(48000.0 / cand / finest));
+    if (d < best) {
+      best = d;
+      nfft = cand;
+    }
+  }
+  const double fLo = f[idx.front()], fHi = f[idx.back()];
+  auto at = [&](double x, const Vec& v) {
+    const double l = std::log(x);
+    auto it = std::upper_bound(lf.begin(), lf.end(), l);
+    const std::size_t i = std::size_t(std::clamp<std::ptrdiff_t>(it - lf.begin(), 1, std::ptrdiff_t(lf.size()) - 1));
+    const double t = (l - lf[i - 1]) / (lf[i] - lf[i - 1]);
+    return v[i - 1] * (1 - t) + v[i] * t;
+  };
+  const double slope = (phu.back() - at(fHi / 2 > fLo ? fHi / 2 : fLo, phu)) / std::max(fHi - std::max(fHi / 2, fLo), 1e-9);
+  s.resize(std::size_t(nfft / 2 + 1));
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const double fk = double(k) * kLabRate / nfft;
+    double m, p;
+    if (fk <= fLo) {
+      m = md.front();
+      p = phu.front() * fk / fLo;
+    } else if (fk >= fHi) {
+      m = md.back();
+      p = phu.back() + slope * (fk - fHi);
+    } else {
+      m = at(fk, md);
+      p = at(fk, phu);
+    }
+    s[k] = std::polar(std::pow(10.0, m / 20), p);
+  }
+  *nOut = nfft;
+  return s;
+}
+
+DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) {
+  CVec lp = spectrum;
+  for (std::size_t k = 0; k < lp.size(); ++k) {
+    const double f = double(k) * kLabRate / n;
+    if (f > 20000) lp[k] *= f >= 24000 ? 0.0 : 0.5 * (1 + std::cos(kPi * (f - 20000) / 4000));
+  }
+  const Vec h = InverseReal(lp, n);
+  auto at = [&](int t) { return std::fabs(h[std::size_t(((t % n) + n) % n)]); };
+  double m = 0;
+  for (double v : h) m = std::max(m, std::fabs(v));
+  DirectSound ds;
+  if (m <= 0) return ds;
+  int t = -nNeg;
+  while (t < n - nNeg && at(t) < 0.5 * m) ++t;
+  while (t + 1 < n - nNeg && at(t + 1) > at(t)) ++t;
+  ds.index = t;
+  if (!refine) return ds;
+  // x16 band-limited upsampling around the peak, then a parabola through the top three.
+  constexpr int kUp = 16;
+  std::array<double, 2 * kUp + 1> u{};
+  for (int s = -kUp; s <= kUp; ++s) {
+    const double tt = t + double(s) / kUp;
+    double acc = lp[0].real();
+    const Cplx step = std::polar(1.0, 2 * kPi * tt / n);
+    Cplx z = 1.0;
+    for (std::size_t k = 1; k + 1 < lp.size(); ++k) {
+      z *= step;
+      acc += 2 * (lp[k] * z).real();
+    }
+    acc += (lp.back() * std::polar(1.0, kPi * tt)).real();
+    u[std::size_t(s + kUp)] = std::fabs(acc / n);
+  }
+  std::size_t best = kUp;
+  for (std::size_t i = 1; i + 1 < u.size(); ++i)
+    if (u[i] > u[best]) best = i;
+  double frac = double(int(best) - kUp) / kUp;
+  if (best > 0 && best + 1 < u.size()) {
+    const double a = u[best - 1], b = u[best], c = u[best + 1];
+    const double den = a - 2 * b + c;
+    if (den < 0) frac += 0.5 * (a - c) / den / kUp;
+  }
+  ds.fraction = frac;
+  return ds;
+}
+
+void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, Vec& phase,
+                    Vec& unwrap, Vec& groupDly) {
+  magn.resize(s.size());
+  phase.resize(s.size());
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const double a = std::abs(s[k]);
+    magn[k] = a > 1e-10 ? 20 * std::log10(a) + shiftDb : -200.0;
+    phase[k] = std::arg(s[k]);
+  }
+  UnwrapPhase(phase, unwrap);
+  GroupDelay(freq, unwrap, groupDly);
+}
+
+void AutoRange(const Vec& freq, const Vec& db, double* lo, double* hi) {
+  Vec mid;
+  for (std::size_t k = 0; k < freq.size(); ++k)
+    if (freq[k] >= 200 && freq[k] <= 5000) mid.push_back(db[k]);
+  *lo = 20;
+  *hi = 20000;
+  if (mid.empty()) return;
+  std::nth_element(mid.begin(), mid.begin() + std::ptrdiff_t(mid.size() / 2), mid.end());
+  const double limit = mid[mid.size() / 2] - 6;
+  std::size_t k0 = 0;
+  while (k0 + 1 < freq.size() && freq[k0] < 1000) ++k0;
+  std::size_t a = k0, b = k0;
+  while (a > 1 && freq[a - 1] >= 20 && db[a - 1] >= limit) --a;
+  while (b + 1 < freq.size() && freq[b + 1] <= 20000 && db[b + 1] >= limit) ++b;
+  *lo = std::max(20.0, freq[a]);
+  *hi = std::min(20000.0, freq[b]);
+}
+
+IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode) {
+  IrState ir;
+  int n = 0;
+  CVec x = SpectrumFromTriple(freqHz, magnDb, phaseDeg, &n);
+  if (n < 16) {  // nothing usable: a unit impulse
+    n = 12000;
+    x.assign(std::size_t(n / 2 + 1), Cplx(1.0, 0.0));
+  }
+  const DirectSound ds = FindDirectSound(x, n, n - int(std::lround(0.8 * n)), true);
+  const double tau = ds.index + (std::fabs(ds.fraction) >= 0.01 ? ds.fraction : 0.0);
+  if (tau != 0)
+    for (std::size_t k = 0; k < x.size(); ++k) x[k] *= std::polar(1.0, 2 * kPi * double(k) * tau / n);
+  const Vec hc = InverseReal(x, n);
+  ir.N = n;
+  ir.nNeg = n - int(std::lround(0.8 * n));
+  ir.h.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) ir.h[std::size_t(i)] = hc[std::size_t(((i - ir.nNeg) % n + n) % n)];
+  ir.spectrum = std::move(x);
+  ir.peak = 0;
+  for (double v : ir.h) ir.peak = std::max(ir.peak, std::fabs(v));
+  if (ir.peak <= 0) ir.peak = 1;
+  AutoWindows(ir, ir.autoWindow);
+  ir.autoWindow.AutoTaper = AutoTaperOf(aeqMode);
+
+  // One level shift per IR: 0 dB power mean of the 1/3-octave IR-C (automatic window)
+  // over its automatic range.
+  {
+    double s, e;
+    int taper;
+    AeqParamIrWindow w = ir.autoWindow;
+    w.AutoWindow = true;
+    WindowOf(w, ir, aeqMode, &s, &e, &taper);
+    const CutState cut = ComputeCut(ir, s, e, taper, nullptr);
+    Vec db(cut.spectrum.size());
+    for (std::size_t k = 0; k < db.size(); ++k) db[k] = 20 * std::log10(std::max(std::abs(cut.spectrum[k]), 1e-10));
+    const Vec sm = SmoothMagnitudeDbFixed(db, 1.0 / 3);
+    double lo, hi;
+    AutoRange(cut.freq, sm, &lo, &hi);
+    ir.levelShift = -PowerMeanDb(cut.freq, sm, lo, hi);
+  }
+  return ir;
+}
+
+void AnalyseCut(CutState& cut) {
+  Vec db(cut.spectrum.size());
+  for (std::size_t k = 0; k < db.size(); ++k)
+    db[k] = 20 * std::log10(std::max(std::abs(cut.spectrum[k]), 1e-10)) + cut.levelShift;
+  AutoRange(cut.freq, SmoothMagnitudeDbFixed(db, 1.0 / 3), &cut.autoLo, &cut.autoHi);
+  cut.octave = SmoothMagnitudeDbFixed(db, 1.0);
+}
+
+void FillIrResults(const IrState& ir, AeqResults* out) {
+  const int n = ir.N;
+  if (out) {
+    AeqResults& r = *out;
+    r.IrTime.resize(static_cast<std::size_t>(n));
+    TimeAxis(r.IrTime, -double(ir.nNeg) / kLabRate);
+    r.IrLin.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) r.IrLin[std::size_t(i)] = 100.0 * ir.h[std::size_t(i)] / ir.peak;
+    LevelDb(r.IrLin, r.IrDb);
+    r.IrFreqLin.resize(ir.spectrum.size());
+    r.IrFreqLog.resize(ir.spectrum.size());
+    FrequencyAxes(r.IrFreqLin, r.IrFreqLog);
+    SpectrumArrays(ir.spectrum, r.IrFreqLin, ir.levelShift, r.IrMagn, r.IrPhase, r.IrPhaseUnwrap, r.IrGroupDly);
+    r.IrRefSample = 0;
+  }
+}
+
+void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double* start, double* stop, int* taper) {
+  if (w.AutoWindow) {
+    *start = aeqMode == 0 ? ir.autoWindow.AutoStartMode0 : ir.autoWindow.AutoStartMode1;
+    *stop = aeqMode == 0 ? ir.autoWindow.AutoStopMode0 : ir.autoWindow.AutoStopMode1;
+    *taper = AutoTaperOf(aeqMode);
+  } else {
+    *start = aeqMode == 0 ? w.CutStartMode0 : w.CutStartMode1;
+    *stop = aeqMode == 0 ? w.CutStopMode0 : w.CutStopMode1;
+    *taper = std::clamp(w.IrCutWinTaper, 0, 100);
+  }
+}
+
+CutState ComputeCut(const IrState& ir, double start, double stop, int taper, AeqResults* out) {
+  CutState c;
+  const double first = -double(ir.nNeg) / kLabRate, last = double(ir.N - 1 - ir.nNeg) / kLabRate;
+  start = std::clamp(std::isfinite(start) ? start : -0.002, first, 0.0);
+  stop = std::clamp(std::isfinite(stop) ? stop : 0.002, 1.0 / kLabRate, std::max(last, 1.0 / kLabRate));
+  c.nl = int(RoundHalfEven(-start * kLabRate));
+  c.nr = std::max(1, int(RoundHalfEven(stop * kLabRate)));
+  c.firstSample = -c.nl - 1;
+  const int count = c.nl + c.nr + 2;
+  Vec w(std::size_t(count), 1.0);
+  TukeyWin(w, c.nl, c.nr, taper);
+  c.hc.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int idx = c.firstSample + i + ir.nNeg;
+    c.hc[std::size_t(i)] = (idx >= 0 && idx < ir.N) ? ir.h[std::size_t(idx)] * w[std::size_t(i)] : 0.0;
+  }
+  c.lengthSec = double(c.nl + c.nr) / kLabRate;
+  c.levelShift = ir.levelShift;
+  c.Nc = std::max(16384, NextPow2(count + 8192));
+  Vec buf(std::size_t(c.Nc), 0.0);
+  for (int i = 0; i < count; ++i) buf[std::size_t(((c.firstSample + i) % c.Nc + c.Nc) % c.Nc)] += c.hc[std::size_t(i)];
+  c.spectrum = ForwardReal(buf.data(), c.Nc);
+  c.freq.resize(c.spectrum.size());
+  Vec logf(c.spectrum.size());
+  FrequencyAxes(c.freq, logf);
+  if (out) {
+    AeqResults& r = *out;
+    r.IrCutTime.resize(static_cast<std::size_t>(count));
+    TimeAxis(r.IrCutTime, double(c.firstSample) / kLabRate);
+    r.IrCutLin.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) r.IrCutLin[std::size_t(i)] = 100.0 * c.hc[std::size_t(i)] / ir.peak;
+    LevelDb(r.IrCutLin, r.IrCutDb);
+    r.IrCutFreqLin = c.freq;
+    r.IrCutFreqLog = logf;
+    r.AeqFreqLin = c.freq;
+    r.AeqFreqLog = logf;
+    SpectrumArrays(c.spectrum, c.freq, ir.levelShift, r.IrCutMagn, r.IrCutPhase, r.IrCutPhaseUnwrap, r.IrCutGroupDly);
+  }
+  return c;
+}
+
+SmoothState ComputeSmooth(const CutState& cut, const AeqParamSmoothing& magn,
+                          const AeqParamSmoothing& phase, AeqResults* out) {
+  SmoothState s;
+  Vec db(cut.spectrum.size()), ph(cut.spectrum.size());
+  for (std::size_t k = 0; k < db.size(); ++k) {
+    const double a = std::abs(cut.spectrum[k]);
+    db[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
+    ph[k] = std::arg(cut.spectrum[k]);
+  }
+  s.magDb = SmoothMagnitudeDb(db, magn);
+  s.phaseRad = SmoothPhase(ph, phase);
+  if (out) {
+    out->IrCutSmoothMagn = s.magDb;
+    out->IrCutSmoothPhase = s.phaseRad;
+    UnwrapPhase(s.phaseRad, out->IrCutSmoothPhaseUnwrap);
+    GroupDelay(cut.freq, out->IrCutSmoothPhaseUnwrap, out->IrCutSmoothGroupDly);
+  }
+  return s;
+}
+
+TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& autoBase, double lo,
+                          double hi, AeqResults* out) {
+  TargetState t;
+  const Vec& f = cut.freq;
+  const std::size_t m = f.size();
+  const AeqParamTarget& tg = p.Target;
+  Vec seg(m, 0.0);
+  const std::size_t ns = std::min({tg.SegStarts.size(), tg.SegStops.size(), tg.SegSlopes.size()});
+  bool anySeg = false;
+  for (std::size_t i = 0; i < ns; ++i) {
+    const double a = tg.SegStarts[i], b = tg.SegStops[i];
+    if (!(a > 0) || !(b > a)) continue;
+    anySeg = true;
+    const double span = std::log2(b / a);
+    for (std::size_t k = 1; k < m; ++k) seg[k] += tg.SegSlopes[i] * std::clamp(std::log2(f[k] / a), 0.0, span);
+  }
+  if (anySeg) {
+    const double mean = MeanDb(f, seg, lo, hi);
+    for (double& v : seg) v -= mean;
+  }
+  Vec base(m, 0.0);
+  if (tg.BaseKind == 1 && autoBase.size() == m) {
+    // The loudspeaker's own roll-off outside the range, joined without a step.
+    std::size_t kl = 0, kh = m - 1;
+    while (kl + 1 < m && f[kl] < lo) ++kl;
+    while (kh > 0 && f[kh] > hi) --kh;
+    for (std::size_t k = 0; k < m; ++k) {
+      if (f[k] < lo) base[k] = autoBase[k] - autoBase[kl];
+      else if (f[k] > hi) base[k] = autoBase[k] - autoBase[kh];
+    }
+  }
+  t.target.resize(m);
+  t.post.resize(m);
+  t.sum.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    double bells = 0, post = 0;
+    for (const auto& b : tg.Peq) bells += BellDbAt(b, f[k]);
+    for (const auto& b : p.PostEq.Peq) post += BellDbAt(b, f[k]);
+    t.target[k] = base[k] + seg[k] + bells + tg.TargetLevel;
+    t.post[k] = post;
+    t.sum[k] = t.target[k] + post;
+  }
+  if (out) {
+    out->TargetMagn = t.target;
+    out->PostEqMagn = t.post;
+    out->TargetPostEqMagn = t.sum;
+  }
+  return t;
+}
+
+}  // namespace audio

@@ -1,0 +1,87 @@
+#pragma once
+// The engine's computation as functions on data, one a stage: A the IR, B the cut,
+// C the smoothing, D target and post-EQ, E the correction. The worker thread and the
+// synchronous calls run the same functions.
+
+#include <cstdint>
+
+#include "platform/audio/aeq_dsp.h"
+#include "platform/audio/aeq_results.h"
+
+namespace audio {
+
+// Stage A's product: the aligned IR and its spectrum.
+struct IrState {
+  int N = 0;              // transform length
+  int nNeg = 0;           // samples of negative time (shown first)
+  Vec h;                  // N samples in time order, from -nNeg / 48000
+  CVec spectrum;          // bins 0..N/2 of the aligned IR
+  double peak = 1.0;      // max |h|: the hundredths of every linear trace
+  double levelShift = 0;  // dB added to every spectrum of this IR
+  AeqParamIrWindow autoWindow;  // automatic members filled in
+};
+
+// Stage B's product.
+struct CutState {
+  int nl = 0, nr = 0;
+  int firstSample = 0;  // time index of point 0 (-nl - 1)
+  Vec hc;               // nl + nr + 2 cut samples
+  int Nc = 16384;       // transform length of the cut IR and of every correction spectrum
+  CVec spectrum;        // bins 0..Nc/2, level-shifted, phase referred to t = 0
+  double lengthSec = 0; // window length
+  double levelShift = 0;  // the IR's
+  Vec freq;             // the bins' frequencies
+  double autoLo = 20, autoHi = 20000;  // -6 dB points of the 1/3-octave IR-C
+  Vec octave;           // 1/1-octave IR-C in dB (the AUTO target's base)
+};
+
+// The automatic range and the 1-octave curve of a cut (filled into the CutState).
+void AnalyseCut(CutState& cut);
+
+struct SmoothState {
+  Vec magDb, phaseRad;  // on the cut grid
+};
+
+struct TargetState {
+  Vec target, post, sum;  // dB on the cut grid
+};
+
+// Where the direct sound lies on a spectrum of an n-point IR: its sample index and the
+// fraction found by band-limited upsampling.
+struct DirectSound {
+  int index = 0;
+  double fraction = 0.0;
+};
+// nNeg: samples at the end of the transform that stand for negative times.
+DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine);
+
+// The uniform complex spectrum (bins 0..N/2) that an IR triple stands for.
+CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* n);
+
+IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode);
+void FillIrResults(const IrState& ir, AeqResults* out);
+// The window in force for the mode: automatic values and taper when AutoWindow.
+void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double* start,
+              double* stop, int* taper);
+CutState ComputeCut(const IrState& ir, double start, double stop, int taper, AeqResults* out);
+SmoothState ComputeSmooth(const CutState& cut, const AeqParamSmoothing& magn,
+                          const AeqParamSmoothing& phase, AeqResults* out);
+TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& autoBase,
+                          double rangeLo, double rangeHi, AeqResults* out);
+
+// Stage E: range, weights, bands, the FIR and IIR designs and their predictions.
+class FirDesigner;
+void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
+                       const AeqParamSet& p, double autoLo, double autoHi, double peak,
+                       FirDesigner& fir, AeqResults* out);
+
+// Magnitude (dB) and phase (rad) of a complex spectrum with the level shift, plus the
+// unwrapped phase and group delay.
+void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, Vec& phase,
+                    Vec& unwrap, Vec& groupDly);
+
+// The automatic correction range of a level-normalised 1/3-octave curve: its -6 dB points
+// around the median of 200 Hz - 5 kHz.
+void AutoRange(const Vec& freq, const Vec& smooth3Db, double* lo, double* hi);
+
+}  // namespace audio

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixture.h"
+#include "platform/audio/aeq_correction.h"
+
+using namespace audio;
+using namespace audio_test;
+
+TEST(TukeyWin, EdgeCases) {
+  struct Case { int nl, nr, taper; std::vector<double> want; };
+  const double h = 0.5;
+  const Case cases[] = {
+      {2, 2, 0, {0, 1, 1, 1, 1, 0}},                    // taper 0: only the ends
+      {2, 2, 100, {0, h, 1, 1, h, 0}},                  // rise and fall cover each side
+      {4, 2, 50, {0, h, 1, 1, 1, 1, 1, 0}},             // rise floor(2), fall floor(1)
+      {0, 3, 50, {1, 1, 1, 1, 1}},                      // a zero-length side: all ones
+  };
+  for (const auto& c : cases) {
+    Vec w(std::size_t(c.nl + c.nr + 2), 1.0);
+    TukeyWin(w, c.nl, c.nr, c.taper);
+    ASSERT_EQ(w.size(), c.want.size());
+    for (std::size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], c.want[i], 1e-12) << c.nl << "/" << c.nr << " #" << i;
+  }
+  // Fall mirrors the rise.
+  Vec w(22, 1.0);
+  TukeyWin(w, 10, 10, 60);
+  for (int k = 1; k <= 6; ++k) EXPECT_NEAR(w[std::size_t(k)], w[std::size_t(21 - k)], 1e-12);
+}
+
+TEST(Helpers, AxesLevelsUnwrapAndDelay) {
+  Vec lin(5), lg(5);
+  FrequencyAxes(lin, lg);
+  EXPECT_DOUBLE_EQ(lin[4], 24000.0);
+  EXPECT_DOUBLE_EQ(lin[1], 6000.0);
+  EXPECT_DOUBLE_EQ(lg[0], -10.0);
+  EXPECT_NEAR(lg[4], std::log10(24000.0), 1e-12);
+  Vec db;
+  LevelDb({100, -10, 0}, db);
+  EXPECT_DOUBLE_EQ(db[0], 0.0);
+  EXPECT_NEAR(db[1], -20.0, 1e-12);
+  EXPECT_DOUBLE_EQ(db[2], -200.0);
+  // A pure delay of 1 ms: unwrapped to a line, the last point too; 1 ms group delay.
+  Vec f(101), ph(101), un, gd;
+  for (int k = 0; k <= 100; ++k) {
+    f[std::size_t(k)] = k * 100.0;
+    ph[std::size_t(k)] = std::remainder(-2 * kPi * f[std::size_t(k)] * 0.001, 2 * kPi);
+  }
+  UnwrapPhase(ph, un);
+  EXPECT_NEAR(un[100], -2 * kPi * 10, 1e-9);
+  GroupDelay(f, un, gd);
+  for (double v : gd) EXPECT_NEAR(v, 1.0, 1e-9);
+}
+
+namespace {
+Vec Grid(int m) {
+  Vec f(static_cast<std::size_t>(m)), lg(static_cast<std::size_t>(m));
+  FrequencyAxes(f, lg);
+  return f;
+}
+AeqParamSmoothing Bands(Vec starts, Vec stops, Vec widths) {
+  AeqParamSmoothing s;
+  s.SetBandStarts(starts);
+  s.SetBandStops(stops);
+  s.SetBandWidths(widths);
+  return s;
+}
+}  // namespace
+
+TEST(Smoothing, FlatNotchAndOverlaps) {
+  const Vec f = Grid(8193);
+  const Vec flat(f.size(), 0.0);
+  const Vec s = SmoothMagnitudeDb(flat, Bands({0}, {24000}, {1.0 / 3}));
+  for (double v : s) ASSERT_NEAR(v, 0.0, 1e-9);
+
+  // A -20 dB RBJ notch of Q 30 at 1 kHz: a power mean fills it to about 5.3 dB.
+  const BiquadRecord bell = RbjPeak(1000, -20, 30);
+  Vec db(f.size());
+  for (std::size_t k = 0; k < f.size(); ++k) db[k] = 20 * std::log10(std::abs(SectionResponse(bell, f[k], 48000)));
+  const Vec third = SmoothMagnitudeDb(db, Bands({0}, {24000}, {0.333}));
+  double deepest = 0;
+  for (std::size_t k = 0; k < f.size(); ++k)
+    if (f[k] > 500 && f[k] < 2000) deepest = std::min(deepest, third[k]);
+  EXPECT_NEAR(deepest, -5.3, 0.2);
+  // The power over an octave around the notch is kept.
+  auto power = [&](const Vec& v) {
+    double s = 0;
+    for (std::size_t k = 0; k < f.size(); ++k)
+      if (f[k] > 400 && f[k] < 2500) s += std::pow(10.0, v[k] / 10) / f[k];
+    return 10 * std::log10(s);
+  };
+  EXPECT_NEAR(power(third), power(db), 0.01);
+
+  // Overlapping rows: the later one wins (off here), away from the blended edges.
+  const Vec later = SmoothMagnitudeDb(db, Bands({0, 700}, {24000, 1500}, {0.333, 0}));
+  for (std::size_t k = 0; k < f.size(); ++k)
+    if (f[k] > 800 && f[k] < 1300) {
+      ASSERT_NEAR(later[k], db[k], 1e-9) << f[k];
+    }
+  const Vec off = SmoothMagnitudeDb(db, Bands({0}, {24000}, {0}));
+  EXPECT_EQ(off, db);
+}
+
+TEST(Correction, WeightCurveWithBand) {
+  const Vec f = Grid(8193);
+  AeqParamCorrBand b;
+  b.Freq = 1000;
+  b.Amount = 0.25;
+  b.Bandwidth = 0.333;
+  const Vec w = CorrectionWeight(f, 300, 8000, {b});
+  auto at = [&](double hz) { return w[std::size_t(std::lround(hz / f[1]))]; };
+  EXPECT_NEAR(at(1000), 0.25, 0.01);
+  EXPECT_DOUBLE_EQ(at(500), 1.0);
+  EXPECT_DOUBLE_EQ(at(5000), 1.0);
+  EXPECT_DOUBLE_EQ(at(150), 0.0);
+  EXPECT_DOUBLE_EQ(at(16000), 0.0);
+  for (double v : w) ASSERT_TRUE(v >= 0 && v <= 1);
+}
+
+TEST(Correction, BoostLimitIsSoftAndNeverAbove) {
+  EXPECT_DOUBLE_EQ(LimitCorrection(2.0, 6.0), 2.0);
+  EXPECT_DOUBLE_EQ(LimitCorrection(20.0, 6.0), 6.0);
+  EXPECT_LT(LimitCorrection(6.0, 6.0), 6.0);
+  EXPECT_DOUBLE_EQ(LimitCorrection(-40.0, 6.0), -24.0);
+  EXPECT_DOUBLE_EQ(LimitCorrection(0.0, 0.0), 0.0);
+  EXPECT_DOUBLE_EQ(LimitCorrection(3.0, 0.0), 0.0);
+}

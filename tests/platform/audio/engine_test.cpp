@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+#include "fixture.h"
+#include "platform/audio/aeq_correction.h"
+
+using namespace audio;
+using namespace audio_test;
+
+namespace {
+
+Vec DefaultIrTriple(Vec& m, Vec& ph) {
+  Vec f;
+  for (int i = 0; i <= 6000; ++i) f.push_back(i * 4.0);
+  m.assign(f.size(), 0.0);
+  ph.assign(f.size(), 0.0);
+  return f;
+}
+
+// Residual phase of a response after its best line a + b f, largest over [lo, hi] (deg).
+double ResidualPhaseDeg(const Vec& f, const Vec& unwrapped, double lo, double hi) {
+  double s0 = 0, s1 = 0, s2 = 0, t0 = 0, t1 = 0;
+  for (std::size_t k = 0; k < f.size(); ++k)
+    if (f[k] >= lo && f[k] <= hi) {
+      s0 += 1; s1 += f[k]; s2 += f[k] * f[k]; t0 += unwrapped[k]; t1 += f[k] * unwrapped[k];
+    }
+  const double b = (s0 * t1 - s1 * t0) / (s0 * s2 - s1 * s1), a = (t0 - b * s1) / s0;
+  double m = 0;
+  for (std::size_t k = 0; k < f.size(); ++k)
+    if (f[k] >= lo && f[k] <= hi) m = std::max(m, std::fabs(unwrapped[k] - a - b * f[k]));
+  return m * 180 / kPi;
+}
+
+}  // namespace
+
+TEST(EngineIr, DefaultIrIsUnitImpulseAtZero) {
+  Vec m, ph;
+  const Vec f = DefaultIrTriple(m, ph);
+  auto e = RunSync(BaseParams(), {f, m, ph});
+  const AeqResults& r = e->Results();
+  ASSERT_EQ(r.IrTime.size(), 12000u);
+  EXPECT_NEAR(r.IrTime.front(), -0.05, 1e-12);
+  const auto zero = std::size_t(std::find_if(r.IrTime.begin(), r.IrTime.end(), [](double t) { return t >= -1e-12; }) - r.IrTime.begin());
+  EXPECT_NEAR(r.IrLin[zero], 100.0, 1e-9);
+  for (std::size_t i = 0; i < r.IrLin.size(); ++i) {
+    if (i == zero) continue;
+    ASSERT_NEAR(r.IrLin[i], 0.0, 1e-9);
+  }
+  EXPECT_EQ(r.IrRefSample, 0);
+}
+
+TEST(EngineIr, RawIrRoundTripAndTextGrids) {
+  // Direct sound at sample 300, a decaying tail from 2 ms on.
+  Vec raw(20000, 0.0);
+  raw[300] = 1.0;
+  for (int i = 396; i < 5000; ++i) raw[std::size_t(i)] = 0.3 * std::exp(-(i - 300) / 400.0) * std::sin(i * 0.37);
+  Triple t;
+  ASSERT_EQ(AeqEngine::ConvertRawIr(raw, t.f, t.magDb, t.phaseDeg, 48000), 0);
+  EXPECT_EQ(t.f.size(), 16385u);  // 32768-point transform
+  EXPECT_DOUBLE_EQ(t.f.back(), 24000.0);
+  auto e = RunSync(BaseParams(), t);
+  const AeqResults& r = e->Results();
+  const std::size_t zero = std::size_t(std::lround(-r.IrTime.front() * 48000));
+  const double peak = 100.0 / r.IrLin[zero];
+  for (int i = -100; i < 4700; ++i) {
+    const double want = (300 + i >= 0 && 300 + i < 20000) ? raw[std::size_t(300 + i)] : 0.0;
+    ASSERT_NEAR(r.IrLin[zero + std::size_t(i)] * peak / 100.0, want, 1e-9) << i;
+  }
+
+  // The same IR read back as text on its own grid: identical results.
+  auto same = RunSync(BaseParams(), t);
+  EXPECT_EQ(same->Results().IrCutMagn, r.IrCutMagn);
+
+  // A loudspeaker on a coarse log grid (48 points an octave): within 0.1 dB after 1/12
+  // octave of the same one on the uniform grid.
+  t = UniformTriple(Cascade({RbjHighPass(50, 0.707), RbjPeak(700, 5, 3), RbjPeak(3000, -4, 2)}));
+  Triple lg;
+  for (double f = 20; f <= 20000; f *= std::exp2(1.0 / 48)) {
+    const std::size_t k = std::size_t(std::lround(f / t.f[1]));
+    lg.f.push_back(t.f[k]);
+    lg.magDb.push_back(t.magDb[k]);
+    lg.phaseDeg.push_back(t.phaseDeg[k]);
+  }
+  AeqParamSet p = BaseParams();
+  p.SmoothMagn.SetBandWidths({1.0 / 12});
+  auto fine = RunSync(p, t);
+  auto coarse = RunSync(p, lg);
+  const AeqResults &a = fine->Results(), &b = coarse->Results();
+  ASSERT_EQ(a.IrCutSmoothMagn.size(), b.IrCutSmoothMagn.size());
+  EXPECT_LT(MaxDiff(a.IrCutFreqLin, a.IrCutSmoothMagn, b.IrCutSmoothMagn, 100, 16000), 0.1);
+}
+
+TEST(EngineIr, WindowRemovesReflection) {
+  // Direct sound and a -6 dB reflection 5 ms later.
+  Vec raw(24000, 0.0);
+  raw[1000] = 1.0;
+  raw[1240] = 0.5;
+  Triple t;
+  AeqEngine::ConvertRawIr(raw, t.f, t.magDb, t.phaseDeg, 48000);
+  AeqParamSet p = BaseParams();
+  p.IrWindow.AutoWindow = false;
+  p.IrWindow.CutStartMode0 = -0.002;
+  p.IrWindow.CutStopMode0 = 0.004;
+  auto e = RunSync(p, t);
+  const AeqResults& r = e->Results();
+  EXPECT_EQ(r.IrCutLin.size(), std::size_t(96 + 192 + 2));
+  double lo = 1e9, hi = -1e9;
+  for (std::size_t k = 0; k < r.IrCutFreqLin.size(); ++k)
+    if (r.IrCutFreqLin[k] >= 500 && r.IrCutFreqLin[k] <= 10000) {
+      lo = std::min(lo, r.IrCutMagn[k]);
+      hi = std::max(hi, r.IrCutMagn[k]);
+    }
+  EXPECT_LT(hi - lo, 0.5);
+  // Loudspeaker mode, automatic window: stops before the reflection.
+  p.AeqMode = 1;
+  p.IrWindow.AutoWindow = true;
+  auto m1 = RunSync(p, t);
+  const double stop = m1->Results().IrWindowResult.AutoStopMode1;
+  EXPECT_GE(stop, 0.002);
+  EXPECT_LE(stop, 0.005);
+  EXPECT_EQ(m1->Results().IrWindowResult.AutoTaper, 50);
+}
+
+TEST(EngineFir, FlatIrGivesUnitTap) {
+  Vec m, ph;
+  const Vec f = DefaultIrTriple(m, ph);
+  for (bool minimum : {false, true}) {
+    AeqParamSet p = BaseParams();
+    p.Fir.MinimumPhase = minimum;
+    auto e = RunSync(p, {f, m, ph});
+    const AeqResults& r = e->Results();
+    ASSERT_EQ(r.AeqFirTaps.size(), 512u);
+    const int l = r.AeqLatencySamples;
+    EXPECT_DOUBLE_EQ(r.AeqFirTaps[std::size_t(l)], 1.0);
+    for (std::size_t i = 0; i < r.AeqFirTaps.size(); ++i) {
+      if (int(i) == l) continue;
+      ASSERT_LT(std::fabs(r.AeqFirTaps[i]), 1e-6) << i;
+    }
+  }
+}
+
+TEST(EngineFir, LoudspeakerCorrectedWithinTolerance) {
+  const Triple t = UniformTriple(Cascade({RbjHighPass(60, 0.707), RbjPeak(500, 3, 2), RbjPeak(1500, -4, 1),
+                                          RbjPeak(4000, 3, 3), RbjPeak(9000, -3, 0.8)}));
+  AeqParamSet p = BaseParams();
+  p.MaxBoost = 6;
+  p.Fir.MinimumPhase = true;
+  auto e = RunSync(p, t);
+  const AeqResults& r = e->Results();
+  Vec corrected(r.AeqMagn.size());
+  for (std::size_t k = 0; k < corrected.size(); ++k) corrected[k] = r.IrCutSmoothMagn[k] + r.AeqMagn[k];
+  EXPECT_LT(MaxDiff(r.AeqFreqLin, corrected, r.TargetMagn, 300, 16000), 0.2);
+  EXPECT_LE(r.AeqLatencySamples, 3);
+  for (double v : r.AeqFirTaps) {
+    ASSERT_LE(v, kTapMax);
+    ASSERT_GE(v, kTapMin);
+    ASSERT_EQ(v, std::nearbyint(v / kTapStep) * kTapStep);
+  }
+
+  // A deep notch: the correction stays under the boost limit.
+  const Triple notch = UniformTriple(Cascade({RbjPeak(2000, -20, 4)}));
+  auto n = RunSync(p, notch);
+  EXPECT_LE(*std::max_element(n->Results().AeqMagn.begin(), n->Results().AeqMagn.end()), 6.1);
+}
+
+TEST(EngineFir, PhaseLinearAndMinimumOptions) {
+  const Triple t = UniformTriple(Cascade({RbjAllPass(2000, 0.707)}));
+  AeqParamSet p = BaseParams();
+  p.CorrPhase.Enabled = true;
+  p.CorrPhase.AutoRange = false;
+  p.CorrPhase.MinFreq = 500;
+  p.CorrPhase.MaxFreq = 10000;
+  p.Fir.AutoLatency = false;
+  p.Fir.Latency = 5.0;
+  auto e = RunSync(p, t);
+  const AeqResults& r = e->Results();
+  EXPECT_EQ(r.AeqLatencySamples, 240);
+  Vec total(r.AeqPhase.size()), un;
+  for (std::size_t k = 0; k < total.size(); ++k) total[k] = r.IrCutSmoothPhase[k] + r.AeqPhase[k];
+  for (double& v : total) v = std::remainder(v, 2 * kPi);
+  UnwrapPhase(total, un);
+  EXPECT_LT(ResidualPhaseDeg(r.AeqFreqLin, un, 700, 8000), 2.0);
+  EXPECT_LT(MaxDiff(r.AeqFreqLin, r.AeqMagn, Vec(r.AeqMagn.size(), 0.0), 700, 8000), 0.25);
+  double before = ResidualPhaseDeg(r.AeqFreqLin, r.IrCutSmoothPhaseUnwrap, 700, 8000);
+  EXPECT_GT(before, 20.0);
+
+  // Phase off: linear phase is symmetric about 255, minimum phase has its main tap first.
+  const Triple spk = UniformTriple(Cascade({RbjPeak(1000, 4, 2)}));
+  p.CorrPhase.Enabled = false;
+  p.Fir.LinearPhase = true;
+  auto lin = RunSync(p, spk);
+  const Vec& h = lin->Results().AeqFirTaps;
+  EXPECT_EQ(lin->Results().AeqLatencySamples, 255);
+  EXPECT_NEAR(lin->Results().AeqLatencyMs, 5.3125, 1e-12);
+  for (int i = 0; i < 255; ++i) ASSERT_NEAR(h[std::size_t(i)], h[std::size_t(510 - i)], 1e-12);
+  EXPECT_EQ(h[511], 0.0);
+  p.Fir.LinearPhase = false;
+  p.Fir.MinimumPhase = true;
+  auto mp = RunSync(p, spk);
+  EXPECT_LE(mp->Results().AeqLatencySamples, 3);
+}
+
+TEST(EngineFaults, TapRangeCodesAndKindOne) {
+  // A level far below the target needs taps above 4: scaled down, never wrapped.
+  const Triple quiet = UniformTriple([](double) { return Cplx(1.0, 0.0); });
+  AeqParamSet p = BaseParams();
+  p.Target.TargetLevel = 15;
+  p.MaxBoost = 30;
+  p.Fir.MinimumPhase = true;
+  auto e = RunSync(p, quiet);
+  const Vec& h = e->Results().AeqFirTaps;
+  EXPECT_LE(*std::max_element(h.begin(), h.end()), kTapMax);
+  EXPECT_GE(*std::min_element(h.begin(), h.end()), kTapMin);
+  EXPECT_GT(*std::max_element(h.begin(), h.end()), 3.9);
+
+  // Kind 1 with the phase switch left on: IIR codes only, within the record's limits.
+  const Triple room = UniformTriple(Cascade({RbjPeak(80, 9, 6), RbjPeak(300, -6, 3), RbjPeak(2000, 4, 1)}));
+  p = BaseParams();
+  p.CorrectionKind = 1;
+  p.CorrPhase.Enabled = true;
+  p.Iir.FilterCount = 80;
+  auto iir = RunSync(p, room);
+  const AeqResults& r = iir->Results();
+  EXPECT_TRUE(r.AeqFirTaps.empty());
+  EXPECT_EQ(r.AeqLatencySamples, 0);
+  ASSERT_FALSE(r.AeqIirFreq.empty());
+  EXPECT_LE(r.AeqIirFreq.size(), std::size_t(kMaxIirBands));
+  for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
+    EXPECT_GE(r.AeqIirGainCode[i], 0);
+    EXPECT_LE(r.AeqIirGainCode[i], 60);
+    EXPECT_GE(r.AeqIirQCode[i], 0);
+    EXPECT_LE(r.AeqIirQCode[i], 100);
+    EXPECT_GE(r.AeqIirFreq[i], 20);
+    EXPECT_LE(r.AeqIirFreq[i], 20000);
+  }
+  for (double w : r.AeqCorrCurvePhase) ASSERT_EQ(w, 0.0);
+  EXPECT_LE(r.MagnCorrResult.Bands.size(), std::size_t(kMaxAutoBands));
+}
+
+TEST(EngineEvents, TenCallsCoalesceIntoAtMostTwoRuns) {
+  const Triple t = UniformTriple(Cascade({RbjPeak(1000, 4, 2)}));
+  AeqEngine e;
+  std::vector<QString> order;
+  QObject::connect(&e, &AeqEngine::StartProcessing, [&] { order.push_back("start"); });
+  QObject::connect(&e, &AeqEngine::DataAvailable, [&] { order.push_back("data"); });
+  QObject::connect(&e, &AeqEngine::EndProcessing, [&] { order.push_back("end"); });
+  e.SetParameters(BaseParams());
+  e.SetImpulseResponse(t.f, t.magDb, t.phaseDeg);
+  AeqParamTarget target;
+  for (int i = 0; i < 10; ++i) {
+    target.TargetLevel = i;
+    e.TargetChanged(target);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !order.empty() && order.back() == "end"; }, 20000));
+  EXPECT_LE(e.RunCount(), 2);
+  EXPECT_EQ(order.front(), "start");
+  EXPECT_EQ(std::count(order.begin(), order.end(), "start"), 1);
+  EXPECT_EQ(std::count(order.begin(), order.end(), "end"), 1);
+  EXPECT_GE(std::count(order.begin(), order.end(), "data"), 1);
+  const AeqResults& r = e.Results();
+  EXPECT_TRUE(r.CorrectionReady);
+  EXPECT_NEAR(r.TargetMagn[1000], 9.0, 1e-9);  // the last call's level
+  EXPECT_LT(r.Bytes(), std::size_t(8) << 20);
+  e.Close();
+}
+
+TEST(EngineHelpers, RebuildSnapshotArraysFromCounts) {
+  const Triple t = UniformTriple(Cascade({RbjPeak(1000, 4, 2), RbjAllPass(3000, 1)}));
+  auto e = RunSync(BaseParams(), t);
+  const AeqResults& r = e->Results();
+  Vec lin(r.AeqFreqLin.size()), lg(r.AeqFreqLin.size());
+  AeqEngine::FrequencyAxes(lin, lg);
+  Vec time(r.IrCutLin.size()), db, un, gd;
+  AeqEngine::TimeAxis(time, r.IrCutTime.front());
+  AeqEngine::LevelDb(r.IrCutLin, db);
+  AeqEngine::UnwrapPhase(r.AeqPhase, un);
+  AeqEngine::GroupDelay(lin, un, gd);
+  auto same = [](const Vec& a, const Vec& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::fabs(a[i] - b[i]) > 1e-12 * std::max(1.0, std::fabs(b[i]))) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(lin, r.AeqFreqLin));
+  EXPECT_TRUE(same(lg, r.AeqFreqLog));
+  EXPECT_TRUE(same(time, r.IrCutTime));
+  EXPECT_TRUE(same(db, r.IrCutDb));
+  EXPECT_TRUE(same(un, r.AeqPhaseUnwrap));
+  EXPECT_TRUE(same(gd, r.AeqGroupDly));
+}
+
+TEST(EngineVerify, MatchesStoredCutLength) {
+  Vec raw(30000, 0.0);
+  raw[2000] = 1.0;
+  for (int i = 2001; i < 9000; ++i) raw[std::size_t(i)] = 0.2 * std::exp(-(i - 2000) / 900.0) * std::cos(i * 0.21);
+  Triple t;
+  AeqEngine::ConvertRawIr(raw, t.f, t.magDb, t.phaseDeg, 48000);
+  AeqParamSet p = BaseParams();
+  auto e = RunSync(p, t);
+  const AeqResults& r = e->Results();
+  AeqParamIrWindow w = r.IrWindowResult;
+  AeqParamSmoothing sm = p.SmoothMagn, sp = p.SmoothPhase;
+  Vec v[12];
+  // The verify IR arrives with another delay and level.
+  Vec later(raw.size() + 700, 0.0);
+  for (std::size_t i = 0; i < raw.size(); ++i) later[i + 700] = 0.5 * raw[i];
+  ASSERT_EQ(AeqEngine::VerifyEngine(later, 0, w, sm, sp, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                                    v[9], v[10], v[11], 48000), 0);
+  EXPECT_EQ(v[0].size(), r.IrCutLin.size());
+  EXPECT_EQ(v[2].size(), r.IrCutFreqLin.size());
+  EXPECT_LT(MaxDiff(r.IrCutFreqLin, v[4], r.IrCutMagn, 100, 16000), 1e-6);
+}
