@@ -1,24 +1,39 @@
 // Dravik: editor and controller of the processors.
 
-#include "ui/common/display.h"
-#include "ui/common/locale.h"
+#include "platform/gui/gui.h"
+#include "shell/hooks.h"
+#include "shell/windows/frm_main.h"
+#include "shell/windows/frm_splash.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QPalette>
+#include <QTimer>
+
+#include <memory>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Dravik");
-  ui::InitDecimalSeparator();
+  QApplication::setQuitOnLastWindowClosed(false);
 
-  QMainWindow main;
-  main.setWindowTitle("Dravik");
-  QPalette pal = main.palette();
-  pal.setColor(QPalette::Window, ui::ColorFromBgr(ui::colours::kBackground));
-  main.setPalette(pal);
-  main.setAutoFillBackground(true);
-  main.resize(1024, 700);
-  main.show();
-  return app.exec();
+  static gui::QtGui dialogs;
+  gui::Install(&dialogs);
+  shell::Hooks.EndProgram = [] { QCoreApplication::exit(0); };
+
+  FrmSplash splash;
+  std::unique_ptr<FrmMain> main;
+  int fatal = 0;
+  splash.onFatal = [&](int code) {
+    fatal = code;
+    QTimer::singleShot(0, [code] { QCoreApplication::exit(code); });
+  };
+  if (!splash.Load()) return 1;
+  splash.show();
+  QObject::connect(splash.Timer1(), &QTimer::timeout, [&] {
+    if (!main && splash.MainWindow()) {
+      main.reset(splash.MainWindow());
+      dialogs.SetParent(main.get());
+    }
+  });
+  const int code = app.exec();
+  return fatal ? fatal : code;
 }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Starts the processor emulator on loopback (three TCP devices on 127.0.0.2-4, one USB
+# device and an RS-485 bus with ids 1 and 2), then Dravik with its device port, serial
+# ports and search ranges set to them, under Xvfb when there is no display. The emulator
+# stops when Dravik exits.
+# usage: run_with_emulator.sh BUILD_DIR WORK_DIR [Dravik arguments...]
+set -euo pipefail
+build=$1
+work=$2
+shift 2
+
+emu_out=$(mktemp)
+"$build/bin/dravik-emulator" --tcp-range 127.0.0.2:0:3 --usb --rs485 1,2 --model 6 \
+    --model-of 2:9 --name DEMO >"$emu_out" &
+emu_pid=$!
+cleanup() {
+  kill "$emu_pid" 2>/dev/null || true
+  wait "$emu_pid" 2>/dev/null || true
+  rm -f "$emu_out"
+}
+trap cleanup EXIT
+
+# One line per endpoint once the emulator listens.
+for _ in $(seq 100); do
+  [ "$(wc -l <"$emu_out")" -ge 5 ] && break
+  kill -0 "$emu_pid" 2>/dev/null || { echo "the emulator did not start" >&2; exit 1; }
+  sleep 0.1
+done
+cat "$emu_out"
+
+tcp=($(awk '$1 == "tcp" { print $2 }' "$emu_out"))
+usb=$(awk '$1 == "usb" { print $2; exit }' "$emu_out")
+bus=$(awk '$1 == "rs485" { print $2; exit }' "$emu_out")
+first=${tcp[0]%:*}
+last=${tcp[${#tcp[@]}-1]%:*}
+
+export DRAVIK_DEVICE_PORT=${tcp[0]##*:}
+export DRAVIK_SERIAL_PORTS="$usb:$bus"
+export DRAVIK_SEARCH_RANGE="$first-$last"
+export DRAVIK_SEARCH_IDS="1-2"
+# A loopback "network", so that the search and the tiles offer TCP/IP.
+export DRAVIK_LOCAL_ADDRESSES=${DRAVIK_LOCAL_ADDRESSES:-127.0.0.100/8}
+
+mkdir -p "$work"
+cd "$work"  # the program's working folders are created under the current directory
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1280x800x24" "$build/bin/Dravik" "$@"
+else
+  "$build/bin/Dravik" "$@"
+fi

@@ -1,0 +1,246 @@
+#include "shell/commands.h"
+
+#include "devices/device_slots.h"
+#include "devices/groups.h"
+#include "devices/hooks.h"
+#include "devices/state.h"
+#include "devices/tile_grid.h"
+#include "link/blocks.h"
+#include "link/image/device_header.h"
+#include "link/image/state.h"
+#include "link/transport/commands.h"
+#include "link/transport/slot_queries.h"
+#include "link/transport/state.h"
+#include "link/transport/transport.h"
+#include "platform/gui/gui.h"
+#include "shell/hooks.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+#include "ui/common/masks.h"
+#include "ui/common/state.h"
+#include "ui/controls/popup_menus.h"
+#include "ui/controls/state.h"
+#include "ui/controls/window_state.h"
+#include "ui/language/display_tables.h"
+#include "ui/language/language.h"
+
+#include <algorithm>
+#include <set>
+
+namespace shell {
+
+CommandWindows Windows;
+
+namespace {
+
+QString T(const char* key) { return GetLangText(QLatin1String(key)); }
+
+bool InUse(int slot) { return DeviceTable[std::size_t(slot)].InUse != 0; }
+bool Connected(int slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
+
+// Clears the input's bit of header byte 91 and writes that one byte to the device (nothing
+// is sent to a slot that is not connected).
+void ClearGroupMaskBit(std::int16_t slot, int input) {
+  DeviceHeader& h = HeaderTable[std::size_t(slot)];
+  SetMaskBit(std::int16_t(input), 0, 0, 0, 0, h[HdrGroupMaskOffset]);
+  h[HdrGroupMaskOffset] = WordScratch[3];
+  WriteDeviceBlock(slot, HdrGroupMaskOffset, 1, &h.Bytes[std::size_t(HdrGroupMaskOffset)]);
+}
+
+void Dispatch(const std::map<int, MenuReceiver>& receivers, const std::set<int>& listed, int item) {
+  if (!listed.contains(PopupMenuKind)) return;
+  const auto it = receivers.find(PopupMenuKind);
+  if (it != receivers.end() && it->second) it->second(item);
+}
+
+}  // namespace
+
+bool AnySlotInUse() {
+  for (int s = 1; s < kDeviceSlots; ++s)
+    if (InUse(s)) return true;
+  return false;
+}
+
+bool AnySlotConnected() {
+  for (int s = 1; s < kDeviceSlots; ++s)
+    if (InUse(s) && Connected(s)) return true;
+  return false;
+}
+
+void AddGroupCommand() {
+  const bool free = std::any_of(GroupTable.begin(), GroupTable.end(),
+                                [](const GroupRecord& g) { return g.InUse == 0; });
+  if (!free) {
+    gui::MsgBox(T("StrCantaddnewGroupmaxGroupnumberreached"), T("StrAddGroup"),
+                gui::Icon::Exclamation);
+    return;
+  }
+  ModalBusy = -1;
+  if (Hooks.ShowAddGroup) Hooks.ShowAddGroup();
+  ModalBusy = 0;
+}
+
+void LoadProjectCommand() {
+  if (!Hooks.LoadProject || Hooks.LoadProject() != -1) return;
+  std::array<std::int16_t, kGroupCount> inUse{};
+  for (int g = 0; g < kGroupCount; ++g) {
+    inUse[std::size_t(g)] = GroupTable[std::size_t(g)].InUse;
+    GroupTable[std::size_t(g)].InUse = 0;
+  }
+  for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
+    if (!InUse(s)) continue;
+    DeviceTable[std::size_t(s)].Connected = 0;
+    DeviceTable[std::size_t(s)].EditorOpen = 0;
+    ShowDeviceTile(s);
+  }
+  for (int g = 0; g < kGroupCount; ++g) GroupTable[std::size_t(g)].InUse = inUse[std::size_t(g)];
+  for (int g = 0; g < kGroupCount; ++g) {
+    if (GroupTable[std::size_t(g)].InUse == 0) continue;
+    CurrentGroup = std::int16_t(g);
+    if (Hooks.ShowGroupWindow) Hooks.ShowGroupWindow(g);
+    GroupTable[std::size_t(g)].Reserved3 = 0;
+  }
+}
+
+void SaveProjectCommand() {
+  ModalBusy = -1;
+  PollingPaused = -1;
+  if (Hooks.SaveProject) Hooks.SaveProject();
+  ModalBusy = 0;
+  PollingPaused = 0;
+}
+
+void NewProjectCommand() {
+  if (AnySlotInUse()) {
+    const gui::Answer a = gui::MsgBox(T("StrAllsettingsnotsavedwillbelost") + QStringLiteral(", ") +
+                                          T("Strdoyouwanttocontinue"),
+                                      T("StrNewProjectlc"), gui::Icon::Question, gui::Buttons::YesNo);
+    if (a != gui::Answer::Yes) return;
+  }
+  ModalBusy = -1;
+  PollingPaused = -1;
+  if (Hooks.CloseProject) Hooks.CloseProject();
+  ModalBusy = 0;
+  PollingPaused = 0;
+}
+
+void ChannelPresetsCommand() {
+  ModalBusy = -1;
+  if (Hooks.ShowChannelPresets) Hooks.ShowChannelPresets();
+  ModalBusy = 0;
+}
+
+void AddDeviceCommand() {
+  AddDeviceSlot = FindFreeDeviceSlot();
+  if (AddDeviceSlot > 32) {
+    gui::MsgBox(T("StrCantaddnewDevicemaxdevicenumberreached"), T("StrAddevice"),
+                gui::Icon::Information);
+    return;
+  }
+  AddDeviceResult = 0;
+  ModalBusy = -1;
+  PollingPaused = -1;
+  if (Windows.ShowAddDevice) Windows.ShowAddDevice();
+  if (AddDeviceResult == -1) {
+    AssignTileCell(AddDeviceSlot);
+    ShowDeviceTile(AddDeviceSlot);
+  }
+  ModalBusy = 0;
+  PollingPaused = 0;
+}
+
+void SearchDevicesCommand() {
+  if (Windows.RunSearch) Windows.RunSearch();
+}
+
+void ConnectAllCommand() {
+  if (!AnySlotInUse()) return;
+  LinkTaskBusy = -1;
+  PollingPaused = -1;
+  ConnectSingleMode = 0;
+  ModalBusy = -1;
+  if (Windows.ShowConnect) Windows.ShowConnect();
+  ModalBusy = 0;
+  PollingPaused = 0;
+  LinkTaskBusy = 0;
+}
+
+void DisconnectAllCommand() {
+  if (!AnySlotConnected()) return;
+  const gui::Answer a = gui::MsgBox(T("StrDisconnectAll") + QStringLiteral(", \n") + T("StrAreyuoSure"),
+                                    T("StrDisconnectlc"), gui::Icon::Question, gui::Buttons::YesNo);
+  if (a != gui::Answer::Yes) return;
+  PollingPaused = -1;
+  ModalBusy = -1;
+  for (std::int16_t k = 1; k < kDeviceSlots; ++k) {
+    if (!InUse(k) || !Connected(k)) continue;
+    DisconnectDevice(k);
+    RefreshOnlineStatus(k);
+  }
+  ModalBusy = 0;
+  PollingPaused = 0;
+}
+
+void SwitchLanguage(std::int16_t index) {
+  if (index == LanguageIndex) return;
+  LanguageIndex = index;
+  BuildLanguageTables();
+  for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
+    if (!InUse(s)) continue;
+    if (Hooks.RefreshTileLanguage) Hooks.RefreshTileLanguage(s);
+    if (DeviceTable[std::size_t(s)].EditorOpen == 0) continue;
+    if (devices::Hooks.InitGUI) devices::Hooks.InitGUI(s);
+    if (DynEqOpen[std::size_t(s)] != 0 && FindDynEqDevice() == s && Hooks.RefreshFormDynEQ)
+      Hooks.RefreshFormDynEQ(s);
+  }
+  for (int g = 0; g < kGroupCount; ++g)
+    if (GroupTable[std::size_t(g)].InUse != 0 && Hooks.InitFrmGroup) Hooks.InitFrmGroup(g);
+}
+
+void GenericMenuPick(int item) {
+  static const std::set<int> listed{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 20, 22, 23};
+  Dispatch(GenericMenuReceivers, listed, item);
+}
+
+void PeqMenuPick(int item) { Dispatch(PeqMenuReceivers, {0, 1, 2}, item); }
+
+void SmoothingMenuPick(int item) {
+  if (SmoothingMenuReceiver) SmoothingMenuReceiver(item);
+}
+
+void PresetMenuPick(int menu, int item) {
+  if (menu < 0 || menu > 2 || !PresetMenuReceiver) return;
+  PresetMenuReceiver(item + 10 * menu);
+}
+
+bool ExitProgram() {
+  ModalBusy = -1;
+  const gui::Answer a = gui::MsgBox(T("StrAreyuoSure"), T("StrEXIT"), gui::Icon::Question,
+                                    gui::Buttons::YesNo);
+  if (a != gui::Answer::Yes) {
+    ModalBusy = 0;
+    return false;
+  }
+  if (UDP) UDP->Stop();
+
+  for (const GroupRecord& g : GroupTable) {
+    if (g.InUse == 0) continue;
+    for (int j = 4; j < 4 * kDeviceSlots; ++j)
+      if (g.Membership[std::size_t(j)] == -1) ClearGroupMaskBit(std::int16_t(j / 4), j % 4);
+  }
+  for (std::int16_t s = 1; s < kDeviceSlots; ++s)
+    if (Connected(s)) SendDeviceCommand(s, CmdRelease);
+  for (serial::SerialLink& link : SerialLinks)
+    if (link.IsConnected()) link.Disconnect();
+  for (std::int16_t s = 1; s < kDeviceSlots; ++s)
+    if (TcpLink.IsConnected(s)) TcpLink.Disconnect(s);
+
+  if (Hooks.SaveSession)
+    Hooks.SaveSession();
+  else
+    WriteLanguageIndexFile();
+  if (Hooks.EndProgram) Hooks.EndProgram();
+  return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,83 @@
+#include "shell/windows/frm_splash.h"
+
+#include "devices/groups.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+#include "shell/windows/frm_main.h"
+#include "shell/windows/tool_image.h"
+#include "ui/common/display.h"
+#include "ui/controls/frm_images.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+QSize SplashSizeTwips(double dpi) {
+  const double scale = 0.75 / (72.0 / dpi);
+  return {int(11550 / scale + 0.5), int(7500 / scale + 0.5)};
+}
+
+FrmSplash::FrmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+  setObjectName(QStringLiteral("FrmSplash"));
+  setFixedSize(770, 500);
+  timer_ = new QTimer(this);
+  timer_->setInterval(2000);
+  connect(timer_, &QTimer::timeout, this, &FrmSplash::Tick);
+}
+
+FrmSplash::~FrmSplash() = default;
+
+bool FrmSplash::Load() {
+  if (!shell::SplashLoad()) return false;
+  timer_->start();
+  return true;
+}
+
+void FrmSplash::Tick() {
+  timer_->stop();
+  frmImages.ImageEdit(0);  // the picture store ready before any window copies from it
+  InitFailed = 0;
+  main_ = new FrmMain;
+  const shell::LoadResult r = main_->Load();
+  if (r != shell::LoadResult::Loaded || InitFailed == -1) {
+    if (onFatal) onFatal(1);
+    return;
+  }
+  main_->showMaximized();
+  shell::ReopenSessionWindows();
+  close();
+}
+
+void FrmSplash::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = rect();
+  QLinearGradient g(r.topLeft(), r.bottomRight());
+  g.setColorAt(0, ui::ColorFromBgr(0x383838));
+  g.setColorAt(1, ui::ColorFromBgr(0x141414));
+  p.fillRect(r, g);
+  p.setPen(QPen(ui::ColorFromBgr(ui::colours::kBorder), 2));
+  p.drawRect(r.adjusted(1, 1, -1, -1));
+  p.drawPixmap(60, 150, ProgramIcon(160));
+  p.setPen(ui::ColorFromBgr(0xE0E0E0));
+  QFont f = font();
+  f.setPointSize(40);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRectF(260, 150, 460, 90), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dravik"));
+  f.setPointSize(13);
+  f.setBold(false);
+  p.setFont(f);
+  p.setPen(ui::ColorFromBgr(ui::colours::kText));
+  p.drawText(QRectF(264, 240, 460, 30), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Loudspeaker processor control"));
+  p.setPen(ui::ColorFromBgr(ui::colours::kLit));
+  p.drawText(QRectF(264, 275, 460, 30), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Version %1").arg(SoftwareVersion.isEmpty() ? QStringLiteral("0.5.0")
+                                                                        : SoftwareVersion));
+  p.setPen(ui::ColorFromBgr(ui::colours::kTextDisabled));
+  f.setPointSize(10);
+  p.setFont(f);
+  p.drawText(QRectF(30, 440, 710, 30), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Starting..."));
+}
