@@ -40,6 +40,16 @@ class FrmImages {
   const QImage& TrackSimple() const;
   const QImage& TrackGain() const;
   const QImage& TrackH() const;
+  // Plot axis buttons, 22 x 22: 0 normal, 1 pressed, 2 disabled.
+  const QImage& ImageToOriginal(int index) const;
+  const QImage& ImageZoomPiu(int index) const;
+  const QImage& ImageZoomMeno(int index) const;
+  const QImage& ImageShiftYDown(int index) const;
+  const QImage& ImageShiftYUp(int index) const;
+  // Trace list tick boxes, 13 x 13: 0 empty, 1 ticked.
+  const QImage& ImgCheckBox(int index) const;
+  // The dynamic-EQ plot's caption picture, 200 x 22: 0 English, 1 Chinese.
+  const QImage& ImageMgnEnCn(int index) const;
 
  private:
   const QImage& Cached(const std::string& key, QImage (*make)(int), int index) const;
