@@ -67,7 +67,7 @@ TEST(Scan, FindsTheAnsweringAddressesInListOrderOnce) {
 }
 
 // A peer whose listen queue is full drops the connection request: the scan ends at its
-// time-out with the hosts that did answer.
+// time-out, one for all attempts, with the hosts that did answer.
 TEST(Scan, EndsAtItsTimeOut) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);
@@ -99,9 +99,10 @@ TEST(Scan, EndsAtItsTimeOut) {
   rec.Install(link);
   QElapsedTimer clock;
   clock.start();
-  ASSERT_EQ(link.Scan({"127.0.0.6", "127.0.0.5"}, port, 300, false), netlink::Ok);
+  ASSERT_EQ(link.Scan({"127.0.0.6", "127.0.0.5", "127.0.0.6"}, port, 300, false), netlink::Ok);
   ASSERT_TRUE(WaitFor([&] { return !rec.responses.empty(); }, 3000));
   EXPECT_GE(clock.elapsed(), 250);
+  EXPECT_LT(clock.elapsed(), 580) << "the attempts run side by side";
   EXPECT_EQ(rec.responses[0], QStringList{"127.0.0.5"});
   for (int c : fillers) ::close(c);
   ::close(fd);
