@@ -140,6 +140,18 @@ void PlotWidget::OpenPlotMenu() {
   if (Hooks.PopupPlotMenu) Hooks.PopupPlotMenu(this, mapToGlobal(r.bottomLeft() + QPoint(0, 1)));
 }
 
+void PlotWidget::PaintCursorSwitch(QPainter& p, QRect r, bool on, const QString& caption) {
+  p.setPen(ui::ColorFromBgr(on ? 0x1CA0FA : 0x836352));
+  p.setBrush(ui::ColorFromBgr(on ? 0x1CA0FA : 0x646464));
+  p.drawRect(r.adjusted(0, 0, -1, -1));
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(11);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(on ? QColor(20, 20, 20) : QColor(230, 230, 230));
+  p.drawText(r, Qt::AlignCenter, caption);
+}
+
 void PlotWidget::RefreshZoomButtons() {
   if (engine_.plotView == 0) {
     for (int i = 0; i < 5; ++i) {

@@ -76,6 +76,8 @@ class PlotWidget : public QWidget {
   void RefreshToolTips();
   void RefreshTypeCaption();
   void OpenPlotMenu();
+  // The CURSOR switch of the plots with band handles: lit when on.
+  static void PaintCursorSwitch(QPainter& p, QRect r, bool on, const QString& caption);
 
   void resizeEvent(QResizeEvent*) override;
   void paintEvent(QPaintEvent*) override;

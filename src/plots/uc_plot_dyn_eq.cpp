@@ -343,16 +343,7 @@ void UCPl0tDynEq::AxisChanged(int kind) {
 }
 
 void UCPl0tDynEq::PaintExtras(QPainter& p) {
-  const QRect r = CursorRect();
-  p.setPen(cursorOn_ ? QColor(250, 160, 28) : QColor(82, 99, 131));
-  p.setBrush(cursorOn_ ? QColor(250, 160, 28) : QColor(100, 100, 100));
-  p.drawRect(r.adjusted(0, 0, -1, -1));
-  QFont f(QStringLiteral("Arial"));
-  f.setPixelSize(11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(cursorOn_ ? QColor(20, 20, 20) : QColor(230, 230, 230));
-  p.drawText(r, Qt::AlignCenter, cursorCaption_);
+  PaintCursorSwitch(p, CursorRect(), cursorOn_, cursorCaption_);
   const int left = buttons_[4]->x() + buttons_[4]->width() + 1;
   p.drawImage(left, 0, frmImages.ImageMgnEnCn(LanguageIndex == 1 ? 1 : 0));
 }

@@ -135,20 +135,7 @@ void UCPlotNoiseGen::DrawContent() {
 
 void UCPlotNoiseGen::AxisChanged(int) { ReplaceBandPoints(); }
 
-void UCPlotNoiseGen::PaintExtras(QPainter& p) {
-  const QRect r = CursorRect();
-  const QColor fill = ui::ColorFromBgr(cursorOn_ ? 0x1CA0FA : 0x646464);
-  const QColor edge = ui::ColorFromBgr(cursorOn_ ? 0x1CA0FA : 0x836352);
-  p.setPen(edge);
-  p.setBrush(fill);
-  p.drawRect(r.adjusted(0, 0, -1, -1));
-  QFont f(QStringLiteral("Arial"));
-  f.setPixelSize(11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(cursorOn_ ? QColor(20, 20, 20) : QColor(230, 230, 230));
-  p.drawText(r, Qt::AlignCenter, cursorCaption_);
-}
+void UCPlotNoiseGen::PaintExtras(QPainter& p) { PaintCursorSwitch(p, CursorRect(), cursorOn_, cursorCaption_); }
 
 void UCPlotNoiseGen::mousePressEvent(QMouseEvent* e) {
   if (CursorRect().contains(e->position().toPoint())) {
