@@ -7,8 +7,31 @@
 #include "ui/common/locale.h"
 #include "ui/common/numeric_entry.h"
 #include "ui/controls/flat_paint.h"
+#include "ui/controls/state.h"
 
 namespace ui::controls {
+
+namespace {
+
+// The character code a key press stands for (Enter 13, Backspace 8, the clipboard and undo
+// shortcuts 3, 22, 24, 26); -1 for keys that type nothing.
+int KeyCode(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return 13;
+  if (e->key() == Qt::Key_Backspace) return 8;
+  if (e->matches(QKeySequence::Copy)) return 3;
+  if (e->matches(QKeySequence::Paste)) return 22;
+  if (e->matches(QKeySequence::Cut)) return 24;
+  if (e->matches(QKeySequence::Undo)) return 26;
+  if (!e->text().isEmpty() && e->text().at(0).isPrint()) return e->text().at(0).unicode();
+  return -1;
+}
+
+}  // namespace
+
+void ShowCommitted(QLineEdit* box, const QString& committed) {
+  box->setText(committed);
+  box->setCursorPosition(committed.isEmpty() ? 0 : 1);
+}
 
 NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
@@ -46,25 +69,15 @@ int NumberBox::PlaceInField(int fontSize, int fieldWidth, double middle) {
 }
 
 void NumberBox::keyPressEvent(QKeyEvent* e) {
+  if (::LabControlVariants && !locked) {
+    LabKeyPress(e, KeyCode(e));
+    return;
+  }
   if (locked) {
     e->accept();
     return;
   }
-  int code = -1;
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-    code = 13;
-  else if (e->key() == Qt::Key_Backspace)
-    code = 8;
-  else if (e->matches(QKeySequence::Copy))
-    code = 3;
-  else if (e->matches(QKeySequence::Paste))
-    code = 22;
-  else if (e->matches(QKeySequence::Cut))
-    code = 24;
-  else if (e->matches(QKeySequence::Undo))
-    code = 26;
-  else if (!e->text().isEmpty() && e->text().at(0).isPrint())
-    code = e->text().at(0).unicode();
+  const int code = KeyCode(e);
   if (code < 0) {
     // Moving the caret, Delete, Tab: no character, so the filter does not see them.
     QLineEdit::keyPressEvent(e);
@@ -83,6 +96,24 @@ void NumberBox::keyPressEvent(QKeyEvent* e) {
   } else {
     insert(QString(QChar(char16_t(key))));
   }
+}
+
+void NumberBox::LabKeyPress(QKeyEvent* e, int code) {
+  e->accept();
+  if (code < 0 || code == 3 || code == 8 || code == 22 || code == 24 || code == 26 ||
+      (code >= '0' && code <= '9') || code == '+' || code == '-') {
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
+  if (code == 13) {
+    emit EnterPressed();
+    return;
+  }
+  if ((code == '.' || code == ',') && (decimals || labRule == LabRule::Rout)) {
+    insert(QString(ui::DecimalSeparator()));
+    return;
+  }
+  emit KeyRefused(QChar(char16_t(code)));
 }
 
 }  // namespace ui::controls

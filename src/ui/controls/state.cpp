@@ -10,6 +10,7 @@ std::array<std::int16_t, 33> DynEqOpen{};
 
 std::int16_t PlotFloating = 0;
 std::int16_t PopupMenuKind = 0;
+bool LabControlVariants = false;
 
 QString InfoToastText;
 float InfoToastLeft = 0;
@@ -33,6 +34,7 @@ void ResetControlsState() {
   DynEqOpen.fill(0);
   PlotFloating = 0;
   PopupMenuKind = 0;
+  LabControlVariants = false;
   InfoToastText.clear();
   InfoToastLeft = 0;
   InfoToastTop = 0;

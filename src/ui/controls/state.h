@@ -37,5 +37,9 @@ extern std::array<std::int16_t, 33> LatencyShown;
 // window's item click hands the item index to the receiver this names.
 extern std::int16_t PopupMenuKind;
 
+// Set by the lab at start: its text boxes and routing cells take the lab's key handling
+// (any "+" / "-" / separator, Enter reported unchecked, refused keys reported).
+extern bool LabControlVariants;
+
 // Back to the start-up state, for tests.
 void ResetControlsState();

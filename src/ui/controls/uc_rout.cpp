@@ -10,6 +10,7 @@
 #include "ui/controls/flat_paint.h"
 #include "ui/controls/frm_images.h"
 #include "ui/controls/number_box.h"
+#include "ui/controls/state.h"
 #include "ui/language/language.h"
 
 using namespace ui::controls;
@@ -30,7 +31,9 @@ UCRout::UCRout(QWidget* parent) : QWidget(parent), text1_(new NumberBox(this)) {
   text1_->setCursor(PointerCursor(99));
   text1_->setMouseTracking(true);
   text1_->installEventFilter(this);
+  text1_->labRule = NumberBox::LabRule::Rout;
   connect(text1_, &NumberBox::EnterPressed, this, &UCRout::OnEnter);
+  connect(text1_, &NumberBox::KeyRefused, this, [this](QChar) { LabWrongValue(); });
   resize(TwPxInt(780), TwPxInt(360));
 }
 
@@ -49,6 +52,13 @@ void UCRout::SetValues(std::int16_t tucValue, std::int16_t tucStatus) {
   update();
 }
 
+void UCRout::LabWrongValue() {
+  gui::MsgBox(GetLangText("StrWrongValue"), GetLangText("StrGAIN"), gui::Icon::Exclamation,
+              gui::Buttons::Ok);
+  // The lab's cell puts a "?" where the refused key would have gone.
+  text1_->insert(QStringLiteral("?"));
+}
+
 void UCRout::ShowGain() { text1_->setText(QString::number(ucValue - 30)); }
 
 void UCRout::OnEnter() {
@@ -56,6 +66,10 @@ void UCRout::OnEnter() {
   try {
     v = ui::LocaleTextToDouble(text1_->text());
   } catch (const std::invalid_argument&) {
+    if (::LabControlVariants) {
+      LabWrongValue();
+      return;
+    }
     gui::MsgBox(GetLangText("StrWrongValue"), GetLangText("StrMIXGAIN"), gui::Icon::Exclamation,
                 gui::Buttons::Ok);
     ShowGain();

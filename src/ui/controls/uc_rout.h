@@ -41,6 +41,7 @@ class UCRout : public QWidget {
  private:
   void ShowGain();
   void OnEnter();
+  void LabWrongValue();
 
   ui::controls::NumberBox* text1_;
   bool Dragging = false;

@@ -5,6 +5,7 @@
 
 #include "ui/controls/flat_paint.h"
 #include "ui/controls/number_box.h"
+#include "ui/controls/state.h"
 
 using namespace ui::controls;
 
@@ -12,6 +13,10 @@ UCShapeText::UCShapeText(QWidget* parent) : QWidget(parent), text1_(new NumberBo
   setAttribute(Qt::WA_OpaquePaintEvent);
   text1_->SetColours(QColor(192, 192, 192), QColor(128, 128, 128));
   connect(text1_, &NumberBox::EnterPressed, this, &UCShapeText::OnEnter);
+  connect(text1_, &NumberBox::KeyRefused, this, [this](QChar key) {
+    emit KeyPress(QString(key));
+    ShowCommitted(text1_, valText);
+  });
   resize(TwPxInt(widthTw_), TwPxInt(heightTw_));
   Layout();
 }
@@ -39,6 +44,10 @@ void UCShapeText::Enabled(bool tEnable) {
 }
 
 void UCShapeText::OnEnter() {
+  if (::LabControlVariants) {
+    emit KeyPress(text1_->text().trimmed());
+    return;
+  }
   const std::optional<QString> typed = text1_->TypedNumber();
   emit KeyPress(typed.value_or(QStringLiteral("\r")));
   if (!typed) text1_->setText(valText);

@@ -12,6 +12,10 @@ UCShapeTextCtrl::UCShapeTextCtrl(QWidget* parent)
     : QWidget(parent), text1_(new NumberBox(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(text1_, &NumberBox::EnterPressed, this, &UCShapeTextCtrl::OnEnter);
+  connect(text1_, &NumberBox::KeyRefused, this, [this](QChar key) {
+    emit KeyPress(QString(key));
+    ShowCommitted(text1_, valText);
+  });
   resize(61, 21);
 }
 
@@ -36,6 +40,10 @@ void UCShapeTextCtrl::Text(const QString& tText) {
 void UCShapeTextCtrl::Enabled(bool tEnable) { text1_->setEnabled(tEnable); }
 
 void UCShapeTextCtrl::OnEnter() {
+  if (::LabControlVariants) {
+    emit KeyPress(text1_->text().trimmed());
+    return;
+  }
   const std::optional<QString> typed = text1_->TypedNumber();
   emit KeyPress(typed.value_or(QStringLiteral("\r")));
   if (!typed) text1_->setText(valText);

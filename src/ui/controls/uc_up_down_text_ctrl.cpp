@@ -26,6 +26,10 @@ UCUpDownTextCtrl::UCUpDownTextCtrl(QWidget* parent)
     : ArrowStepper(parent), text1_(new NumberBox(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(text1_, &NumberBox::EnterPressed, this, &UCUpDownTextCtrl::OnEnter);
+  connect(text1_, &NumberBox::KeyRefused, this, [this](QChar key) {
+    emit KeyPress(QString(key));
+    ShowCommitted(text1_, NumberText(valText));
+  });
   resize(60, 30);
 }
 
@@ -75,6 +79,10 @@ void UCUpDownTextCtrl::ShowValue() {
 }
 
 void UCUpDownTextCtrl::OnEnter() {
+  if (::LabControlVariants) {
+    emit KeyPress(text1_->text().trimmed());
+    return;
+  }
   // Nothing is put back here: the host decides.
   emit KeyPress(text1_->TypedNumber().value_or(QStringLiteral("\r")));
 }
