@@ -5,7 +5,7 @@
 # stops when Dravik exits.
 # usage: run_with_emulator.sh BUILD_DIR WORK_DIR [Dravik arguments...]
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 work=$2
 shift 2
 

@@ -29,6 +29,11 @@ FrmSplash::~FrmSplash() = default;
 
 bool FrmSplash::Load() {
   if (!shell::SplashLoad()) return false;
+  if (QScreen* screen = this->screen()) {
+    QRect r = rect();
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
   timer_->start();
   return true;
 }
@@ -43,6 +48,8 @@ void FrmSplash::Tick() {
     if (onFatal) onFatal(1);
     return;
   }
+  // Without a window manager a maximise request is not carried out: take the screen.
+  if (QScreen* screen = main_->screen()) main_->setGeometry(screen->availableGeometry());
   main_->showMaximized();
   shell::ReopenSessionWindows();
   close();
