@@ -50,9 +50,9 @@ FrmConnect::FrmConnect(QWidget* parent) : QDialog(parent) {
   const char* keys[2] = {"StrLoadcurrentsettingstoDevice", "StrReadcurrentsettingsfromDevice"};
   for (int i = 1; i >= 0; --i) {
     auto* o = new QRadioButton(T(keys[i]), this);
-    o->setGeometry(Px(300), Px(i == 1 ? 240 : 720), Px(4100), Px(390));
+    o->setGeometry(Px(240), Px(i == 1 ? 240 : 720), Px(4350), Px(390));
     QFont f(QStringLiteral("Sans Serif"));
-    f.setPointSizeF(12);
+    f.setPointSizeF(10.5);
     o->setFont(f);
     connect(o, &QRadioButton::clicked, this, [this, i] { ClickOption(i); });
     option_[std::size_t(i)] = o;
