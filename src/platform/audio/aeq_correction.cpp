@@ -333,33 +333,34 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
 
 namespace {
 
+// |H|^2 through phi = sin^2(w/2): the textbook form stays exact at low frequencies, where
+// the cos w form loses most of its digits to cancellation.
 struct BellPoints {
-  Vec c1, c2;  // cos w, cos 2w at the device rate
+  Vec phi;
 };
 
 BellPoints PointsOf(const Vec& freq) {
   BellPoints p;
-  p.c1.resize(freq.size());
-  p.c2.resize(freq.size());
+  p.phi.resize(freq.size());
   for (std::size_t k = 0; k < freq.size(); ++k) {
-    const double w = 2 * kPi * freq[k] / kIirRate;
-    p.c1[k] = std::cos(w);
-    p.c2[k] = std::cos(2 * w);
+    const double s = std::sin(kPi * freq[k] / kIirRate);
+    p.phi[k] = s * s;
   }
   return p;
 }
 
-void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc, double sign = 1.0) {
+void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
   if (g == 0) return;
   const BiquadRecord s = DesignBell(f, q, g);
-  const double n0 = s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, n1 = 2 * (s.b0 * s.b1 + s.b1 * s.b2),
-               n2 = 2 * s.b0 * s.b2;
   const double d1 = -s.a1, d2 = -s.a2;
-  const double m0 = 1 + d1 * d1 + d2 * d2, m1 = 2 * (d1 + d1 * d2), m2 = 2 * d2;
+  const double n0 = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2),
+               n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
+  const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
   for (std::size_t k = 0; k < acc.size(); ++k) {
-    const double num = n0 + n1 * p.c1[k] + n2 * p.c2[k];
-    const double den = m0 + m1 * p.c1[k] + m2 * p.c2[k];
-    acc[k] += sign * 10 * std::log10(std::max(num, 1e-30) / std::max(den, 1e-30));
+    const double ph = p.phi[k];
+    const double num = n0 + (n1 + n2 * ph) * ph;
+    const double den = m0 + (m1 + m2 * ph) * ph;
+    acc[k] += 10 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
   }
 }
 
@@ -414,7 +415,7 @@ struct Fit {
         AddBellDb(f, q, g, pts, own);
         for (int j = 0; j < 3; ++j) {
           std::vector<double> p2(params.begin() + 3 * b, params.begin() + 3 * b + 3);
-          const double h = j == 1 ? 1e-4 : 1e-6;
+          const double h = j == 1 ? 1e-3 : 1e-5;
           p2[std::size_t(j)] += h;
           Vec moved(m, 0.0);
           AddBellDb(std::exp(p2[0]), std::exp(p2[2]), p2[1], pts, moved);
@@ -425,7 +426,7 @@ struct Fit {
       const Eigen::MatrixXd jtj = jac.transpose() * jac;
       const Eigen::VectorXd jtr = jac.transpose() * res;
       bool improved = false;
-      for (int tries = 0; tries < 8 && !improved; ++tries) {
+      for (int tries = 0; tries < 12 && !improved; ++tries) {
         Eigen::MatrixXd a = jtj;
         for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
         const Eigen::VectorXd step = a.ldlt().solve(jtr);
@@ -442,10 +443,8 @@ struct Fit {
           params = trial;
           cur = mdl;
           improved = true;
-          const bool tiny = c0 - c1 < 1e-10 * c0;
           c0 = c1;
           mu = std::max(mu / 3, 1e-9);
-          if (tiny) return;
         } else {
           mu *= 4;
         }
@@ -485,43 +484,81 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
   Fit fit(r);
-  std::vector<double> params;  // 3 a band
-  Vec model(m, 0.0);
+  std::vector<double> params;  // log f, gain, log q a band
   std::vector<int> all;
-  for (int b = 0; b < count; ++b) {
-    // Greedy: the largest weighted residual, its half-gain width for the Q.
+  auto inRange = [&](std::size_t k) { return r.weight[k] > 0 && r.freq[k] >= fit.loF && r.freq[k] <= fit.hiF; };
+  // A band on residual point k: its gain, and the Q of its half-gain width.
+  auto addBand = [&](const Vec& res, std::size_t k) {
+    const double e0 = res[k];
+    // Half-gain width, each side walked only down its own flank: a neighbouring feature
+    // must not widen it. A side that meets a valley first is left to the other.
+    auto side = [&](int dir, bool* reached) {
+      std::size_t i = k;
+      for (;;) {
+        const std::size_t j = dir < 0 ? i - 1 : i + 1;
+        if ((dir < 0 && i == 0) || (dir > 0 && i + 1 >= m)) break;
+        if (res[j] * e0 <= 0 || std::fabs(res[j]) > std::fabs(res[i])) break;
+        i = j;
+        if (std::fabs(res[i]) <= std::fabs(e0) / 2) {
+          *reached = true;
+          break;
+        }
+      }
+      return std::fabs(std::log2(r.freq[i] / r.freq[k]));
+    };
+    bool leftHalf = false, rightHalf = false;
+    const double dl = side(-1, &leftHalf), dr = side(1, &rightHalf);
+    double halfWidth = std::min(dl, dr);
+    if (leftHalf != rightHalf) halfWidth = leftHalf ? dl : dr;
+    const double bw = std::max(2 * halfWidth, 0.02);
+    const double qEff = std::sqrt(std::exp2(bw)) / (std::exp2(bw) - 1);
+    const double g = std::clamp(e0, r.minGain, r.maxGain);
+    params.insert(params.end(), {std::log(r.freq[k]), g, std::log(qEff / CorrectBellQ(1.0, std::fabs(g)))});
+    fit.Clamp(&params[params.size() - 3]);
+    all.push_back(int(all.size()));
+  };
+  auto modelOf = [&]() {
+    Vec md(m, 0.0);
+    for (std::size_t b = 0; b < all.size(); ++b)
+      AddBellDb(std::exp(params[3 * b]), std::exp(params[3 * b + 2]), params[3 * b + 1], fit.pts, md);
+    return md;
+  };
+  // Start with a band on every marked extremum of the target, the largest first.
+  {
+    std::vector<std::size_t> ext;
+    for (std::size_t k = 1; k + 1 < m; ++k)
+      if (inRange(k) && std::fabs(r.target[k]) > 0.3 && std::fabs(r.target[k]) >= std::fabs(r.target[k - 1]) &&
+          std::fabs(r.target[k]) > std::fabs(r.target[k + 1]))
+        ext.push_back(k);
+    std::sort(ext.begin(), ext.end(), [&](std::size_t x, std::size_t y) {
+      return r.weight[x] * std::fabs(r.target[x]) > r.weight[y] * std::fabs(r.target[y]);
+    });
+    if (ext.size() > std::size_t(count)) ext.resize(std::size_t(count));
+    for (std::size_t k : ext) addBand(r.target, k);
+    if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 400);
+  }
+  // Then greedy: the largest weighted residual left, while bands remain.
+  while (int(all.size()) < count) {
+    const Vec md = modelOf();
+    Vec res(m);
     std::size_t kmax = 0;
     double best = 0;
     for (std::size_t k = 0; k < m; ++k) {
-      const double f = r.freq[k];
-      if (f < fit.loF || f > fit.hiF) continue;
-      const double e = fit.sw[k] * fit.sw[k] * std::fabs(r.target[k] - model[k]);
-      if (e > best) {
-        best = e;
+      res[k] = r.target[k] - md[k];
+      if (inRange(k) && r.weight[k] * std::fabs(res[k]) > best) {
+        best = r.weight[k] * std::fabs(res[k]);
         kmax = k;
       }
     }
-    if (best <= 1e-6) break;
-    const double e0 = r.target[kmax] - model[kmax];
-    std::size_t a = kmax, c = kmax;
-    while (a > 0 && std::fabs(r.target[a - 1] - model[a - 1]) > std::fabs(e0) / 2 &&
-           (r.target[a - 1] - model[a - 1]) * e0 > 0) --a;
-    while (c + 1 < m && std::fabs(r.target[c + 1] - model[c + 1]) > std::fabs(e0) / 2 &&
-           (r.target[c + 1] - model[c + 1]) * e0 > 0) ++c;
-    const double bw = std::max(std::log2(r.freq[c] / r.freq[a]), 0.02);
-    const double qEff = std::sqrt(std::exp2(bw)) / (std::exp2(bw) - 1);
-    const double g = std::clamp(e0, r.minGain, r.maxGain);
-    const double q = qEff / (CorrectBellQ(1.0, std::fabs(g)));
-    params.insert(params.end(), {std::log(r.freq[kmax]), g, std::log(q)});
-    fit.Clamp(&params[params.size() - 3]);
-    fit.Optimise(params, {b}, model, 25);
-    AddBellDb(std::exp(params[3 * std::size_t(b)]), std::exp(params[3 * std::size_t(b) + 2]),
-              params[3 * std::size_t(b) + 1], fit.pts, model);
-    all.push_back(b);
+    if (best <= 0.05) break;
+    addBand(res, kmax);
+    fit.Optimise(params, {all.back()}, md, 20);
+    fit.Optimise(params, all, Vec(m, 0.0), 30);
   }
-  if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 60);
 
-  // Quantise, then a +-1 code descent.
+  // Quantise, then a +-1 code descent on cached band responses.
+  const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
+  const std::int32_t gHi = std::min(60, std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9)));
   std::vector<IirBand> bands;
   for (std::size_t b = 0; b < all.size(); ++b) {
     IirBand x;
@@ -529,33 +566,48 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     x.gain = params[3 * b + 1];
     x.q = std::exp(params[3 * b + 2]);
     x.freqHz = std::int32_t(std::clamp(std::lround(x.freq), 20L, 20000L));
-    const std::int32_t gLo = std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9));
-    const std::int32_t gHi = std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9));
-    x.gainCode = std::clamp(std::int32_t(std::lround((x.gain + 15) / 0.5)), std::max(0, gLo), std::min(60, gHi));
+    x.gainCode = std::clamp(std::int32_t(std::lround((x.gain + 15) / 0.5)), gLo, gHi);
     x.qCode = QCodeOf(x.q);
     bands.push_back(x);
   }
-  auto error = [&](const std::vector<IirBand>& bs) {
-    return WeightedRms(IirResponseDb(bs, r.freq), r.target, r.weight);
+  auto respOf = [&](const IirBand& b) {
+    Vec v(m, 0.0);
+    AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, v);
+    return v;
   };
-  const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
-  const std::int32_t gHi = std::min(60, std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9)));
-  double err = error(bands);
+  std::vector<Vec> resp;
+  Vec total(m, 0.0);
+  for (const auto& b : bands) {
+    resp.push_back(respOf(b));
+    for (std::size_t k = 0; k < m; ++k) total[k] += resp.back()[k];
+  }
+  auto errorWith = [&](std::size_t b, const Vec& v) {
+    double s = 0, sw = 0;
+    for (std::size_t k = 0; k < m; ++k) {
+      const double e = r.target[k] - (total[k] - resp[b][k] + v[k]);
+      s += r.weight[k] * e * e;
+      sw += r.weight[k];
+    }
+    return sw > 0 ? std::sqrt(s / sw) : 0.0;
+  };
+  double err = WeightedRms(total, r.target, r.weight);
   for (int pass = 0; pass < 20; ++pass) {
     bool changed = false;
-    for (auto& b : bands) {
+    for (std::size_t i = 0; i < bands.size(); ++i) {
       for (int which = 0; which < 3; ++which) {
         for (int dir : {-1, 1}) {
-          IirBand keep = b;
-          if (which == 0) b.freqHz = std::clamp(b.freqHz + dir * std::max(1, int(b.freqHz / 150)), 20, 20000);
-          if (which == 1) b.gainCode = std::clamp(b.gainCode + dir, gLo, gHi);
-          if (which == 2) b.qCode = std::clamp(b.qCode + dir, 0, 100);
-          const double e = error(bands);
+          IirBand trial = bands[i];
+          if (which == 0) trial.freqHz = std::clamp(trial.freqHz + dir * std::max(1, int(trial.freqHz / 150)), 20, 20000);
+          if (which == 1) trial.gainCode = std::clamp(trial.gainCode + dir, gLo, gHi);
+          if (which == 2) trial.qCode = std::clamp(trial.qCode + dir, 0, 100);
+          const Vec v = respOf(trial);
+          const double e = errorWith(i, v);
           if (e < err - 1e-9) {
+            for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];
+            resp[i] = v;
+            bands[i] = trial;
             err = e;
             changed = true;
-          } else {
-            b = keep;
           }
         }
       }
@@ -564,11 +616,12 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
   }
   // Drop the bands that do nothing or almost nothing.
   for (std::size_t i = bands.size(); i-- > 0;) {
-    std::vector<IirBand> without = bands;
-    without.erase(without.begin() + std::ptrdiff_t(i));
-    if (bands[i].gainCode == 30 || error(without) < err + 0.01) {
-      bands = without;
-      err = error(bands);
+    const double without = errorWith(i, Vec(m, 0.0));
+    if (bands[i].gainCode == 30 || without < err + 0.01) {
+      for (std::size_t k = 0; k < m; ++k) total[k] -= resp[i][k];
+      bands.erase(bands.begin() + std::ptrdiff_t(i));
+      resp.erase(resp.begin() + std::ptrdiff_t(i));
+      err = WeightedRms(total, r.target, r.weight);
     }
   }
   std::sort(bands.begin(), bands.end(), [](const IirBand& a, const IirBand& b) { return a.freqHz < b.freqHz; });

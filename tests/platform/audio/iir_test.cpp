@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "fixture.h"
+#include "platform/audio/aeq_correction.h"
+
+using namespace audio;
+using namespace audio_test;
+
+namespace {
+
+IirRequest Request(double lo, double hi, int count) {
+  IirRequest r;
+  for (int i = 0; i < 600; ++i) {
+    const double f = 20 * std::pow(1000.0, i / 599.0);
+    r.freq.push_back(f);
+    r.weight.push_back(f >= lo && f <= hi ? 1.0 : 0.0);
+  }
+  r.count = count;
+  r.loFreq = lo;
+  r.hiFreq = hi;
+  return r;
+}
+
+double MaxIn(const IirRequest& r, const Vec& got) {
+  double m = 0;
+  for (std::size_t k = 0; k < got.size(); ++k)
+    if (r.weight[k] > 0) m = std::max(m, std::fabs(got[k] - r.target[k]));
+  return m;
+}
+
+void ExpectDeviceLimits(const std::vector<IirBand>& bands, int count) {
+  EXPECT_LE(int(bands.size()), count);
+  for (const auto& b : bands) {
+    EXPECT_GE(b.gainCode, 0);
+    EXPECT_LE(b.gainCode, 60);
+    EXPECT_NE(b.gainCode, 30);
+    EXPECT_GE(b.qCode, 0);
+    EXPECT_LE(b.qCode, 100);
+    EXPECT_GE(b.freqHz, 20);
+    EXPECT_LE(b.freqHz, 20000);
+  }
+  for (std::size_t i = 1; i < bands.size(); ++i) EXPECT_LE(bands[i - 1].freqHz, bands[i].freqHz);
+}
+
+}  // namespace
+
+TEST(Iir, RefitsDeviceBellsOnCodes) {
+  IirRequest r = Request(40, 12000, 6);
+  std::vector<IirBand> truth(4);
+  truth[0].freqHz = 90, truth[0].gainCode = 42, truth[0].qCode = 40;
+  truth[1].freqHz = 400, truth[1].gainCode = 20, truth[1].qCode = 22;
+  truth[2].freqHz = 1600, truth[2].gainCode = 37, truth[2].qCode = 45;
+  truth[3].freqHz = 5000, truth[3].gainCode = 24, truth[3].qCode = 25;
+  r.target = IirResponseDb(truth, r.freq);
+  const auto bands = DesignIir(r);
+  EXPECT_LT(MaxIn(r, IirResponseDb(bands, r.freq)), 0.25);
+  ExpectDeviceLimits(bands, 6);
+}
+
+TEST(Iir, RoomModesWithSixBands) {
+  // Five modes of +5..+9 dB, Q 5-9, between 41 and 150 Hz, and a -6 dB dip at 220 Hz; the
+  // correction wanted is their inverse.
+  IirRequest r = Request(25, 350, 6);
+  const auto room = Cascade({RbjPeak(41, 7, 6, 96000), RbjPeak(58, 5, 9, 96000), RbjPeak(80, 9, 7, 96000),
+                             RbjPeak(110, 6, 5, 96000), RbjPeak(150, 8, 8, 96000), RbjPeak(220, -6, 4, 96000)},
+                            96000);
+  for (double f : r.freq) r.target.push_back(-20 * std::log10(std::abs(room(f))));
+  const auto start = std::chrono::steady_clock::now();
+  const auto bands = DesignIir(r);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const Vec got = IirResponseDb(bands, r.freq);
+  EXPECT_LT(WeightedRms(got, r.target, r.weight), 0.1);
+  EXPECT_LT(MaxIn(r, got), 0.3);
+  ExpectDeviceLimits(bands, 6);
+  RecordProperty("fit_ms", std::to_string(ms));
+}
