@@ -89,6 +89,7 @@ void PlotWidget::ArrangePlot() {
   if (pic_->size() != s) pic_->resize(s);
   pic_->Surface().Resize(s.width(), s.height());
   engine_.BuildPalette(pic_->Surface());
+  AfterLayout();
   RedrawPlot();
 }
 

@@ -53,6 +53,8 @@ class PlotWidget : public QWidget {
  protected:
   PlotWidget(const PlotVariant& v, YRange* shared, QWidget* parent);
 
+  // After the plot area got its size, before the redraw.
+  virtual void AfterLayout() {}
   // After the background is in the kept image.
   virtual void DrawContent() {}
   // Before the grid goes into the buffer (bars under the grid).

@@ -335,6 +335,12 @@ void UCPl0tDynEq::RefreshPlot(std::int16_t tidx, std::int16_t deqSel) {
   RedrawPlot();
 }
 
+void UCPl0tDynEq::AfterLayout() {
+  // The traces strip stays in the top right corner inside the plot.
+  const QPoint at(engine_.picWidth - traces_->width() - 2, 2);
+  if (traces_->pos() != at) traces_->move(at);
+}
+
 void UCPl0tDynEq::RefreshTrakes() { traces_->SetTicks(DynEqTraceFlags[0] ? 1 : 0, DynEqTraceFlags[1] ? 1 : 0); }
 
 void UCPl0tDynEq::AxisChanged(int kind) {

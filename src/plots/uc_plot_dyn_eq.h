@@ -69,6 +69,7 @@ class UCPl0tDynEq : public PlotWidget {
 
  protected:
   void DrawContent() override;
+  void AfterLayout() override;
   void AxisChanged(int kind) override;
   void BeforeOwnControl() override { ResetCursorBig(); }
   void PaintExtras(QPainter& p) override;
