@@ -4,6 +4,7 @@
 #include "devices/groups.h"
 #include "devices/hooks.h"
 #include "devices/state.h"
+#include "devices/tile_grid.h"
 #include "link/device_memory.h"
 #include "link/image/access.h"
 #include "link/image/state.h"
@@ -42,16 +43,8 @@ QString ReplyText(int from, int count) {
 
 // Closes the slot's link as the release steps do, without the release command.
 void CloseConnectingLink(std::int16_t slot) {
-  DeviceRecord& d = Rec(slot);
-  if (TcpLink.IsConnected(slot)) TcpLink.Disconnect(slot);
-  if (d.LinkKind == LinkKindUsb) {
-    if (SerialLinks[0].IsConnected()) SerialLinks[0].Disconnect();
-    d.ComPort = 0;
-  } else if (d.LinkKind == LinkKindRs485) {
-    if (CountRs485Connections() < 2) SerialLinks[1].Disconnect();
-    d.ComPort = 0;
-  }
-  d.Connected = 0;
+  CloseDeviceLink(slot);
+  Rec(slot).Connected = 0;
 }
 
 bool AskLoad(const QString& text) {

@@ -9,6 +9,7 @@
 #include "devices/windows/menu_show.h"
 #include "tables/name_tables.h"
 #include "tables/startup.h"
+#include "devices/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/common/numbers.h"
 #include "ui/controls/popup_menus.h"
@@ -17,11 +18,10 @@
 #include "ui/controls/window_state.h"
 #include "ui/language/language.h"
 
+using namespace devices_windows;
+
 namespace {
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-int Px(int twips) { return ui::TwipsToPixels(twips); }
-QRect TwRect(int x, int y, int w, int h) { return QRect(Px(x), Px(y), Px(w), Px(h)); }
 QString Css(std::int32_t fore, std::int32_t back = -1) {
   QString s = QStringLiteral("color: %1;").arg(ui::ColorFromBgr(std::uint32_t(fore)).name());
   s += back < 0 ? QStringLiteral(" background: transparent;")

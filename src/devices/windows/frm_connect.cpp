@@ -7,35 +7,12 @@
 
 #include "devices/connect.h"
 #include "devices/state.h"
+#include "devices/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/window_state.h"
 #include "ui/language/language.h"
 
-namespace {
-
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-int Px(int twips) { return ui::TwipsToPixels(twips); }
-QString Fore(std::int32_t c) {
-  return QStringLiteral("color: %1; background: transparent;").arg(ui::ColorFromBgr(std::uint32_t(c)).name());
-}
-
-// Clicks of a label button.
-class ClickFilter : public QObject {
- public:
-  ClickFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease) {
-      f_();
-      return true;
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> f_;
-};
-
-}  // namespace
+using namespace devices_windows;
 
 FrmConnect::FrmConnect(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

@@ -18,16 +18,15 @@
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
 #include "tables/name_tables.h"
+#include "devices/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/frm_images.h"
 #include "ui/controls/window_state.h"
 #include "ui/language/language.h"
 
-namespace {
+using namespace devices_windows;
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-int Px(double twips) { return int(twips / ui::kTwipsPerPixel + 0.5); }
-QRect TwRect(int x, int y, int w, int h) { return QRect(Px(x), Px(y), Px(w), Px(h)); }
+namespace {
 
 std::int32_t gNextHandle = 0x1000;
 

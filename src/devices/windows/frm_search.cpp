@@ -13,17 +13,15 @@
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
 #include "platform/netlink/device_link_tcp.h"
+#include "devices/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/window_state.h"
 #include "ui/language/language.h"
 
+using namespace devices_windows;
+
 namespace {
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-int Px(int twips) { return ui::TwipsToPixels(twips); }
-QString Fore(std::int32_t c) {
-  return QStringLiteral("color: %1; background: transparent;").arg(ui::ColorFromBgr(std::uint32_t(c)).name());
-}
 const QString kBoxCss = QStringLiteral("color: #c0c0c0; background: #000000; border: 1px solid #404040;");
 
 QLabel* Text(QWidget* parent, const QString& s, int x, int y, int w, int h) {
@@ -42,20 +40,6 @@ QLineEdit* Box(QWidget* parent, int x, int y, int w) {
   return b;
 }
 
-class ClickFilter : public QObject {
- public:
-  ClickFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QWidget*>(o)->isEnabled()) {
-      f_();
-      return true;
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> f_;
-};
 
 bool Numeric(const QString& s) {
   bool ok = false;
