@@ -14,6 +14,7 @@
 #include "filters/band_response.h"
 #include "filters/biquad.h"
 #include "filters/channel_sum.h"
+#include "filters/device_recompute.h"
 #include "filters/state.h"
 #include "filters/xover_response.h"
 #include "link/image/state.h"
@@ -21,8 +22,11 @@
 #include "platform/numeric/numeric.h"
 #include "tables/grids.h"
 #include "tables/value_tables.h"
+#include "link/plugin/curves.h"
+#include "link/plugin/state.h"
 
 #include "bench_support.h"
+#include "direct_reference.h"
 
 namespace {
 
@@ -81,107 +85,37 @@ void BuildDevice() {
   }
 }
 
-// ---- the plain reference ----
+// ---- the plain reference (tests/filters/direct_reference.h) ----
 
-// The sections of a band as the device's program describes them (flat bands: none).
-std::vector<BiquadRecord> BandSections(int ch, int band) {
-  FilterParams p = ReadBandParams(kSlot, std::int16_t(ch), std::int16_t(band));
-  if (p.Bypass || (p.Type <= 6 && p.Gain == 0)) return {};
-  switch (p.Type) {
-    case 0: return {DesignBell(p.Frequency, p.Q, p.Gain)};
-    case 1: case 2: case 3: case 4: case 5: case 6:
-      return {DesignShelving(p.Type, p.Frequency, p.Q, p.Gain)};
-    case 9: return {DesignLowHighPass(2, 1, p.Frequency, p.Q)};
-    case 12: return {DesignLowHighPass(2, 0, p.Frequency, p.Q)};
-    case 13: case 14: return {DesignBandPassNotch(p.Type, p.Frequency, p.Q, p.Gain)};
-    default: return {};
+using direct_ref::Stage;
+
+std::vector<Stage> ChannelStages(int ch) {
+  std::vector<Stage> stages;
+  for (int b = 0; b < (ch < 4 ? 31 : 8); ++b)
+    stages.push_back(direct_ref::BandStage(kSlot, std::int16_t(ch), std::int16_t(b)));
+  if (ch >= 4)
+    for (std::int16_t side : {0, 1}) stages.push_back(direct_ref::SideStage(kSlot, std::int16_t(ch), side));
+  return stages;
+}
+
+inline Complex StageResponse(const Stage& s, Complex z1) {
+  if (s.flat) return 1.0;
+  if (s.nxf) {
+    const Complex a1 = (s.a.b0 + z1) / (1.0 + s.a.b0 * z1), a2 = direct_ref::Direct(s.b, z1);
+    return s.side == 1 ? (a1 + a2) * (a1 + a2) / 16.0 : -(a1 - a2) * (a1 - a2) / 16.0;
   }
-}
-
-struct SideRef {
-  std::vector<BiquadRecord> cascade;
-  bool nxf = false;
-  BiquadRecord a, b;
-  int side = 0;
-};
-
-SideRef SideSections(int ch, int side) {
-  const FilterParams p = ReadXoverParams(kSlot, std::int16_t(ch), std::int16_t(side));
-  const double f = p.Frequency;
-  auto s1 = [&] { return DesignLowHighPass(1, std::int16_t(side), f, 1.0); };
-  auto s2 = [&](double q) { return DesignLowHighPass(2, std::int16_t(side), f, q); };
-  SideRef r;
-  r.side = side;
-  switch (p.Type) {
-    case 2: r.cascade = {s2(0.707)}; break;
-    case 3: r.cascade = {s1(), s1()}; break;
-    case 4: r.cascade = {s2(0.48)}; break;
-    case 5: r.cascade = {s1(), s2(1.0)}; break;
-    case 6: r.cascade = {s2(0.54), s2(1.3)}; break;
-    case 7: r.cascade = {s2(0.707), s2(0.707)}; break;
-    case 8: r.cascade = {s2(0.54), s2(0.806)}; break;
-    case 9: r.cascade = {s2(0.518), s2(0.7), s2(1.932)}; break;
-    case 10: r.cascade = {s2(0.54), s2(0.707), s2(1.3)}; break;
-    case 11: r.cascade = {s2(0.51), s2(0.6), s2(0.9), s2(2.583)}; break;
-    case 12: r.cascade = {s2(0.54), s2(0.54), s2(1.3), s2(1.3)}; break;
-    default:
-      if (p.Type >= 15 && p.Type <= 22) {
-        r.nxf = true;
-        r.a = DesignAllPass(1, f, 1.0);
-        r.b = DesignAllPass(2, f, NxfXoverFactors[std::size_t(p.Type - 15)]);
-      }
-      break;
-  }
-  return r;
-}
-
-inline Complex Direct(const BiquadRecord& r, Complex z1) {
-  return (r.b0 + r.b1 * z1 + r.b2 * z1 * z1) / (1.0 - r.a1 * z1 - r.a2 * z1 * z1);
-}
-
-inline Complex DirectSide(const SideRef& s, Complex z1) {
-  if (!s.nxf) {
-    Complex h = 1.0;
-    for (const BiquadRecord& r : s.cascade) h *= Direct(r, z1);
-    return h;
-  }
-  const Complex a1 = (s.a.b0 + z1) / (1.0 + s.a.b0 * z1), a2 = Direct(s.b, z1);
-  return s.side == 1 ? (a1 + a2) * (a1 + a2) / 16.0 : -(a1 - a2) * (a1 - a2) / 16.0;
-}
-
-inline Complex UnitDelay(int i) { return std::polar(1.0, -2 * M_PI * i * GridStepHz / 96000.0); }
-
-// A stage's curves (one band, or one crossover side), evaluated point by point, the phase
-// unwrapped as the engine keeps it.
-template <typename Response>
-void ReferenceStage(Response h, std::vector<float>& mag, std::vector<float>& phase) {
-  static std::vector<double> ph(GridPoints);
-  for (int i = 0; i < GridPoints; ++i) {
-    const Complex v = h(UnitDelay(i));
-    mag[std::size_t(i)] = float(20 * std::log10(std::abs(v)));
-    ph[std::size_t(i)] = std::arg(v);
-  }
-  fdUnwrapPhase(ph.data(), ph.data(), 0, GridPoints);
-  for (int i = 0; i < GridPoints; ++i) phase[std::size_t(i)] = float(ph[std::size_t(i)]);
-}
-
-void ReferenceBand(const BiquadRecord& r, std::vector<float>& mag, std::vector<float>& phase) {
-  ReferenceStage([&](Complex z1) { return Direct(r, z1); }, mag, phase);
+  Complex h = 1.0;
+  for (const BiquadRecord& r : s.cascade) h *= direct_ref::Direct(r, z1);
+  return h;
 }
 
 // A channel's trace straight from all of its sections, point by point.
 void ReferenceChannel(int ch, std::vector<float>& mag, std::vector<float>& phase) {
-  std::vector<BiquadRecord> sections;
-  const int bands = ch < 4 ? 31 : 8;
-  for (int b = 0; b < bands; ++b)
-    for (const BiquadRecord& r : BandSections(ch, b)) sections.push_back(r);
-  std::vector<SideRef> sides;
-  if (ch >= 4) sides = {SideSections(ch, 0), SideSections(ch, 1)};
+  const std::vector<Stage> stages = ChannelStages(ch);
   for (int i = 0; i < GridPoints; ++i) {
-    const Complex z1 = UnitDelay(i);
+    const Complex z1 = direct_ref::UnitDelay(i);
     Complex h = 1.0;
-    for (const BiquadRecord& r : sections) h *= Direct(r, z1);
-    for (const SideRef& s : sides) h *= DirectSide(s, z1);
+    for (const Stage& s : stages) h *= StageResponse(s, z1);
     mag[std::size_t(i)] = float(20 * std::log10(std::abs(h)));
     phase[std::size_t(i)] = float(std::arg(h) * 180 / M_PI);
   }
@@ -190,58 +124,32 @@ void ReferenceChannel(int ch, std::vector<float>& mag, std::vector<float>& phase
 // The whole device as the engine leaves it: every band's and side's curves, then every
 // channel's trace summed from them (dB and radians added, the phase folded to degrees).
 struct ReferenceDevice {
-  std::vector<std::vector<float>> mag, phase;  // 188 bands, then 16 sides
+  std::vector<double> mag, phase;
   std::vector<float> sumMag, sumPhase;
-  std::vector<double> fold, folded;
 
-  ReferenceDevice()
-      : mag(204, std::vector<float>(GridPoints)), phase(204, std::vector<float>(GridPoints)),
-        sumMag(GridPoints), sumPhase(GridPoints), fold(GridPoints), folded(GridPoints) {}
+  ReferenceDevice() : sumMag(GridPoints), sumPhase(GridPoints) {}
 
   void Run() {
     for (int ch = 0; ch < 12; ++ch) {
-      const int bands = ch < 4 ? 31 : 8;
-      const int first = ch < 4 ? ch * 31 : 124 + (ch - 4) * 8;
       std::fill(sumMag.begin(), sumMag.end(), 0.0f);
       std::fill(sumPhase.begin(), sumPhase.end(), 0.0f);
-      auto add = [&](int k) {
+      for (const Stage& s : ChannelStages(ch)) {
+        if (s.flat) continue;
+        direct_ref::Curves(s, mag, phase);
         for (int i = 0; i < GridPoints; ++i) {
-          sumMag[std::size_t(i)] += mag[std::size_t(k)][std::size_t(i)];
-          sumPhase[std::size_t(i)] += phase[std::size_t(k)][std::size_t(i)];
+          sumMag[std::size_t(i)] += float(mag[std::size_t(i)]);
+          sumPhase[std::size_t(i)] += float(phase[std::size_t(i)]);
         }
-      };
-      for (int b = 0; b < bands; ++b) {
-        const std::vector<BiquadRecord> s = BandSections(ch, b);
-        if (s.empty()) continue;
-        ReferenceBand(s[0], mag[std::size_t(first + b)], phase[std::size_t(first + b)]);
-        add(first + b);
       }
-      if (ch >= 4)
-        for (int side : {0, 1}) {
-          const SideRef s = SideSections(ch, side);
-          const int k = 188 + (ch - 4) * 2 + side;
-          ReferenceStage([&](Complex z1) { return DirectSide(s, z1); }, mag[std::size_t(k)],
-                         phase[std::size_t(k)]);
-          add(k);
-        }
-      fold.assign(sumPhase.begin(), sumPhase.end());
-      fdWrapPhase(fold.data(), folded.data(), GridPoints);
-      for (int i = 0; i < GridPoints; ++i)
-        sumPhase[std::size_t(i)] = float(folded[std::size_t(i)] * 180 / M_PI);
+      for (float& p : sumPhase) p = float(std::remainder(double(p), 2 * M_PI) * 180 / M_PI);
     }
   }
 };
 
 int CountSections() {
   int n = 0;
-  for (int ch = 0; ch < 12; ++ch) {
-    for (int b = 0; b < (ch < 4 ? 31 : 8); ++b) n += int(BandSections(ch, b).size());
-    if (ch >= 4)
-      for (int side : {0, 1}) {
-        const SideRef s = SideSections(ch, side);
-        n += s.nxf ? 2 : int(s.cascade.size());
-      }
-  }
+  for (int ch = 0; ch < 12; ++ch)
+    for (const Stage& s : ChannelStages(ch)) n += s.flat ? 0 : (s.nxf ? 2 : int(s.cascade.size()));
   return n;
 }
 
@@ -258,11 +166,16 @@ void BM_Band_Engine(benchmark::State& state) {
 
 void BM_Band_Reference(benchmark::State& state) {
   BuildDevice();
-  const BiquadRecord r = BandSections(0, 0).at(0);
-  std::vector<float> mag(GridPoints), phase(GridPoints);
+  const Stage band = direct_ref::BandStage(kSlot, 0, 0);
+  std::vector<double> mag, phase;
+  std::vector<float> m(GridPoints), p(GridPoints);
   for (auto _ : state) {
-    ReferenceBand(r, mag, phase);
-    benchmark::DoNotOptimize(mag.data());
+    direct_ref::Curves(band, mag, phase);
+    for (int i = 0; i < GridPoints; ++i) {
+      m[std::size_t(i)] = float(mag[std::size_t(i)]);
+      p[std::size_t(i)] = float(phase[std::size_t(i)]);
+    }
+    benchmark::DoNotOptimize(m.data());
   }
   state.counters["points"] = GridPoints;
 }
@@ -313,21 +226,21 @@ void BM_Drag_Reference(benchmark::State& state) {
   }
 }
 
-void BM_Device_Engine(benchmark::State& state) {
+// The recompute of a program recall or a read-all, on every core the process may use
+// and on one thread.
+void DeviceEngine(benchmark::State& state, int threads) {
   BuildDevice();
+  filters::SetRecomputeThreads(threads);
   for (auto _ : state) {
-    for (std::int16_t ch = 0; ch < 12; ++ch) {
-      for (std::int16_t b = 0; b < (ch < 4 ? 31 : 8); ++b) CalcBandResponse(kSlot, ch, b);
-      if (ch >= 4) {
-        CalcXoverResponse(kSlot, ch, 0);
-        CalcXoverResponse(kSlot, ch, 1);
-      }
-      SumChannelResponse(kSlot, ch);
-    }
+    RecomputeDeviceResponses(kSlot);
     benchmark::ClobberMemory();
   }
   state.counters["sections"] = CountSections();
+  state.counters["threads"] = filters::RecomputeThreads();
+  filters::SetRecomputeThreads(0);
 }
+void BM_Device_Engine(benchmark::State& state) { DeviceEngine(state, 0); }
+void BM_Device_Engine1T(benchmark::State& state) { DeviceEngine(state, 1); }
 
 void BM_Device_Reference(benchmark::State& state) {
   BuildDevice();
@@ -345,8 +258,53 @@ BENCHMARK(BM_OutputSum_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OutputSum_Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drag_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Drag_Reference)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Device_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Device_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Device_Engine1T)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Device_Reference)->Unit(benchmark::kMillisecond);
+
+// Bytes of the curve arrays a slot holds, over every per-slot bank of the engine and
+// the plug-in.
+std::size_t SlotCurveBytes(std::int16_t slot, int* curves) {
+  std::size_t bytes = 0;
+  *curves = 0;
+  for (const CurveBank* b :
+       {&BandCurveMagnitude, &BandCurvePhase, &CurveBankMagnitude, &CurveBankPhase,
+        &XoverProtoMagnitude, &XoverProtoPhase, &FirCurveMagnitude, &FirCurvePhase,
+        &ChannelCurveMagnitude, &ChannelCurvePhase, &PeqTraceMagnitude, &PeqTracePhase,
+        &TargetTraceMagnitude, &TargetTracePhase, &ExtIrMagnitude, &ExtIrPhase,
+        &AppFirCurveMagnitude, &AppFirCurvePhase, &AppFirPairCurveMagnitude, &AppFirPairCurvePhase})
+    for (int e = 0; e < b->Entries(); ++e)
+      if (b->Allocated(slot, e)) {
+        bytes += std::size_t(b->Points()) * sizeof(float);
+        ++*curves;
+      }
+  return bytes;
+}
+
+// A connected slot with every curve computed (the recompute, the 48 kHz prototypes, the
+// channel FIRs and the plug-in FIR written) next to an idle slot.
+void PrintMemory() {
+  BuildDevice();
+  if (FreqGrid.empty()) BuildDisplayGrids();
+  RecomputeDeviceResponses(kSlot);
+  int curves = 0;
+  const std::size_t recompute = SlotCurveBytes(kSlot, &curves);
+  std::printf("\nMemory: slot %d after a whole-device recompute: %zu bytes in %d curves\n", kSlot,
+              recompute, curves);
+  for (std::int16_t ch = 4; ch < 12; ++ch)
+    for (std::int16_t side : {0, 1}) CalcXoverResponse48k(kSlot, ch, side);
+  for (int ch = 0; ch < 12; ++ch) {
+    FirCurveMagnitude.Write(kSlot, ch);
+    FirCurvePhase.Write(kSlot, ch);
+  }
+  ProgramTable[kSlot].AppKind() = AppKindFir;
+  CalcAppFirCurves(kSlot);
+  const std::size_t all = SlotCurveBytes(kSlot, &curves);
+  std::printf("        every curve computed: %zu bytes (%.1f MB) in %d curves\n", all, all / 1e6, curves);
+  const std::size_t idle = SlotCurveBytes(kSlot + 1, &curves);
+  std::printf("        idle slot %d: %zu bytes in %d curves (goal: none)  %s\n", kSlot + 1, idle, curves,
+              idle == 0 ? "met" : "NOT MET");
+}
 
 }  // namespace
 
@@ -354,17 +312,31 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nReference (direct std::complex per point) / engine:\n");
-  for (const char* work : {"Band", "OutputSum", "Drag", "Device"}) {
-    const auto e = reporter.us.find(std::string("BM_") + work + "_Engine");
-    const auto r = reporter.us.find(std::string("BM_") + work + "_Reference");
-    if (e == reporter.us.end() || r == reporter.us.end() || e->second <= 0) continue;
-    std::printf("  %-10s engine %9.1f us  reference %9.1f us  ratio %5.2f x\n", work, e->second,
-                r->second, r->second / e->second);
-  }
-  if (const auto d = reporter.us.find("BM_Drag_Engine"); d != reporter.us.end())
-    std::printf("  band drag step (band + sum of a 31-band input): %.3f ms (goal: well under 2 ms)\n",
-                d->second / 1000.0);
+  auto us = [&](const std::string& name) {
+    const auto it = reporter.us.find("BM_" + name);
+    return it == reporter.us.end() ? -1.0 : it->second;
+  };
+  std::printf("\nReference (direct std::complex per point) / engine, %d cores available:\n",
+              filters::RecomputeThreads());
+  auto ratio = [&](const char* label, const std::string& engine, const std::string& reference,
+                   double goal) {
+    const double e = us(engine), r = us(reference);
+    if (e <= 0 || r <= 0) return;
+    std::printf("  %-28s engine %9.1f us  reference %9.1f us  ratio %6.2f x  (goal >= %4.1f x) %s\n",
+                label, e, r, r / e, goal, r / e >= goal ? "met" : "NOT MET");
+  };
+  ratio("one band", "Band_Engine", "Band_Reference", 8);
+  ratio("output channel sum", "OutputSum_Engine", "OutputSum_Reference", 1);
+  ratio("band drag step", "Drag_Engine", "Drag_Reference", 1);
+  ratio("whole device, all cores", "Device_Engine/real_time", "Device_Reference", 15);
+  ratio("whole device, one thread", "Device_Engine1T", "Device_Reference", 5);
+  if (const double d = us("Drag_Engine"); d > 0)
+    std::printf("  band drag step (band + sum of a 31-band input): %.3f ms (goal < 0.3 ms) %s\n",
+                d / 1000.0, d < 300 ? "met" : "NOT MET");
+  if (const double d = us("Device_Engine/real_time"); d > 0)
+    std::printf("  whole device on %d threads: %.2f ms (goal < 10 ms on 8 cores) %s\n",
+                filters::RecomputeThreads(), d / 1000.0, d < 10000 ? "met" : "NOT MET");
+  PrintMemory();
   benchmark::Shutdown();
   return 0;
 }

@@ -101,7 +101,7 @@ void CalcBandResponse(std::int16_t slot, std::int16_t channel, std::int16_t band
   auto magnitude = BandCurveMagnitude.Write(slot, index);
   auto phase = BandCurvePhase.Write(slot, index);
   if (p.Type <= 14)
-    CascadeMagnitude({&section, 1}, Sin2Of96k(), magnitude);
+    CascadeMagnitude({&section, 1}, kDisplayRate, magnitude);
   else
     std::fill(magnitude.begin(), magnitude.end(), 0.0f);  // all-pass: the phase alone
   CascadePhase({&section, 1}, kDisplayRate, phase, true);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -57,6 +58,9 @@ struct Stage {
   ConstCurve m, p;
 };
 
+struct Trace;
+void AddAll(Trace& t, std::span<const Stage> stages);
+
 // A curve pair being written.
 struct Trace {
   Curve m, p;
@@ -74,6 +78,25 @@ struct Trace {
     Fill(p, 0.0);
   }
 };
+
+// Many stages into one trace, a cache-sized run of points at a time, so that the trace
+// stays near while the stages stream past; each point gets the same additions in the
+// same order as stage after stage would give it.
+void AddAll(Trace& t, std::span<const Stage> stages) {
+  constexpr std::size_t kRun = 2048;
+  const numeric::VectorKernels& v = numeric::Kernels();
+  for (Curve dst : {t.m, t.p}) {
+    const bool magnitude = dst.data() == t.m.data();
+    for (std::size_t at = 0; at < dst.size(); at += kRun) {
+      const std::size_t n = std::min(kRun, dst.size() - at);
+      for (const Stage& s : stages) {
+        const ConstCurve src = magnitude ? s.m : s.p;
+        if (src.size() < dst.size()) continue;  // never computed: flat
+        v.AddInto(dst.data() + at, src.data() + at, std::int32_t(n));
+      }
+    }
+  }
+}
 
 Curve Single(std::vector<float>& v) {
   if (v.size() != std::size_t(GridPoints)) v.assign(std::size_t(GridPoints), 0.0f);
@@ -148,8 +171,10 @@ void SumInput(std::int16_t slot, int c) {
   if (!IsStageHidden(slot, kLockInputEq)) {
     const std::uint8_t bypass = rec.InpEqBypass();
     auto addBands = [&](Trace& t, int from, int to) {
-      for (int b = from; b <= to; ++b)
-        t.Add(Stored(slot, c * 31 + b, BandCurveMagnitude, BandCurvePhase));
+      std::array<Stage, 31> bands;
+      int count = 0;
+      for (int b = from; b <= to; ++b) bands[std::size_t(count++)] = Stored(slot, c * 31 + b, BandCurveMagnitude, BandCurvePhase);
+      AddAll(t, std::span(bands).first(std::size_t(count)));
     };
     auto firStep = [&] {
       if (Bit(c, rec.InpFirBypass())) return;

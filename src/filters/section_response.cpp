@@ -26,9 +26,9 @@ std::vector<GridTrigPoint> BuildTrig(double fs) {
   return t;
 }
 
-std::vector<float> Magnitude(const BiquadRecord& r, std::span<const double> sin2) {
-  std::vector<float> out(sin2.size(), 0.0f);
-  CascadeMagnitude({&r, 1}, sin2, out);  // a numeric failure reads as 0 dB
+std::vector<float> Magnitude(const BiquadRecord& r, double fs, int points) {
+  std::vector<float> out(static_cast<std::size_t>(points), 0.0f);
+  CascadeMagnitude({&r, 1}, fs, out);  // a numeric failure reads as 0 dB
   return out;
 }
 
@@ -167,11 +167,11 @@ std::span<const double> filters::Sin2Of48k() {
 }
 
 std::vector<float> CalcBiquadMagnitude(const BiquadRecord& r) {
-  return filters::Magnitude(r, filters::Sin2Of96k());
+  return filters::Magnitude(r, filters::kDisplayRate, filters::DisplayPoints());
 }
 
 std::vector<float> CalcBiquadMagnitude48k(const BiquadRecord& r) {
-  return filters::Magnitude(r, filters::Sin2Of48k());
+  return filters::Magnitude(r, filters::kPrototypeRate, filters::kPrototypePoints);
 }
 
 std::vector<float> CalcBiquadPhase(const BiquadRecord& r) {

@@ -66,10 +66,12 @@ GridTrigArrays GridTrigColumns(double sampleRate) {
   return {k.c, k.s, k.c2, k.s2};
 }
 
-void CascadeMagnitude(std::span<const BiquadRecord> sections, std::span<const double> sin2,
+void CascadeMagnitude(std::span<const BiquadRecord> sections, double sampleRate,
                       std::span<float> out) {
   const numeric::VectorKernels& v = numeric::Kernels();
-  const std::size_t n = std::min(sin2.size(), out.size());
+  const std::span<const double> sin2 = sampleRate == kPrototypeRate ? Sin2Of48k() : Sin2Of96k();
+  const GridTrigArrays t = GridTrigColumns(sampleRate);
+  const std::size_t n = std::min({sin2.size(), t.c.size(), out.size()});
   if (n == 0) return;
   Scratch& s = ThreadScratch();
   double* product = s.a.data();
@@ -79,8 +81,11 @@ void CascadeMagnitude(std::span<const BiquadRecord> sections, std::span<const do
   for (const BiquadRecord& r : sections) {
     double terms[6];
     PowerTerms(r, terms);
+    const double coef[5] = {r.b0, r.b1, r.b2, r.a1, r.a2};
     double* into = any ? ratio : product;
-    if (!v.SectionPower(terms, sin2.data() + 1, into + 1, m)) continue;  // reads as 0 dB
+    if (!v.SectionPower(terms, coef, sin2.data() + 1, t.c.data() + 1, t.s.data() + 1,
+                        t.c2.data() + 1, t.s2.data() + 1, into + 1, m))
+      continue;  // reads as 0 dB
     if (any)
       for (std::int32_t i = 1; i <= m; ++i) product[i] *= ratio[i];
     any = true;
@@ -91,6 +96,7 @@ void CascadeMagnitude(std::span<const BiquadRecord> sections, std::span<const do
   }
   product[0] = 0.0;
   v.PowerToDbFloat(product, out.data(), std::int32_t(n));
+  std::fill(out.begin() + std::ptrdiff_t(n), out.end(), 0.0f);
 }
 
 void CascadePhase(std::span<const BiquadRecord> sections, double sampleRate,

@@ -39,10 +39,11 @@ struct GridTrigArrays {
 GridTrigArrays GridTrigColumns(double sampleRate);
 
 // Magnitude in dB of the cascade into out (as many points as out holds, at most the
-// table's): the product of the sections' |H|^2, converted once, with the dB floor at
-// point 0. A section whose evaluation fails counts as 0 dB; when every one fails (or
-// there is none) the curve is all zeros.
-void CascadeMagnitude(std::span<const BiquadRecord> sections, std::span<const double> sin2,
+// grid's of the rate: 96 kHz display grid or 48 kHz prototype grid): the product of the
+// sections' |H|^2, converted once, with the dB floor at point 0. A section whose
+// evaluation fails counts as 0 dB; when every one fails (or there is none) the curve is
+// all zeros.
+void CascadeMagnitude(std::span<const BiquadRecord> sections, double sampleRate,
                       std::span<float> out);
 
 // Phase in radians of the cascade into out: the angle of the product of the sections'

@@ -67,7 +67,7 @@ bool EvaluateSide(const FilterParams& p, std::int16_t side, bool prototype,
   const double fs = prototype ? kPrototypeRate : kDisplayRate;
   if (slope.count > 0) {
     const auto sections = std::span(slope.sections).first(std::size_t(slope.count));
-    CascadeMagnitude(sections, prototype ? Sin2Of48k() : Sin2Of96k(), magnitude);
+    CascadeMagnitude(sections, fs, magnitude);
     CascadePhase(sections, fs, phase, true);
     return true;
   }

@@ -133,18 +133,29 @@ void InterleavedToDbPhaseImpl(const double* z, double* db, double* ph, std::int3
   }
 }
 
-bool SectionPowerImpl(const double* t, const double* sin2, double* ratio, std::int32_t n) {
+bool SectionPowerImpl(const double* t, const double* coef, const double* sin2, const double* c,
+                      const double* s, const double* c2, const double* s2, double* ratio,
+                      std::int32_t n) {
   const V nA = K::Set(t[0]), nB = K::Set(t[1]), nC = K::Set(t[2]);
   const V dA = K::Set(t[3]), dB = K::Set(t[4]), dC = K::Set(t[5]);
+  const V b0 = K::Set(coef[0]), b1 = K::Set(coef[1]), b2 = K::Set(coef[2]);
+  const V a1 = K::Set(coef[3]), a2 = K::Set(coef[4]);
   const V one = K::Set(1.0), zero = K::Set(0.0);
   bool failed = false;
   for (std::int32_t i = 0; i < n; i += W) {
     const int r = Rem(n, i);
-    const V s = LoadN(sin2 + i, r);
-    V num = nA - ((one - s) * nB + nC) * s;
-    const V den = dA - ((one - s) * dB + dC) * s;
+    // The closed form decides what fails: its numerator and denominator at sin^2(w/2).
+    const V h = LoadN(sin2 + i, r);
+    V num = nA - ((one - h) * nB + nC) * h;
+    const V den = dA - ((one - h) * dB + dC) * h;
     num = (num < zero) & (num > K::Set(-kRoundingZero)) ? zero : num;
-    const V q = num / den;
+    // The value comes from N and D themselves: near a notch's zero the closed form has
+    // lost most of its digits to cancellation.
+    const V vc = LoadN(c + i, r), vs = LoadN(s + i, r);
+    const V vc2 = LoadN(c2 + i, r), vs2 = LoadN(s2 + i, r);
+    const V nr = b0 + b1 * vc + b2 * vc2, ni = b1 * vs + b2 * vs2;
+    const V dr = one - a1 * vc - a2 * vc2, di = a1 * vs + a2 * vs2;
+    const V q = (nr * nr + ni * ni) / (dr * dr + di * di);
     // Written so that NaN fails too.
     const V good = (num >= zero) & (den > zero) & (q <= K::Set(kMaxDouble)) ? one : zero;
     failed |= K::Any(good == zero);
@@ -196,18 +207,21 @@ bool UnwrapFromFirstImpl(const double* in, double* out, std::int32_t n) {
   for (std::int32_t start = 1; start < n; start += kTile) {
     const std::int32_t m = n - start < kTile ? n - start : kTile;
     turns[0] = prev - in[start];
+    StoreN(turns, K::Floor(LoadN(turns, 1) / K::Set(kTurnV) + K::Set(0.5)), 1);
     for (std::int32_t j = 1; j < m; j += W) {
       const int r = m - j < W ? int(m - j) : W;
-      StoreN(turns + j, LoadN(in + start + j - 1, r) - LoadN(in + start + j, r), r);
+      const V d = LoadN(in + start + j - 1, r) - LoadN(in + start + j, r);
+      StoreN(turns + j, K::Floor(d / K::Set(kTurnV) + K::Set(0.5)), r);
+    }
+    prev = in[start + m - 1];
+    // The running count of turns; it seldom changes, so the sum is no chain of adds.
+    for (std::int32_t j = 0; j < m; ++j) {
+      if (turns[j] != 0.0) acc += turns[j];
+      turns[j] = acc;
     }
     for (std::int32_t j = 0; j < m; j += W) {
       const int r = m - j < W ? int(m - j) : W;
-      StoreN(turns + j, K::Floor(LoadN(turns + j, r) / K::Set(kTurnV) + K::Set(0.5)), r);
-    }
-    prev = in[start + m - 1];
-    for (std::int32_t j = 0; j < m; ++j) {
-      acc += turns[j];
-      out[start + j] = in[start + j] + kTurnV * acc;
+      StoreN(out + start + j, LoadN(in + start + j, r) + K::Set(kTurnV) * LoadN(turns + j, r), r);
     }
   }
   return true;

@@ -34,11 +34,14 @@ struct VectorKernels {
                            std::int32_t n);
   void (*InterleavedToDbPhase)(const double* z, double* dB, double* phase, std::int32_t n);
 
-  // |H|^2 of a section from the sin^2(w/2) table: terms = {nA, nB, nC, dA, dB, dC} with
-  // num = nA - ((1 - s) nB + nC) s and den likewise. A numerator negative only by rounding
-  // (above -1e-12) counts as 0. False when a point has num < 0, den <= 0, or a ratio
-  // that is not finite (the ratios are written all the same).
-  bool (*SectionPower)(const double* terms, const double* sin2, double* ratio, std::int32_t n);
+  // |H|^2 = |N|^2 / |D|^2 of a section (coef = {b0, b1, b2, a1, a2}) from the cosines
+  // and sines of w and 2w. What fails is decided by the closed form over the sin^2(w/2)
+  // table, terms = {nA, nB, nC, dA, dB, dC} with num = nA - ((1 - s) nB + nC) s and den
+  // likewise: false when a point has num < 0 (a numerator above -1e-12 counts as 0),
+  // den <= 0, or a ratio that is not finite (the ratios are written all the same).
+  bool (*SectionPower)(const double* terms, const double* coef, const double* sin2,
+                       const double* c, const double* s, const double* c2, const double* s2,
+                       double* ratio, std::int32_t n);
   // N(e^jw) conj(D(e^jw)) of a section (coef = {b0, b1, b2, a1, a2}) from the cosines and
   // sines of w and 2w, stored into (re, im), or multiplied into them when `multiply`.
   void (*SectionCrossProduct)(const double* coef, const double* c, const double* s,
