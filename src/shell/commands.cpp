@@ -82,24 +82,13 @@ void AddGroupCommand() {
 
 void LoadProjectCommand() {
   if (!Hooks.LoadProject || Hooks.LoadProject() != -1) return;
-  std::array<std::int16_t, kGroupCount> inUse{};
-  for (int g = 0; g < kGroupCount; ++g) {
-    inUse[std::size_t(g)] = GroupTable[std::size_t(g)].InUse;
-    GroupTable[std::size_t(g)].InUse = 0;
-  }
   for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
     if (!InUse(s)) continue;
     DeviceTable[std::size_t(s)].Connected = 0;
     DeviceTable[std::size_t(s)].EditorOpen = 0;
-    ShowDeviceTile(s);
   }
-  for (int g = 0; g < kGroupCount; ++g) GroupTable[std::size_t(g)].InUse = inUse[std::size_t(g)];
-  for (int g = 0; g < kGroupCount; ++g) {
-    if (GroupTable[std::size_t(g)].InUse == 0) continue;
-    CurrentGroup = std::int16_t(g);
-    if (Hooks.ShowGroupWindow) Hooks.ShowGroupWindow(g);
-    GroupTable[std::size_t(g)].Reserved3 = 0;
-  }
+  // The project's tiles and group windows, exactly as after the start-up.
+  ReopenSessionWindows();
 }
 
 void SaveProjectCommand() {

@@ -4,6 +4,8 @@
 #include "devices/state.h"
 #include "devices/device_slots.h"
 #include "devices/tile_grid.h"
+#include "link/image/device_header.h"
+#include "link/image/program_record.h"
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
 #include "platform/netlink/device_link_tcp.h"
@@ -208,6 +210,8 @@ LoadResult MainWindowLoad() {
   BuildLanguageTables();
   BuildDisplayGrids();
 
+  InitHeaderOffsets();
+  InitProgramOffsets();
   InitTileGrid();
   ResetGroups();
   if (Hooks.LoadSession) Hooks.LoadSession();

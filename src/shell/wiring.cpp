@@ -1,13 +1,9 @@
 #include "shell/wiring.h"
 
-#include "devices/groups.h"
 #include "link/image/models.h"
 #include "link/plugin/defaults.h"
 #include "link/plugin/state.h"
 #include "link/transport/device_table.h"
-#include "ui/controls/state.h"
-#include "ui/controls/window_state.h"
-#include "ui/language/state.h"
 
 namespace shell {
 
@@ -46,20 +42,6 @@ std::optional<filters::PluginCurves> PluginCurvesOf(std::int16_t slot) {
 void InstallStartupHooks() {
   InstallPluginHooks();
   filters::Hooks.PluginCurvesOf = PluginCurvesOf;
-  lang::CurrentDeviceInputCount = [] {
-    if (!SlotOk(CurrentDevice)) return 0;
-    const int n = image::ModelInputCount(DeviceTable[std::size_t(CurrentDevice)].ModelType);
-    return n > 0 ? n : 0;
-  };
-  WindowState.SlotInUse = [](int slot) {
-    return SlotOk(slot) && DeviceTable[std::size_t(slot)].InUse != 0;
-  };
-  WindowState.EditorOpen = [](int slot) {
-    return SlotOk(slot) && DeviceTable[std::size_t(slot)].EditorOpen != 0;
-  };
-  WindowState.GroupInUse = [](int g) {
-    return g >= 0 && g < kGroupCount && GroupTable[std::size_t(g)].InUse != 0;
-  };
 }
 
 }  // namespace shell

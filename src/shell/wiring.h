@@ -12,9 +12,10 @@ namespace shell {
 // 1..32 or a model without a plug-in.
 std::optional<filters::PluginCurves> PluginCurvesOf(std::int16_t slot);
 
-// Installs the plug-in defaults, the channel sum's plug-in curves, the input count of
-// the current device and the window-state questions. The main window installs its own
-// (lang::MainWindow, CreatePopupMenuItemsHook, the shared menus).
+// Installs the plug-in defaults and the channel sum's plug-in curves. The main window
+// installs its own (lang::MainWindow, CreatePopupMenuItemsHook, the shared menus) and the
+// device layer's (InstallDeviceWindows: the input count of the current device, the
+// window-state questions, the tiles).
 void InstallStartupHooks();
 
 }  // namespace shell

@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 namespace shell_testing {
 namespace {
@@ -334,6 +336,60 @@ TEST_F(CommandsTest, NewProjectAsksOnlyWhenDevicesAreKnown) {
   shell::NewProjectCommand();
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(Gui().Boxes()[0].text, "All settings not saved will be lost, do you want to continue?");
+}
+
+}  // namespace
+}  // namespace shell_testing
+
+namespace shell_testing {
+namespace {
+
+TEST_F(CommandsTest, LoadedProjectShowsItsTilesOffLineThenItsGroupWindows) {
+  std::vector<std::string> order;
+  std::int16_t result = 0;
+  shell::Hooks.LoadProject = [&] {
+    if (result == -1) {
+      Use(6, LinkKindTcp);  // the file's devices come in as they were stored
+      Slot(6).EditorOpen = -1;
+      GroupTable[2].InUse = -1;
+    }
+    return result;
+  };
+  shell::Hooks.ShowGroupWindow = [&](int g) {
+    order.push_back("group " + std::to_string(g) + (DeviceTile(6) ? " after tile" : ""));
+  };
+  shell::LoadProjectCommand();  // refused or cancelled: nothing
+  EXPECT_FALSE(DeviceTile(6));
+  result = -1;
+  shell::LoadProjectCommand();
+  ASSERT_TRUE(DeviceTile(6));
+  EXPECT_EQ(Slot(6).Connected, 0);
+  EXPECT_EQ(Slot(6).EditorOpen, 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"group 2 after tile"}));
+}
+
+TEST_F(CommandsTest, LanguageLabelChecksTheCurrentItemAndPopsUpBelowTheLabel) {
+  SharedMenu shown = SharedMenu::Generic;
+  QPoint at;
+  SharedMenus.Popup = [&](SharedMenu m, const QPoint& p) {
+    shown = m;
+    at = p;
+  };
+  LanguageIndex = 1;
+  main_->LabelButtonLanguageClick();
+  EXPECT_EQ(shown, SharedMenu::Language);
+  QLabel* label = main_->LabelButtonLanguage();
+  EXPECT_EQ(at, label->mapToGlobal(QPoint(0, label->height())));
+  EXPECT_TRUE(main_->Items(SharedMenu::Language)[1]->isChecked());
+  EXPECT_FALSE(main_->Items(SharedMenu::Language)[0]->isChecked());
+}
+
+TEST_F(CommandsTest, DiscoveryTimerStartsTheAnnouncementListenerOnce) {
+  ASSERT_TRUE(UDP);
+  EXPECT_FALSE(UDP->IsListening());
+  QTest::qWait(1200);
+  EXPECT_TRUE(UDP->IsListening());
+  EXPECT_FALSE(main_->TimerDiscovery()->isActive());
 }
 
 }  // namespace

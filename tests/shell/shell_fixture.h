@@ -34,6 +34,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -89,7 +90,10 @@ class ShellFixture : public ::testing::Test {
   shell::LoadResult Start() {
     if (!shell::SplashLoad()) return shell::LoadResult::SystemDataMissing;
     main_ = std::make_unique<FrmMain>();
-    return main_->Load();
+    const shell::LoadResult r = main_->Load();
+    // The listener the discovery timer starts stays on loopback in tests.
+    if (UDP) UDP->SetEndpoint(QHostAddress::LocalHost, 0);
+    return r;
   }
 
   QString WorkPath(const QString& rel) const { return work_.filePath(rel); }

@@ -6,6 +6,8 @@
 #include "devices/device_slots.h"
 #include "devices/windows/frm_device.h"
 #include "link/image/hooks.h"
+#include "link/plugin/state.h"
+#include "shell/wiring.h"
 #include "shell/windows/frm_splash.h"
 #include "tables/name_tables.h"
 
@@ -247,6 +249,36 @@ TEST_F(ShellFixture, SearchRangeSettingsReplaceTheStartValuesOnlyWhenWellFormed)
   }
   qunsetenv("DRAVIK_SEARCH_RANGE");
   qunsetenv("DRAVIK_SEARCH_IDS");
+}
+
+}  // namespace
+}  // namespace shell_testing
+
+namespace shell_testing {
+namespace {
+
+TEST_F(ShellFixture, PluginCurvesOfASlotComeFromItsPluginRecordsAndBanks) {
+  DeviceTable[4].ModelType = 9;
+  AppFirTable[4].Bypass = 1;
+  AppFirTable[4].Input = 2;
+  AppTable[4].PairInput = {3, 0};
+  AppTable[4].PairBypass = 2;
+  AppFirCurveMagnitude.Write(4, 0)[10] = -3.0f;
+  const auto c = shell::PluginCurvesOf(4);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->FirBypass, 1);
+  EXPECT_EQ(c->FirInput, 2);
+  EXPECT_EQ(c->UnitInput, (std::array<std::uint8_t, 2>{3, 0}));
+  EXPECT_EQ(c->UnitBypassMask, 2);
+  ASSERT_EQ(c->FirMagnitude.size(), std::size_t(AppFirCurveMagnitude.Points()));
+  EXPECT_EQ(c->FirMagnitude[10], -3.0f);
+  EXPECT_TRUE(c->FirPhase.empty());  // never computed: flat
+  EXPECT_TRUE(c->UnitMagnitude[1].empty());
+
+  DeviceTable[4].ModelType = 3;  // no plug-in on this model
+  EXPECT_FALSE(shell::PluginCurvesOf(4));
+  EXPECT_FALSE(shell::PluginCurvesOf(0));
+  EXPECT_FALSE(shell::PluginCurvesOf(33));
 }
 
 }  // namespace

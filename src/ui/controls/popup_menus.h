@@ -6,7 +6,6 @@
 
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <map>
 
@@ -32,10 +31,6 @@ extern std::map<int, MenuReceiver> PeqMenuReceivers;
 // The external-IR import's smoothing choice (0..5) and the store window's program (0..31).
 extern MenuReceiver SmoothingMenuReceiver;
 extern MenuReceiver PresetMenuReceiver;
-
-// Shows items 0..count-1 of the generic menu with these captions and hides the rest, the
-// way every opener of the shared list does.
-void ShowGenericItems(const QStringList& captions);
 
 // Receivers removed, hooks removed, for tests.
 void ResetSharedMenus();
