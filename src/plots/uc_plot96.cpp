@@ -22,7 +22,7 @@ void DrawPolyline(QImage& kept, const std::vector<QPoint>& pts, QColor colour, i
   if (pts.empty()) return;
   QPainter p(&kept);
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
   if (pts.size() == 1) {
     p.drawPoint(pts[0]);
     return;

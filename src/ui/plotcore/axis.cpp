@@ -25,10 +25,4 @@ double LogAxis::XToFrequency(double x, double pxPerDecade) const {
   return std::pow(10.0, x / pxPerDecade + logMin);
 }
 
-std::optional<std::int32_t> ToPixel(double v) {
-  if (!std::isfinite(v)) return std::nullopt;
-  v = std::clamp(v, -static_cast<double>(kPixelLimit), static_cast<double>(kPixelLimit));
-  return static_cast<std::int32_t>(std::nearbyint(v));
-}
-
 }  // namespace plotcore

@@ -27,6 +27,15 @@ struct LogAxis {
 inline constexpr std::int32_t kPixelLimit = 1 << 20;
 
 // A coordinate rounded to a whole pixel, halves to even; no pixel for NaN or infinity.
-std::optional<std::int32_t> ToPixel(double v);
+// Inline and branch-light: it runs for every point of every trace.
+inline std::optional<std::int32_t> ToPixel(double v) {
+  if (!(v - v == 0)) return std::nullopt;  // NaN or infinite
+  constexpr double lim = kPixelLimit;
+  v = v < -lim ? -lim : (v > lim ? lim : v);
+  // Adding and taking away 1.5 x 2^52 rounds to an integer, halves to even.
+  constexpr double magic = 6755399441055744.0;
+  const double r = v + magic;
+  return static_cast<std::int32_t>(r - magic);
+}
 
 }  // namespace plotcore
