@@ -394,3 +394,27 @@ TEST_F(CommandsTest, DiscoveryTimerStartsTheAnnouncementListenerOnce) {
 
 }  // namespace
 }  // namespace shell_testing
+
+namespace shell_testing {
+namespace {
+
+TEST_F(CommandsTest, ExitGoesOnPastADeviceWhoseLinkDrops) {
+  TcpSlot(1, 0);
+  TcpSlot(2, 1);
+  emu_.InjectFault(tcp_[0], emulator::Fault::CloseLink, 1);
+  bool saved = false;
+  shell::Hooks.SaveSession = [&] { saved = true; };
+  emu_.ClearLog();
+  Gui().Expect(gui::Answer::Yes);
+  EXPECT_TRUE(shell::ExitProgram());
+  WaitFrames(2);
+  EXPECT_EQ(Commands(tcp_[0]), (std::vector<int>{CmdRelease}));
+  EXPECT_EQ(Commands(tcp_[1]), (std::vector<int>{CmdRelease}));
+  EXPECT_FALSE(TcpLink.IsConnected(1));
+  EXPECT_FALSE(TcpLink.IsConnected(2));
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(ended_);
+}
+
+}  // namespace
+}  // namespace shell_testing

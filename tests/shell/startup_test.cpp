@@ -216,6 +216,7 @@ TEST_F(ShellFixture, SplashReopensTilesFirstThenTheGroupWindowsInOrder) {
   EXPECT_EQ(GroupTable[3].Reserved3, 0);
   EXPECT_EQ(GroupTable[3].InUse, -1);
   EXPECT_EQ(DeviceTile(2)->parentWidget(), main_->ClientArea());
+  EXPECT_EQ(RegisteredWindow(DeviceWindowKind::Tile, 5), DeviceTile(5));
 }
 
 }  // namespace
