@@ -418,3 +418,42 @@ TEST_F(DynEqTest, BandViewDrawsTheCurvesOfItsMode) {
     EXPECT_EQ(KeptPixel(plot, x, row(-5)) == blue, c.cut) << c.mode;
   }
 }
+
+TEST_F(GeneratorTest, MovesArrivingInsideTheHostRunAfterIt) {
+  auto* p = plot.BandPoint(0);
+  const QPointF start = PointCentre(0);
+  int depth = 0, maxDepth = 0, nested = 0;
+  QObject::connect(&plot, &UCPlotNoiseGen::ReceivePEQGenFromPlot, [&](std::int16_t, std::int16_t, std::int16_t, bool) {
+    maxDepth = std::max(maxDepth, ++depth);
+    if (nested++ == 0) Move(p, start + QPointF(20, 0));  // as a nested event loop would deliver it
+    --depth;
+  });
+  Press(p, start);
+  Move(p, start + QPointF(10, 0));
+  EXPECT_EQ(maxDepth, 1) << "no report runs inside another";
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_GT(reports[1].freq, reports[0].freq) << "the later step came after";
+  Release(p, start + QPointF(20, 0));
+}
+
+TEST_F(DynEqTest, HoverEnlargesAndTheNextHoverShrinksTheFirst) {
+  Move(plot.Handle(2), Centre(plot.Handle(2)), Qt::NoButton);
+  EXPECT_TRUE(plot.HandleBig(2));
+  EXPECT_EQ(plot.Handle(2)->width(), 16);
+  Move(plot.Handle(6), Centre(plot.Handle(6)), Qt::NoButton);
+  EXPECT_FALSE(plot.HandleBig(2));
+  EXPECT_TRUE(plot.HandleBig(6));
+  EXPECT_NEAR(plot.Handle(2)->Left() + 4, plot.Engine().FrequencyToX(400), 1e-9) << "shrunk onto its point";
+  plot.ResetCursorBig();
+  EXPECT_FALSE(plot.HandleBig(6));
+}
+
+TEST_F(DynEqTest, HiddenWhileHeldEndsTheDrag) {
+  auto* h = plot.Handle(4);
+  Press(h, Centre(h));
+  Move(h, Centre(h) + QPointF(5, 0));
+  h->hide();  // the grab is gone with it
+  EXPECT_EQ(band.size(), 2u);
+  plot.SetPosCursor(kSlot, 2);
+  EXPECT_NEAR(h->Left() + h->width() / 2.0, plot.Engine().FrequencyToX(1000), 1e-9) << "not held in place";
+}
