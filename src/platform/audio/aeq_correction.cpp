@@ -184,32 +184,46 @@ int FirDesigner::Factorizations() const { return impl_->factorizations; }
 
 namespace {
 
-// Error of a design on the bins of an 8192-point transform: weighted rms of the dB error
+// Error of a design on the bins of a 4096-point transform: weighted rms of the dB error
 // in the weighted band, plus the rms phase error / 10 degrees when the phase counts.
-double DesignError(const Vec& h, int l, const FirRequest& r, const Vec& phaseTarget) {
-  constexpr int kN = 8192;
-  Vec x(kN, 0.0);
-  std::copy(h.begin(), h.end(), x.begin());
-  const CVec s = ForwardReal(x.data(), kN);
-  double e = 0, p = 0, sw = 0;
-  for (int k = 1; k <= kN / 2; ++k) {
-    const double f = double(k) * kLabRate / kN;
-    const double w = Interp(r.freq, r.weight, f);
-    if (w <= 0) continue;
-    const double ww = w / f;  // equal weight per octave
-    const double got = 20 * std::log10(std::max(std::abs(s[std::size_t(k)]), 1e-12));
-    const double d = got - Interp(r.freq, r.magDb, f);
-    e += ww * d * d;
-    if (r.phaseOn) {
-      const double want = Interp(r.freq, phaseTarget, f) - 2 * kPi * f * l / kLabRate;
-      const double dp = std::arg(s[std::size_t(k)] * std::polar(1.0, -want)) * 180 / kPi;
-      p += ww * dp * dp;
+// The bins' weights and wanted values are taken once a design.
+struct ErrorBins {
+  static constexpr int kN = 4096;
+  std::vector<int> bin;
+  Vec f, w, db, phase;
+  double sw = 0;
+  ErrorBins(const FirRequest& r, const Vec& phaseTarget) {
+    for (int k = 1; k <= kN / 2; ++k) {
+      const double fk = double(k) * kLabRate / kN;
+      const double wk = Interp(r.freq, r.weight, fk);
+      if (wk <= 0) continue;
+      bin.push_back(k);
+      f.push_back(fk);
+      w.push_back(wk / fk);  // equal weight per octave
+      db.push_back(Interp(r.freq, r.magDb, fk));
+      phase.push_back(Interp(r.freq, phaseTarget, fk));
+      sw += wk / fk;
     }
-    sw += ww;
   }
-  if (sw <= 0) return 0;
-  return std::sqrt(e / sw) + (r.phaseOn ? std::sqrt(p / sw) / 10 : 0.0);
-}
+  double Of(const Vec& h, int l, bool withPhase) const {
+    if (sw <= 0) return 0;
+    Vec x(kN, 0.0);
+    std::copy(h.begin(), h.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(h.size()), kN), x.begin());
+    const CVec s = ForwardReal(x.data(), kN);
+    double e = 0, p = 0;
+    for (std::size_t i = 0; i < bin.size(); ++i) {
+      const Cplx v = s[std::size_t(bin[i])];
+      const double d = 10 * std::log10(std::max(std::norm(v), 1e-24)) - db[i];
+      e += w[i] * d * d;
+      if (withPhase) {
+        const double want = phase[i] - 2 * kPi * f[i] * l / kLabRate;
+        const double dp = std::arg(v * std::polar(1.0, -want)) * 180 / kPi;
+        p += w[i] * dp * dp;
+      }
+    }
+    return std::sqrt(e / sw) + (withPhase ? std::sqrt(p / sw) / 10 : 0.0);
+  }
+};
 
 int MainTap(const Vec& h) {
   int best = 0;
@@ -243,20 +257,17 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
 
   struct Candidate { Vec h; int latency; double err; };
   std::vector<Candidate> cands;
-  const Vec zeroPhaseTarget(r.freq.size(), 0.0);
-  auto delayed = [&](const Vec& c, int l, const Vec& ptarget) {
+  const ErrorBins bins(req, phaseTarget);
+  auto delayed = [&](const Vec& c, int l, const Vec&) {
     Vec h = d.Solve(c, l, t);
-    FirRequest e = req;
-    e.phaseOn = r.phaseOn;
-    cands.push_back({h, l, DesignError(h, l, e, ptarget)});
+    cands.push_back({h, l, bins.Of(h, l, r.phaseOn)});
   };
   auto minimum = [&]() {
     const Vec c = d.Correlation(shaped);
     Vec h = d.Solve(c, 0, t);
-    FirRequest e = req;
-    e.phaseOn = false;
-    cands.push_back({h, MainTap(h), DesignError(h, 0, e, zeroPhaseTarget)});
+    cands.push_back({h, MainTap(h), bins.Of(h, 0, false)});
   };
+  const Vec zeroPhaseTarget;
   const bool manualLatency = !r.fir.AutoLatency;
   const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
   if (r.phaseOn) {
@@ -349,6 +360,20 @@ BellPoints PointsOf(const Vec& freq) {
   return p;
 }
 
+// num/den of |H|^2 at every point, multiplied into acc.
+void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
+  if (g == 0) return;
+  const BiquadRecord s = DesignBell(f, q, g);
+  const double d1 = -s.a1, d2 = -s.a2;
+  const double n0 = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2),
+               n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
+  const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
+  for (std::size_t k = 0; k < acc.size(); ++k) {
+    const double ph = p.phi[k];
+    acc[k] *= std::max(n0 + (n1 + n2 * ph) * ph, 1e-300) / std::max(m0 + (m1 + m2 * ph) * ph, 1e-300);
+  }
+}
+
 void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
   if (g == 0) return;
   const BiquadRecord s = DesignBell(f, q, g);
@@ -383,14 +408,25 @@ struct Fit {
     p[2] = std::clamp(p[2], std::log(0.4), std::log(128.0));
   }
 
-  // Levenberg-Marquardt over the bands in `active` (others fixed in `base`).
+  // Levenberg-Marquardt over the bands in `active` (others fixed in `base`, dB). The
+  // bands multiply as powers, so a model costs one logarithm a point.
   void Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base,
                 int iterations) const {
     const std::size_t m = r.freq.size();
     const int np = int(active.size()) * 3;
-    auto model = [&](const std::vector<double>& p, Vec& out) {
+    auto bandPower = [&](const double* p, Vec& out) {
+      out.assign(m, 1.0);
+      MulBellPower(std::exp(p[0]), std::exp(p[2]), p[1], pts, out);
+    };
+    std::vector<Vec> power(active.size());
+    for (std::size_t a = 0; a < active.size(); ++a) bandPower(&params[std::size_t(3 * active[a])], power[a]);
+    auto modelOf = [&](const std::vector<Vec>& pw, Vec& out) {
       out = base;
-      for (int b : active) AddBellDb(std::exp(p[3 * b]), std::exp(p[3 * b + 2]), p[3 * b + 1], pts, out);
+      for (std::size_t k = 0; k < m; ++k) {
+        double prod = 1.0;
+        for (const Vec& v : pw) prod *= v[k];
+        out[k] += 10 * std::log10(prod);
+      }
     };
     auto cost = [&](const Vec& mdl) {
       double c = 0;
@@ -401,50 +437,53 @@ struct Fit {
       return c;
     };
     Vec cur;
-    model(params, cur);
+    modelOf(power, cur);
     double c0 = cost(cur);
     double mu = 1e-2;
     Eigen::MatrixXd jac(m, np);
     Eigen::VectorXd res(m);
+    Vec moved;
     for (int it = 0; it < iterations; ++it) {
       for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = sw[k] * (r.target[k] - cur[k]);
       for (std::size_t a = 0; a < active.size(); ++a) {
-        const int b = active[a];
-        const double f = std::exp(params[3 * b]), g = params[3 * b + 1], q = std::exp(params[3 * b + 2]);
-        Vec own(m, 0.0);
-        AddBellDb(f, q, g, pts, own);
         for (int j = 0; j < 3; ++j) {
-          std::vector<double> p2(params.begin() + 3 * b, params.begin() + 3 * b + 3);
+          double p2[3] = {params[std::size_t(3 * active[a])], params[std::size_t(3 * active[a] + 1)],
+                          params[std::size_t(3 * active[a] + 2)]};
           const double h = j == 1 ? 1e-3 : 1e-5;
-          p2[std::size_t(j)] += h;
-          Vec moved(m, 0.0);
-          AddBellDb(std::exp(p2[0]), std::exp(p2[2]), p2[1], pts, moved);
+          p2[j] += h;
+          bandPower(p2, moved);
           for (std::size_t k = 0; k < m; ++k)
-            jac(Eigen::Index(k), Eigen::Index(3 * a + std::size_t(j))) = sw[k] * (moved[k] - own[k]) / h;
+            jac(Eigen::Index(k), Eigen::Index(3 * a + std::size_t(j))) =
+                sw[k] * 10 * std::log10(moved[k] / power[a][k]) / h;
         }
       }
       const Eigen::MatrixXd jtj = jac.transpose() * jac;
       const Eigen::VectorXd jtr = jac.transpose() * res;
       bool improved = false;
-      for (int tries = 0; tries < 12 && !improved; ++tries) {
+      for (int tries = 0; tries < 10 && !improved; ++tries) {
         Eigen::MatrixXd a = jtj;
         for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
         const Eigen::VectorXd step = a.ldlt().solve(jtr);
         std::vector<double> trial = params;
+        std::vector<Vec> trialPower(active.size());
         for (std::size_t aIdx = 0; aIdx < active.size(); ++aIdx) {
-          const int b = active[aIdx];
-          for (int j = 0; j < 3; ++j) trial[std::size_t(3 * b + j)] += step(Eigen::Index(3 * aIdx + std::size_t(j)));
-          Clamp(&trial[std::size_t(3 * b)]);
+          const std::size_t b = std::size_t(3 * active[aIdx]);
+          for (std::size_t j = 0; j < 3; ++j) trial[b + j] += step(Eigen::Index(3 * aIdx + j));
+          Clamp(&trial[b]);
+          bandPower(&trial[b], trialPower[aIdx]);
         }
         Vec mdl;
-        model(trial, mdl);
+        modelOf(trialPower, mdl);
         const double c1 = cost(mdl);
         if (c1 < c0) {
+          const bool small = c0 - c1 < 1e-7 * c0;
           params = trial;
-          cur = mdl;
-          improved = true;
+          power = std::move(trialPower);
+          cur = std::move(mdl);
           c0 = c1;
+          improved = true;
           mu = std::max(mu / 3, 1e-9);
+          if (small) return;
         } else {
           mu *= 4;
         }
@@ -473,10 +512,12 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
   return acc;
 }
 
-Cplx IirResponse(const std::vector<IirBand>& bands, double f) {
-  Cplx h = 1.0;
-  for (const auto& b : bands)
-    h *= SectionResponse(DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode)), f);
+CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
+  std::vector<BiquadRecord> s;
+  for (const auto& b : bands) s.push_back(DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode)));
+  CVec h(freq.size(), Cplx(1.0, 0.0));
+  for (std::size_t k = 0; k < freq.size(); ++k)
+    for (const auto& x : s) h[k] *= SectionResponse(x, freq[k]);
   return h;
 }
 
@@ -535,7 +576,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     });
     if (ext.size() > std::size_t(count)) ext.resize(std::size_t(count));
     for (std::size_t k : ext) addBand(r.target, k);
-    if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 400);
+    if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 40);
   }
   // Then greedy: the largest weighted residual left, while bands remain.
   while (int(all.size()) < count) {
@@ -553,8 +594,9 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     if (best <= 0.05) break;
     addBand(res, kmax);
     fit.Optimise(params, {all.back()}, md, 20);
-    fit.Optimise(params, all, Vec(m, 0.0), 30);
+    fit.Optimise(params, all, Vec(m, 0.0), 6);
   }
+  if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 40);
 
   // Quantise, then a +-1 code descent on cached band responses.
   const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));

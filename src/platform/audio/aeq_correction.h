@@ -76,7 +76,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r);
 
 // dB of coded bells on the points, and the complex response.
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq);
-Cplx IirResponse(const std::vector<IirBand>& bands, double f);
+CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq);
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
 

@@ -8,6 +8,7 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/numeric/vec_kernels.h"
 
 namespace audio {
 namespace {
@@ -290,12 +291,20 @@ int AeqEngine::ConvertRawIr(const Vec& samples, Vec& freqHz, Vec& magnDb, Vec& p
   magnDb.resize(bins);
   phaseDeg.resize(bins);
   constexpr double kPi = 3.14159265358979323846;
+  // The rotation by recurrence, set exact again every 256 bins.
+  const Cplx step = std::polar(1.0, 2 * kPi * p / n);
+  Cplx rot = 1.0;
   for (std::size_t k = 0; k < bins; ++k) {
-    const Cplx v = x[k] * std::polar(1.0, 2 * kPi * double(k) * p / n);
+    if (k % 256 == 0) rot = std::polar(1.0, 2 * kPi * double(k) * p / n);
+    x[k] *= rot;
+    rot *= step;
     freqHz[k] = double(k) * sampleRate / n;
-    const double a = std::abs(v);
-    magnDb[k] = a > 1e-10 ? 20 * std::log10(a) : -200.0;
-    phaseDeg[k] = std::arg(v) * 180.0 / kPi;
+  }
+  numeric::Kernels().InterleavedToDbPhase(reinterpret_cast<const double*>(x.data()), magnDb.data(),
+                                          phaseDeg.data(), std::int32_t(bins));
+  for (std::size_t k = 0; k < bins; ++k) {
+    if (magnDb[k] < -200.0) magnDb[k] = -200.0;
+    phaseDeg[k] *= 180.0 / kPi;
   }
   return 0;
 }

@@ -109,7 +109,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     IirRequest ir;
     const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
     const double a = std::max(20.0, mLo / 1.5), b = std::min(20000.0, kind == 1 ? mHi * 1.5 : mHi);
-    constexpr int kPoints = 600;
+    constexpr int kPoints = 300;
     for (int i = 0; i < kPoints && b > a; ++i) {
       const double x = a * std::pow(b / a, double(i) / (kPoints - 1));
       ir.freq.push_back(x);
@@ -130,11 +130,10 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   }
   Vec iirDb(m, 0.0);
   CVec iirC(m, Cplx(1.0, 0.0));
-  if (!bells.empty())
-    for (std::size_t k = 0; k < m; ++k) {
-      iirC[k] = IirResponse(bells, f[k]);
-      iirDb[k] = 20 * std::log10(std::max(std::abs(iirC[k]), 1e-12));
-    }
+  if (!bells.empty()) {
+    iirC = IirResponse(bells, f);
+    for (std::size_t k = 0; k < m; ++k) iirDb[k] = 20 * std::log10(std::max(std::abs(iirC[k]), 1e-12));
+  }
 
   // FIR part.
   CVec firC(m, Cplx(1.0, 0.0));

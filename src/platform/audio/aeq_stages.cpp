@@ -1,5 +1,7 @@
 #include "platform/audio/aeq_stages.h"
 
+#include "platform/numeric/vec_kernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -41,9 +43,15 @@ double MeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
   return sw > 0 ? s / sw : 0.0;
 }
 
-double BellDbAt(const AeqParamPeq& p, double f) {
-  if (!p.Enabled || p.FilterType != 0 || p.Gain == 0) return 0.0;
-  return 20 * std::log10(std::abs(SectionResponse(DesignBell(p.Freq, p.Q, p.Gain), f)));
+// dB of the enabled bells on the grid.
+Vec BellsDb(const std::array<AeqParamPeq, 10>& peq, const Vec& f) {
+  Vec db(f.size(), 0.0);
+  for (const auto& p : peq) {
+    if (!p.Enabled || p.FilterType != 0 || p.Gain == 0) continue;
+    const BiquadRecord s = DesignBell(p.Freq, p.Q, p.Gain);
+    for (std::size_t k = 0; k < f.size(); ++k) db[k] += 20 * std::log10(std::abs(SectionResponse(s, f[k])));
+  }
+  return db;
 }
 
 // The automatic windows of both modes on the aligned IR (reference at index nNeg).
@@ -211,11 +219,9 @@ void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, V
                     Vec& unwrap, Vec& groupDly) {
   magn.resize(s.size());
   phase.resize(s.size());
-  for (std::size_t k = 0; k < s.size(); ++k) {
-    const double a = std::abs(s[k]);
-    magn[k] = a > 1e-10 ? 20 * std::log10(a) + shiftDb : -200.0;
-    phase[k] = std::arg(s[k]);
-  }
+  numeric::Kernels().InterleavedToDbPhase(reinterpret_cast<const double*>(s.data()), magn.data(), phase.data(),
+                                          std::int32_t(s.size()));
+  for (double& v : magn) v = v > -200.0 ? v + shiftDb : -200.0;
   UnwrapPhase(phase, unwrap);
   GroupDelay(freq, unwrap, groupDly);
 }
@@ -410,16 +416,13 @@ TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& 
       else if (f[k] > hi) base[k] = autoBase[k] - autoBase[kh];
     }
   }
+  const Vec bells = BellsDb(tg.Peq, f);
+  t.post = BellsDb(p.PostEq.Peq, f);
   t.target.resize(m);
-  t.post.resize(m);
   t.sum.resize(m);
   for (std::size_t k = 0; k < m; ++k) {
-    double bells = 0, post = 0;
-    for (const auto& b : tg.Peq) bells += BellDbAt(b, f[k]);
-    for (const auto& b : p.PostEq.Peq) post += BellDbAt(b, f[k]);
-    t.target[k] = base[k] + seg[k] + bells + tg.TargetLevel;
-    t.post[k] = post;
-    t.sum[k] = t.target[k] + post;
+    t.target[k] = base[k] + seg[k] + bells[k] + tg.TargetLevel;
+    t.sum[k] = t.target[k] + t.post[k];
   }
   if (out) {
     out->TargetMagn = t.target;

@@ -1,0 +1,148 @@
+// The lab engine's hot paths on a simulated loudspeaker in a room (1 s at 48 kHz): a new
+// IR through all five stages, the correction stage alone per kind, a target drag step,
+// the raw-IR conversion against one plain FFTW transform of its length, and verify.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "platform/audio/aeq_dsp.h"
+#include "platform/audio/aeq_engine.h"
+
+namespace {
+
+using audio::Vec;
+
+// Direct-form run of one section over x.
+void Filter(const BiquadRecord& s, Vec& x) {
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (double& v : x) {
+    const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.a1 * y1 + s.a2 * y2;
+    x2 = x1;
+    x1 = v;
+    y2 = y1;
+    y1 = y;
+    v = y;
+  }
+}
+
+BiquadRecord Peak(double f0, double g, double q) {
+  const double a = std::pow(10.0, g / 40), w = 2 * 3.14159265358979 * f0 / 48000, al = std::sin(w) / (2 * q);
+  const double a0 = 1 + al / a;
+  BiquadRecord r;
+  r.b0 = (1 + al * a) / a0;
+  r.b1 = -2 * std::cos(w) / a0;
+  r.b2 = (1 - al * a) / a0;
+  r.a1 = 2 * std::cos(w) / a0;
+  r.a2 = -(1 - al / a) / a0;
+  return r;
+}
+
+// A loudspeaker (four bells) in a room: reflections and a decaying noise tail.
+Vec RoomIr() {
+  Vec x(48000, 0.0);
+  x[2400] = 1.0;
+  std::mt19937 rng(3);
+  std::normal_distribution<double> n(0, 1);
+  const int refl[] = {2400 + 170, 2400 + 420, 2400 + 900};
+  const double gain[] = {0.45, -0.3, 0.25};
+  for (int i = 0; i < 3; ++i) x[std::size_t(refl[i])] += gain[i];
+  for (int i = 2400 + 1200; i < 48000; ++i) x[std::size_t(i)] += 0.05 * std::exp(-(i - 3600) / 6000.0) * n(rng);
+  for (int i = 0; i < 48000; ++i) x[std::size_t(i)] += 1e-5 * n(rng);
+  for (const auto& s : {Peak(80, 8, 6), Peak(500, 3, 2), Peak(1500, -4, 1), Peak(6000, 3, 3)}) Filter(s, x);
+  return x;
+}
+
+struct Fixture {
+  Vec raw = RoomIr();
+  Vec f, m, ph;
+  Fixture() { audio::AeqEngine::ConvertRawIr(raw, f, m, ph, 48000); }
+};
+Fixture& Data() {
+  static Fixture d;
+  return d;
+}
+
+std::unique_ptr<audio::AeqEngine> Engine(int kind) {
+  auto e = std::make_unique<audio::AeqEngine>();
+  e->setSynchronousForTests(true);
+  audio::AeqParamSet p;
+  p.CorrectionKind = kind;
+  e->SetParameters(p);
+  e->SetImpulseResponse(Data().f, Data().m, Data().ph);
+  return e;
+}
+
+void BM_PlainFftw65536(benchmark::State& state) { bench::RunPlainFftw(state, Vec(65536, 0.5), 1); }
+
+void BM_ConvertRawIr_1s(benchmark::State& state) {
+  Vec f, m, ph;
+  for (auto _ : state) {
+    audio::AeqEngine::ConvertRawIr(Data().raw, f, m, ph, 48000);
+    benchmark::DoNotOptimize(m.data());
+  }
+  state.counters["samples"] = double(Data().raw.size());
+  state.counters["points"] = double(f.size());
+}
+
+void BM_NewIr_AtoE(benchmark::State& state) {
+  auto e = Engine(int(state.range(0)));
+  for (auto _ : state) e->SetImpulseResponse(Data().f, Data().m, Data().ph);
+  state.counters["kind"] = double(state.range(0));
+  state.counters["snapshot_MB"] = double(e->Results().Bytes()) / (1 << 20);
+  state.counters["bins"] = double(e->Results().AeqFreqLin.size());
+}
+
+void BM_StageE(benchmark::State& state) {
+  auto e = Engine(int(state.range(0)));
+  audio::AeqParamFir fir;
+  for (auto _ : state) e->FirChanged(fir);
+  state.counters["kind"] = double(state.range(0));
+  state.counters["taps"] = fir.Taps;
+}
+
+void BM_TargetDragStep(benchmark::State& state) {
+  auto e = Engine(0);
+  audio::AeqParamTarget t;
+  int i = 0;
+  for (auto _ : state) {
+    t.TargetLevel = (i++ % 10) * 0.5;
+    e->TargetChanged(t);
+  }
+}
+
+void BM_VerifyEngine(benchmark::State& state) {
+  auto e = Engine(0);
+  audio::AeqParamIrWindow w = e->Results().IrWindowResult;
+  audio::AeqParamSmoothing sm, sp;
+  Vec v[12];
+  for (auto _ : state)
+    audio::AeqEngine::VerifyEngine(Data().raw, 0, w, sm, sp, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                                   v[9], v[10], v[11], 48000);
+  state.counters["cut_samples"] = double(v[0].size());
+}
+
+BENCHMARK(BM_PlainFftw65536);
+BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::PrintAgainstFloor(reporter, "BM_PlainFftw65536", "one plain FFTW transform of 65536 points", 32);
+  benchmark::Shutdown();
+  return 0;
+}
