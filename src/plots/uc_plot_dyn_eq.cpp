@@ -70,7 +70,6 @@ YRange& UCPl0tDynEq::ClassRange() {
 
 UCPl0tDynEq::UCPl0tDynEq(QWidget* parent)
     : PlotWidget(DynEqVariant(), &ClassRange(), parent),
-      cursorTimer_(std::make_unique<plotcore::QtTicker>()),
       raiseBand_([this](const BandStep& s) { emit ReceiveDEQFromPlot(s.index, s.fr, s.gn, false); }),
       raiseQ_([this](const QStep& s) { emit ReceiveDEQFromPlotQ(s.index, s.q, false); }) {
   if (LanguageIndex > 1) LanguageIndex = 0;
@@ -98,23 +97,19 @@ UCPl0tDynEq::UCPl0tDynEq(QWidget* parent)
     }
     if (qRight_->isVisible()) {
       p.setPen(BandColour(dragHandle_ / 2));
-      p.drawLine(QPointF(line1_.x1, line1_.y), QPointF(line1_.x2, line1_.y));
-      p.drawLine(QPointF(line2_.x1, line2_.y), QPointF(line2_.x2, line2_.y));
+      p.drawLine(QPointF(lines_.rightX1, lines_.y), QPointF(lines_.rightX2, lines_.y));
+      p.drawLine(QPointF(lines_.leftX1, lines_.y), QPointF(lines_.leftX2, lines_.y));
     }
     if (lineVisible_) {
       p.setPen(lineColour_);
       p.drawLine(QPointF(lineX_, 0), QPointF(lineX_, pic_->height()));
     }
   };
-  cursorTimer_->onTick = [this] { CursorTick(); };
+  sizer_.size = [this](int i, bool big) { SizeHandle(i, big); };
+  sizer_.hideQ = [this] { HideQHandles(); };
 }
 
 UCPl0tDynEq::~UCPl0tDynEq() = default;
-
-void UCPl0tDynEq::SetCursorTicker(std::unique_ptr<plotcore::Ticker> t) {
-  cursorTimer_ = std::move(t);
-  cursorTimer_->onTick = [this] { CursorTick(); };
-}
 
 QRect UCPl0tDynEq::TraceRowRect(int row) const {
   return TraceStrip::Row(row).translated(traces_->pos());
@@ -209,24 +204,7 @@ void UCPl0tDynEq::HideQHandles() {
   pic_->update();
 }
 
-void UCPl0tDynEq::ShrinkAll(bool checkDrag, int except) {
-  for (int i = 0; i < 10; ++i) {
-    if (!big_[static_cast<std::size_t>(i)]) continue;
-    SizeHandle(i, false);
-    big_[static_cast<std::size_t>(i)] = false;
-    if (!checkDrag || dragHandle_ != except) HideQHandles();
-  }
-}
-
-void UCPl0tDynEq::CursorTick() {
-  ShrinkAll(false, -1);
-  cursorTimer_->SetInterval(5000);
-}
-
-void UCPl0tDynEq::ResetCursorBig() {
-  ShrinkAll(false, -1);
-  cursorTimer_->Start(cursorTimer_->Interval() > 0 ? cursorTimer_->Interval() : 3000);
-}
+void UCPl0tDynEq::ResetCursorBig() { sizer_.ResetBig(); }
 
 void UCPl0tDynEq::SetBandFlags(std::int16_t slot, int b) {
   auto& boost = shown_[static_cast<std::size_t>(2 * b)];
@@ -248,7 +226,7 @@ void UCPl0tDynEq::SetBandFlags(std::int16_t slot, int b) {
 }
 
 void UCPl0tDynEq::SetPosCursor(std::int16_t idx, std::int16_t index) {
-  if (placeLocked_ || !SlotOk(idx) || index < 0 || index > 4) return;
+  if (drag_.holdPlacement || !SlotOk(idx) || index < 0 || index > 4) return;
   const int b = index;
   const std::int16_t keep = slot_;
   slot_ = idx;
@@ -323,7 +301,7 @@ void UCPl0tDynEq::Inizialize(std::int16_t tidx) {
   traces_->show();
   traces_->raise();
   RefreshTrakes();
-  cursorTimer_->Start(3000);
+  sizer_.Start(3000);
 }
 
 void UCPl0tDynEq::RefreshPlot(std::int16_t tidx, std::int16_t deqSel) {
@@ -451,35 +429,24 @@ QString UCPl0tDynEq::HandleText(int index, double freq, double gain, int code) c
 }
 
 void UCPl0tDynEq::HandleHovered(int i) {
-  if (handleTracking_ || qDragging_) return;
-  ShrinkAll(true, i);
-  big_[static_cast<std::size_t>(i)] = true;
-  SizeHandle(i, true);
-  cursorTimer_->SetInterval(5000);
+  if (drag_.dragging || qDrag_.dragging) return;
+  sizer_.Hover(i, dragHandle_);
 }
 
 void UCPl0tDynEq::PlaceQHandles(int index) {
   // Codes from the device image can exceed the table; the display keeps to 0..100.
   dragQCode_ = static_cast<std::int16_t>(std::clamp<int>(
       GetDeqBandSetting(slot_, deqSel_, static_cast<std::int16_t>(index / 2), static_cast<std::int16_t>(index & 1)), 0, 100));
-  const QRectF m = markers_[static_cast<std::size_t>(index)];
-  const double L = 114 - dragQCode_;
-  line1_.x1 = m.left() + m.width();
-  line1_.x2 = line1_.x1 + L;
-  line2_.x2 = m.left();
-  line2_.x1 = line2_.x2 - L;
-  line1_.y = line2_.y = m.top() + m.height() / 2;
-  const double top = line1_.y - std::floor(qRight_->height() / 2.0);
-  qRight_->SetPos(line1_.x2, top);
-  qLeft_->SetPos(line2_.x1 - qLeft_->width(), top);
+  lines_ = PlaceQLines(markers_[static_cast<std::size_t>(index)], dragQCode_);
+  const double top = lines_.y - std::floor(qRight_->height() / 2.0);
+  qRight_->SetPos(lines_.rightX2, top);
+  qLeft_->SetPos(lines_.leftX1 - qLeft_->width(), top);
   pic_->update();
 }
 
 void UCPl0tDynEq::HandlePressed(int i, QPointF pos) {
-  big_[static_cast<std::size_t>(i)] = true;
   bandShape_ = i / 2 == 0 ? 0 : i / 2 == 4 ? 1 : 2;
-  SizeHandle(i, true);
-  cursorTimer_->Stop();
+  sizer_.Press(i);
   dragHandle_ = static_cast<std::int16_t>(i);
   PlaceQHandles(i);
   if (bandShape_ == 2) {
@@ -492,110 +459,101 @@ void UCPl0tDynEq::HandlePressed(int i, QPointF pos) {
     HideQHandles();
   }
   HandleLabel* h = handles_[static_cast<std::size_t>(i)];
-  handleTracking_ = true;
   tracking_ = true;
   halfHandle_ = h->width() / 2.0;
   yPlus12_ = engine_.ValueToY(engine_.yShift + 12);
   yZero_ = engine_.ValueToY(engine_.yShift);
   yMinus12_ = engine_.ValueToY(engine_.yShift - 12);
-  dragLeft_ = h->Left();
-  dragTop_ = h->Top();
-  grabX_ = pos.x() - dragLeft_;
-  grabY_ = pos.y() - dragTop_;
-  readoutFreq_ = ui::RoundHalfEven(engine_.XToFrequency(dragLeft_ + halfHandle_), 0);
-  readoutGain_ = ui::RoundHalfEven(std::floor(engine_.YToValue(dragTop_ + halfHandle_) * 2) * 0.5, 1);
+  drag_.Press(h->Left(), h->Top(), pos);
+  readoutFreq_ = ui::RoundHalfEven(engine_.XToFrequency(drag_.left + halfHandle_), 0);
+  readoutGain_ = ui::RoundHalfEven(std::floor(engine_.YToValue(drag_.top + halfHandle_) * 2) * 0.5, 1);
   ShowReadout(HandleText(i, readoutFreq_, readoutGain_, dragQCode_));
   emit ClickOnCursor(static_cast<std::int16_t>(i));
 }
 
+UCPl0tDynEq::BandStep UCPl0tDynEq::Step() const {
+  return {dragHandle_, static_cast<std::int16_t>(std::nearbyint(readoutFreq_)),
+          static_cast<std::int16_t>(std::nearbyint(std::fabs(readoutGain_ * 2)))};
+}
+
 void UCPl0tDynEq::HandleMoved(int i, QPointF pos) {
-  if (!handleTracking_ || i != dragHandle_) return;
+  if (!drag_.dragging || i != dragHandle_) return;
   const double h = halfHandle_;
-  dragLeft_ = pos.x() - grabX_;
-  dragTop_ = pos.y() - grabY_;
-  if (dragTop_ < -h) dragTop_ = -h;
-  if (dragTop_ > engine_.picHeight - h) dragTop_ = engine_.picHeight - h;
+  drag_.Follow(pos);
+  double& top = drag_.top;
+  double& left = drag_.left;
+  if (top < -h) top = -h;
+  if (top > engine_.picHeight - h) top = engine_.picHeight - h;
   if (i % 2 == 0) {
-    if (dragTop_ < yPlus12_ - h) dragTop_ = yPlus12_ - h;
-    if (dragTop_ > yZero_ - h) dragTop_ = yZero_ - h;
+    if (top < yPlus12_ - h) top = yPlus12_ - h;
+    if (top > yZero_ - h) top = yZero_ - h;
   } else {
-    if (dragTop_ < yZero_ - h) dragTop_ = yZero_ - h;
-    if (dragTop_ > yMinus12_ - h) dragTop_ = yMinus12_ - h;
+    if (top < yZero_ - h) top = yZero_ - h;
+    if (top > yMinus12_ - h) top = yMinus12_ - h;
   }
-  if (dragLeft_ < -h) dragLeft_ = -h;
-  if (dragLeft_ > engine_.picWidth - h) dragLeft_ = engine_.picWidth - h;
-  if (dragLeft_ < engine_.FrequencyToX(30) - h) dragLeft_ = engine_.FrequencyToX(30) - h;
-  if (dragLeft_ > engine_.FrequencyToX(20000) - h) dragLeft_ = engine_.FrequencyToX(20000) - h;
-  HandleLabel* hl = handles_[static_cast<std::size_t>(i)];
-  hl->SetPos(dragLeft_, dragTop_);
-  const int other = i % 2 == 0 ? i + 1 : i - 1;
+  if (left < -h) left = -h;
+  if (left > engine_.picWidth - h) left = engine_.picWidth - h;
+  if (left < engine_.FrequencyToX(30) - h) left = engine_.FrequencyToX(30) - h;
+  if (left > engine_.FrequencyToX(20000) - h) left = engine_.FrequencyToX(20000) - h;
+  handles_[static_cast<std::size_t>(i)]->SetPos(left, top);
   CentreMarker(i);
   PlaceQHandles(i);
-  readoutFreq_ = ui::RoundHalfEven(engine_.XToFrequency(dragLeft_ + h), 0);
-  readoutGain_ = std::clamp(
-      ui::RoundHalfEven(std::floor(engine_.YToValue(dragTop_ + h) * 2) * 0.5, 1), -12.0, 12.0);
+  readoutFreq_ = ui::RoundHalfEven(engine_.XToFrequency(left + h), 0);
+  readoutGain_ = std::clamp(ui::RoundHalfEven(std::floor(engine_.YToValue(top + h) * 2) * 0.5, 1), -12.0, 12.0);
+  const int other = i % 2 == 0 ? i + 1 : i - 1;
   PlaceHandle(other, StoredGain(slot_, other), readoutFreq_);
   ShowReadout(HandleText(i, readoutFreq_, readoutGain_, dragQCode_));
   repaint();
-  placeLocked_ = true;
-  handleMoved_ = true;
-  raiseBand_.Post({static_cast<std::int16_t>(i), static_cast<std::int16_t>(std::nearbyint(readoutFreq_)),
-                   static_cast<std::int16_t>(std::nearbyint(std::fabs(readoutGain_ * 2)))});
+  drag_.holdPlacement = true;
+  drag_.moved = true;
+  raiseBand_.Post(Step());
 }
 
-void UCPl0tDynEq::HandleReleased(int i) {
-  if (!handleTracking_) return;
-  handleTracking_ = false;
+void UCPl0tDynEq::HandleReleased(int) {
+  if (!drag_.dragging) return;
   tracking_ = false;
   HideReadout();
-  if (handleMoved_) {
-    handleMoved_ = false;
-    placeLocked_ = false;
-    raiseBand_.Post({static_cast<std::int16_t>(i), static_cast<std::int16_t>(std::nearbyint(readoutFreq_)),
-                     static_cast<std::int16_t>(std::nearbyint(std::fabs(readoutGain_ * 2)))});
-  }
-  cursorTimer_->Start(5000);
+  if (drag_.Release()) raiseBand_.Post(Step());
+  sizer_.Release();
 }
 
 // ---- Q handles ----
 
 int UCPl0tDynEq::QCodeFromLine(int side) const {
-  const double len = side == 0 ? line1_.x2 - line1_.x1 : line2_.x2 - line2_.x1;
-  return static_cast<int>(std::nearbyint(100 - (len - 14)));
+  return QCodeOfLength(side == 0 ? lines_.rightX2 - lines_.rightX1 : lines_.leftX2 - lines_.leftX1);
 }
 
 void UCPl0tDynEq::QPressed(int side, QPointF pos) {
-  cursorTimer_->Stop();
+  sizer_.Timer().Stop();
   qFreq_ = StoredFreq(slot_, dragHandle_ / 2);
   qGain_ = StoredGain(slot_, dragHandle_);
   ShowReadout(HandleText(dragHandle_, qFreq_, qGain_, dragQCode_));
-  qDragging_ = true;
-  HandleLabel* q = side == 0 ? qRight_ : qLeft_;
-  grabX_ = pos.x() - q->Left();
+  const HandleLabel* q = side == 0 ? qRight_ : qLeft_;
+  qDrag_.Press(q->Left(), q->Top(), pos);
 }
 
 void UCPl0tDynEq::QMoved(int side, QPointF pos) {
-  if (!qDragging_) return;
-  const double marker = markers_[static_cast<std::size_t>(dragHandle_)].left();
-  const double markerRight = marker + markers_[static_cast<std::size_t>(dragHandle_)].width();
+  if (!qDrag_.dragging) return;
+  qDrag_.Follow(pos);
+  const QRectF marker = markers_[static_cast<std::size_t>(dragHandle_)];
   int code;
   if (side == 0) {
-    const double left = std::clamp(pos.x() - grabX_, line1_.x1 + 14, line1_.x1 + 110);
+    const double left = std::clamp(qDrag_.left, lines_.rightX1 + kQLineMin, lines_.rightX1 + kQLineMax);
     qRight_->SetPos(left, qRight_->Top());
-    line1_.x2 = left;
+    lines_.rightX2 = left;
     code = QCodeFromLine(0);
-    line2_.x2 = marker;
-    line2_.x1 = line2_.x2 - (114 - code);
-    qLeft_->SetPos(line2_.x1 - qLeft_->width(), qLeft_->Top());
+    lines_.leftX2 = marker.left();
+    lines_.leftX1 = lines_.leftX2 - (kQLineBase - code);
+    qLeft_->SetPos(lines_.leftX1 - qLeft_->width(), qLeft_->Top());
   } else {
     const double w = qLeft_->width();
-    const double left = std::clamp(pos.x() - grabX_, line2_.x2 - 110 - w, line2_.x2 - 14 - w);
+    const double left = std::clamp(qDrag_.left, lines_.leftX2 - kQLineMax - w, lines_.leftX2 - kQLineMin - w);
     qLeft_->SetPos(left, qLeft_->Top());
-    line2_.x1 = left + w;
+    lines_.leftX1 = left + w;
     code = QCodeFromLine(1);
-    line1_.x1 = markerRight;
-    line1_.x2 = line1_.x1 + (114 - code);
-    qRight_->SetPos(line1_.x2, qRight_->Top());
+    lines_.rightX1 = marker.left() + marker.width();
+    lines_.rightX2 = lines_.rightX1 + (kQLineBase - code);
+    qRight_->SetPos(lines_.rightX2, qRight_->Top());
   }
   pic_->update();
   raiseQ_.Post({dragHandle_, static_cast<std::int16_t>(code)});
@@ -603,11 +561,11 @@ void UCPl0tDynEq::QMoved(int side, QPointF pos) {
 }
 
 void UCPl0tDynEq::QReleased(int side) {
-  if (!qDragging_) return;
-  qDragging_ = false;
+  if (!qDrag_.dragging) return;
+  qDrag_.dragging = false;
   HideReadout();
   raiseQ_.Post({dragHandle_, static_cast<std::int16_t>(QCodeFromLine(side))});
-  cursorTimer_->Start(5000);
+  sizer_.Release();
 }
 
 }  // namespace plots

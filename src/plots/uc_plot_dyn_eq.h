@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "plots/handle_core.h"
 #include "plots/handle_label.h"
 #include "plots/plot_widget.h"
 #include "plots/state.h"
@@ -35,8 +36,8 @@ class UCPl0tDynEq : public PlotWidget {
   void SetFillArea(bool tPlotArea) { fillArea_ = tPlotArea; }
 
   static YRange& ClassRange();
-  void SetCursorTicker(std::unique_ptr<plotcore::Ticker> t);
-  plotcore::Ticker& CursorTicker() { return *cursorTimer_; }
+  void SetCursorTicker(std::unique_ptr<plotcore::Ticker> t) { sizer_.SetTimer(std::move(t)); }
+  plotcore::Ticker& CursorTicker() { return sizer_.Timer(); }
 
   // State the tests and the host read.
   std::int16_t DeviceSlot() const { return slot_; }
@@ -45,17 +46,13 @@ class UCPl0tDynEq : public PlotWidget {
   bool CursorOn() const { return cursorOn_; }
   std::int16_t DragHandle() const { return dragHandle_; }
   bool HandleShown(int i) const { return shown_[static_cast<std::size_t>(i)]; }
-  bool HandleBig(int i) const { return big_[static_cast<std::size_t>(i)]; }
+  bool HandleBig(int i) const { return sizer_.Big(i); }
   HandleLabel* Handle(int i) const { return handles_[static_cast<std::size_t>(i)]; }
   HandleLabel* QHandle(int side) const { return side == 0 ? qRight_ : qLeft_; }
   QRectF Marker(int i) const { return markers_[static_cast<std::size_t>(i)]; }
   bool QHandlesShown() const { return qRight_->isVisible(); }
-  // Line1 (right) and Line2 (left) of the Q handles: x1, x2, y.
-  struct QLine {
-    double x1 = 0, x2 = 0, y = 0;
-  };
-  QLine Line1() const { return line1_; }
-  QLine Line2() const { return line2_; }
+  // Line1 (right) and Line2 (left) of the Q handles.
+  const QLines& Lines() const { return lines_; }
   QRect CursorRect() const { return {36, 1, 57, 20}; }
   QRect TraceRowRect(int row) const;  // in the picture
   const QString& CursorCaption() const { return cursorCaption_; }
@@ -95,12 +92,10 @@ class UCPl0tDynEq : public PlotWidget {
   void PlaceAllHandles();
   void SizeHandle(int i, bool big);
   void HideQHandles();
-  void ShrinkAll(bool hideQIf, int except);
   void PlaceQHandles(int index);
   QString QText(int index, int code) const;
   QString HandleText(int index, double freq, double gain, int code) const;
   QColor BandColour(int band) const;
-  void CursorTick();
 
   void HandlePressed(int i, QPointF pos);
   void HandleMoved(int i, QPointF pos);
@@ -110,6 +105,7 @@ class UCPl0tDynEq : public PlotWidget {
   void QMoved(int side, QPointF pos);
   void QReleased(int side);
   int QCodeFromLine(int side) const;
+  BandStep Step() const;
 
   void DrawMaximumCurve(const std::vector<float>& curve, QColor colour);
   void DrawLiveCurve(const std::vector<float>& curve);
@@ -118,19 +114,19 @@ class UCPl0tDynEq : public PlotWidget {
   std::array<HandleLabel*, 10> handles_{};
   std::array<QRectF, 10> markers_{};
   std::array<bool, 10> shown_{};
-  std::array<bool, 10> big_{};
   std::array<bool, 10> markerBorderOrange_{};
   HandleLabel* qRight_;  // Label2 with Line1
   HandleLabel* qLeft_;   // Label3 with Line2
-  QLine line1_, line2_;
+  QLines lines_;
   TraceStrip* traces_;
-  std::unique_ptr<plotcore::Ticker> cursorTimer_;
+  HandleSizer sizer_{10};
 
   std::int16_t slot_ = 0, deqSel_ = 0;
   bool fillArea_ = false, cursorOn_ = false;
   std::int16_t dragHandle_ = 0, dragQCode_ = 0, bandShape_ = 0;
-  bool handleTracking_ = false, qDragging_ = false, handleMoved_ = false, placeLocked_ = false;
-  double dragLeft_ = 0, dragTop_ = 0, grabX_ = 0, grabY_ = 0, halfHandle_ = 4;
+  HandleDrag drag_;   // a band handle; holdPlacement keeps SetPosCursor away meanwhile
+  HandleDrag qDrag_;  // a Q handle (x only)
+  double halfHandle_ = 4;
   double yPlus12_ = 0, yZero_ = 0, yMinus12_ = 0;
   double readoutFreq_ = 0, readoutGain_ = 0, qFreq_ = 0, qGain_ = 0;
   QString cursorCaption_ = QStringLiteral("CURSOR");

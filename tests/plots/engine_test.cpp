@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "plots/engine.h"
+#include "plots/handle_core.h"
 
 using namespace plots;
 using plots_test::PlotTest;
@@ -223,4 +224,18 @@ TEST(EngineText, NumberAndLabelTexts) {
   EXPECT_EQ(NumberText(20048), "20048");
   EXPECT_EQ(LabelValueText(-30), "-30.0");
   EXPECT_EQ(LabelValueText(-27.5), "-27.5");
+}
+
+TEST(HandleCore, QLinesAndCodes) {
+  const QRectF marker(100, 50, 12, 12);
+  for (auto [code, len] : {std::pair{100, 14}, {4, 110}, {40, 74}, {0, 114}}) {
+    const QLines l = PlaceQLines(marker, code);
+    EXPECT_DOUBLE_EQ(l.rightX1, 112);
+    EXPECT_DOUBLE_EQ(l.rightX2 - l.rightX1, len);
+    EXPECT_DOUBLE_EQ(l.leftX2, 100);
+    EXPECT_DOUBLE_EQ(l.leftX2 - l.leftX1, len);
+    EXPECT_DOUBLE_EQ(l.y, 56);
+    EXPECT_EQ(QCodeOfLength(len), code);
+  }
+  EXPECT_EQ(QCodeOfLength(14.5), 100);  // 99.5: halves to even
 }

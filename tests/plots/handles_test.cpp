@@ -316,7 +316,7 @@ TEST_F(DynEqTest, QHandleCodesRunFromFourToHundred) {
   auto* h = plot.Handle(2);  // band 1, peaking
   Press(h, Centre(h));
   Release(h, Centre(h));
-  EXPECT_NEAR(plot.Line1().x2 - plot.Line1().x1, 114 - 40, 1e-9);
+  EXPECT_NEAR(plot.Lines().rightX2 - plot.Lines().rightX1, 114 - 40, 1e-9);
   auto* q = plot.QHandle(0);
   const QPointF start = Centre(q);
   Press(q, start);
@@ -337,7 +337,7 @@ TEST_F(DynEqTest, QHandleCodesRunFromFourToHundred) {
   // A code beyond the table from the device image shows as 100.
   AppTable[kSlot].DeqBoostMaxQ[0][1] = 200;
   Press(h, Centre(h));
-  EXPECT_NEAR(plot.Line1().x2 - plot.Line1().x1, 14, 1e-9);
+  EXPECT_NEAR(plot.Lines().rightX2 - plot.Lines().rightX1, 14, 1e-9);
   EXPECT_TRUE(plot.ReadoutText().endsWith("Q=" + NumberText(PeqQTable[100])));
   Release(h, Centre(h));
 }
