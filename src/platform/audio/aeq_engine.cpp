@@ -214,6 +214,9 @@ int AeqEngine::SetParameters(const AeqParamSet& p) {
 }
 
 int AeqEngine::SetImpulseResponse(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg) {
+  if (freqHz.size() < 2 || magnDb.size() != freqHz.size() || phaseDeg.size() != freqHz.size()) return 1;
+  for (std::size_t i = 0; i < freqHz.size(); ++i)
+    if (!std::isfinite(freqHz[i]) || !std::isfinite(magnDb[i]) || !std::isfinite(phaseDeg[i])) return 1;
   {
     std::lock_guard<std::mutex> lock(mu_);
     work_->pending.f = freqHz;
@@ -280,6 +283,8 @@ void AeqEngine::setMaxBoost(double db) {
 
 int AeqEngine::ConvertRawIr(const Vec& samples, Vec& freqHz, Vec& magnDb, Vec& phaseDeg, int sampleRate) {
   if (samples.empty() || sampleRate <= 0) return 1;
+  for (double v : samples)
+    if (!std::isfinite(v)) return 1;
   const int n = std::max(16384, NextPow2(int(samples.size())));
   Vec buf(std::size_t(n), 0.0);
   std::copy(samples.begin(), samples.end(), buf.begin());

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@ class AeqEngine : public QObject {
   ~AeqEngine() override;
 
   int SetParameters(const AeqParamSet& p);
+  // Three arrays of equal length (Hz, dB, degrees). Unequal lengths, fewer than two
+  // points or a value that is not a number: 1, and the current IR stays.
   int SetImpulseResponse(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg);
   void setAeqMode(int mode);
   int AeqMode() const;
@@ -86,7 +89,7 @@ class AeqEngine : public QObject {
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::thread thread_;
-  bool synchronous_ = false;
+  std::atomic<bool> synchronous_{false};
   bool closed_ = false;
 };
 

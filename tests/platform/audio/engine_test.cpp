@@ -316,3 +316,27 @@ TEST(EngineVerify, MatchesStoredCutLength) {
   EXPECT_EQ(v[2].size(), r.IrCutFreqLin.size());
   EXPECT_LT(MaxDiff(r.IrCutFreqLin, v[4], r.IrCutMagn, 100, 16000), 1e-6);
 }
+
+TEST(EngineInput, BadIrIsRefusedAndCloseJoins) {
+  Vec m, ph;
+  const Vec f = DefaultIrTriple(m, ph);
+  auto e = RunSync(BaseParams(), {f, m, ph});
+  const std::size_t before = e->Results().IrTime.size();
+  Vec bad = m;
+  bad[7] = std::nan("");
+  EXPECT_EQ(e->SetImpulseResponse(f, bad, ph), 1);
+  EXPECT_EQ(e->SetImpulseResponse(f, Vec(3, 0.0), ph), 1);
+  EXPECT_EQ(e->RunCount(), 1);
+  EXPECT_EQ(e->Results().IrTime.size(), before);
+  Vec outF, outM, outP;
+  EXPECT_EQ(AeqEngine::ConvertRawIr({}, outF, outM, outP, 48000), 1);
+
+  // Closing while a computation runs cancels it and joins; later calls do nothing.
+  AudioLibrary lib;
+  const Triple t = UniformTriple(Cascade({RbjPeak(1000, 4, 2)}));
+  lib.Engine()->SetImpulseResponse(t.f, t.magDb, t.phaseDeg);
+  lib.Close();
+  const int runs = lib.Engine()->RunCount();
+  lib.Engine()->SetImpulseResponse(t.f, t.magDb, t.phaseDeg);
+  EXPECT_EQ(lib.Engine()->RunCount(), runs);
+}

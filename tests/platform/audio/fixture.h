@@ -2,6 +2,7 @@
 // Small responses for the engine's tests: textbook (RBJ) sections at 48 kHz, IR
 // triples on the engine's uniform grid, and an engine that computes inside the call.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -49,7 +50,7 @@ inline Triple UniformTriple(const std::function<Cplx(double)>& h, int n = 16385)
     const double f = k * 24000.0 / (n - 1);
     const Cplx v = h(f);
     t.f.push_back(f);
-    t.magDb.push_back(20 * std::log10(std::abs(v)));
+    t.magDb.push_back(std::max(-200.0, 20 * std::log10(std::abs(v))));
     t.phaseDeg.push_back(std::arg(v) * 180 / kPi);
   }
   return t;
