@@ -38,6 +38,17 @@ inline void PrintAgainstFloor(const RatioReporter& reporter, const std::string& 
                   t / floor->second);
 }
 
+// One run as a multiple of another, next to its goal.
+inline void PrintRatio(const RatioReporter& reporter, const std::string& name,
+                       const std::string& floorName, double goal) {
+  const auto t = reporter.us.find(name), f = reporter.us.find(floorName);
+  if (t == reporter.us.end() || f == reporter.us.end() || f->second <= 0) return;
+  const double ratio = t->second / f->second;
+  std::printf("  %-36s %8.1f us  floor %-24s %8.1f us  = %4.2f x (goal <= %.1f x) %s\n",
+              name.c_str(), t->second, floorName.c_str(), f->second, ratio, goal,
+              ratio <= goal ? "met" : "NOT MET");
+}
+
 // The floor itself: `transforms` plain real-to-complex transforms of input per iteration.
 inline void RunPlainFftw(benchmark::State& state, const std::vector<double>& input, int transforms) {
   const int n = int(input.size());

@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  bench::PrintAgainstFloor(reporter, "BM_PlainFftw32768",
-                           "one plain FFTW transform of " + std::to_string(kLength) + " points", 32);
+  std::printf("\nAgainst one plain transform of the same size (goal: within 2 x):\n");
+  bench::PrintRatio(reporter, "BM_DesignerResponse_1536Taps", "BM_PlainFftw32768", 2.0);
+  bench::PrintRatio(reporter, "BM_FirResponse96k_512Taps", "BM_PlainFftw32768", 2.0);
   benchmark::Shutdown();
   return 0;
 }

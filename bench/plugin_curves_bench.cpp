@@ -1,6 +1,7 @@
-// Plug-in FIR curves against their floor, the two plain 32768-point FFTW transforms that
-// the two designer responses of each call amount to: the single FIR of 1536 taps, and
-// both units of the FIR pair (2 x 768 taps, four transforms in all).
+// Plug-in FIR curves against their floor, the plain 32768-point FFTW transforms that the
+// two designer responses of each unit amount to: the single FIR of 1536 taps (two
+// transforms), and both units of the FIR pair (2 x 768 taps, four transforms in all).
+// The routines themselves run one transform a unit.
 
 #include "link/plugin/curves.h"
 #include "link/plugin/state.h"
@@ -28,14 +29,16 @@ void FillRandom(Taps& taps, int n, unsigned seed) {
   taps[std::size_t(n / 3)] = ui::TapToCode(0.9);
 }
 
-void BM_TwoPlainFftw32768(benchmark::State& state) {
+void PlainFftw(benchmark::State& state, int transforms) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(-0.1, 0.1);
   std::vector<double> input(kLength);
   for (double& x : input) x = u(rng);
-  bench::RunPlainFftw(state, input, 2);
-  state.counters["transforms"] = 2;
+  bench::RunPlainFftw(state, input, transforms);
+  state.counters["transforms"] = transforms;
 }
+void BM_TwoPlainFftw32768(benchmark::State& state) { PlainFftw(state, 2); }
+void BM_FourPlainFftw32768(benchmark::State& state) { PlainFftw(state, 4); }
 
 void BM_CalcAppFirCurves_1536Taps(benchmark::State& state) {
   if (FreqGrid.empty()) BuildDisplayGrids();
@@ -64,6 +67,7 @@ void BM_CalcAppFirPairCurves_2x768Taps(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TwoPlainFftw32768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FourPlainFftw32768)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalcAppFirCurves_1536Taps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalcAppFirPairCurves_2x768Taps)->Unit(benchmark::kMicrosecond);
 
@@ -73,8 +77,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  bench::PrintAgainstFloor(reporter, "BM_TwoPlainFftw32768",
-                           "two plain FFTW transforms of " + std::to_string(kLength) + " points", 36);
+  std::printf("\nAgainst the plain transforms of the same size (goal: within 2 x):\n");
+  bench::PrintRatio(reporter, "BM_CalcAppFirCurves_1536Taps", "BM_TwoPlainFftw32768", 2.0);
+  bench::PrintRatio(reporter, "BM_CalcAppFirPairCurves_2x768Taps", "BM_FourPlainFftw32768", 2.0);
   benchmark::Shutdown();
   return 0;
 }

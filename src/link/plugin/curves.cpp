@@ -1,10 +1,13 @@
 #include "link/plugin/curves.h"
 
+#include <complex>
 #include <span>
 #include <vector>
 
 #include "link/plugin/state.h"
+#include "platform/numeric/fft.h"
 #include "platform/numeric/numeric.h"
+#include "platform/numeric/vec_kernels.h"
 #include "tables/grids.h"
 #include "ui/common/numbers.h"
 #include "ui/common/tap_code.h"
@@ -17,37 +20,63 @@ constexpr double kMainTapNudge = 0.1;
 constexpr float kPhaseFloorDb = -30.0f;
 constexpr double kPi = 3.14159265358979;
 
-// Latency, then magnitude, then phase; a step that cannot run (a short designer array
-// or grid) ends it silently with the earlier results kept.
+// Working arrays of the curves, made once.
+struct Scratch {
+  std::vector<double> taps, magnitude, p1, re, im, angle;
+  std::vector<std::int32_t> where;
+};
+Scratch& Work() {
+  static Scratch s;
+  return s;
+}
+
+// Latency, then magnitude, then phase; a step that cannot run (a short grid) ends it
+// silently with the earlier results kept.
+//
+// The response is the taps' 32768-point transform at 96 kHz. Where the FIR stops the
+// band its phase is noise; the phase of the taps with 0.1 added to the main tap, which
+// still passes there, unwraps cleanly. That second response is the first plus 0.1 times
+// the main tap's delay phasor, so it takes no second transform.
 void ComputeCurves(std::span<const std::int32_t> codes, std::int16_t& latency, CurveBank& magBank,
                    CurveBank& phaseBank, int slot, int entry) {
-  std::vector<double> t(codes.size());
-  for (std::size_t i = 0; i < codes.size(); ++i) t[i] = ui::TapCodeToValue(codes[i]);
-  const std::int32_t p = FindImpulsePeak(t);
+  Scratch& w = Work();
+  w.taps.resize(codes.size());
+  for (std::size_t i = 0; i < codes.size(); ++i) w.taps[i] = ui::TapCodeToValue(codes[i]);
+  const std::int32_t p = FindImpulsePeak(w.taps);
   latency = static_cast<std::int16_t>(p);
 
-  FirDesigner& d = AppResponseDesigner;
-  if (d.ComputeResponse(t, kLength, kRate) != 0) return;
-  if (d.ResponseMagnitude().size() < std::size_t(GridPoints) ||
-      d.ResponsePhase().size() < std::size_t(GridPoints))
-    return;
+  numeric::RealFft fft(kLength);
+  numeric::LoadFolded(fft, w.taps.data(), std::int32_t(w.taps.size()));
+  fft.Execute();
+  const std::complex<double>* F = fft.Output();
+  const numeric::VectorKernels& v = numeric::Kernels();
+  const auto n = std::size_t(GridPoints);
+  for (auto* a : {&w.magnitude, &w.p1, &w.re, &w.im, &w.angle}) a->resize(n);
+  w.where.resize(n);
+  v.InterleavedToDbPhase(reinterpret_cast<const double*>(F), w.magnitude.data(), w.p1.data(),
+                         GridPoints);
   const std::span<float> mag = magBank.Write(slot, entry);
-  for (int k = 0; k < GridPoints; ++k) mag[std::size_t(k)] = float(d.ResponseMagnitude()[std::size_t(k)]);
-  const std::vector<double> p1(d.ResponsePhase().begin(), d.ResponsePhase().begin() + GridPoints);
+  for (std::size_t k = 0; k < n; ++k) mag[k] = float(w.magnitude[k]);
 
-  // Where the FIR stops the band its phase is noise; a nudge on the main tap gives the
-  // phase of a response that still passes there, which unwraps cleanly.
-  t[std::size_t(p)] += kMainTapNudge;
-  if (d.ComputeResponse(t, kLength, kRate) != 0) return;
-  if (d.ResponsePhase().size() < std::size_t(GridPoints)) return;
-  std::vector<double> q(static_cast<std::size_t>(GridPoints)), u(static_cast<std::size_t>(GridPoints));
-  for (std::size_t k = 0; k < q.size(); ++k) q[k] = mag[k] < kPhaseFloorDb ? d.ResponsePhase()[k] : p1[k];
-  fdUnwrapPhase(q.data(), u.data(), 0, GridPoints);
+  // The nudged phase, at the points below the threshold only.
+  const std::complex<double>* turn = numeric::TurnTable(kLength);
+  const std::int64_t step = ((std::int64_t(p) % kLength) + kLength) % kLength;
+  std::size_t count = 0;
+  std::int64_t at = 0;
+  for (std::size_t k = 0; k < n; ++k, at = at + step >= kLength ? at + step - kLength : at + step)
+    if (mag[k] < kPhaseFloorDb) {
+      w.re[count] = F[k].real() + kMainTapNudge * turn[at].real();
+      w.im[count] = F[k].imag() + kMainTapNudge * turn[at].imag();
+      w.where[count++] = std::int32_t(k);
+    }
+  v.Atan2(w.im.data(), w.re.data(), w.angle.data(), std::int32_t(count));
+  for (std::size_t i = 0; i < count; ++i) w.p1[std::size_t(w.where[i])] = w.angle[i];
+  fdUnwrapPhase(w.p1.data(), w.p1.data(), 0, GridPoints);
 
-  if (FreqGrid.size() < std::size_t(GridPoints)) return;
+  if (FreqGrid.size() < n) return;
   const std::span<float> phase = phaseBank.Write(slot, entry);
-  for (std::size_t k = 0; k < phase.size(); ++k)
-    phase[k] = float(u[k] + kPi * double(FreqGrid[k]) * p / 48000.0);
+  const double delay = kPi * p / 48000.0;  // radians per Hz of the main tap's delay
+  for (std::size_t k = 0; k < phase.size(); ++k) phase[k] = float(w.p1[k] + double(FreqGrid[k]) * delay);
 }
 
 }  // namespace

@@ -158,11 +158,14 @@ std::int32_t FirDesigner::DesignFir(std::int32_t taps, std::int32_t kind, double
 
 std::int32_t FirDesigner::ComputeResponse(std::span<const double> taps, std::int32_t length,
                                           std::int32_t rate) {
-  frequency_.clear();
-  magnitude_.clear();
-  phase_.clear();
   responseLength_ = responseRate_ = responseMainTap_ = 0;
-  if (length < 2 || length % 2 != 0 || length > kMaxResponseLength || rate <= 0) return 1;
+  if (length < 2 || length % 2 != 0 || length > kMaxResponseLength || rate <= 0) {
+    frequency_.clear();
+    magnitude_.clear();
+    phase_.clear();
+    return 1;
+  }
+  // Every element is written below: arrays of the same size are reused as they are.
 
   numeric::RealFft fft(length);
   numeric::LoadFolded(fft, taps.data(), std::int32_t(taps.size()));

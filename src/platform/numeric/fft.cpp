@@ -2,8 +2,12 @@
 
 #include <fftw3.h>
 
+#include "platform/numeric/vec_kernels.h"
+
 #include <algorithm>
 #include <map>
+#include <numbers>
+#include <vector>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -62,6 +66,23 @@ Buffers& ThreadBuffers(std::int32_t n) {
 }
 
 }  // namespace
+
+const std::complex<double>* TurnTable(std::int32_t length) {
+  if (length < 1) throw std::invalid_argument("TurnTable: empty length");
+  static std::mutex m;
+  static std::map<std::int32_t, std::vector<std::complex<double>>> tables;
+  std::lock_guard<std::mutex> lock(m);
+  auto& t = tables[length];
+  if (t.empty()) {
+    const auto n = static_cast<std::size_t>(length);
+    std::vector<double> angle(n), s(n), c(n);
+    for (std::int32_t i = 0; i < length; ++i) angle[std::size_t(i)] = -2 * std::numbers::pi * i / length;
+    Kernels().SinCos(angle.data(), s.data(), c.data(), length);
+    t.resize(angle.size());
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = {c[i], s[i]};
+  }
+  return t.data();
+}
 
 RealFft::RealFft(std::int32_t n) : n_(n) {
   if (n < 2 || n % 2 != 0) throw std::invalid_argument("RealFft: size must be even");

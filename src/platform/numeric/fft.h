@@ -30,4 +30,8 @@ class RealFft {
 // is then the exact sampled DTFT of x even when x is longer than the transform.
 void LoadFolded(RealFft& fft, const double* x, std::int32_t count);
 
+// e^(-j 2 pi m / length) for m = 0..length-1: the exact phasors of whole-sample delays
+// on a length-point spectrum, made once a length and kept like the plans.
+const std::complex<double>* TurnTable(std::int32_t length);
+
 }  // namespace numeric

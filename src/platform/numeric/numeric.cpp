@@ -49,6 +49,8 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   // spacing; above 24 kHz it repeats mirrored.
   numeric::RealFft firFft(half);
   numeric::LoadFolded(firFft, a.taps, a.tapCount);
+  // Full band: F - e^-jw(2 mainTap) is the spectrum of the taps less a unit main tap.
+  if (a.fullBand) firFft.Input()[((a.mainTap % half) + half) % half] -= 1.0;
   firFft.Execute();
   const std::complex<double>* F = firFft.Output();
 
@@ -67,32 +69,33 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
 
   const double step = kTurn / length;  // radians per 96 kHz sample at point 1
   const double around = double(a.delay) + 2.0 * a.mainTap;
-  // The two delays' phasors turn by a fixed step a point: rotated, not recomputed, and
-  // set exactly every 256 points so that rounding cannot build up.
-  const std::complex<double> turnPath = std::polar(1.0, -step * a.delay);
-  const std::complex<double> turnFir = std::polar(1.0, -step * 2.0 * a.mainTap);
-  std::complex<double> path = 1.0, fir = 1.0;
-  // h goes into the outputs as (re, im) first; one vector pass turns it into dB and angle.
-  // The products are written out: std::complex's own guards each one against NaN.
-  auto mul = [](std::complex<double> x, std::complex<double> y) {
-    return std::complex<double>(x.real() * y.real() - x.imag() * y.imag(),
-                                x.real() * y.imag() + x.imag() * y.real());
+  // H = C F + (e^-jw(delay) - C) e^-jw(2 mainTap) = C (F - e^-jw(2 mainTap)) + e^-jw(around),
+  // the first factor from the transform above. The phasor of `around` is an exact entry
+  // of the length's table of turns at every 256th point and that times an exact entry
+  // in between: no rotation that could build up rounding.
+  constexpr std::int32_t kRun = 256;
+  const std::complex<double>* turn = a.fullBand ? numeric::TurnTable(length) : nullptr;
+  const std::int64_t aroundSamples = std::int64_t(a.delay) + 2 * std::int64_t(a.mainTap);
+  auto entry = [&](std::int64_t k) {
+    const std::int64_t m = (k * aroundSamples) % length;
+    return turn[m < 0 ? m + length : m];
   };
-  for (std::int32_t k = 0; k <= half; ++k) {
-    const std::complex<double> f = k <= half / 2 ? F[k] : std::conj(F[half - k]);
-    std::complex<double> h = mul(C[k], f);
-    if (a.fullBand) {
-      if (k % 256 == 0) {
-        const double w = step * k;
-        path = std::polar(1.0, -w * a.delay);
-        fir = std::polar(1.0, -w * 2.0 * a.mainTap);
-      }
-      h += mul(path - C[k], fir);
-      path = mul(path, turnPath);
-      fir = mul(fir, turnFir);
+  std::complex<double> within[kRun];
+  if (turn)
+    for (std::int32_t j = 0; j < kRun; ++j) within[j] = entry(j);
+  // h goes into the outputs as (re, im) first; one vector pass turns it into dB and angle.
+  for (std::int32_t run = 0; run <= half; run += kRun) {
+    const std::complex<double> base = turn ? entry(run) : 0.0;
+    const std::int32_t end = std::min(half + 1, run + kRun);
+    for (std::int32_t k = run; k < end; ++k) {
+      const std::complex<double> f = k <= half / 2 ? F[k] : std::conj(F[half - k]);
+      const std::complex<double> w = within[k - run];
+      // Written out: std::complex's own product guards each one against NaN.
+      const double ar = turn ? base.real() * w.real() - base.imag() * w.imag() : 0.0;
+      const double ai = turn ? base.real() * w.imag() + base.imag() * w.real() : 0.0;
+      magnitude[k] = ar + C[k].real() * f.real() - C[k].imag() * f.imag();
+      phase[k] = ai + C[k].real() * f.imag() + C[k].imag() * f.real();
     }
-    magnitude[k] = h.real();
-    phase[k] = h.imag();
   }
   numeric::Kernels().ComplexToDbPhase(magnitude, phase, magnitude, phase, half + 1);
   if (a.protoMagnitude)

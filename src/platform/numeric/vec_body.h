@@ -195,7 +195,9 @@ bool UnwrapFromFirstImpl(const double* in, double* out, std::int32_t n) {
   if (n <= 0) return true;
   for (std::int32_t i = 0; i < n; i += W) {
     const int r = Rem(n, i);
-    if (K::Any(Finite(LoadN(in + i, r)) != K::Set(0.0))) return false;
+    // Beyond 1e15 rad the turns would not fit a whole number: the general unwrapper.
+    const V x = LoadN(in + i, r);
+    if (K::Any((Finite(x) != K::Set(0.0)) | (x > K::Set(1e15)) | (x < K::Set(-1e15)))) return false;
   }
   // Turns to add at each point, a tile at a time, then their running sum (in and out
   // may be one array: a tile's turns are found before any of it is written).
@@ -203,7 +205,7 @@ bool UnwrapFromFirstImpl(const double* in, double* out, std::int32_t n) {
   double turns[kTile];
   double prev = in[0];
   out[0] = in[0];
-  double acc = 0.0;
+  long long acc = 0;
   for (std::int32_t start = 1; start < n; start += kTile) {
     const std::int32_t m = n - start < kTile ? n - start : kTile;
     turns[0] = prev - in[start];
@@ -214,10 +216,10 @@ bool UnwrapFromFirstImpl(const double* in, double* out, std::int32_t n) {
       StoreN(turns + j, K::Floor(d / K::Set(kTurnV) + K::Set(0.5)), r);
     }
     prev = in[start + m - 1];
-    // The running count of turns; it seldom changes, so the sum is no chain of adds.
+    // The running count of turns, in whole numbers: a chain of integer adds is short.
     for (std::int32_t j = 0; j < m; ++j) {
-      if (turns[j] != 0.0) acc += turns[j];
-      turns[j] = acc;
+      acc += static_cast<long long>(turns[j]);
+      turns[j] = static_cast<double>(acc);
     }
     for (std::int32_t j = 0; j < m; j += W) {
       const int r = m - j < W ? int(m - j) : W;

@@ -10,6 +10,7 @@
 // same element is read before it is written) unless said otherwise.
 
 #include <cstdint>
+#include <span>
 
 namespace numeric {
 
@@ -49,7 +50,7 @@ struct VectorKernels {
                               std::int32_t n, bool multiply);
   // Unwraps from point 0 (which keeps its value): each point moves by whole turns to lie
   // within half a turn of its unwrapped neighbour. False, with nothing written, when an
-  // input is not finite (the caller's general unwrapper handles that).
+  // input is not finite or beyond 1e15 (the caller's general unwrapper handles that).
   bool (*UnwrapFromFirst)(const double* in, double* out, std::int32_t n);
   // Brings phases by whole turns into (-pi, pi]; values already there stay to the bit;
   // values that are not finite pass unchanged.
@@ -69,6 +70,8 @@ const VectorKernels& Kernels();
 // The scalar build, always there; the SIMD build or null.
 const VectorKernels& ScalarKernels();
 const VectorKernels* SimdKernels();
+// Every build this machine can run: the scalar one first, then the SIMD ones.
+std::span<const VectorKernels* const> RunnableKernels();
 // Tests run the engine on either build; null goes back to the default.
 void UseKernels(const VectorKernels* kernels);
 
