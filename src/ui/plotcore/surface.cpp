@@ -1,6 +1,7 @@
 #include "ui/plotcore/surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plotcore {
 
@@ -22,7 +23,11 @@ void PlotSurface::SetPaletteEntry(int index, QRgb colour) {
 }
 
 void PlotSurface::ClearPixels() {
-  pixels_.assign(static_cast<std::size_t>(RowBytes()) * height_, 0);
+  const std::size_t n = static_cast<std::size_t>(RowBytes()) * height_;
+  if (pixels_.size() == n)
+    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+  else
+    pixels_.assign(n, 0);
 }
 
 void PlotSurface::PutPixel(int x, int y, std::uint8_t index) {
@@ -37,10 +42,19 @@ std::uint8_t PlotSurface::PixelAt(int x, int y) const {
 
 void PlotSurface::Blit() {
   if (pixels_.size() < static_cast<std::size_t>(RowBytes()) * height_) return;
+  const std::uint8_t* prevSrc = nullptr;
+  const QRgb* prevDst = nullptr;
   for (int y = 0; y < height_; ++y) {
     const std::uint8_t* src = pixels_.data() + static_cast<std::size_t>(RowBytes()) * y;
     auto* dst = reinterpret_cast<QRgb*>(kept_.scanLine(height_ - 1 - y));
-    for (int x = 0; x < width_; ++x) dst[x] = palette_[src[x]];
+    // Most rows of a grid repeat the row before: copy those whole.
+    if (prevSrc && std::memcmp(src, prevSrc, static_cast<std::size_t>(width_)) == 0) {
+      std::memcpy(dst, prevDst, sizeof(QRgb) * static_cast<std::size_t>(width_));
+    } else {
+      for (int x = 0; x < width_; ++x) dst[x] = palette_[src[x]];
+    }
+    prevSrc = src;
+    prevDst = dst;
   }
 }
 
