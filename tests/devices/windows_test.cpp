@@ -185,6 +185,10 @@ TEST_F(Windows, TilesShowPlaceDragAndRefuse) {
   EXPECT_EQ(t1->width() - (t1->MuteImage(7)->x() + t1->MuteImage(7)->width()), 30 / 15);
   EXPECT_EQ(t1->MuteImage(4)->x() - (t1->MuteImage(1)->x() + t1->MuteImage(1)->width()), 390 / 15);
   EXPECT_EQ(t1->ConnectLabel()->text(), OnlineTexts[0]);
+  // A language switch re-captions the state too.
+  OnlineTexts[0] = QStringLiteral("AUS");
+  t1->RefreshLanguage(1);
+  EXPECT_EQ(t1->ConnectLabel()->text(), "AUS");
   // Muting from the tile changes the image and the program.
   QTest::mouseClick(t1->MuteImage(5), Qt::LeftButton);
   EXPECT_EQ(ProgramTable[1].OutMuteMask() & 0x02, 0x02);

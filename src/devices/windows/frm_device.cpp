@@ -150,6 +150,11 @@ void FrmDevice::Load() {
 }
 
 void FrmDevice::RefreshLanguage(std::int16_t) {
+  // The ON-LINE / OFF-LINE caption follows the language too.
+  if (IsDeviceSlot(slot_) && slot_ != 0) {
+    devices::TileViews[std::size_t(slot_)].ConnectCaption.clear();
+    RefreshOnlineStatus(slot_);
+  }
   connect_->setToolTip(T("StrConnectToolTip"));
   for (int i = 0; i < 12; ++i)
     mute_[std::size_t(i)]->setToolTip(T("StrMuteUnmutechannel") + ChannelLetters[std::size_t(i)]);

@@ -111,7 +111,7 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
 
   tcp_ = std::make_unique<DeviceLinkTcp>();
   if (tcp_->Init(33) != 0) {
-    netlink::ShowTcpInitFailure();
+    gui::MsgBox(netlink::TcpInitFailureText(), netlink::TcpInitFailureTitle(), gui::Icon::Critical);
     return;
   }
   ready_ = true;
