@@ -179,3 +179,39 @@ TEST_F(Search, AFullTableTakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Search, CandidatesCutOffMidExchangeAreSkipped) {
+  const std::uint16_t port = FreePort();
+  const int a = emu.AddTcp("127.0.0.2", port);
+  const int b = emu.AddTcp("127.0.0.3", port);
+  const int bus = emu.AddRs485({2, 4});
+  StartEmulator();
+  UsePorts({bus});
+  UseDevicePort(port);
+  emu.InjectFault(a, emulator::Fault::CloseLink, 1);
+  emu.InjectFault(bus, 2, emulator::Fault::Silent, 1);
+  DeviceLinkTcp tcp1;
+  ASSERT_EQ(tcp1.Init(33), 0);
+  search::SearchRun run;
+  run.Tcp = &tcp1;
+  search::ResetSearchTable();
+  search::ScanRs485(run, 1, 4);
+  search::TakeScanResponse(run, {"127.0.0.2", "127.0.0.3"});
+  ASSERT_EQ(run.LastEntry, 1);
+  EXPECT_EQ(SearchTable[0].LinkText, "RS-485 ID=04");
+  EXPECT_EQ(SearchTable[1].LinkText, "127.0.0.3");
+  EXPECT_EQ(emu.FrameCount(b, CmdRelease), 1u);
+  // A release that gets no answer leaves the device found.
+  emu.InjectFault(b, emulator::Fault::Silent, 1, 0, 1);
+  TransportTimeScale = 0.02;
+  search::ResetSearchTable();
+  run.LastEntry = -1;
+  search::TakeScanResponse(run, {"127.0.0.3"});
+  EXPECT_EQ(run.LastEntry, 0);
+  EXPECT_EQ(SearchTable[0].InUse, -1);
+  EXPECT_EQ(LastLinkResult, -1);
+}
+
+}  // namespace
