@@ -49,7 +49,11 @@ Vec CorrectionWeight(const Vec& freq, double lo, double hi,
 }
 
 std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, double lo, double hi) {
-  const Vec ref = SmoothMagnitudeDbFixed(magDb, 1.0);
+  return FindAutoBands(freq, magDb, SmoothMagnitudeDbFixed(magDb, 1.0), lo, hi);
+}
+
+std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, const Vec& ref, double lo,
+                                            double hi) {
   const std::size_t m = freq.size();
   Vec dip(m, 0.0);
   for (std::size_t k = 0; k < m; ++k) dip[k] = ref[k] - magDb[k];

@@ -21,6 +21,9 @@ Vec CorrectionWeight(const Vec& freq, double lo, double hi, const std::vector<Ae
 // Narrow dips of a response against its 1-octave smoothed self inside [lo, hi]: at most
 // ten, deepest first, returned sorted by frequency.
 std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, double lo, double hi);
+// The same with the 1-octave curve given.
+std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, const Vec& octave, double lo,
+                                            double hi);
 
 // Boost limited softly (a knee up to 1 dB wide) at maxBoost, cuts at -24 dB.
 double LimitCorrection(double db, double maxBoost);

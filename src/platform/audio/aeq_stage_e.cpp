@@ -3,6 +3,7 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/numeric/vec_kernels.h"
 
 namespace audio {
 namespace {
@@ -84,8 +85,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   double mLo, mHi, pLo, pHi;
   RangeOf(p.CorrMagn, lo, hi, &mLo, &mHi);
   RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
-  const auto autoMagn = FindAutoBands(f, sm.magDb, mLo, mHi);
-  const auto autoPhase = FindAutoBands(f, sm.magDb, pLo, pHi);
+  const Vec octave = SmoothMagnitudeDbFixed(sm.magDb, 1.0);
+  const auto autoMagn = FindAutoBands(f, sm.magDb, octave, mLo, mHi);
+  const auto autoPhase = FindAutoBands(f, sm.magDb, octave, pLo, pHi);
   r.MagnCorrResult.Bands = autoMagn;
   r.PhaseCorrResult.Bands = autoPhase;
   BandArrays(autoMagn, r.AutoCorrMagnFreq, r.AutoCorrMagnAmount, r.AutoCorrMagnBw);
@@ -202,8 +204,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.IrCutSmoothEqPhase.resize(m);
   for (std::size_t k = 0; k < m; ++k) {
     r.IrCutSmoothEqMagn[k] = sm.magDb[k] + r.AeqMagn[k];
-    r.IrCutSmoothEqPhase[k] = std::arg(std::polar(1.0, sm.phaseRad[k] + r.AeqPhase[k]));
+    r.IrCutSmoothEqPhase[k] = sm.phaseRad[k] + r.AeqPhase[k];
   }
+  numeric::Kernels().WrapPhase(r.IrCutSmoothEqPhase.data(), r.IrCutSmoothEqPhase.data(), std::int32_t(m));
   UnwrapPhase(r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap);
   GroupDelay(f, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
 }
