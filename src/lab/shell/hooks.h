@@ -76,6 +76,8 @@ struct LabHooks {
   std::function<void()> SessionComboClicked;
   std::function<void(std::int16_t index)> SessionCommand;
   std::function<void(std::int16_t index)> BypassButtonClicked;
+  // The IR import (0) and export (1) pictures of the measure page.
+  std::function<void(std::int16_t index)> IrFileClicked;
 
   // Ends the program after the window closed; quits the event loop while unset.
   std::function<void()> EndProgram;

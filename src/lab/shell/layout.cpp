@@ -116,6 +116,8 @@ void Setup(LabForm& f, const PanelColumn& col, std::int16_t i, std::int16_t stat
   Put(f, {col.shape, i}, Prop::Left, 0);
   Put(f, {col.shape, i}, Prop::Top, 0);
   f.SetCaption({col.title, i}, title);
+  // The section picture beside the column reads the panel's title too.
+  f.SetCaption({col.picture, i}, title);
   Show(f, {col.panel, i}, visible);
 }
 

@@ -364,6 +364,7 @@ void FrmWizPellix::BuildMeasurePage() {
     auto* img = Add<ClickLabel>("ImageBtnIr", i, p2, i == 0 ? 2730 : 3180, 540, i == 0 ? 420 : 345, 345);
     img->setPixmap(windows::ToolBarPicture(i == 0 ? windows::ToolPicture::LoadProject : windows::ToolPicture::SaveProject, Px(345)));
     img->setCursor(ui::controls::PointerCursor(99));
+    connect(img, &ClickLabel::clicked, this, [i] { CallHook(Hooks.IrFileClicked, std::int16_t(i)); });
   }
   for (int i = 0; i < 3; ++i) RaiseTitle(this, col, i);
 }
