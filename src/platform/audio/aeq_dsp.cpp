@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/numeric/fft.h"
 #include "platform/numeric/numeric.h"
 
 namespace audio {
@@ -20,11 +21,28 @@ struct Plans {
   fftw_plan inverse = nullptr;
 };
 
+// Plans go at exit, before the numeric library's FFTW clean-up: that cache is made
+// first, so it is destroyed after this one. The engine plans on its own thread while
+// other code may plan on another, under another lock: FFTW's own planner lock covers
+// both.
+struct PlanPairs : std::map<int, Plans> {
+  PlanPairs() {
+    fftw_make_planner_thread_safe();
+    numeric::RealFft warm(2);
+  }
+  ~PlanPairs() {
+    for (auto& [size, p] : *this) {
+      fftw_destroy_plan(p.forward);
+      fftw_destroy_plan(p.inverse);
+    }
+  }
+};
+
 // One plan pair a size for the run; FFTW's planner is not thread-safe, execution is.
 Plans PlansFor(int n) {
   static std::mutex m;
-  static std::map<int, Plans> plans;
   std::lock_guard<std::mutex> lock(m);
+  static PlanPairs plans;
   auto it = plans.find(n);
   if (it != plans.end()) return it->second;
   double* in = fftw_alloc_real(static_cast<std::size_t>(n));
