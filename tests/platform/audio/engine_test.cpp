@@ -73,9 +73,16 @@ TEST(EngineIr, RawIrRoundTripAndTextGrids) {
     ASSERT_NEAR(r.IrLin[zero + std::size_t(i)] * peak / 100.0, want, 1e-9) << i;
   }
 
-  // The same IR read back as text on its own grid: identical results.
-  auto same = RunSync(BaseParams(), t);
-  EXPECT_EQ(same->Results().IrCutMagn, r.IrCutMagn);
+  // The same IR through text with 15 digits, on its own grid: taken as it is.
+  Triple text;
+  for (std::size_t k = 0; k < t.f.size(); ++k) {
+    text.f.push_back(QString::number(t.f[k], 'g', 15).toDouble());
+    text.magDb.push_back(QString::number(t.magDb[k], 'g', 15).toDouble());
+    text.phaseDeg.push_back(QString::number(t.phaseDeg[k], 'g', 15).toDouble());
+  }
+  auto same = RunSync(BaseParams(), text);
+  ASSERT_EQ(same->Results().IrCutMagn.size(), r.IrCutMagn.size());
+  EXPECT_LT(MaxDiff(r.IrCutFreqLin, same->Results().IrCutMagn, r.IrCutMagn, 20, 20000), 1e-9);
 
   // A loudspeaker on a coarse log grid (48 points an octave): within 0.1 dB after 1/12
   // octave of the same one on the uniform grid.
@@ -204,6 +211,25 @@ TEST(EngineFir, PhaseLinearAndMinimumOptions) {
   p.Fir.MinimumPhase = true;
   auto mp = RunSync(p, spk);
   EXPECT_LE(mp->Results().AeqLatencySamples, 3);
+}
+
+TEST(EngineFirIir, RoomModeAndLoudspeakerTogether) {
+  // The IIR takes the low room mode the 512 taps cannot resolve, the FIR the rest.
+  const Triple t = UniformTriple(Cascade({RbjPeak(70, 8, 6), RbjPeak(130, -5, 4), RbjPeak(1500, -4, 1),
+                                          RbjPeak(6000, 3, 3)}));
+  AeqParamSet p = BaseParams();
+  p.CorrectionKind = 2;
+  p.MaxBoost = 6;
+  p.CorrMagn.MinFreq = 40;
+  p.Fir.MinimumPhase = true;
+  auto e = RunSync(p, t);
+  const AeqResults& r = e->Results();
+  ASSERT_FALSE(r.AeqIirFreq.empty());
+  EXPECT_EQ(r.AeqFirTaps.size(), 512u);
+  Vec corrected(r.AeqMagn.size());
+  for (std::size_t k = 0; k < corrected.size(); ++k) corrected[k] = r.IrCutSmoothMagn[k] + r.AeqMagn[k];
+  EXPECT_LT(MaxDiff(r.AeqFreqLin, corrected, r.TargetMagn, 50, 16000), 0.5);
+  EXPECT_GT(MaxDiff(r.AeqFreqLin, r.IrCutSmoothMagn, r.TargetMagn, 50, 16000), 6.0);
 }
 
 TEST(EngineFaults, TapRangeCodesAndKindOne) {
