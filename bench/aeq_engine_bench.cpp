@@ -99,6 +99,19 @@ void BM_NewIr_AtoE(benchmark::State& state) {
   state.counters["bins"] = double(e->Results().AeqFreqLin.size());
 }
 
+// The longest window the editor allows: the cut spectra then take 65536 points.
+void BM_NewIr_LongestWindow(benchmark::State& state) {
+  auto e = Engine(0);
+  audio::AeqParamIrWindow w;
+  w.AutoWindow = false;
+  w.CutStartMode0 = -0.1;
+  w.CutStopMode0 = 0.5;
+  e->IrWindowChanged(w);
+  for (auto _ : state) e->SetImpulseResponse(Data().f, Data().m, Data().ph);
+  state.counters["snapshot_MB"] = double(e->Results().Bytes()) / (1 << 20);
+  state.counters["bins"] = double(e->Results().AeqFreqLin.size());
+}
+
 void BM_StageE(benchmark::State& state) {
   auto e = Engine(int(state.range(0)));
   audio::AeqParamFir fir;
@@ -131,6 +144,7 @@ void BM_VerifyEngine(benchmark::State& state) {
 BENCHMARK(BM_PlainFftw65536);
 BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond);
