@@ -262,7 +262,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   struct Candidate { Vec h; int latency; double err; };
   std::vector<Candidate> cands;
   const ErrorBins bins(req, phaseTarget);
-  auto delayed = [&](const Vec& c, int l, const Vec&) {
+  auto delayed = [&](const Vec& c, int l) {
     Vec h = d.Solve(c, l, t);
     cands.push_back({h, l, bins.Of(h, l, r.phaseOn)});
   };
@@ -271,14 +271,13 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     Vec h = d.Solve(c, 0, t);
     cands.push_back({h, MainTap(h), bins.Of(h, 0, false)});
   };
-  const Vec zeroPhaseTarget;
   const bool manualLatency = !r.fir.AutoLatency;
   const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
   if (r.phaseOn) {
     const Vec c = d.Correlation(shaped);
-    if (manualLatency) delayed(c, manualL, phaseTarget);
+    if (manualLatency) delayed(c, manualL);
     else
-      for (int l = lMin; l <= lMax; l += 8) delayed(c, l, phaseTarget);
+      for (int l = lMin; l <= lMax; l += 8) delayed(c, l);
   } else if (r.fir.MinimumPhase) {
     minimum();
   } else if (r.fir.LinearPhase) {
@@ -294,9 +293,9 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   } else if (r.fir.AutoLatency) {
     minimum();
     const Vec c = d.Correlation(zeroPhase);
-    for (int l = lMin; l <= lMax; l += 8) delayed(c, l, zeroPhaseTarget);
+    for (int l = lMin; l <= lMax; l += 8) delayed(c, l);
   } else {
-    delayed(d.Correlation(zeroPhase), manualL, zeroPhaseTarget);
+    delayed(d.Correlation(zeroPhase), manualL);
   }
 
   // Choice among the candidates.

@@ -213,6 +213,29 @@ TEST(EngineFir, PhaseLinearAndMinimumOptions) {
   EXPECT_LE(mp->Results().AeqLatencySamples, 3);
 }
 
+TEST(EngineFir, AutomaticLatencyRules) {
+  const Triple t = UniformTriple(Cascade({RbjAllPass(1500, 0.7), RbjPeak(3000, 4, 2)}));
+  AeqParamSet p = BaseParams();
+  auto latency = [&](bool lat, bool err) {
+    p.Fir.MinimizeLatency = lat;
+    p.Fir.MinimizeError = err;
+    return RunSync(p, t)->Results().AeqLatencySamples;
+  };
+  const int onlyLatency = latency(true, false), both = latency(true, true);
+  EXPECT_LE(onlyLatency, both);
+  // With the phase corrected, only delayed designs: within [48, taps - 48], on the search grid.
+  p.CorrPhase.Enabled = true;
+  p.CorrPhase.AutoRange = false;
+  p.CorrPhase.MinFreq = 500;
+  p.CorrPhase.MaxFreq = 8000;
+  for (auto [lat, err] : {std::pair{true, true}, {true, false}, {false, true}}) {
+    const int l = latency(lat, err);
+    EXPECT_GE(l, 48);
+    EXPECT_LE(l, 512 - 48);
+    EXPECT_EQ((l - 48) % 8, 0);
+  }
+}
+
 TEST(EngineFirIir, RoomModeAndLoudspeakerTogether) {
   // The IIR takes the low room mode the 512 taps cannot resolve, the FIR the rest.
   const Triple t = UniformTriple(Cascade({RbjPeak(70, 8, 6), RbjPeak(130, -5, 4), RbjPeak(1500, -4, 1),
