@@ -134,6 +134,41 @@ TEST(EngineIr, WindowRemovesReflection) {
   EXPECT_EQ(m1->Results().IrWindowResult.AutoTaper, 50);
 }
 
+TEST(EngineTarget, LevelSegmentAndBell) {
+  Vec m, ph;
+  const Vec f = DefaultIrTriple(m, ph);
+  AeqParamSet p = BaseParams();
+  p.Target.TargetLevel = -3;
+  auto flat = RunSync(p, {f, m, ph});
+  for (double v : flat->Results().TargetMagn) ASSERT_DOUBLE_EQ(v, -3.0);
+
+  p.Target.SetSegStarts({1000});
+  p.Target.SetSegStops({16000});
+  p.Target.SetSegSlopes({-1.5});
+  auto seg = RunSync(p, {f, m, ph});
+  const AeqResults& r = seg->Results();
+  auto at = [&](const Vec& v, double hz) { return v[std::size_t(std::lround(hz / r.AeqFreqLin[1]))]; };
+  EXPECT_NEAR(at(r.TargetMagn, 16000) - at(r.TargetMagn, 1000), -6.0, 0.01);
+  EXPECT_NEAR(at(r.TargetMagn, 4000) - at(r.TargetMagn, 1000), -3.0, 0.01);
+  EXPECT_DOUBLE_EQ(at(r.TargetMagn, 20000), at(r.TargetMagn, 16000 + r.AeqFreqLin[1]));
+  EXPECT_DOUBLE_EQ(at(r.TargetMagn, 300), at(r.TargetMagn, 900));
+
+  // A target bell is the device's bell; post-EQ adds to the sum only.
+  AeqParamSet b = BaseParams();
+  b.Target.AddPeq(0) = {true, 0, 2000, 6, 2};
+  b.PostEq.AddPeq(3) = {true, 0, 500, -4, 1};
+  auto bell = RunSync(b, {f, m, ph});
+  const AeqResults& q = bell->Results();
+  const BiquadRecord s = DesignBell(2000, 2, 6), post = DesignBell(500, 1, -4);
+  for (double hz : {200.0, 1000.0, 2000.0, 8000.0}) {
+    const std::size_t k = std::size_t(std::lround(hz / q.AeqFreqLin[1]));
+    const double fk = q.AeqFreqLin[k];
+    EXPECT_NEAR(q.TargetMagn[k], 20 * std::log10(std::abs(SectionResponse(s, fk))), 1e-9);
+    EXPECT_NEAR(q.PostEqMagn[k], 20 * std::log10(std::abs(SectionResponse(post, fk))), 1e-9);
+    EXPECT_NEAR(q.TargetPostEqMagn[k], q.TargetMagn[k] + q.PostEqMagn[k], 1e-12);
+  }
+}
+
 TEST(EngineFir, FlatIrGivesUnitTap) {
   Vec m, ph;
   const Vec f = DefaultIrTriple(m, ph);
