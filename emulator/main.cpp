@@ -183,6 +183,10 @@ int main(int argc, char** argv) {
       ++k;
     }
   }
+  for (const auto& [K, m] : modelOf)
+    if (K >= k) return Usage("--model-of names device " + std::to_string(K) + " of " + std::to_string(k));
+  for (const auto& [K, u] : uidOf)
+    if (K >= k) return Usage("--uid-of names device " + std::to_string(K) + " of " + std::to_string(k));
 
   emu.onPtyReopened = [&emu](int ep, const std::string& path) {
     if (emu.Kind(ep) == emulator::EndpointKind::Usb)

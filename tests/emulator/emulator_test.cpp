@@ -362,7 +362,8 @@ TEST(EmulatorProgram, RefusesBadArgumentsAndOtherAddresses) {
                                   QStringList{"--uid", "12345", "--usb"},
                                   QStringList{"--tcp", "10.1.2.3:5000"},
                                   QStringList{"--tcp-range", "127.0.0.2:0:0"},
-                                  QStringList{"--model-of", "x:6", "--usb"}}) {
+                                  QStringList{"--model-of", "x:6", "--usb"},
+                                  QStringList{"--model-of", "1:6", "--usb"}}) {
     QProcess p;
     p.start(testing_support::BinDir() + "/dravik-emulator", args);
     ASSERT_TRUE(p.waitForFinished(3000));
