@@ -64,22 +64,21 @@ void AutoWindows(const IrState& ir, AeqParamIrWindow& w) {
   for (int run = 0; j > 0 && run < 48; --j) run = std::fabs(ir.h[std::size_t(j - 1)]) < 0.01 * m ? run + 1 : 0;
   double start0 = -std::min(0.020, double(ref - j) / kLabRate);
   start0 = std::clamp(start0, std::max(-0.1, first), -0.002);
-  // Stop where the decay, averaged over 10 ms, meets the noise of the IR's last tenth.
+  // Stop where the backward-integrated decay meets the noise (taken from the IR's last
+  // tenth): from there on the energy left is no more than the noise's own.
   const int tail = std::max(1, (n - ref) / 10);
   double noise = 0;
   for (int i = n - tail; i < n; ++i) noise += ir.h[std::size_t(i)] * ir.h[std::size_t(i)];
-  noise /= tail;
-  const double floor = std::max(2 * noise, 1e-10 * m * m);
+  noise = std::max(noise / tail, 1e-12 * m * m);
   double stop0 = 0.5;
-  constexpr int kBlock = 480;
-  for (int i = ref + 48; i + kBlock <= n; i += kBlock / 4) {
-    double e = 0;
-    for (int k = i; k < i + kBlock; ++k) e += ir.h[std::size_t(k)] * ir.h[std::size_t(k)];
-    if (e / kBlock <= floor) {
+  double remaining = 0;
+  std::vector<double> backward(std::size_t(n) + 1, 0.0);
+  for (int i = n - 1; i >= ref; --i) backward[std::size_t(i)] = remaining += ir.h[std::size_t(i)] * ir.h[std::size_t(i)];
+  for (int i = ref + 48; i < n; ++i)
+    if (backward[std::size_t(i)] <= 2 * noise * (n - i)) {
       stop0 = double(i - ref) / kLabRate;
       break;
     }
-  }
   stop0 = std::clamp(stop0, 0.050, std::max(0.050, std::min(0.5, last)));
   // Mode 1: up to the first strong reflection.
   double stop1 = 0.020;
