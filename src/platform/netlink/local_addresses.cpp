@@ -24,7 +24,9 @@ std::vector<LocalAddress> MachineAddresses() {
     if (!nic.flags().testFlag(QNetworkInterface::IsUp)) continue;
     for (const QNetworkAddressEntry& e : nic.addressEntries()) {
       if (e.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
-      out.push_back({e.ip(), std::clamp(e.prefixLength(), 0, 32)});
+      // An unknown netmask counts as the host alone, never as "every address".
+      const int prefix = e.prefixLength();
+      out.push_back({e.ip(), prefix < 0 || prefix > 32 ? 32 : prefix});
     }
   }
   return out;
