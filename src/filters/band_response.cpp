@@ -100,9 +100,10 @@ void CalcBandResponse(std::int16_t slot, std::int16_t channel, std::int16_t band
   const BiquadRecord section = DesignBand(p);
   auto magnitude = BandCurveMagnitude.Write(slot, index);
   auto phase = BandCurvePhase.Write(slot, index);
-  if (p.Type <= 14)
-    CascadeMagnitude({&section, 1}, kDisplayRate, magnitude);
-  else
+  if (p.Type <= 14) {
+    CascadeCurves({&section, 1}, kDisplayRate, magnitude, phase);
+  } else {
     std::fill(magnitude.begin(), magnitude.end(), 0.0f);  // all-pass: the phase alone
-  CascadePhase({&section, 1}, kDisplayRate, phase, true);
+    CascadePhase({&section, 1}, kDisplayRate, phase, true);
+  }
 }

@@ -229,7 +229,7 @@ void SumInput(std::int16_t slot, int c) {
     }
   }
 
-  const bool extIr = ExtIrTable[std::size_t(slot)].AddToResponse(c) == 1;
+  const bool extIr = ExtIrTable[std::size_t(slot)].IrOn(c) == 1;
   if (extIr) {
     const Stage e = Stored(slot, c, ExtIrMagnitude, ExtIrPhase);
     sum.Add(e);
@@ -297,7 +297,7 @@ void SumOutput(std::int16_t slot, int c) {
     }
   }
 
-  if (ExtIrTable[std::size_t(slot)].AddToResponse(c) == 1)
+  if (ExtIrTable[std::size_t(slot)].IrOn(c) == 1)
     sum.Add(Stored(slot, c, ExtIrMagnitude, ExtIrPhase));
   FoldToDegrees(sum.p);
 }
@@ -319,9 +319,11 @@ bool IsStageHidden(std::int16_t slot, std::int16_t item) {
 
 void SumChannelResponse(std::int16_t slot, std::int16_t channel) {
   if (!image::IsValidSlot(slot) || channel < 0 || channel >= filters::kChannels) return;
-  if (channel < filters::kInputs)
+  if (channel < filters::kInputs) {
     filters::SumInput(slot, channel);
-  else
+    SingleTraceSlot = slot;
+    SingleTraceChannel = channel;
+  } else
     filters::SumOutput(slot, channel);
 }
 

@@ -16,10 +16,10 @@ namespace {
 
 // Working arrays of one thread, sized once for the largest grid.
 struct Scratch {
-  std::vector<double> a, b, c;
+  std::vector<double> a, b, c, d;
   Scratch()
       : a(std::size_t(DisplayPoints())), b(std::size_t(DisplayPoints())),
-        c(std::size_t(DisplayPoints())) {}
+        c(std::size_t(DisplayPoints())), d(std::size_t(DisplayPoints())) {}
 };
 Scratch& ThreadScratch() {
   thread_local Scratch s;
@@ -66,67 +66,86 @@ GridTrigArrays GridTrigColumns(double sampleRate) {
   return {k.c, k.s, k.c2, k.s2};
 }
 
-void CascadeMagnitude(std::span<const BiquadRecord> sections, double sampleRate,
-                      std::span<float> out) {
+namespace {
+
+// The cascade's curves from one evaluation of every section: magnitude (dB) when
+// `magnitude` is not empty, phase (radians, unwrapped when `unwrap`) when `phase` is not.
+void Cascade(std::span<const BiquadRecord> sections, double sampleRate, std::span<float> magnitude,
+             std::span<float> phase, bool unwrap) {
   const numeric::VectorKernels& v = numeric::Kernels();
   const std::span<const double> sin2 = sampleRate == kPrototypeRate ? Sin2Of48k() : Sin2Of96k();
   const GridTrigArrays t = GridTrigColumns(sampleRate);
-  const std::size_t n = std::min({sin2.size(), t.c.size(), out.size()});
+  const std::size_t nm = std::min({sin2.size(), t.c.size(), magnitude.size()});
+  const std::size_t np = std::min(t.c.size(), phase.size());
+  if (nm && np && nm != np) {  // grids of two lengths: one evaluation each
+    Cascade(sections, sampleRate, magnitude, {}, unwrap);
+    Cascade(sections, sampleRate, {}, phase, unwrap);
+    return;
+  }
+  const std::size_t n = std::max(nm, np);
   if (n == 0) return;
   Scratch& s = ThreadScratch();
   double* product = s.a.data();
-  double* ratio = s.b.data();
-  const auto m = std::int32_t(n - 1);  // point 0 is 0 Hz: amplitude 0, not computed
-  bool any = false;
+  double* re = s.b.data();
+  double* im = s.c.data();
+  double* ratio = s.d.data();
+  // Point 0 is 0 Hz: amplitude 0 and no phase, not computed.
+  const auto m = std::int32_t(n - 1);
+  bool anyMagnitude = false, anyPhase = false;
   for (const BiquadRecord& r : sections) {
     double terms[6];
     PowerTerms(r, terms);
     const double coef[5] = {r.b0, r.b1, r.b2, r.a1, r.a2};
-    double* into = any ? ratio : product;
-    if (!v.SectionPower(terms, coef, sin2.data() + 1, t.c.data() + 1, t.s.data() + 1,
-                        t.c2.data() + 1, t.s2.data() + 1, into + 1, m))
-      continue;  // reads as 0 dB
-    if (any)
+    double* into = anyMagnitude ? ratio : product;
+    const bool ok = v.SectionResponse(terms, coef, sin2.data() + 1, t.c.data() + 1, t.s.data() + 1,
+                                      t.c2.data() + 1, t.s2.data() + 1, nm ? into + 1 : nullptr,
+                                      np ? re + 1 : nullptr, np ? im + 1 : nullptr, m, anyPhase);
+    anyPhase = true;
+    if (!nm || !ok) continue;  // a failed section reads as 0 dB
+    if (anyMagnitude)
       for (std::int32_t i = 1; i <= m; ++i) product[i] *= ratio[i];
-    any = true;
+    anyMagnitude = true;
   }
-  if (!any) {
-    std::fill(out.begin(), out.end(), 0.0f);
-    return;
+  if (nm) {
+    if (anyMagnitude) {
+      product[0] = 0.0;
+      v.PowerToDbFloat(product, magnitude.data(), std::int32_t(nm));
+      std::fill(magnitude.begin() + std::ptrdiff_t(nm), magnitude.end(), 0.0f);
+    } else {
+      std::fill(magnitude.begin(), magnitude.end(), 0.0f);
+    }
   }
-  product[0] = 0.0;
-  v.PowerToDbFloat(product, out.data(), std::int32_t(n));
-  std::fill(out.begin() + std::ptrdiff_t(n), out.end(), 0.0f);
+  if (np) {
+    if (!anyPhase) {
+      std::fill(phase.begin(), phase.end(), 0.0f);
+      return;
+    }
+    re[0] = 1.0;
+    im[0] = 0.0;
+    double* angle = s.d.data();  // the ratios are no longer needed
+    v.Atan2(im, re, angle, std::int32_t(np));
+    if (unwrap)
+      StoreUnwrapped(std::span<double>(angle, np), phase.first(np));
+    else
+      v.ToFloat(angle, phase.data(), std::int32_t(np));
+  }
+}
+
+}  // namespace
+
+void CascadeMagnitude(std::span<const BiquadRecord> sections, double sampleRate,
+                      std::span<float> out) {
+  Cascade(sections, sampleRate, out, {}, false);
 }
 
 void CascadePhase(std::span<const BiquadRecord> sections, double sampleRate,
                   std::span<float> out, bool unwrap) {
-  const numeric::VectorKernels& v = numeric::Kernels();
-  const GridTrigArrays t = GridTrigColumns(sampleRate);
-  const std::size_t n = std::min(out.size(), t.c.size());
-  if (n == 0) return;
-  if (sections.empty()) {
-    std::fill(out.begin(), out.end(), 0.0f);
-    return;
-  }
-  Scratch& s = ThreadScratch();
-  double* re = s.a.data();
-  double* im = s.b.data();
-  double* angle = s.c.data();
-  const auto count = std::int32_t(n);
-  bool first = true;
-  for (const BiquadRecord& r : sections) {
-    const double coef[5] = {r.b0, r.b1, r.b2, r.a1, r.a2};
-    v.SectionCrossProduct(coef, t.c.data(), t.s.data(), t.c2.data(), t.s2.data(), re, im,
-                          count, !first);
-    first = false;
-  }
-  v.Atan2(im, re, angle, count);
-  angle[0] = 0.0;  // 0 Hz adds no phase
-  if (unwrap)
-    StoreUnwrapped(std::span<double>(angle, n), out.first(n));
-  else
-    v.ToFloat(angle, out.data(), count);
+  Cascade(sections, sampleRate, {}, out, unwrap);
+}
+
+void CascadeCurves(std::span<const BiquadRecord> sections, double sampleRate,
+                   std::span<float> magnitude, std::span<float> phase) {
+  Cascade(sections, sampleRate, magnitude, phase, true);
 }
 
 void StoreUnwrapped(std::span<double> phase, std::span<float> out) {

@@ -51,6 +51,10 @@ void CascadeMagnitude(std::span<const BiquadRecord> sections, double sampleRate,
 void CascadePhase(std::span<const BiquadRecord> sections, double sampleRate,
                   std::span<float> out, bool unwrap);
 
+// Both curves of the cascade (phase unwrapped) from one evaluation of its sections.
+void CascadeCurves(std::span<const BiquadRecord> sections, double sampleRate,
+                   std::span<float> magnitude, std::span<float> phase);
+
 // Unwraps `phase` in place from point 0 and stores it as single values into out.
 void StoreUnwrapped(std::span<double> phase, std::span<float> out);
 

@@ -67,8 +67,7 @@ bool EvaluateSide(const FilterParams& p, std::int16_t side, bool prototype,
   const double fs = prototype ? kPrototypeRate : kDisplayRate;
   if (slope.count > 0) {
     const auto sections = std::span(slope.sections).first(std::size_t(slope.count));
-    CascadeMagnitude(sections, fs, magnitude);
-    CascadePhase(sections, fs, phase, true);
+    CascadeCurves(sections, fs, magnitude, phase);
     return true;
   }
   {

@@ -36,6 +36,14 @@ struct K {
   static bool Any(M m) {
     return _mm256_movemask_pd(reinterpret_cast<V>(m)) != 0;
   }
+  typedef long long I __attribute__((vector_size(32)));
+  static V ShiftIn(V v, double x) { return __builtin_shuffle(v, Set(x), I{4, 0, 1, 2}); }
+  static V Scan(V v) {
+    const V z = Set(0.0);
+    v += __builtin_shuffle(v, z, I{4, 0, 1, 2});
+    return v + __builtin_shuffle(v, z, I{4, 5, 0, 1});
+  }
+  static double Lane(V v, int j) { return v[j]; }
 };
 
 #include "platform/numeric/vec_body.h"

@@ -2,7 +2,8 @@
 // inside its own unnamed namespace after defining `K`:
 //   V, W                  the lane type and its lane count (double and 1 for scalar)
 //   Load/Store            W doubles, or W floats
-//   Set(x), Log10, Atan2Raw, SinCos, Floor, Any(mask), Deinterleave (W values of two loads)
+//   Set(x), Log10, Atan2Raw, SinCos, Floor, Any(mask), Deinterleave (W values of two loads),
+//   ShiftIn(v, x) (x, v0 .. v[W-2]), Scan (running sums across the lanes), Lane(v, j)
 // Masks are what a comparison of two V gives; `m ? a : b` selects per lane. Nothing here
 // may pull in a library header: the AVX2 build must not emit shared inline code.
 //
@@ -133,62 +134,62 @@ void InterleavedToDbPhaseImpl(const double* z, double* db, double* ph, std::int3
   }
 }
 
-bool SectionPowerImpl(const double* t, const double* coef, const double* sin2, const double* c,
-                      const double* s, const double* c2, const double* s2, double* ratio,
-                      std::int32_t n) {
-  const V nA = K::Set(t[0]), nB = K::Set(t[1]), nC = K::Set(t[2]);
-  const V dA = K::Set(t[3]), dB = K::Set(t[4]), dC = K::Set(t[5]);
+// The section's |H|^2 into ratio and/or N conj(D) into (re, im), from one evaluation of
+// N and D at each point.
+bool SectionResponseImpl(const double* t, const double* coef, const double* sin2,
+                         const double* c, const double* s, const double* c2, const double* s2,
+                         double* ratio, double* re, double* im, std::int32_t n, bool multiply) {
   const V b0 = K::Set(coef[0]), b1 = K::Set(coef[1]), b2 = K::Set(coef[2]);
   const V a1 = K::Set(coef[3]), a2 = K::Set(coef[4]);
   const V one = K::Set(1.0), zero = K::Set(0.0);
   bool failed = false;
   for (std::int32_t i = 0; i < n; i += W) {
     const int r = Rem(n, i);
-    // The closed form decides what fails: its numerator and denominator at sin^2(w/2).
-    const V h = LoadN(sin2 + i, r);
-    V num = nA - ((one - h) * nB + nC) * h;
-    const V den = dA - ((one - h) * dB + dC) * h;
-    num = (num < zero) & (num > K::Set(-kRoundingZero)) ? zero : num;
-    // The value comes from N and D themselves: near a notch's zero the closed form has
-    // lost most of its digits to cancellation.
     const V vc = LoadN(c + i, r), vs = LoadN(s + i, r);
     const V vc2 = LoadN(c2 + i, r), vs2 = LoadN(s2 + i, r);
-    const V nr = b0 + b1 * vc + b2 * vc2, ni = b1 * vs + b2 * vs2;
+    const V nr = b0 + b1 * vc + b2 * vc2, ni = -(b1 * vs + b2 * vs2);
     const V dr = one - a1 * vc - a2 * vc2, di = a1 * vs + a2 * vs2;
-    const V q = (nr * nr + ni * ni) / (dr * dr + di * di);
-    // Written so that NaN fails too.
-    const V good = (num >= zero) & (den > zero) & (q <= K::Set(kMaxDouble)) ? one : zero;
-    failed |= K::Any(good == zero);
-    StoreN(ratio + i, q, r);
+    if (ratio) {
+      // The closed form decides what fails: its numerator and denominator at sin^2(w/2).
+      // The value comes from N and D themselves: near a notch's zero the closed form has
+      // lost most of its digits to cancellation.
+      const V h = LoadN(sin2 + i, r);
+      V num = K::Set(t[0]) - ((one - h) * K::Set(t[1]) + K::Set(t[2])) * h;
+      const V den = K::Set(t[3]) - ((one - h) * K::Set(t[4]) + K::Set(t[5])) * h;
+      num = (num < zero) & (num > K::Set(-kRoundingZero)) ? zero : num;
+      const V q = (nr * nr + ni * ni) / (dr * dr + di * di);
+      // Written so that NaN fails too.
+      const V good = (num >= zero) & (den > zero) & (q <= K::Set(kMaxDouble)) ? one : zero;
+      failed |= K::Any(good == zero);
+      StoreN(ratio + i, q, r);
+    }
+    if (re) {
+      // N conj(D): its angle is that of N / D.
+      V pr = nr * dr + ni * di;
+      V pi = ni * dr - nr * di;
+      if (multiply) {
+        const V qr = LoadN(re + i, r), qi = LoadN(im + i, r);
+        const V tr = qr * pr - qi * pi;
+        pi = qr * pi + qi * pr;
+        pr = tr;
+      }
+      StoreN(re + i, pr, r);
+      StoreN(im + i, pi, r);
+    }
   }
   return !failed;
+}
+
+bool SectionPowerImpl(const double* t, const double* coef, const double* sin2, const double* c,
+                      const double* s, const double* c2, const double* s2, double* ratio,
+                      std::int32_t n) {
+  return SectionResponseImpl(t, coef, sin2, c, s, c2, s2, ratio, nullptr, nullptr, n, false);
 }
 
 void SectionCrossProductImpl(const double* coef, const double* c, const double* s,
                              const double* c2, const double* s2, double* re, double* im,
                              std::int32_t n, bool multiply) {
-  const V b0 = K::Set(coef[0]), b1 = K::Set(coef[1]), b2 = K::Set(coef[2]);
-  const V a1 = K::Set(coef[3]), a2 = K::Set(coef[4]), one = K::Set(1.0);
-  for (std::int32_t i = 0; i < n; i += W) {
-    const int r = Rem(n, i);
-    const V vc = LoadN(c + i, r), vs = LoadN(s + i, r);
-    const V vc2 = LoadN(c2 + i, r), vs2 = LoadN(s2 + i, r);
-    const V nr = b0 + b1 * vc + b2 * vc2;
-    const V ni = -(b1 * vs + b2 * vs2);
-    const V dr = one - a1 * vc - a2 * vc2;
-    const V di = a1 * vs + a2 * vs2;
-    // N conj(D): its angle is that of N / D.
-    V pr = nr * dr + ni * di;
-    V pi = ni * dr - nr * di;
-    if (multiply) {
-      const V qr = LoadN(re + i, r), qi = LoadN(im + i, r);
-      const V tr = qr * pr - qi * pi;
-      pi = qr * pi + qi * pr;
-      pr = tr;
-    }
-    StoreN(re + i, pr, r);
-    StoreN(im + i, pi, r);
-  }
+  SectionResponseImpl(nullptr, coef, nullptr, c, s, c2, s2, nullptr, re, im, n, multiply);
 }
 
 bool UnwrapFromFirstImpl(const double* in, double* out, std::int32_t n) {
@@ -199,32 +200,21 @@ bool UnwrapFromFirstImpl(const double* in, double* out, std::int32_t n) {
     const V x = LoadN(in + i, r);
     if (K::Any((Finite(x) != K::Set(0.0)) | (x > K::Set(1e15)) | (x < K::Set(-1e15)))) return false;
   }
-  // Turns to add at each point, a tile at a time, then their running sum (in and out
-  // may be one array: a tile's turns are found before any of it is written).
-  constexpr std::int32_t kTile = 512;
-  double turns[kTile];
+  // Turns to add at each point from the difference to the point before, their running
+  // sum across the lanes and on from the vector before (whole numbers: exact in any
+  // order). In place works: a vector's inputs are read before it is written, and the
+  // last input of the one before is kept.
   double prev = in[0];
+  V carry = K::Set(0.0);
   out[0] = in[0];
-  long long acc = 0;
-  for (std::int32_t start = 1; start < n; start += kTile) {
-    const std::int32_t m = n - start < kTile ? n - start : kTile;
-    turns[0] = prev - in[start];
-    StoreN(turns, K::Floor(LoadN(turns, 1) / K::Set(kTurnV) + K::Set(0.5)), 1);
-    for (std::int32_t j = 1; j < m; j += W) {
-      const int r = m - j < W ? int(m - j) : W;
-      const V d = LoadN(in + start + j - 1, r) - LoadN(in + start + j, r);
-      StoreN(turns + j, K::Floor(d / K::Set(kTurnV) + K::Set(0.5)), r);
-    }
-    prev = in[start + m - 1];
-    // The running count of turns, in whole numbers: a chain of integer adds is short.
-    for (std::int32_t j = 0; j < m; ++j) {
-      acc += static_cast<long long>(turns[j]);
-      turns[j] = static_cast<double>(acc);
-    }
-    for (std::int32_t j = 0; j < m; j += W) {
-      const int r = m - j < W ? int(m - j) : W;
-      StoreN(out + start + j, LoadN(in + start + j, r) + K::Set(kTurnV) * LoadN(turns + j, r), r);
-    }
+  for (std::int32_t i = 1; i < n; i += W) {
+    const int r = Rem(n, i);
+    const V x = LoadN(in + i, r);
+    const V turns = K::Floor((K::ShiftIn(x, prev) - x) / K::Set(kTurnV) + K::Set(0.5));
+    const V total = K::Scan(turns) + carry;
+    prev = in[i + r - 1];
+    StoreN(out + i, x + K::Set(kTurnV) * total, r);
+    carry = K::Set(K::Lane(total, r - 1));
   }
   return true;
 }
@@ -265,6 +255,7 @@ constexpr VectorKernels MakeKernels(const char* name) {
           InterleavedToDbPhaseImpl,
           SectionPowerImpl,
           SectionCrossProductImpl,
+          SectionResponseImpl,
           UnwrapFromFirstImpl,
           WrapPhaseImpl,
           WrapToDegreesImpl,

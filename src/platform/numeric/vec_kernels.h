@@ -48,6 +48,11 @@ struct VectorKernels {
   void (*SectionCrossProduct)(const double* coef, const double* c, const double* s,
                               const double* c2, const double* s2, double* re, double* im,
                               std::int32_t n, bool multiply);
+  // Both at once from one evaluation of N and D: ratio and/or (re, im) may be null
+  // (then terms and sin2 are not read when ratio is). True when ratio is null.
+  bool (*SectionResponse)(const double* terms, const double* coef, const double* sin2,
+                          const double* c, const double* s, const double* c2, const double* s2,
+                          double* ratio, double* re, double* im, std::int32_t n, bool multiply);
   // Unwraps from point 0 (which keeps its value): each point moves by whole turns to lie
   // within half a turn of its unwrapped neighbour. False, with nothing written, when an
   // input is not finite or beyond 1e15 (the caller's general unwrapper handles that).

@@ -29,6 +29,9 @@ struct K {
     im = b;
   }
   static bool Any(bool m) { return m; }
+  static V ShiftIn(V, double x) { return x; }
+  static V Scan(V v) { return v; }
+  static double Lane(V v, int) { return v; }
 };
 
 #include "platform/numeric/vec_body.h"

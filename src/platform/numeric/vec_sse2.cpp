@@ -42,6 +42,9 @@ struct K {
   static bool Any(M m) {
     return _mm_movemask_pd(reinterpret_cast<V>(m)) != 0;
   }
+  static V ShiftIn(V v, double x) { return _mm_unpacklo_pd(_mm_set1_pd(x), v); }
+  static V Scan(V v) { return v + _mm_unpacklo_pd(_mm_setzero_pd(), v); }
+  static double Lane(V v, int j) { return v[j]; }
 };
 
 #include "platform/numeric/vec_body.h"
