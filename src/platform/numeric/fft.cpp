@@ -99,8 +99,10 @@ void RealFft::Execute() {
 void LoadFolded(RealFft& fft, const double* x, std::int32_t count) {
   double* in = fft.Input();
   const std::int32_t n = fft.Size();
-  std::fill(in, in + n, 0.0);
-  for (std::int32_t i = 0; i < count; ++i) in[i % n] += x[i];
+  const std::int32_t first = count <= 0 ? 0 : (count < n ? count : n);
+  std::copy(x, x + first, in);
+  std::fill(in + first, in + n, 0.0);
+  for (std::int32_t i = n; i < count; ++i) in[i % n] += x[i];
 }
 
 }  // namespace numeric
