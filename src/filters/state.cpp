@@ -26,6 +26,8 @@ std::vector<float> FirTracePhase(GridPoints);
 std::vector<float> AppTraceMagnitude(GridPoints);
 std::vector<float> AppTracePhase(GridPoints);
 std::vector<float> ExtIrTracePhase(GridPoints);
+std::int16_t SingleTraceSlot = -1;
+std::int16_t SingleTraceChannel = -1;
 
 std::array<ExtIrRecord, CurveBank::kSlots> ExtIrTable;
 CurveBank ExtIrMagnitude(filters::kChannels);
@@ -54,5 +56,7 @@ void ResetFilterState() {
                   &ExtIrTracePhase})
     v->assign(GridPoints, 0.0f);
   ExtIrTable = {};
+  SingleTraceSlot = -1;
+  SingleTraceChannel = -1;
   filters::Hooks = {};
 }

@@ -49,6 +49,9 @@ extern std::vector<float> FirTracePhase;
 extern std::vector<float> AppTraceMagnitude;
 extern std::vector<float> AppTracePhase;
 extern std::vector<float> ExtIrTracePhase;
+// Slot and input the single curves above were last summed for (-1 before any sum).
+extern std::int16_t SingleTraceSlot;
+extern std::int16_t SingleTraceChannel;
 
 // A measured response imported for a channel and whether the sum adds it.
 struct ExtIrRecord {
@@ -57,9 +60,12 @@ struct ExtIrRecord {
   std::array<std::int16_t, 24> Words{};
   std::array<QString, 12> FileNames;
 
-  std::int16_t& Loaded(int ch) { return Words.at(std::size_t(ch)); }
-  std::int16_t& AddToResponse(int ch) { return Words.at(std::size_t(12 + ch)); }
-  std::int16_t AddToResponse(int ch) const { return Words.at(std::size_t(12 + ch)); }
+  std::int16_t& IrLoaded(int ch) { return Words.at(std::size_t(ch)); }
+  std::int16_t IrLoaded(int ch) const { return Words.at(std::size_t(ch)); }
+  std::int16_t& IrOn(int ch) { return Words.at(std::size_t(12 + ch)); }
+  std::int16_t IrOn(int ch) const { return Words.at(std::size_t(12 + ch)); }
+  QString& IrName(int ch) { return FileNames.at(std::size_t(ch)); }
+  const QString& IrName(int ch) const { return FileNames.at(std::size_t(ch)); }
 };
 extern std::array<ExtIrRecord, CurveBank::kSlots> ExtIrTable;
 // Imported magnitude (dB) and phase (radians) per slot and channel.

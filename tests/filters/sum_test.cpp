@@ -257,10 +257,10 @@ TEST_F(PluginSumTest, PairUnitsAndInputsThatFeedNothing) {
 TEST_F(PluginSumTest, ExternalIrIsAddedOnlyWhenItsFlagIsOne) {
   curves_.FirInput = 0;
   SumTest::FillStage(ExtIrMagnitude, ExtIrPhase, 0, -3.0f, float(M_PI / 2));
-  ExtIrTable[kSlot].AddToResponse(0) = -1;
+  ExtIrTable[kSlot].IrOn(0) = -1;
   SumChannelResponse(kSlot, 0);
   EXPECT_NEAR(Sum(0), 5.0f, 1e-6f);
-  ExtIrTable[kSlot].AddToResponse(0) = 1;
+  ExtIrTable[kSlot].IrOn(0) = 1;
   SumChannelResponse(kSlot, 0);
   EXPECT_NEAR(Sum(0), 2.0f, 1e-6f);
   EXPECT_NEAR(Peq(0), -3.0f, 1e-6f);
@@ -271,7 +271,7 @@ TEST_F(PluginSumTest, ExternalIrIsAddedOnlyWhenItsFlagIsOne) {
   EXPECT_NEAR(ExtIrPhase.Read(kSlot, 0)[kAt], M_PI / 2, 1e-6);  // stays in radians
 
   SumTest::FillStage(ExtIrMagnitude, ExtIrPhase, 9, 4.0f, 0.0f);
-  ExtIrTable[kSlot].AddToResponse(9) = 1;
+  ExtIrTable[kSlot].IrOn(9) = 1;
   SumChannelResponse(kSlot, 9);
   EXPECT_NEAR(Sum(9), 4.0f, 1e-6f);
 }

@@ -1,0 +1,13 @@
+#include "editor/hooks.h"
+
+namespace editor {
+
+EditorHooks Hooks;
+PlotWindowHooks PlotWindow;
+
+void ResetEditorHooks() {
+  Hooks = {};
+  PlotWindow = {};
+}
+
+}  // namespace editor
