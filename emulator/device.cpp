@@ -1,6 +1,7 @@
 #include "emulator/device.h"
 
 #include "emulator/factory.h"
+#include "emulator/parameters.h"
 #include "emulator/plugin_area.h"
 #include "emulator/wire_rules.h"
 
@@ -102,7 +103,8 @@ std::vector<std::uint8_t> Device::Handle(const std::vector<std::uint8_t>& f) {
     case 38: std::copy(rta.begin(), rta.end(), data); break;
     case 40: std::copy(dynEq.begin(), dynEq.end(), data); break;
     default:
-      // Setters and apply: acknowledged.
+      // Setters write their field; apply commands are acknowledged.
+      ApplyParameterCommand(*this, f);
       break;
   }
   return r;
