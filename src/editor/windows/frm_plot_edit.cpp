@@ -248,7 +248,7 @@ void FrmPlotEdit::Expander() {
     QWidget* frame = Hooks.FrameParPlot ? Hooks.FrameParPlot() : nullptr;
     if (frame) {
       DockPlotWindow(this, frame);
-      move(0, 0);
+      setGeometry(0, 0, frame->width(), frame->height());
     } else {
       PlotFloating = 0;
       UpdateWindowFrame(this);
