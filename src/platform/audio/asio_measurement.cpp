@@ -1,0 +1,274 @@
+#include "platform/audio/asio_measurement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/audio/aeq_dsp.h"
+#include "platform/audio/aeq_stages.h"
+#include "platform/audio/asio_driver_list.h"
+#include "platform/audio/sweep.h"
+
+namespace audio {
+
+namespace {
+constexpr int kLeadIn = 4800;        // 0.1 s of silence before the sweep
+constexpr int kLatencyRoom = 9600;   // recorded past the kept IR, for the path's latency
+constexpr auto kSilentDevice = std::chrono::seconds(3);
+}  // namespace
+
+// What the callbacks share with the worker: sized before the device starts.
+struct AsioMeasurement::Run {
+  std::vector<float> play, rec, inverse;
+  std::int64_t length = 0;
+  bool mic = false;
+  std::atomic<std::int64_t> frames{0};
+  std::atomic<float> peak{0.0f};
+  std::atomic<bool> xrun{false}, clipped{false}, stopRequested{false}, stopped{false};
+  std::atomic<const char*> lost{nullptr};
+  std::counting_semaphore<1 << 20> wake{0};
+};
+
+class AsioMeasurement::Client : public DuplexClient {
+ public:
+  explicit Client(AsioMeasurement* m) : m_(m) {}
+  void Process(const float* in, float* out, int frames) override {
+    const auto t0 = std::chrono::steady_clock::now();
+    Run& r = *m_->run_;
+    if (r.stopRequested.load(std::memory_order_relaxed)) {
+      std::fill(out, out + frames, 0.0f);
+      if (!r.stopped.exchange(true)) r.wake.release();
+      return;
+    }
+    const std::int64_t pos = r.frames.load(std::memory_order_relaxed);
+    float peak = 0;
+    for (int i = 0; i < frames; ++i) {
+      const std::int64_t at = pos + i;
+      const bool inside = at < r.length;
+      out[i] = inside ? r.play[std::size_t(at)] : 0.0f;
+      if (inside) r.rec[std::size_t(at)] = in[i];
+      peak = std::max(peak, std::fabs(in[i]));
+    }
+    float old = r.peak.load(std::memory_order_relaxed);
+    while (peak > old && !r.peak.compare_exchange_weak(old, peak, std::memory_order_relaxed)) {
+    }
+    if (!r.mic && peak >= kClipLevel && !r.clipped.exchange(true)) r.wake.release();
+    const bool wasInside = pos < r.length;
+    r.frames.store(pos + frames, std::memory_order_release);
+    if (wasInside && pos + frames >= r.length) r.wake.release();
+    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now() - t0).count();
+    std::int64_t worst = m_->worstNs_.load(std::memory_order_relaxed);
+    while (ns > worst && !m_->worstNs_.compare_exchange_weak(worst, ns, std::memory_order_relaxed)) {
+    }
+  }
+  void Xrun() override {
+    if (!m_->run_->xrun.exchange(true)) m_->run_->wake.release();
+  }
+  void Lost(const char* why) override {
+    m_->run_->lost.store(why);
+    m_->run_->wake.release();
+  }
+
+ private:
+  AsioMeasurement* m_;
+};
+
+Vec Deconvolve(const std::vector<float>& recording, const std::vector<float>& inverse) {
+  const int n = NextPow2(int(recording.size() + inverse.size()));
+  Vec a(std::size_t(n), 0.0), b(std::size_t(n), 0.0);
+  std::copy(recording.begin(), recording.end(), a.begin());
+  std::copy(inverse.begin(), inverse.end(), b.begin());
+  CVec fa = ForwardReal(a.data(), n);
+  const CVec fb = ForwardReal(b.data(), n);
+  for (std::size_t k = 0; k < fa.size(); ++k) fa[k] *= fb[k];
+  return InverseReal(fa, n);
+}
+
+Vec CutAroundDirectSound(const Vec& h, int* direct) {
+  const int n = int(h.size());
+  const DirectSound ds = FindDirectSound(ForwardReal(h.data(), n), n, 0, false);
+  if (direct) *direct = ds.index;
+  Vec ir(std::size_t(kIrBefore + kIrAfter), 0.0);
+  for (int i = 0; i < kIrBefore + kIrAfter; ++i) {
+    const int at = ds.index - kIrBefore + i;
+    if (at >= 0 && at < n) ir[std::size_t(i)] = h[std::size_t(at)];
+  }
+  return ir;
+}
+
+AsioMeasurement::AsioMeasurement(AsioDriverList* drivers) : drivers_(drivers), client_(std::make_unique<Client>(this)) {}
+
+AsioMeasurement::~AsioMeasurement() { Stop(); }
+
+QString AsioMeasurement::MeasureStart(int driver, int input, int output, int& sampleRate, int keepMs,
+                                      const QString& sweepPath, const QString& inversePath) {
+  return Begin(driver, input, output, sampleRate, sweepPath, inversePath, keepMs, false);
+}
+
+QString AsioMeasurement::MicTestStart(int driver, int input, int output, int& sampleRate,
+                                      const QString& sweepPath) {
+  return Begin(driver, input, output, sampleRate, sweepPath, {}, 0, true);
+}
+
+QString AsioMeasurement::Begin(int driver, int input, int output, int& sampleRate, const QString& sweepPath,
+                               const QString& inversePath, int keepMs, bool mic) {
+  const int st = state_.load();
+  if (st == kMeasurePlaying || st == kMeasureDeconvolving || micRunning_)
+    return QStringLiteral("A measurement is already running.");
+  if (worker_.joinable()) worker_.join();
+  AudioBackend* b = drivers_ ? drivers_->Backend(driver) : nullptr;
+  if (!b) return QStringLiteral("No sound device number %1.").arg(driver);
+  if (!b->Open()) return QStringLiteral("The sound device %1 cannot be opened.").arg(b->Name());
+  if (input < 0 || input >= b->InputNames().size())
+    return QStringLiteral("The sound device %1 has no input %2.").arg(b->Name()).arg(input + 1);
+  if (output < 0 || output >= b->OutputNames().size())
+    return QStringLiteral("The sound device %1 has no output %2.").arg(b->Name()).arg(output + 1);
+  if (sampleRate != kSweepRate)
+    return QStringLiteral("Measurements run at %1 Hz only, not at %2 Hz.").arg(kSweepRate).arg(sampleRate);
+  const int deviceRate = b->SampleRate();
+  if (deviceRate != kSweepRate)
+    return QStringLiteral("The sound device %1 runs at %2 Hz; measurements need %3 Hz.")
+        .arg(b->Name()).arg(deviceRate).arg(kSweepRate);
+  if (!mic && (keepMs < 1 || keepMs > 5000))
+    return QStringLiteral("The impulse response length %1 ms lies outside 1..5000 ms.").arg(keepMs);
+
+  auto run = std::make_unique<Run>();
+  std::vector<float> sweep;
+  if (QString e = ReadFloatWav(sweepPath, kSweepRate, &sweep); !e.isEmpty()) return e;
+  if (!mic) {
+    if (QString e = ReadFloatWav(inversePath, kSweepRate, &run->inverse); !e.isEmpty()) return e;
+  }
+  run->mic = mic;
+  run->length = kLeadIn + std::int64_t(sweep.size()) + (mic ? 0 : std::int64_t(keepMs) * kSweepRate / 1000 + kLatencyRoom);
+  run->play.assign(std::size_t(run->length), 0.0f);
+  std::copy(sweep.begin(), sweep.end(), run->play.begin() + kLeadIn);
+  run->rec.assign(std::size_t(run->length), 0.0f);
+
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    ir_.clear();
+    error_.clear();
+  }
+  run_ = std::move(run);
+  worstNs_ = 0;
+  backend_ = b;
+  if (mic) micRunning_ = true;
+  state_ = mic ? kMeasureIdle : kMeasurePlaying;
+  if (QString e = b->Start(input, output, client_.get()); !e.isEmpty()) {
+    micRunning_ = false;
+    state_ = kMeasureIdle;
+    b->Stop();
+    return e;
+  }
+  sampleRate = deviceRate;
+  worker_ = std::thread([this] { Work(); });
+  return {};
+}
+
+void AsioMeasurement::Fail(const QString& why) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    error_ = why;
+  }
+  state_ = kMeasureFailed;
+}
+
+void AsioMeasurement::Work() {
+  Run& r = *run_;
+  std::int64_t lastFrames = -1;
+  auto lastMove = std::chrono::steady_clock::now();
+  QString failure;
+  bool stopped = false;
+  for (;;) {
+    r.wake.try_acquire_for(std::chrono::milliseconds(50));
+    if (r.stopRequested) {
+      // Wait briefly for the callback to write its silent block.
+      for (int i = 0; i < 10 && !r.stopped && !r.lost; ++i) r.wake.try_acquire_for(std::chrono::milliseconds(20));
+      stopped = true;
+      break;
+    }
+    if (const char* why = r.lost.load()) {
+      failure = QStringLiteral("The sound device was lost (%1).").arg(QString::fromUtf8(why));
+      break;
+    }
+    if (r.xrun && !r.mic) {
+      failure = QStringLiteral("The sound device dropped a block; the measurement is not valid. Try a longer period.");
+      break;
+    }
+    if (r.clipped) {
+      failure = QStringLiteral("The input clipped; lower the input gain and measure again.");
+      break;
+    }
+    const std::int64_t f = r.frames.load(std::memory_order_acquire);
+    if (f >= r.length) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (f != lastFrames) {
+      lastFrames = f;
+      lastMove = now;
+    } else if (now - lastMove > kSilentDevice) {
+      failure = QStringLiteral("The sound device stopped delivering audio.");
+      break;
+    }
+  }
+  backend_->Stop();
+  if (stopped) {
+    micRunning_ = false;
+    state_ = kMeasureIdle;
+    return;
+  }
+  if (!failure.isEmpty()) {
+    micRunning_ = false;
+    if (r.mic) {
+      std::lock_guard<std::mutex> lock(mu_);
+      error_ = failure;
+    } else {
+      Fail(failure);
+    }
+    return;
+  }
+  if (r.mic) {
+    micRunning_ = false;
+    return;
+  }
+  state_ = kMeasureDeconvolving;
+  Vec ir = CutAroundDirectSound(Deconvolve(r.rec, r.inverse));
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    ir_ = std::move(ir);
+  }
+  state_ = kMeasureReady;
+}
+
+void AsioMeasurement::Stop() {
+  if (run_ && worker_.joinable()) {
+    run_->stopRequested = true;
+    run_->wake.release();
+  }
+  if (worker_.joinable()) worker_.join();
+}
+
+double AsioMeasurement::PeakLevel() {
+  const double p = run_ ? run_->peak.exchange(0.0f) : 0.0;
+  return std::max(p, kPeakFloor);
+}
+
+Vec AsioMeasurement::ImpulseResponse() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return state_ == kMeasureReady ? ir_ : Vec();
+}
+
+int AsioMeasurement::MeasureProgress() const {
+  if (!run_) return 0;
+  const int st = state_.load();
+  if (st == kMeasureReady || st == kMeasureDeconvolving) return 100;
+  const double f = double(run_->frames.load()) / double(std::max<std::int64_t>(1, run_->length));
+  return int(std::clamp(f * 100, 0.0, 100.0));
+}
+
+QString AsioMeasurement::LastError() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return error_;
+}
+
+}  // namespace audio
