@@ -211,6 +211,10 @@ bool FrmDevice::eventFilter(QObject* o, QEvent* e) {
   if (slot_ == 0) return QWidget::eventFilter(o, e);
   const auto type = e->type();
   if (o == name_) {
+    // Every event of the label passes here; only mouse events are QMouseEvents.
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+      return false;
     auto* me = static_cast<QMouseEvent*>(e);
     if (type == QEvent::MouseButtonPress) {
       FindTileSlot(handle_);
