@@ -167,6 +167,10 @@ TEST_F(LevelsTest, GainTexts) {
   EXPECT_EQ(GroupGainText(600), "");
   EXPECT_EQ(GroupGainText(415), "-18dB");
   EXPECT_EQ(GroupGainText(595), "-0.5dB");
+  DecimalComma = true;  // the locale's separator
+  EXPECT_EQ(GainText(605), "0,5");
+  EXPECT_EQ(GroupGainText(595), "-0,5dB");
+  DecimalComma = false;
 }
 
 TEST_F(LevelsTest, GroupGainLabels) {
