@@ -15,13 +15,21 @@
 namespace bench {
 
 // Keeps the real time of every run, in microseconds whatever its unit, to print ratios.
+// A benchmark run several times (repetitions) keeps its fastest run under its plain
+// name: on a shared machine the fastest is the one least disturbed.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> us;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      us[r.benchmark_name()] =
-          r.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      std::string name = r.benchmark_name();
+      if (const auto at = name.find("/repeats:"); at != std::string::npos)
+        name.erase(at, name.find('/', at + 1) - at);
+      const double t = r.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      const auto it = us.find(name);
+      if (it == us.end() || t < it->second) us[name] = t;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };

@@ -30,6 +30,9 @@
 
 namespace {
 
+// Each timing is the fastest of a few runs (see bench::RatioReporter).
+constexpr int kRepetitions = 5;
+
 constexpr std::int16_t kSlot = 1;
 constexpr int kOut = 6;
 using Complex = std::complex<double>;
@@ -252,15 +255,15 @@ void BM_Device_Reference(benchmark::State& state) {
   state.counters["sections"] = CountSections();
 }
 
-BENCHMARK(BM_Band_Engine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Band_Reference)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OutputSum_Engine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OutputSum_Reference)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Drag_Engine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Drag_Reference)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Device_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Device_Engine1T)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Device_Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Band_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Band_Reference)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_OutputSum_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_OutputSum_Reference)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Drag_Engine)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Drag_Reference)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Device_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_Device_Engine1T)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Device_Reference)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // Bytes of the curve arrays a slot holds, over every per-slot bank of the engine and
 // the plug-in.

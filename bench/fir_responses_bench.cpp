@@ -16,6 +16,9 @@
 
 namespace {
 
+// Each timing is the fastest of a few runs (see bench::RatioReporter).
+constexpr int kRepetitions = 5;
+
 constexpr int kLength = 32768;
 
 std::vector<double> RandomTaps(int n) {
@@ -54,9 +57,9 @@ void BM_DesignerResponse_1536Taps(benchmark::State& state) {
   state.counters["points"] = kLength;
 }
 
-BENCHMARK(BM_PlainFftw32768);
-BENCHMARK(BM_FirResponse96k_512Taps);
-BENCHMARK(BM_DesignerResponse_1536Taps);
+BENCHMARK(BM_PlainFftw32768)->Repetitions(kRepetitions);
+BENCHMARK(BM_FirResponse96k_512Taps)->Repetitions(kRepetitions);
+BENCHMARK(BM_DesignerResponse_1536Taps)->Repetitions(kRepetitions);
 
 }  // namespace
 

@@ -18,6 +18,9 @@
 
 namespace {
 
+// Each timing is the fastest of a few runs (see bench::RatioReporter).
+constexpr int kRepetitions = 5;
+
 constexpr int kLength = 32768;
 constexpr std::int16_t kSlot = 1;
 
@@ -66,10 +69,10 @@ void BM_CalcAppFirPairCurves_2x768Taps(benchmark::State& state) {
   state.counters["points"] = GridPoints;
 }
 
-BENCHMARK(BM_TwoPlainFftw32768)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FourPlainFftw32768)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CalcAppFirCurves_1536Taps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CalcAppFirPairCurves_2x768Taps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoPlainFftw32768)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_FourPlainFftw32768)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_CalcAppFirCurves_1536Taps)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_CalcAppFirPairCurves_2x768Taps)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 }  // namespace
 

@@ -83,28 +83,37 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   std::complex<double> within[kRun];
   if (turn)
     for (std::int32_t j = 0; j < kRun; ++j) within[j] = entry(j);
-  // h goes into the outputs as (re, im) first; one vector pass turns it into dB and angle.
+  // A run of points at a time, all in the cache: F over 0..48 kHz (above 24 kHz it
+  // repeats mirrored) and the phasors as (re, im) pairs, h = C F + phasor into the
+  // outputs as (re, im), then dB and angle.
+  const numeric::VectorKernels& v = numeric::Kernels();
+  std::complex<double> f[kRun], phasor[kRun];
   for (std::int32_t run = 0; run <= half; run += kRun) {
-    const std::complex<double> base = turn ? entry(run) : 0.0;
-    const std::int32_t end = std::min(half + 1, run + kRun);
-    for (std::int32_t k = run; k < end; ++k) {
-      const std::complex<double> f = k <= half / 2 ? F[k] : std::conj(F[half - k]);
-      const std::complex<double> w = within[k - run];
-      // Written out: std::complex's own product guards each one against NaN.
-      const double ar = turn ? base.real() * w.real() - base.imag() * w.imag() : 0.0;
-      const double ai = turn ? base.real() * w.imag() + base.imag() * w.real() : 0.0;
-      magnitude[k] = ar + C[k].real() * f.real() - C[k].imag() * f.imag();
-      phase[k] = ai + C[k].real() * f.imag() + C[k].imag() * f.real();
+    const std::int32_t count = std::min(half + 1 - run, kRun);
+    for (std::int32_t j = 0; j < count; ++j) {
+      const std::int32_t k = run + j;
+      f[j] = k <= half / 2 ? F[k] : std::conj(F[half - k]);
     }
+    if (turn) {
+      const std::complex<double> base = entry(run);
+      // Written out: std::complex's own product guards each one against NaN.
+      for (std::int32_t j = 0; j < count; ++j)
+        phasor[j] = {base.real() * within[j].real() - base.imag() * within[j].imag(),
+                     base.real() * within[j].imag() + base.imag() * within[j].real()};
+    }
+    v.ComplexMultiplyAdd(reinterpret_cast<const double*>(C + run), reinterpret_cast<const double*>(f),
+                         turn ? reinterpret_cast<const double*>(phasor) : nullptr, magnitude + run,
+                         phase + run, count);
+    v.ComplexToDbPhase(magnitude + run, phase + run, magnitude + run, phase + run, count);
   }
-  numeric::Kernels().ComplexToDbPhase(magnitude, phase, magnitude, phase, half + 1);
   if (a.protoMagnitude)
     for (std::int32_t k = 0; k <= length / 4; ++k)
       if (a.protoMagnitude[k] < -30.0) phase[k] = Wrap(a.protoPhase[k] - step * k * around);
   // A real system: the rest of the turn mirrors the first half.
   for (std::int32_t k = half + 1; k < length; ++k) {
     magnitude[k] = magnitude[length - k];
-    phase[k] = phase[length - k] == kPi ? kPi : -phase[length - k];
+    const double p = phase[length - k];
+    phase[k] = p == kPi ? p : -p;
   }
   return 0;
 }

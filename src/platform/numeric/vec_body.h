@@ -136,6 +136,19 @@ void InterleavedToDbPhaseImpl(const double* z, double* db, double* ph, std::int3
 
 // The section's |H|^2 into ratio and/or N conj(D) into (re, im), from one evaluation of
 // N and D at each point.
+void ComplexMultiplyAddImpl(const double* a, const double* b, const double* c, double* re,
+                            double* im, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; i += W) {
+    const int r = Rem(n, i);
+    V ar, ai, br, bi, cr = K::Set(0.0), ci = K::Set(0.0);
+    LoadPairsN(a + 2 * i, r, ar, ai);
+    LoadPairsN(b + 2 * i, r, br, bi);
+    if (c) LoadPairsN(c + 2 * i, r, cr, ci);
+    StoreN(re + i, cr + (ar * br - ai * bi), r);
+    StoreN(im + i, ci + (ar * bi + ai * br), r);
+  }
+}
+
 bool SectionResponseImpl(const double* t, const double* coef, const double* sin2,
                          const double* c, const double* s, const double* c2, const double* s2,
                          double* ratio, double* re, double* im, std::int32_t n, bool multiply) {
@@ -253,6 +266,7 @@ constexpr VectorKernels MakeKernels(const char* name) {
           SinCosImpl,
           ComplexToDbPhaseImpl,
           InterleavedToDbPhaseImpl,
+          ComplexMultiplyAddImpl,
           SectionPowerImpl,
           SectionCrossProductImpl,
           SectionResponseImpl,
