@@ -1,5 +1,6 @@
 #include "shell/wiring.h"
 
+#include "blocks/install.h"
 #include "link/image/models.h"
 #include "link/plugin/defaults.h"
 #include "link/plugin/state.h"
@@ -41,6 +42,7 @@ std::optional<filters::PluginCurves> PluginCurvesOf(std::int16_t slot) {
 
 void InstallStartupHooks() {
   InstallPluginHooks();
+  blocks::InstallBlockHooks();
   filters::Hooks.PluginCurvesOf = PluginCurvesOf;
 }
 

@@ -12,7 +12,8 @@ namespace shell {
 // 1..32 or a model without a plug-in.
 std::optional<filters::PluginCurves> PluginCurvesOf(std::int16_t slot);
 
-// Installs the plug-in defaults and the channel sum's plug-in curves. The main window
+// Installs the plug-in defaults, the channel sum's plug-in curves and block editing's
+// device hooks (with the EQ memory table). The main window
 // installs its own (lang::MainWindow, CreatePopupMenuItemsHook, the shared menus) and the
 // device layer's (InstallDeviceWindows: the input count of the current device, the
 // window-state questions, the tiles).
