@@ -24,6 +24,7 @@
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/state.h"
 #include "ui/controls/window_state.h"
+#include "ui/language/display_tables.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
 
@@ -94,6 +95,7 @@ inline QString GalleryFolder() {
 
 inline void LoadLanguage() {
   LoadLanguageFileFrom(QDir(testing_support::BinDir()).filePath(lang::kLanguageFileName));
+  BuildLanguageTables();
 }
 
 }  // namespace editor_test

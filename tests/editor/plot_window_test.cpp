@@ -204,6 +204,16 @@ TEST_F(PlotWindowTest, SumOnTopExtIrFlatUnderIt) {
   EXPECT_TRUE(colourNear(int(std::lround(e.FrequencyToX(1000))), yPeak, ui::ColorFromBgr(TraceColours[0]).rgb()));
 }
 
+TEST_F(PlotWindowTest, ACurveThatCannotBeDrawnSkipsOnlyItself) {
+  Prg().InpEqMode(0) = 3;
+  TraceShown[kSlot][0] = {1, 1, 1, 1, 0};
+  SumChannelResponse(kSlot, 0);
+  FirTraceMagnitude.clear();  // never sized
+  FirTracePhase.clear();
+  w_->RedrawPlot();
+  EXPECT_EQ(w_->DrawnTraces(), (std::vector<int>{editor::kTracePeq, editor::kTraceTarget, editor::kTraceSum}));
+}
+
 TEST_F(PlotWindowTest, RedrawResumsTheShownInputWhenAnotherWasSummedLast) {
   Prg().InpEqMode(0) = 2;
   SumChannelResponse(kSlot, 1);
@@ -232,6 +242,7 @@ TEST_F(PlotWindowTest, ExtIrSwitch) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(ModalBusy, 0);
   EXPECT_EQ(w_->ExtIrTip(), "IR = <b>room</b>.txt");
+  EXPECT_EQ(w_->ToolTipAt(w_->ExtIrOpenRect().center()), "<p style='white-space:pre'>IR = &lt;b&gt;room&lt;/b&gt;.txt</p>");
 }
 
 TEST_F(PlotWindowTest, HandlesPlacedAndOverlappingLowerTakesThePress) {

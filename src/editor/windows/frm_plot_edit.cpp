@@ -3,6 +3,8 @@
 #include "editor/windows/frm_import_fdt.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -204,7 +206,7 @@ void FrmPlotEdit::PlotInitialize(std::int16_t tidx) {
   engine_.Setup();  // ranges, X axis, magnitude view; keeps the Y shift
   viewLit_ = false;
   viewCaption_ = GetLangText(QStringLiteral("StrVIEW"));
-  setToolTip(QString());
+  viewTip_ = GetLangText(QStringLiteral("StrViewAlllc"));
   HideReadoutText();
   engine_.ready = true;
   engine_.labelsDirty = true;
@@ -279,6 +281,27 @@ void FrmPlotEdit::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
+QString FrmPlotEdit::ToolTipAt(QPoint p) const {
+  auto plain = [](const QString& t) {
+    return t.isEmpty() ? QString() : QStringLiteral("<p style='white-space:pre'>") + t.toHtmlEscaped() + QStringLiteral("</p>");
+  };
+  if (extIrShown_ && ExtIrRect().contains(p)) return plain(extIrTip_);
+  if (ViewRect().contains(p)) return plain(viewTip_);
+  return QString();
+}
+
+bool FrmPlotEdit::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* h = static_cast<QHelpEvent*>(e);
+    const QString tip = ToolTipAt(h->pos());
+    if (!tip.isEmpty()) {
+      QToolTip::showText(h->globalPos(), tip, this);
+      return true;
+    }
+  }
+  return PlotWidget::event(e);
+}
+
 void FrmPlotEdit::HidePlot(std::int16_t, bool tvisible) {
   cover_->setGeometry(0, 0, width(), height());
   cover_->setVisible(tvisible);
@@ -303,7 +326,7 @@ void FrmPlotEdit::RefreshPlot(std::int16_t tidx, std::int16_t) {
   const QString view = GetLangText(QStringLiteral("StrVIEW"));
   if (viewCaption_ != view) {
     viewCaption_ = view;
-    setToolTip(GetLangText(QStringLiteral("StrViewAlllc")));
+    viewTip_ = GetLangText(QStringLiteral("StrViewAlllc"));
   }
   // The single traces hold the input summed last; the plot always draws its own channel.
   const std::int16_t ch = SelectedOf(slot_);
@@ -311,12 +334,13 @@ void FrmPlotEdit::RefreshPlot(std::int16_t tidx, std::int16_t) {
   RedrawPlot();
 }
 
-void FrmPlotEdit::DrawTrace(std::span<const float> m, std::span<const float> p, std::uint32_t colour) {
+bool FrmPlotEdit::DrawTrace(std::span<const float> m, std::span<const float> p, std::uint32_t colour) {
   std::vector<QPoint> pts, thin;
   const bool phase = engine_.plotView == 1;
-  if (!engine_.TracePoints(LogFreqGrid, phase ? p : m, phase, pts)) return;
+  if (!engine_.TracePoints(LogFreqGrid, phase ? p : m, phase, pts)) return false;
   plotcore::ThinTracePoints(pts, engine_.Variant().dropFarLeft, thin);
   plots::DrawPolyline(pic_->Surface().Kept(), thin, Bgr(colour), 2);
+  return true;
 }
 
 void FrmPlotEdit::DrawContent() {
@@ -332,24 +356,24 @@ void FrmPlotEdit::DrawContent() {
       const double w = std::remainder(double(rad[i]), 2 * M_PI);
       extIrPhaseDeg_[i] = static_cast<float>(w * 57.2957795130823);
     }
-    DrawTrace(ExtIrMagnitude.Read(slot_, ch), extIrPhaseDeg_, kExtIrColour);
-    drawn_.push_back(-1);
+    if (DrawTrace(ExtIrMagnitude.Read(slot_, ch), extIrPhaseDeg_, kExtIrColour)) drawn_.push_back(-1);
   }
   for (int t : ChannelTraceOrder(slot_, ch)) {
     // A curve that cannot be drawn skips only itself.
+    bool drawn = false;
     switch (t) {
-      case kTracePeq: DrawTrace(PeqTraceMagnitude.Read(slot_, ch), PeqTracePhase.Read(slot_, ch), kTraceColour[0]); break;
+      case kTracePeq: drawn = DrawTrace(PeqTraceMagnitude.Read(slot_, ch), PeqTracePhase.Read(slot_, ch), kTraceColour[0]); break;
       case kTraceTarget:
-        DrawTrace(TargetTraceMagnitude.Read(slot_, ch), TargetTracePhase.Read(slot_, ch), kTraceColour[1]);
+        drawn = DrawTrace(TargetTraceMagnitude.Read(slot_, ch), TargetTracePhase.Read(slot_, ch), kTraceColour[1]);
         break;
-      case kTraceFir: DrawTrace(FirTraceMagnitude, FirTracePhase, kTraceColour[2]); break;
-      case kTracePlugin: DrawTrace(AppTraceMagnitude, AppTracePhase, kTraceColour[4]); break;
+      case kTraceFir: drawn = DrawTrace(FirTraceMagnitude, FirTracePhase, kTraceColour[2]); break;
+      case kTracePlugin: drawn = DrawTrace(AppTraceMagnitude, AppTracePhase, kTraceColour[4]); break;
       default:
-        DrawTrace(ChannelCurveMagnitude.Read(slot_, ch), ChannelCurvePhase.Read(slot_, ch),
-                  static_cast<std::uint32_t>(TraceColours[std::size_t(ch)]));
+        drawn = DrawTrace(ChannelCurveMagnitude.Read(slot_, ch), ChannelCurvePhase.Read(slot_, ch),
+                          static_cast<std::uint32_t>(TraceColours[std::size_t(ch)]));
         break;
     }
-    drawn_.push_back(t);
+    if (drawn) drawn_.push_back(t);
   }
 }
 

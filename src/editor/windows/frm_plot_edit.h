@@ -94,6 +94,8 @@ class FrmPlotEdit : public plots::PlotWidget {
   QString ViewCaption() const { return viewCaption_; }
   QString ExtIrCaption() const { return extIrCaption_; }
   QString ExtIrTip() const { return extIrTip_; }
+  // The tool tips as handed to Qt: a file name is shown as written, never as markup.
+  QString ToolTipAt(QPoint p) const;
   bool ExtIrOnLook() const { return extIrOn_; }
   bool ExtIrBoxShown() const { return extIrShown_; }
   bool ExpanderShown() const { return expanderShown_; }
@@ -123,6 +125,7 @@ class FrmPlotEdit : public plots::PlotWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   void LayoutPlot();
@@ -146,7 +149,7 @@ class FrmPlotEdit : public plots::PlotWidget {
   void QMoved(int side, QPointF pos);
   void QReleased(int side);
   int QFromSide(int side) const;
-  void DrawTrace(std::span<const float> m, std::span<const float> p, std::uint32_t colour);
+  bool DrawTrace(std::span<const float> m, std::span<const float> p, std::uint32_t colour);
   void PlaceTraceList();
 
   std::int16_t slot_ = 0;
@@ -180,6 +183,7 @@ class FrmPlotEdit : public plots::PlotWidget {
   QString viewCaption_ = QStringLiteral("VIEW");
   QString extIrCaption_ = QStringLiteral("OFF");
   QString extIrTip_;
+  QString viewTip_;
   bool extIrOn_ = false;
   bool extIrShown_ = true;
   bool expanderShown_ = true;
