@@ -172,6 +172,10 @@ TEST_F(ImportTest, SilentEndsAndTheNameCheck) {
   EXPECT_EQ(Import(Write(QString::fromUtf8("m\u00e9sure.txt"), kHead + "1\t0\t0\t1\r\n"), true), ImportResult::Refused);
   ASSERT_EQ(testing_support::TestGui().Boxes().size(), 1u);
   EXPECT_EQ(testing_support::TestGui().Boxes()[0].title, "Can't load the file.");
+  // Over 32 MB: refused before it is read.
+  const QString big = Write("big.txt", kHead + "1\t0\t0\t1\r\n");
+  ASSERT_TRUE(QFile::resize(big, editor::kMaxIrFileBytes + 1));
+  EXPECT_EQ(Import(big, true), ImportResult::Refused);
   EXPECT_EQ(IrMeasureLoaded, 0);
   EXPECT_FALSE(editor::CalcImportedIr(1.0));  // nothing read yet
 }

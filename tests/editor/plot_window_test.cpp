@@ -253,6 +253,12 @@ TEST_F(PlotWindowTest, HandlesPlacedAndOverlappingLowerTakesThePress) {
   EXPECT_NEAR(H(2)->Left() + 4, c.x(), 1e-9);
   EXPECT_NEAR(H(2)->Top() + 4, c.y(), 1e-9);
   EXPECT_EQ(w_->Pic()->childAt(c.toPoint()), H(2));
+  // A zoom step re-places the handles on the new scale.
+  QTest::mousePress(w_->AxisButton(1), Qt::LeftButton);
+  QTest::mouseRelease(w_->AxisButton(1), Qt::LeftButton);
+  ASSERT_FLOAT_EQ(w_->Engine().YMax(), 15);
+  EXPECT_NEAR(H(2)->Top() + 4, w_->Engine().ValueToY(3), 1e-9);
+  w_->Engine().ResetAxis();
   // With a Y shift the handle follows the shifted axis; in the phase view a fixed scale.
   w_->Engine().yShift = 5;
   w_->SetAllPosCursor(kSlot, 0);
