@@ -158,6 +158,8 @@ std::int32_t FirDesigner::DesignFir(std::int32_t taps, std::int32_t kind, double
 
 std::int32_t FirDesigner::ComputeResponse(std::span<const double> taps, std::int32_t length,
                                           std::int32_t rate) {
+  const bool sameGrid = responseLength_ == length && responseRate_ == rate &&
+                        frequency_.size() == std::size_t(length / 2 + 1);
   responseLength_ = responseRate_ = responseMainTap_ = 0;
   if (length < 2 || length % 2 != 0 || length > kMaxResponseLength || rate <= 0) {
     frequency_.clear();
@@ -178,8 +180,9 @@ std::int32_t FirDesigner::ComputeResponse(std::span<const double> taps, std::int
   // A power-of-two length divides exactly: the spacing times k is the same value.
   const bool exact = (length & (length - 1)) == 0;
   const double spacing = double(rate) / length;
-  for (std::size_t k = 0; k < bins; ++k)
-    frequency_[k] = exact ? double(k) * spacing : double(k) * rate / length;
+  if (!sameGrid)  // the frequencies of the last response are those of this one
+    for (std::size_t k = 0; k < bins; ++k)
+      frequency_[k] = exact ? double(k) * spacing : double(k) * rate / length;
   numeric::Kernels().InterleavedToDbPhase(reinterpret_cast<const double*>(out), magnitude_.data(),
                                           phase_.data(), std::int32_t(bins));
   responseLength_ = length;

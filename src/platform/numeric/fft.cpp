@@ -49,6 +49,7 @@ fftw_plan SharedPlan(std::int32_t n) {
 struct Buffers {
   double* in = nullptr;
   fftw_complex* out = nullptr;
+  std::int32_t written = 0;
   ~Buffers() {
     fftw_free(in);
     fftw_free(out);
@@ -61,6 +62,7 @@ Buffers& ThreadBuffers(std::int32_t n) {
   if (!b.in) {
     b.in = fftw_alloc_real(std::size_t(n));
     b.out = fftw_alloc_complex(std::size_t(n / 2 + 1));
+    b.written = n;
   }
   return b;
 }
@@ -90,6 +92,7 @@ RealFft::RealFft(std::int32_t n) : n_(n) {
   Buffers& b = ThreadBuffers(n);
   in_ = b.in;
   out_ = reinterpret_cast<std::complex<double>*>(b.out);
+  written_ = &b.written;
 }
 
 void RealFft::Execute() {
@@ -97,12 +100,14 @@ void RealFft::Execute() {
 }
 
 void LoadFolded(RealFft& fft, const double* x, std::int32_t count) {
-  double* in = fft.Input();
-  const std::int32_t n = fft.Size();
+  double* in = fft.in_;
+  const std::int32_t n = fft.n_;
   const std::int32_t first = count <= 0 ? 0 : (count < n ? count : n);
   std::copy(x, x + first, in);
-  std::fill(in + first, in + n, 0.0);
+  // Only what an earlier load left there needs zeros: the transform keeps its input.
+  if (*fft.written_ > first) std::fill(in + first, in + *fft.written_, 0.0);
   for (std::int32_t i = n; i < count; ++i) in[i % n] += x[i];
+  *fft.written_ = first;
 }
 
 }  // namespace numeric

@@ -13,17 +13,28 @@ class RealFft {
   explicit RealFft(std::int32_t n);
 
   std::int32_t Size() const { return n_; }
-  // n samples to fill before Execute.
-  double* Input() { return in_; }
+  // n samples to fill before Execute (the transform leaves them as they are).
+  double* Input() {
+    *written_ = n_;  // the caller may write any of them
+    return in_;
+  }
+  // Adds v to input i (0..n-1), for a change after LoadFolded.
+  void AddToInput(std::int32_t i, double v) {
+    in_[i] += v;
+    if (i >= *written_) *written_ = i + 1;
+  }
   // Bins 0..n/2 after Execute.
   const std::complex<double>* Output() const { return out_; }
   void Execute();
 
  private:
+  friend void LoadFolded(RealFft& fft, const double* x, std::int32_t count);
+
   std::int32_t n_;
   void* plan_;
   double* in_;
   std::complex<double>* out_;
+  std::int32_t* written_;  // inputs from this one on are known to be 0
 };
 
 // Fills the input of `fft` with x (count values) folded onto its length: the spectrum

@@ -50,7 +50,7 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   numeric::RealFft firFft(half);
   numeric::LoadFolded(firFft, a.taps, a.tapCount);
   // Full band: F - e^-jw(2 mainTap) is the spectrum of the taps less a unit main tap.
-  if (a.fullBand) firFft.Input()[((a.mainTap % half) + half) % half] -= 1.0;
+  if (a.fullBand) firFft.AddToInput(((a.mainTap % half) + half) % half, -1.0);
   firFft.Execute();
   const std::complex<double>* F = firFft.Output();
 
@@ -84,26 +84,25 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   if (turn)
     for (std::int32_t j = 0; j < kRun; ++j) within[j] = entry(j);
   // A run of points at a time, all in the cache: F over 0..48 kHz (above 24 kHz it
-  // repeats mirrored) and the phasors as (re, im) pairs, h = C F + phasor into the
-  // outputs as (re, im), then dB and angle.
+  // repeats mirrored), h = C F + base within into the outputs as (re, im), then dB and
+  // angle.
   const numeric::VectorKernels& v = numeric::Kernels();
-  std::complex<double> f[kRun], phasor[kRun];
+  std::complex<double> f[kRun];
   for (std::int32_t run = 0; run <= half; run += kRun) {
     const std::int32_t count = std::min(half + 1 - run, kRun);
-    for (std::int32_t j = 0; j < count; ++j) {
-      const std::int32_t k = run + j;
-      f[j] = k <= half / 2 ? F[k] : std::conj(F[half - k]);
+    // Below 24 kHz the transform's bins as they are; above, mirrored into f.
+    const std::complex<double>* fir = F + run;
+    if (run + count - 1 > half / 2) {
+      for (std::int32_t j = 0; j < count; ++j) {
+        const std::int32_t k = run + j;
+        f[j] = k <= half / 2 ? F[k] : std::conj(F[half - k]);
+      }
+      fir = f;
     }
-    if (turn) {
-      const std::complex<double> base = entry(run);
-      // Written out: std::complex's own product guards each one against NaN.
-      for (std::int32_t j = 0; j < count; ++j)
-        phasor[j] = {base.real() * within[j].real() - base.imag() * within[j].imag(),
-                     base.real() * within[j].imag() + base.imag() * within[j].real()};
-    }
-    v.ComplexMultiplyAdd(reinterpret_cast<const double*>(C + run), reinterpret_cast<const double*>(f),
-                         turn ? reinterpret_cast<const double*>(phasor) : nullptr, magnitude + run,
-                         phase + run, count);
+    const std::complex<double> base = turn ? entry(run) : 0.0;
+    v.ComplexMultiplyAdd(reinterpret_cast<const double*>(C + run), reinterpret_cast<const double*>(fir),
+                         turn ? reinterpret_cast<const double*>(within) : nullptr, base.real(),
+                         base.imag(), magnitude + run, phase + run, count);
     v.ComplexToDbPhase(magnitude + run, phase + run, magnitude + run, phase + run, count);
   }
   if (a.protoMagnitude)

@@ -136,16 +136,21 @@ void InterleavedToDbPhaseImpl(const double* z, double* db, double* ph, std::int3
 
 // The section's |H|^2 into ratio and/or N conj(D) into (re, im), from one evaluation of
 // N and D at each point.
-void ComplexMultiplyAddImpl(const double* a, const double* b, const double* c, double* re,
-                            double* im, std::int32_t n) {
+void ComplexMultiplyAddImpl(const double* a, const double* b, const double* c, double sr,
+                            double si, double* re, double* im, std::int32_t n) {
   for (std::int32_t i = 0; i < n; i += W) {
     const int r = Rem(n, i);
-    V ar, ai, br, bi, cr = K::Set(0.0), ci = K::Set(0.0);
+    V ar, ai, br, bi, pr = K::Set(0.0), pi = K::Set(0.0);
     LoadPairsN(a + 2 * i, r, ar, ai);
     LoadPairsN(b + 2 * i, r, br, bi);
-    if (c) LoadPairsN(c + 2 * i, r, cr, ci);
-    StoreN(re + i, cr + (ar * br - ai * bi), r);
-    StoreN(im + i, ci + (ar * bi + ai * br), r);
+    if (c) {
+      V cr, ci;
+      LoadPairsN(c + 2 * i, r, cr, ci);
+      pr = K::Set(sr) * cr - K::Set(si) * ci;
+      pi = K::Set(sr) * ci + K::Set(si) * cr;
+    }
+    StoreN(re + i, pr + (ar * br - ai * bi), r);
+    StoreN(im + i, pi + (ar * bi + ai * br), r);
   }
 }
 

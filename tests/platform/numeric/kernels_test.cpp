@@ -3,6 +3,8 @@
 
 #include "platform/numeric/vec_kernels.h"
 
+#include "platform/numeric/fft.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -232,6 +234,36 @@ TEST(KernelBuilds, SimdAgreesWithScalarOnEveryLength) {
     }
   // The default is the widest build the machine runs.
   EXPECT_EQ(&numeric::Kernels(), numeric::RunnableKernels().back());
+}
+
+}  // namespace
+
+namespace {
+
+// The transforms' buffers are kept between loads: a short load after a long one, or
+// after a change through AddToInput or Input(), must see zeros past its own values.
+TEST(RealFftLoads, EveryLoadStartsFromZeros) {
+  numeric::RealFft fft(16);
+  auto spectrum = [&] {
+    fft.Execute();
+    return std::vector<std::complex<double>>(fft.Output(), fft.Output() + 9);
+  };
+  const std::vector<double> shortTaps = {1.0, 0.5};
+  numeric::LoadFolded(fft, shortTaps.data(), 2);
+  const auto clean = spectrum();
+  const std::vector<double> longTaps(40, 0.25);  // longer than the transform: folded
+  numeric::LoadFolded(fft, longTaps.data(), 40);
+  spectrum();
+  numeric::LoadFolded(fft, shortTaps.data(), 2);
+  EXPECT_EQ(spectrum(), clean);
+  numeric::LoadFolded(fft, shortTaps.data(), 2);
+  fft.AddToInput(11, 2.0);
+  spectrum();
+  numeric::LoadFolded(fft, shortTaps.data(), 2);
+  EXPECT_EQ(spectrum(), clean);
+  fft.Input()[15] = 3.0;
+  numeric::LoadFolded(fft, shortTaps.data(), 2);
+  EXPECT_EQ(spectrum(), clean);
 }
 
 }  // namespace
