@@ -333,6 +333,24 @@ TEST_F(PlotWindowTest, LostReleaseEndsTheDrag) {
   EXPECT_EQ(sent_.size(), 2u);
 }
 
+TEST_F(PlotWindowTest, AStepDuringTheHostsWorkRunsAfterIt) {
+  InBand(0, 0, 1000, 0);
+  w_->SetAllPosCursor(kSlot, 0);
+  plots::HandleLabel* h = H(0);
+  const QPointF c = Centre(h);
+  int depth = 0, deepest = 0, calls = 0;
+  editor::Hooks.ReceivePEQFromPlot = [&](std::int16_t, std::int16_t, std::int16_t) {
+    deepest = std::max(deepest, ++depth);
+    if (++calls == 1) Move(h, c + QPointF(20, 0));  // a box's event loop delivers a move
+    --depth;
+  };
+  Press(h, c);
+  Move(h, c + QPointF(10, 0));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(deepest, 1);
+  Release(h, c + QPointF(20, 0));
+}
+
 TEST_F(PlotWindowTest, LocksRefusePressesAndHovers) {
   InBand(0, 0, 1000, 0);
   w_->SetAllPosCursor(kSlot, 0);

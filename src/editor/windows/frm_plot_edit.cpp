@@ -126,7 +126,14 @@ void TraceListFrame::mousePressEvent(QMouseEvent* e) {
 
 std::function<void()> FrmPlotEdit::ShowImportWindow;
 
-FrmPlotEdit::FrmPlotEdit(QWidget* parent) : PlotWidget(EditorPlotVariant(), nullptr, parent) {
+FrmPlotEdit::FrmPlotEdit(QWidget* parent)
+    : PlotWidget(EditorPlotVariant(), nullptr, parent), raise_([](const Step& s) {
+        if (s.q < 0) {
+          if (Hooks.ReceivePEQFromPlot) Hooks.ReceivePEQFromPlot(s.index, s.fr, s.gn);
+        } else if (Hooks.ReceivePEQFromPlotQ) {
+          Hooks.ReceivePEQFromPlotQ(s.index, s.q);
+        }
+      }) {
   setWindowTitle(QStringLiteral("Response"));
   for (int i = 0; i < kHandles; ++i) {
     auto* h = new plots::HandleLabel(pic_, i);
@@ -749,17 +756,16 @@ void FrmPlotEdit::HandleMoved(int i, QPointF pos) {
   BandReadout();
   drag_.holdPlacement = true;
   drag_.moved = true;
-  if (Hooks.ReceivePEQFromPlot)
-    Hooks.ReceivePEQFromPlot(static_cast<std::int16_t>(i), static_cast<std::int16_t>(handleFreq_),
-                             static_cast<std::int16_t>(ui::RoundHalfEven(handleGain_ * 2 + 30, 0)));
+  raise_.Post({static_cast<std::int16_t>(i), static_cast<std::int16_t>(handleFreq_),
+               static_cast<std::int16_t>(ui::RoundHalfEven(handleGain_ * 2 + 30, 0)), -1});
 }
 
 void FrmPlotEdit::HandleReleased(int i) {
   if (!drag_.dragging) return;
   HideReadoutText();
-  if (drag_.Release() && Hooks.ReceivePEQFromPlot)
-    Hooks.ReceivePEQFromPlot(static_cast<std::int16_t>(i), static_cast<std::int16_t>(handleFreq_),
-                             static_cast<std::int16_t>(ui::RoundHalfEven(handleGain_ * 2 + 30, 0)));
+  if (drag_.Release())
+    raise_.Post({static_cast<std::int16_t>(i), static_cast<std::int16_t>(handleFreq_),
+                 static_cast<std::int16_t>(ui::RoundHalfEven(handleGain_ * 2 + 30, 0)), -1});
   sizer_.Release();
 }
 
@@ -796,7 +802,7 @@ void FrmPlotEdit::QMoved(int side, QPointF pos) {
     qLines_.leftX1 = left + kQSide;
   }
   const int q = QFromSide(side);
-  if (Hooks.ReceivePEQFromPlotQ) Hooks.ReceivePEQFromPlotQ(static_cast<std::int16_t>(qBand_), static_cast<std::int16_t>(q));
+  raise_.Post({static_cast<std::int16_t>(qBand_), 0, 0, static_cast<std::int16_t>(q)});
   QString t = QStringLiteral("Freq=") + plots::NumberText(handleFreq_) + QStringLiteral("Hz; Gain=") +
               plots::NumberText(handleGain_) + QStringLiteral("dB");
   const QString qt = FormatHandleQ(pickedType_, q);
@@ -820,7 +826,7 @@ void FrmPlotEdit::QReleased(int side) {
   qDragging_ = false;
   HideReadoutText();
   const int q = QFromSide(side);
-  if (Hooks.ReceivePEQFromPlotQ) Hooks.ReceivePEQFromPlotQ(static_cast<std::int16_t>(qBand_), static_cast<std::int16_t>(q));
+  raise_.Post({static_cast<std::int16_t>(qBand_), 0, 0, static_cast<std::int16_t>(q)});
   sizer_.Release();
 }
 

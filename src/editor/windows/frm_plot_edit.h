@@ -13,6 +13,7 @@
 #include "plots/handle_core.h"
 #include "plots/handle_label.h"
 #include "plots/plot_widget.h"
+#include "ui/plotcore/drag.h"
 
 namespace editor {
 
@@ -192,6 +193,12 @@ class FrmPlotEdit : public plots::PlotWidget {
   bool viewLit_ = false;
   std::vector<int> drawn_;
   std::vector<float> extIrPhaseDeg_;
+  // A drag step that arrives while the editor is still busy with the previous one (a box
+  // of a failed send) runs after it returns, never inside it. q < 0: a band step.
+  struct Step {
+    std::int16_t index, fr, gn, q;
+  };
+  plotcore::DragCoalescer<Step> raise_;
 };
 
 // Fills the plot window's hooks (editor::PlotWindow) and the response engine's redraw
