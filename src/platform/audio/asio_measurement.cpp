@@ -33,7 +33,6 @@ class AsioMeasurement::Client : public DuplexClient {
  public:
   explicit Client(AsioMeasurement* m) : m_(m) {}
   void Process(const float* in, float* out, int frames) override {
-    const auto t0 = std::chrono::steady_clock::now();
     Run& r = *m_->run_;
     if (r.stopRequested.load(std::memory_order_relaxed)) {
       std::fill(out, out + frames, 0.0f);
@@ -56,13 +55,11 @@ class AsioMeasurement::Client : public DuplexClient {
     const bool wasInside = pos < r.length;
     r.frames.store(pos + frames, std::memory_order_release);
     if (wasInside && pos + frames >= r.length) r.wake.release();
-    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::steady_clock::now() - t0).count();
-    std::int64_t worst = m_->worstNs_.load(std::memory_order_relaxed);
-    while (ns > worst && !m_->worstNs_.compare_exchange_weak(worst, ns, std::memory_order_relaxed)) {
-    }
   }
   void Xrun() override {
+    // A block lost while the lead-in silence plays costs nothing: the IR is placed by its
+    // direct sound. Devices often drop one just after they start.
+    if (m_->run_->frames.load() < kLeadIn - 1024) return;
     if (!m_->run_->xrun.exchange(true)) m_->run_->wake.release();
   }
   void Lost(const char* why) override {
@@ -74,20 +71,34 @@ class AsioMeasurement::Client : public DuplexClient {
   AsioMeasurement* m_;
 };
 
-Vec Deconvolve(const std::vector<float>& recording, const std::vector<float>& inverse) {
-  const int n = NextPow2(int(recording.size() + inverse.size()));
-  Vec a(std::size_t(n), 0.0), b(std::size_t(n), 0.0);
-  std::copy(recording.begin(), recording.end(), a.begin());
-  std::copy(inverse.begin(), inverse.end(), b.begin());
-  CVec fa = ForwardReal(a.data(), n);
-  const CVec fb = ForwardReal(b.data(), n);
-  for (std::size_t k = 0; k < fa.size(); ++k) fa[k] *= fb[k];
-  return InverseReal(fa, n);
+int DeconvolutionLength(std::size_t recording, std::size_t inverse) {
+  return NextPow2(int(recording + inverse));
 }
 
-Vec CutAroundDirectSound(const Vec& h, int* direct) {
+CVec InverseSpectrum(const std::vector<float>& inverse, int n) {
+  Vec b(std::size_t(n), 0.0);
+  std::copy(inverse.begin(), inverse.end(), b.begin());
+  return ForwardReal(b.data(), n);
+}
+
+Vec Deconvolve(const std::vector<float>& recording, const CVec& inverseSpectrum, int n, CVec* spectrum) {
+  Vec a(std::size_t(n), 0.0);
+  std::copy(recording.begin(), recording.end(), a.begin());
+  CVec fa = ForwardReal(a.data(), n);
+  for (std::size_t k = 0; k < fa.size(); ++k) fa[k] *= inverseSpectrum[k];
+  Vec h = InverseReal(fa, n);
+  if (spectrum) *spectrum = std::move(fa);
+  return h;
+}
+
+Vec Deconvolve(const std::vector<float>& recording, const std::vector<float>& inverse) {
+  const int n = DeconvolutionLength(recording.size(), inverse.size());
+  return Deconvolve(recording, InverseSpectrum(inverse, n), n, nullptr);
+}
+
+Vec CutAroundDirectSound(const Vec& h, const CVec& spectrum, int* direct) {
   const int n = int(h.size());
-  const DirectSound ds = FindDirectSound(ForwardReal(h.data(), n), n, 0, false);
+  const DirectSound ds = FindDirectSound(spectrum, n, 0, false);
   if (direct) *direct = ds.index;
   Vec ir(std::size_t(kIrBefore + kIrAfter), 0.0);
   for (int i = 0; i < kIrBefore + kIrAfter; ++i) {
@@ -95,6 +106,10 @@ Vec CutAroundDirectSound(const Vec& h, int* direct) {
     if (at >= 0 && at < n) ir[std::size_t(i)] = h[std::size_t(at)];
   }
   return ir;
+}
+
+Vec CutAroundDirectSound(const Vec& h, int* direct) {
+  return CutAroundDirectSound(h, ForwardReal(h.data(), int(h.size())), direct);
 }
 
 AsioMeasurement::AsioMeasurement(AsioDriverList* drivers) : drivers_(drivers), client_(std::make_unique<Client>(this)) {}
@@ -151,7 +166,6 @@ QString AsioMeasurement::Begin(int driver, int input, int output, int& sampleRat
     error_.clear();
   }
   run_ = std::move(run);
-  worstNs_ = 0;
   backend_ = b;
   if (mic) micRunning_ = true;
   state_ = mic ? kMeasureIdle : kMeasurePlaying;
@@ -176,6 +190,9 @@ void AsioMeasurement::Fail(const QString& why) {
 
 void AsioMeasurement::Work() {
   Run& r = *run_;
+  // The inverse sweep's transform is made while the sweep plays.
+  const int n = r.mic ? 0 : DeconvolutionLength(std::size_t(r.length), r.inverse.size());
+  const CVec inverse = r.mic ? CVec() : InverseSpectrum(r.inverse, n);
   std::int64_t lastFrames = -1;
   auto lastMove = std::chrono::steady_clock::now();
   QString failure;
@@ -232,7 +249,9 @@ void AsioMeasurement::Work() {
     return;
   }
   state_ = kMeasureDeconvolving;
-  Vec ir = CutAroundDirectSound(Deconvolve(r.rec, r.inverse));
+  CVec spectrum;
+  const Vec h = Deconvolve(r.rec, inverse, n, &spectrum);
+  Vec ir = CutAroundDirectSound(h, spectrum);
   {
     std::lock_guard<std::mutex> lock(mu_);
     ir_ = std::move(ir);

@@ -11,6 +11,7 @@
 #include <semaphore>
 #include <thread>
 
+#include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_params.h"
 #include "platform/audio/audio_backend.h"
 
@@ -29,9 +30,15 @@ inline constexpr int kIrAfter = 48000;   // and from it on (1.0 s)
 inline constexpr double kPeakFloor = 1e-6;
 inline constexpr float kClipLevel = 0.999f;
 
-// h = IFFT(FFT(recording) FFT(inverse)) on a power of two past both lengths.
+// The transform length of a run: a power of two past both lengths.
+int DeconvolutionLength(std::size_t recording, std::size_t inverse);
+// FFT(inverse) on n points (made while the sweep plays).
+CVec InverseSpectrum(const std::vector<float>& inverse, int n);
+// h = IFFT(FFT(recording) FFT(inverse)); *spectrum keeps the product.
+Vec Deconvolve(const std::vector<float>& recording, const CVec& inverseSpectrum, int n, CVec* spectrum);
 Vec Deconvolve(const std::vector<float>& recording, const std::vector<float>& inverse);
 // The part of h from kIrBefore before its direct sound to kIrAfter after; *direct its index.
+Vec CutAroundDirectSound(const Vec& h, const CVec& spectrum, int* direct = nullptr);
 Vec CutAroundDirectSound(const Vec& h, int* direct = nullptr);
 
 class AsioMeasurement {
@@ -53,9 +60,6 @@ class AsioMeasurement {
   void Stop();
   QString LastError() const;
 
-  // The slowest callback of the last run, in microseconds.
-  double WorstCallbackMicros() const { return worstNs_.load() / 1000.0; }
-
  private:
   struct Run;
   class Client;
@@ -71,7 +75,6 @@ class AsioMeasurement {
   std::thread worker_;
   std::atomic<int> state_{kMeasureIdle};
   std::atomic<bool> micRunning_{false};
-  std::atomic<std::int64_t> worstNs_{0};
   mutable std::mutex mu_;  // ir_, error_
   Vec ir_;
   QString error_;

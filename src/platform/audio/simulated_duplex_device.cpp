@@ -116,8 +116,8 @@ Vec GenerateRoom(const RoomSpec& spec) {
   if (spec.rt60 > 0) {
     std::mt19937 rng(spec.seed);
     std::normal_distribution<double> nd(0.0, 1.0);
-    const double a = std::pow(10.0, spec.tailLevelDb / 20) * spec.direct;
     const double decay = std::log(1000.0) / (spec.rt60 * kLabRate);  // -60 dB at rt60
+    const double a = std::pow(10.0, spec.tailLevelDb / 20) * spec.direct * std::sqrt(2 * decay);
     for (std::size_t t = 48; t < h.size(); ++t) h[t] += a * nd(rng) * std::exp(-decay * double(t));
   }
   return h;

@@ -45,7 +45,7 @@ struct RoomSpec {
   };
   std::vector<Reflection> reflections;
   double rt60 = 0;           // s; 0: no tail
-  double tailLevelDb = -20;  // tail start against the direct sound
+  double tailLevelDb = -10;  // energy of the tail against the direct sound
   double lengthS = 1.2;
   unsigned seed = 7;
 };

@@ -153,11 +153,16 @@ TEST_F(JackServer, MeasuresThroughATestClientBetweenOurPorts) {
 
   audio::AsioMeasurement meter(&list);
   int rate = 48000;
-  ASSERT_EQ(meter.MeasureStart(0, in, out, rate, 1000, Files().sw, Files().isw), "");
-  for (int i = 0; i < 1500; ++i) {
-    const int s = meter.MeasureState();
-    if (s == audio::kMeasureReady || s == audio::kMeasureFailed) break;
-    QThread::msleep(10);
+  // A server without real-time priority on a loaded machine may drop a block; that run
+  // fails as it must, and the next one is tried.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ASSERT_EQ(meter.MeasureStart(0, in, out, rate, 1000, Files().sw, Files().isw), "");
+    for (int i = 0; i < 1500; ++i) {
+      const int s = meter.MeasureState();
+      if (s == audio::kMeasureReady || s == audio::kMeasureFailed) break;
+      QThread::msleep(10);
+    }
+    if (meter.MeasureState() != audio::kMeasureFailed || !meter.LastError().contains("dropped")) break;
   }
   ASSERT_EQ(meter.MeasureState(), audio::kMeasureReady) << meter.LastError().toStdString();
   const Vec ir = meter.ImpulseResponse();

@@ -122,6 +122,15 @@ TEST(Measurement, DroppedBlockOrLostDeviceFailsWithAText) {
   }
 }
 
+TEST(Measurement, BlockDroppedDuringTheLeadInSilenceIsHarmless) {
+  audio::SimOptions o;
+  o.xrunBlock = 2;
+  Rig rig(o);
+  const Vec ir = rig.Measure();
+  ASSERT_EQ(ir.size(), std::size_t(57600));
+  EXPECT_LT(WorstDb(WindowSpectrum(ir, audio::kIrBefore), 40, 16000), 0.1);
+}
+
 TEST(Measurement, ClippedInputFails) {
   audio::SimOptions o;
   o.gain = 8;
