@@ -338,7 +338,8 @@ int main(int argc, char** argv) {
                 d / 1000.0, d < 300 ? "met" : "NOT MET");
   if (const double d = us("Device_Engine/real_time"); d > 0)
     std::printf("  whole device on %d threads: %.2f ms (goal < 10 ms on 8 cores) %s\n",
-                filters::RecomputeThreads(), d / 1000.0, d < 10000 ? "met" : "NOT MET");
+                filters::RecomputeThreads(), d / 1000.0,
+                filters::RecomputeThreads() < 8 ? "(fewer cores here)" : d < 10000 ? "met" : "NOT MET");
   PrintMemory();
   benchmark::Shutdown();
   return 0;

@@ -84,8 +84,7 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   if (turn)
     for (std::int32_t j = 0; j < kRun; ++j) within[j] = entry(j);
   // A run of points at a time, all in the cache: F over 0..48 kHz (above 24 kHz it
-  // repeats mirrored), h = C F + base within into the outputs as (re, im), then dB and
-  // angle.
+  // repeats mirrored), then h = C F + base within as dB and angle.
   const numeric::VectorKernels& v = numeric::Kernels();
   std::complex<double> f[kRun];
   for (std::int32_t run = 0; run <= half; run += kRun) {
@@ -100,10 +99,9 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
       fir = f;
     }
     const std::complex<double> base = turn ? entry(run) : 0.0;
-    v.ComplexMultiplyAdd(reinterpret_cast<const double*>(C + run), reinterpret_cast<const double*>(fir),
-                         turn ? reinterpret_cast<const double*>(within) : nullptr, base.real(),
-                         base.imag(), magnitude + run, phase + run, count);
-    v.ComplexToDbPhase(magnitude + run, phase + run, magnitude + run, phase + run, count);
+    v.ProductToDbPhase(reinterpret_cast<const double*>(C + run), reinterpret_cast<const double*>(fir),
+                       turn ? reinterpret_cast<const double*>(within) : nullptr, base.real(),
+                       base.imag(), magnitude + run, phase + run, count);
   }
   if (a.protoMagnitude)
     for (std::int32_t k = 0; k <= length / 4; ++k)

@@ -136,8 +136,8 @@ void InterleavedToDbPhaseImpl(const double* z, double* db, double* ph, std::int3
 
 // The section's |H|^2 into ratio and/or N conj(D) into (re, im), from one evaluation of
 // N and D at each point.
-void ComplexMultiplyAddImpl(const double* a, const double* b, const double* c, double sr,
-                            double si, double* re, double* im, std::int32_t n) {
+void ProductToDbPhaseImpl(const double* a, const double* b, const double* c, double sr,
+                          double si, double* db, double* ph, std::int32_t n) {
   for (std::int32_t i = 0; i < n; i += W) {
     const int r = Rem(n, i);
     V ar, ai, br, bi, pr = K::Set(0.0), pi = K::Set(0.0);
@@ -149,8 +149,9 @@ void ComplexMultiplyAddImpl(const double* a, const double* b, const double* c, d
       pr = K::Set(sr) * cr - K::Set(si) * ci;
       pi = K::Set(sr) * ci + K::Set(si) * cr;
     }
-    StoreN(re + i, pr + (ar * br - ai * bi), r);
-    StoreN(im + i, pi + (ar * bi + ai * br), r);
+    const V hr = pr + (ar * br - ai * bi), hi = pi + (ar * bi + ai * br);
+    StoreN(db + i, PowerDb(hr * hr + hi * hi), r);
+    StoreN(ph + i, Angle(hi, hr), r);
   }
 }
 
@@ -271,7 +272,7 @@ constexpr VectorKernels MakeKernels(const char* name) {
           SinCosImpl,
           ComplexToDbPhaseImpl,
           InterleavedToDbPhaseImpl,
-          ComplexMultiplyAddImpl,
+          ProductToDbPhaseImpl,
           SectionPowerImpl,
           SectionCrossProductImpl,
           SectionResponseImpl,

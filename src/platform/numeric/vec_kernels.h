@@ -34,10 +34,10 @@ struct VectorKernels {
   void (*ComplexToDbPhase)(const double* re, const double* im, double* dB, double* phase,
                            std::int32_t n);
   void (*InterleavedToDbPhase)(const double* z, double* dB, double* phase, std::int32_t n);
-  // (re, im) = a b + s c of interleaved complex arrays and the complex s = (sr, si); c
-  // may be null.
-  void (*ComplexMultiplyAdd)(const double* a, const double* b, const double* c, double sr,
-                             double si, double* re, double* im, std::int32_t n);
+  // Power in dB and angle of h = a b + s c, from interleaved complex arrays and the
+  // complex s = (sr, si); c may be null.
+  void (*ProductToDbPhase)(const double* a, const double* b, const double* c, double sr,
+                           double si, double* dB, double* phase, std::int32_t n);
 
   // |H|^2 = |N|^2 / |D|^2 of a section (coef = {b0, b1, b2, a1, a2}) from the cosines
   // and sines of w and 2w. What fails is decided by the closed form over the sin^2(w/2)
