@@ -174,6 +174,25 @@ TEST_F(PlotWindowTest, TraceListAndClicks) {
   EXPECT_FALSE(list->isVisible());
 }
 
+TEST_F(PlotWindowTest, PeqRowClickAddsThePeqTrace) {
+  // The editor's trace click: toggle, list, handles, response.
+  editor::Hooks.PlotClickTrakes = [this](std::int16_t i) {
+    const std::int16_t ch = SelectedChannel[kSlot];
+    auto& v = TraceShown[kSlot][std::size_t(ch)][std::size_t(i)];
+    v = std::int16_t(1 - v);
+    w_->RefreshTrakes(kSlot, ch);
+    w_->SetAllPosCursor(kSlot, ch);
+    RefreshChannelResponse(kSlot, ch);
+  };
+  Prg().InpEqMode(0) = 1;
+  w_->RefreshTrakes(kSlot, 0);
+  RefreshChannelResponse(kSlot, 0);
+  EXPECT_EQ(w_->DrawnTraces(), std::vector<int>{editor::kTraceSum});
+  QTest::mouseClick(w_->TraceList(), Qt::LeftButton, {}, QPoint(5, 8));
+  EXPECT_EQ(w_->DrawnTraces(), (std::vector<int>{editor::kTracePeq, editor::kTraceSum}));
+  EXPECT_EQ(w_->TraceList()->check[editor::kTracePeq], 1);
+}
+
 TEST_F(PlotWindowTest, SumOnTopExtIrFlatUnderIt) {
   Prg().InpEqMode(0) = 1;
   TraceShown[kSlot][0] = {1, 0, 0, 0, 0};  // PEQ only
