@@ -433,6 +433,15 @@ TEST_F(PlotWindowTest, HoverRule) {
   EXPECT_EQ(H(5)->Side(), 16);
   w_->ResetCursorBig();
   EXPECT_EQ(H(5)->Side(), 8);
+  // The shrink timer: 3000 ms from the set-up, 5000 ms after a hover or a tick.
+  auto& timer = static_cast<plotcore::ManualTicker&>(w_->Sizer().Timer());
+  w_->PlotInitialize(kSlot);
+  EXPECT_EQ(timer.Interval(), 3000);
+  Move(H(5), Centre(H(5)), Qt::NoButton);
+  EXPECT_EQ(timer.Interval(), 5000);
+  timer.Advance(5000);
+  EXPECT_FALSE(w_->Sizer().Big(5));
+  EXPECT_TRUE(timer.Active());
 }
 
 TEST_F(PlotWindowTest, CursorSwitchIsKeptPerChannel) {
