@@ -1,5 +1,8 @@
 #include "platform/audio/asio_measurement.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -190,9 +193,17 @@ void AsioMeasurement::Fail(const QString& why) {
 
 void AsioMeasurement::Work() {
   Run& r = *run_;
-  // The inverse sweep's transform is made while the sweep plays.
+  // The inverse sweep's transform is made while the sweep plays, on a thread of idle
+  // priority: a device thread without real-time priority must not wait for it.
   const int n = r.mic ? 0 : DeconvolutionLength(std::size_t(r.length), r.inverse.size());
-  const CVec inverse = r.mic ? CVec() : InverseSpectrum(r.inverse, n);
+  CVec inverse;
+  std::thread pre;
+  if (!r.mic)
+    pre = std::thread([&] {
+      sched_param none{};
+      pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+      inverse = InverseSpectrum(r.inverse, n);
+    });
   std::int64_t lastFrames = -1;
   auto lastMove = std::chrono::steady_clock::now();
   QString failure;
@@ -229,6 +240,7 @@ void AsioMeasurement::Work() {
     }
   }
   backend_->Stop();
+  if (pre.joinable()) pre.join();
   if (stopped) {
     micRunning_ = false;
     state_ = kMeasureIdle;

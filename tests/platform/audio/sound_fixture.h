@@ -27,21 +27,17 @@ inline constexpr int kWindow = 16384;
 
 struct SweepFiles {
   QTemporaryDir dir;
-  QString sw, isw;
-  std::vector<float> sweep, inverse;
+  std::vector<float> sweep = audio::GenerateSweep();
+  std::vector<float> inverse = audio::GenerateInverseSweep(sweep);
+  QString sw = dir.filePath("SW.wav"), isw = dir.filePath("ISW.wav");
+  SweepFiles() {
+    audio::WriteFloatWav(sw, sweep, 48000);
+    audio::WriteFloatWav(isw, inverse, 48000);
+  }
 };
 inline const SweepFiles& Files() {
-  static const SweepFiles* f = [] {
-    auto* s = new SweepFiles;
-    s->sweep = audio::GenerateSweep();
-    s->inverse = audio::GenerateInverseSweep(s->sweep);
-    s->sw = s->dir.filePath("SW.wav");
-    s->isw = s->dir.filePath("ISW.wav");
-    audio::WriteFloatWav(s->sw, s->sweep, 48000);
-    audio::WriteFloatWav(s->isw, s->inverse, 48000);
-    return s;
-  }();
-  return *f;
+  static const SweepFiles f;
+  return f;
 }
 
 // One simulated room behind a driver list and a measurement object.
