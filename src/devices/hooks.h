@@ -21,6 +21,7 @@ struct TileView {
   std::int32_t NameColour = 0xE0E0E0;
   bool EditIcon = false;       // the "editor shows this device" icon
   bool PresenceShown = false;  // the hatched identify highlight
+  std::int16_t PresenceFillStyle = 5;    // 5 downward diagonal hatch, 1 transparent
   std::array<std::uint8_t, 12> Muted{};  // per channel 0..11: 1 muted
   double Top = 0, Left = 0;    // twips in the main window's client area
 };

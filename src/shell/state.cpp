@@ -1,4 +1,6 @@
 #include "shell/state.h"
+#include "shell/announce.h"
+#include "shell/meter.h"
 
 QString AppFolder;
 QString ProgramFolder;
@@ -23,6 +25,8 @@ FirDesigner XalEngine;
 std::unique_ptr<DeviceAnnouncer> UDP;
 
 void ResetShellState() {
+  shell::ResetMeterState();
+  shell::ResetAnnounceState();
   AppFolder.clear();
   ProgramFolder.clear();
   AeqFolder.clear();

@@ -5,6 +5,8 @@
 #include "link/plugin/defaults.h"
 #include "link/plugin/state.h"
 #include "link/transport/device_table.h"
+#include "shell/announce.h"
+#include "shell/meter.h"
 
 namespace shell {
 
@@ -44,6 +46,8 @@ void InstallStartupHooks() {
   InstallPluginHooks();
   blocks::InstallBlockHooks();
   filters::Hooks.PluginCurvesOf = PluginCurvesOf;
+  InstallMeterPoll();
+  InstallAnnouncementHandler();
 }
 
 }  // namespace shell

@@ -200,9 +200,11 @@ void FrmDevice::paintEvent(QPaintEvent*) {
   const QRectF r = QRectF(remove_->geometry()).adjusted(2, 2, -2, -2);
   p.drawLine(r.topLeft(), r.bottomRight());
   p.drawLine(r.topRight(), r.bottomLeft());
-  if (IsDeviceSlot(slot_) && devices::TileViews[std::size_t(slot_)].PresenceShown) {
+  if (IsDeviceSlot(slot_) && devices::TileViews[std::size_t(slot_)].PresenceShown &&
+      devices::TileViews[std::size_t(slot_)].PresenceFillStyle != 1) {
+    const bool hatch = devices::TileViews[std::size_t(slot_)].PresenceFillStyle == 5;
     p.setPen(Qt::NoPen);
-    p.setBrush(QBrush(ui::ColorFromBgr(0xFF0000), Qt::DiagCrossPattern));
+    p.setBrush(QBrush(ui::ColorFromBgr(0xFF0000), hatch ? Qt::FDiagPattern : Qt::DiagCrossPattern));
     p.drawRect(rect());
   }
 }
