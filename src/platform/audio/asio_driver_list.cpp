@@ -25,7 +25,9 @@ void AsioDriverList::Enumerate() {
       backends_.push_back(std::make_unique<SimulatedDuplexDevice>(*o));
       return;
     }
+    // Never fall through to the machine's cards when the setting meant to keep them out.
     settingError_ = QStringLiteral("LUMBREX_AUDIO: unknown value \"%1\"").arg(setting);
+    return;
   }
   // A back-end that fails is left out.
   try {

@@ -49,10 +49,16 @@ TEST(DriverList, SimulatedSettingListsOnlyTheSimulatedRoom) {
   EXPECT_GT(sim->Options().room.size(), std::size_t(48000));
 }
 
-TEST(DriverList, BadSimulatedSettingIsReported) {
-  EnvGuard env("LUMBREX_AUDIO", "sim:latency=abc,colour=red");
+TEST(DriverList, BadSettingIsReportedAndNeverReachesTheMachinesCards) {
+  {
+    EnvGuard env("LUMBREX_AUDIO", "sim:latency=abc,colour=red");
+    audio::AsioDriverList list;
+    EXPECT_EQ(list.DriverNames(), QStringList{"Simulated room"});
+    EXPECT_NE(list.SettingError(), "");
+  }
+  EnvGuard env("LUMBREX_AUDIO", "simm");
   audio::AsioDriverList list;
-  EXPECT_EQ(list.DriverNames(), QStringList{"Simulated room"});
+  EXPECT_TRUE(list.DriverNames().isEmpty());
   EXPECT_NE(list.SettingError(), "");
 }
 
