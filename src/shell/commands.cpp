@@ -40,13 +40,6 @@ bool Connected(int slot) { return DeviceTable[std::size_t(slot)].Connected == -1
 
 // Clears the input's bit of header byte 91 and writes that one byte to the device (nothing
 // is sent to a slot that is not connected).
-void ClearGroupMaskBit(std::int16_t slot, int input) {
-  DeviceHeader& h = HeaderTable[std::size_t(slot)];
-  SetMaskBit(std::int16_t(input), 0, 0, 0, 0, h[HdrGroupMaskOffset]);
-  h[HdrGroupMaskOffset] = WordScratch[3];
-  WriteDeviceBlock(slot, HdrGroupMaskOffset, 1, &h.Bytes[std::size_t(HdrGroupMaskOffset)]);
-}
-
 void Dispatch(const std::map<int, MenuReceiver>& receivers, const std::set<int>& listed, int item) {
   if (!listed.contains(PopupMenuKind)) return;
   const auto it = receivers.find(PopupMenuKind);
@@ -212,11 +205,10 @@ bool ExitProgram() {
   }
   if (UDP) UDP->Stop();
 
-  for (const GroupRecord& g : GroupTable) {
-    if (g.InUse == 0) continue;
-    for (int j = 4; j < 4 * kDeviceSlots; ++j)
-      if (g.Membership[std::size_t(j)] == -1) ClearGroupMaskBit(std::int16_t(j / 4), j % 4);
-  }
+  // Only the group marks this program set: an input another controller already held
+  // keeps its mark, as disconnect-all leaves it.
+  for (std::int16_t s = 1; s < kDeviceSlots; ++s)
+    if (InUse(s) && Connected(s)) ReleaseSlotGroupInputs(s);
   for (std::int16_t s = 1; s < kDeviceSlots; ++s)
     if (Connected(s)) SendDeviceCommand(s, CmdRelease);
   for (serial::SerialLink& link : SerialLinks)

@@ -126,6 +126,22 @@ TEST_F(CommandsTest, ExitReleasesEveryDeviceClosesTheLinksThenWritesTheSession) 
   EXPECT_TRUE(ended_);
 }
 
+TEST_F(CommandsTest, ExitLeavesTheGroupMarkOfAnInputAnotherControllerHeld) {
+  TcpSlot(1, 0);
+  GroupTable[0].InUse = -1;
+  GroupTable[0].Membership[4 * 1 + 1] = -1;
+  GroupTable[0].Membership[4 * 1 + 2] = -1;
+  GroupConflict[4 * 1 + 1] = -1;  // already set on the device when we claimed it
+  HeaderTable[1][HdrGroupMaskOffset] = 0b0110;
+  emu_.ClearLog();
+  Gui().Expect(gui::Answer::Yes);
+  EXPECT_TRUE(shell::ExitProgram());
+  WaitFrames(2);
+  EXPECT_EQ(BlockWrites(tcp_[0]), (std::vector<std::pair<int, int>>{{91, 1}}));
+  EXPECT_EQ(HeaderTable[1][HdrGroupMaskOffset], 0b0010);
+  EXPECT_EQ(GroupConflict[4 * 1 + 1], 0);
+}
+
 TEST_F(CommandsTest, ExitAnsweredNoSendsAndWritesNothing) {
   TcpSlot(1, 0);
   bool saved = false;
