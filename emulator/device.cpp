@@ -89,7 +89,7 @@ std::vector<std::uint8_t> Device::Handle(const std::vector<std::uint8_t>& f) {
     case 24: Write(kSubnetMask, f.data() + 4, 4); break;
     case 25: Write(kGateway, f.data() + 4, 4); break;
     case 26: SelectApplication(memory, f.data()); break;
-    case 27: std::copy(status.begin(), status.end(), data); break;
+    case 27: ScriptedStatus(statusScript, status, data); break;
     case 29:  // recall stored program b4
     case 31:  // store the current program as b4
       if (f[4] < kStoredPrograms) {

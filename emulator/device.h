@@ -1,6 +1,8 @@
 #pragma once
 // One emulated processor: its identity, its memory and the answers it gives.
 
+#include "emulator/status.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -29,6 +31,7 @@ struct Device {
   Identity identity;
   std::vector<std::uint8_t> memory;      // kMemorySize bytes
   std::array<std::uint8_t, 64> status{}; // reply bytes 4..67 of the status read
+  StatusScript statusScript;             // notices for N reads, moving levels
   std::array<std::uint8_t, 62> rta{};    // reply bytes 4..65 of the analyser read
   std::array<std::uint8_t, 24> dynEq{};  // reply bytes 4..27 of the dynamic-EQ read
   std::uint32_t framesHandled = 0;

@@ -1,6 +1,7 @@
 // dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]... [--usb]
 //                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
 //                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]... [--announce PORT]
+//                 [--moving-levels]
 // Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
 // numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
 
@@ -23,7 +24,7 @@ int Usage(const std::string& why) {
             << "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
                " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
                " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
-               " [--announce PORT]\n";
+               " [--announce PORT] [--moving-levels]\n";
   return 2;
 }
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     int port, count;
   };
   std::vector<RangeArg> ranges;
-  bool usb = false, silentPty = false, deadPort = false;
+  bool usb = false, silentPty = false, deadPort = false, movingLevels = false;
   int announcePort = 0;
   std::map<int, int> modelOf;
   std::map<int, std::array<std::uint8_t, 6>> uidOf;
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
       usb = true;
     } else if (a == "--announce") {
       if (!value(v) || !ParseInt(v, 1, 65535, announcePort)) return Usage("--announce takes a UDP port");
+    } else if (a == "--moving-levels") {
+      movingLevels = true;
     } else if (a == "--silent-pty") {
       silentPty = true;
     } else if (a == "--dead-port") {
@@ -200,6 +203,12 @@ int main(int argc, char** argv) {
     std::cerr << "dravik-emulator: " << error << "\n";
     return 1;
   }
+  if (movingLevels)
+    for (int ep : endpoints) {
+      const std::vector<int> ids = emu.Kind(ep) == emulator::EndpointKind::Rs485 ? emu.BusIds(ep) : std::vector<int>{0};
+      for (int id : ids)
+        emu.WithDevice(ep, id, [](emulator::Device& d) { d.statusScript.movingLevels = true; });
+    }
   for (int ep : endpoints) {
     switch (emu.Kind(ep)) {
       case emulator::EndpointKind::Tcp:

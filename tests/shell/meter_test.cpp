@@ -139,6 +139,25 @@ TEST_F(MeterPollTest, ChangeNoticesHighlightTheTileAndStartTheReRead) {
   EXPECT_EQ(rereads_.size(), 2u);
 }
 
+TEST_F(MeterPollTest, ScriptedNoticeHeldForItsPollsAndLevelsThatMove) {
+  TcpSlot(1, 0);
+  emu_.WithDevice(tcp_[0], 0, [](emulator::Device& d) {
+    d.statusScript.notice = 2;
+    d.statusScript.inputMask = 0x01;
+    d.statusScript.polls = 2;
+    d.statusScript.movingLevels = true;
+  });
+  std::vector<std::uint8_t> levels;
+  for (int t = 0; t < 4; ++t) {
+    shell::MeterTick();
+    levels.push_back(StatusByte(1, 0));
+  }
+  EXPECT_EQ(rereads_, (std::vector<int>{1, 1}));
+  EXPECT_EQ(shell::ChangedInputMask, 0x01);
+  EXPECT_EQ(StatusByte(1, 61), 0);
+  EXPECT_NE(levels.front(), levels.back());
+}
+
 TEST_F(MeterPollTest, ASkippedExchangeIsNeverTakenAsAReading) {
   TcpSlot(1, 0);
   shell::MeterTick();
