@@ -60,6 +60,8 @@ TEST_F(ShellFixture, LoadInstallsEveryWaitingHookAndStartsBothTimers) {
   EXPECT_TRUE(WindowState.SlotInUse && WindowState.EditorOpen && WindowState.GroupInUse);
   EXPECT_TRUE(devices::Hooks.ShowTile && devices::Hooks.CloseTile);
   EXPECT_TRUE(plots::Hooks.PopupPlotMenu);
+  EXPECT_TRUE(filters::Hooks.RefreshPlot);
+  EXPECT_TRUE(image::Hooks.ClearExtIr);
   EXPECT_TRUE(SharedMenus.SetCaption && SharedMenus.SetVisible && SharedMenus.Popup);
   EXPECT_EQ(RegisteredWindow(DeviceWindowKind::Toolbar), main_->ToolBar());
 

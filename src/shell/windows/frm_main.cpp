@@ -6,6 +6,7 @@
 #include "devices/windows/frm_search.h"
 #include "devices/windows/install.h"
 #include "devices/device_slots.h"
+#include "editor/windows/frm_plot_edit.h"
 #include "plots/state.h"
 #include "shell/commands.h"
 #include "shell/hooks.h"
@@ -243,6 +244,8 @@ QWidget* FrmMain::Control(MainControl c, int index) const {
 }
 
 void FrmMain::InstallHooks() {
+  // Sizes the plot curves and clears the plot hooks before this window installs its own.
+  ResetPlotsState();
   auto item = [this](MainControl c, int index) -> QAction* {
     const SharedMenu m = c == MainControl::LanguageItem ? SharedMenu::Language
                          : c == MainControl::PlotMenuItem ? SharedMenu::Plot
@@ -333,6 +336,7 @@ void FrmMain::InstallHooks() {
   };
 
   InstallDeviceWindows(client_);
+  editor::InstallPlotWindowHooks();
   RegisterDeviceWindow(toolbar_, DeviceWindowKind::Toolbar);
 }
 
