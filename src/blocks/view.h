@@ -31,6 +31,11 @@ enum class Ctl {
   SliderOut2, ImgEQOutGain, TextPeqOutGain, LabelPeqOutGain, TextPeqOutFreq, ShapePeqOutsByp,
   LabelPeqOutsBypFix, ShapePeqOutType, LabelPeqOutTypeFix, TextPeqOutQ, TextPeqOutBw,
   LabelPeqOutQ, LabelPeqOutBW, LabelQOutDn, LabelQOutUp,
+  // plug-in block of the input pages, links, tool buttons
+  UCBtnAppFirByp, UCBtnAppDynEqByp, UCBtnAppDynEqEdit, ImageLoadAppFir, Label8, LabelAppsTitle,
+  UCBtnLink, UCBtnLinkGain, ImageBtn, LblBtn, UCButtonAEQ, Label10, LabelLatency,
+  // output crossover page
+  UCComboXoverMode, UCTextHpLpF, UCComboHpLpS, UCBtnLatency, FramePar, FramePEQOut,
 };
 
 // Handle pictures of the PEQ strip (frmImages ImageThumb_0 entries).
@@ -67,6 +72,11 @@ class EditorView {
   virtual void SetToolTip(Ctl, int /*index*/, const QString&) {}
   virtual void SetMousePointer(Ctl, int /*index*/, int /*pointer*/) {}
   virtual double Left(Ctl, int /*index*/) const { return 0; }
+  // Frames: Height, Left, Top and Width in twips, then Visible (PlaceFrame); a control's
+  // Height.
+  virtual void PlaceFrame(Ctl, int /*index*/, bool /*visible*/, double /*height*/, double /*left*/,
+                          double /*top*/, double /*width*/) {}
+  virtual double Height(Ctl, int /*index*/) const { return 0; }
 
   // PEQ gain sliders (Max read) and handles (Top in twips, picture by HandlePicture; -1
   // while the handle shows none).
@@ -89,6 +99,16 @@ class EditorView {
   // Editor layout procedures.
   virtual void ArrangeEqPanel(std::int16_t /*slot*/, std::int16_t /*channel*/) {}
   virtual void ApplyLatencyLink(std::int16_t /*slot*/) {}
+  // Refills the blocks of the page of the slot's SelectedChannel (callers hold SuppressSend).
+  virtual void RefreshChannelControls(std::int16_t /*slot*/) {}
+  virtual void RefreshChannelNames(std::int16_t /*slot*/) {}
+  virtual void ApplyEditorLocks(std::int16_t /*slot*/) {}
+  virtual void SetPageTab(std::int16_t /*slot*/, std::int16_t /*page*/) {}
+  // The plug-in mark of an input strip (UCBlockInp.ShowHideAppDsp).
+  virtual void ShowHideAppDsp(int /*input*/, bool /*visible*/) {}
+  // The response plot editor: back to normal handles; the trace list of a channel.
+  virtual void ResetCursorBig() {}
+  virtual void RefreshTrakes(std::int16_t /*slot*/, std::int16_t /*channel*/) {}
 };
 
 // The installed view (not owned); nullptr brings back the one that shows nothing.
