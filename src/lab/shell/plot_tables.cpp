@@ -2,11 +2,6 @@
 
 #include "lab/shell/state.h"
 
-const std::array<QString, 14> ChannelLetters{
-    QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-    QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-    QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-    QStringLiteral("R"), QStringLiteral("G")};
 const std::array<double, 10> OctaveBandFreqs{31, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 const std::array<QString, 8> SmoothingFractionLabels{
     QStringLiteral("OFF"), QStringLiteral("1"),    QStringLiteral("1/2"),  QStringLiteral("1/3"),

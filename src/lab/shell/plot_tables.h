@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-// "A".."D" inputs, "1".."8" outputs, then "R" and "G".
-extern const std::array<QString, 14> ChannelLetters;
+// ChannelLetters: "A".."D" inputs, "1".."8" outputs, then "R" and "G".
+#include "tables/name_tables.h"
 // Default frequencies of the ten target and post-EQ filters, Hz.
 extern const std::array<double, 10> OctaveBandFreqs;
 // Smoothing choices (octave fractions) and correction bandwidths, labels and values by index.

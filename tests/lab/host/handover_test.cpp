@@ -1,0 +1,261 @@
+// The hand-over file: a good one taken whole, every check refusing, a file cut at every
+// field refused, the file gone afterwards; the command line and the folder rule.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "lab/shell/handover.h"
+#include "lab/shell/host_link.h"
+#include "lab/shell/state.h"
+#include "link/image/file_images.h"
+#include "platform/filetransform/packed_block.h"
+#include "ui/language/state.h"
+
+namespace {
+
+struct Fixture {
+  std::int16_t slot = 5;
+  std::int16_t channel = 6;
+  std::uint8_t marker = 0x99;
+  std::int32_t port = 40123;
+  DeviceRecord device;
+  std::vector<std::uint8_t> plain = std::vector<std::uint8_t>(4096, 0);
+  FirRecord fir;
+  std::int16_t language = 1;
+  QString token = QStringLiteral("00112233445566778899aabbccddeeff");
+  // Byte offsets where each field ends, filled by Write.
+  std::vector<std::size_t> ends;
+
+  Fixture() {
+    device.LinkText = QStringLiteral("127.0.0.2");
+    device.LinkKind = 2;
+    device.ModelType = 6;
+    device.DeviceName = QStringLiteral("Stage left");
+    device.Connected = -1;
+    for (std::size_t i = 0; i < 2112; ++i) plain[i] = std::uint8_t(i * 7 + 3);
+    fir.ProgramNames[0] = QStringLiteral("Program 1");
+    fir.Taps[6][0] = 0x200000;
+  }
+  // The file as Dravik writes it.
+  QByteArray Write() {
+    filetransform::RecordWriter w;
+    ends.clear();
+    auto mark = [&] { ends.push_back(w.Data().size()); };
+    w.Int16(slot), mark();
+    w.Int16(channel), mark();
+    w.Byte(marker), mark();
+    w.Int32(port), mark();
+    w.Int32(0x1234), mark();
+    WriteDeviceRecord(w, device), mark();
+    EXPECT_TRUE(filetransform::WritePackedBlock(w, plain, filetransform::BlockWords::Int16PackedPlain));
+    mark();
+    WriteFirRecord(w, fir), mark();
+    w.Int16(language), mark();
+    if (!token.isNull()) w.Text(token), mark();
+    return QByteArray(reinterpret_cast<const char*>(w.Data().data()), qsizetype(w.Data().size()));
+  }
+};
+
+class Handover : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLabShellState();
+    ResetHostState();
+    lab::ResetHostLinkState();
+    ASSERT_TRUE(dir.isValid());
+    InstallFolder = dir.path();
+    QDir(dir.path()).mkdir(QStringLiteral("Bin"));
+    LanguageIndex = 0;
+  }
+  void Put(const QByteArray& bytes) {
+    QFile f(lab::HandoverPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  bool FileThere() const { return QFile::exists(lab::HandoverPath()); }
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(Handover, AGoodFileIsTakenWholeAndDeleted) {
+  Fixture fx;
+  Put(fx.Write());
+  ASSERT_TRUE(lab::ReadLabHandover()) << lab::LastHandoverError().toStdString();
+  EXPECT_FALSE(FileThere());
+  EXPECT_EQ(LabDeviceIndex, 5);
+  EXPECT_EQ(LabSlot, 5);
+  EXPECT_EQ(LabChannel, 6);
+  EXPECT_EQ(HandoverMarker, 0x99);
+  EXPECT_EQ(LabBridgePort, 40123);
+  EXPECT_EQ(LabDevice, fx.device);
+  EXPECT_EQ(LabDeviceFir, fx.fir);
+  EXPECT_EQ(LanguageIndex, 1);
+  EXPECT_EQ(LabAccessToken, QByteArray("00112233445566778899aabbccddeeff"));
+  for (int i = 0; i < 192; ++i) ASSERT_EQ(LabDeviceHeader[std::size_t(i)], fx.plain[std::size_t(i)]) << i;
+  ProgramRecord expected;
+  image::UnpackProgramBytes(std::span<const std::uint8_t, 1920>(fx.plain.data() + 192, 1920), expected);
+  EXPECT_EQ(LabProgram, expected);
+  EXPECT_EQ(LabTitleCaption(), QStringLiteral("ZOV: Stage left - IP:127.0.0.2 - CH-3"));
+  // Without a new file a second read fails.
+  EXPECT_FALSE(lab::ReadLabHandover());
+}
+
+TEST_F(Handover, DravikModelTypesTenToFourteenReadAsTheLabsThirtySevenToFortyOne) {
+  for (auto [dravik, lab] : {std::pair{10, 37}, {14, 41}, {9, 9}, {12, 39}, {15, 15}}) {
+    Fixture fx;
+    fx.device.ModelType = std::int16_t(dravik);
+    const auto r = lab::ParseLabHandover(fx.Write());
+    ASSERT_TRUE(r.values);
+    EXPECT_EQ(r.values->device.ModelType, lab) << dravik;
+  }
+  EXPECT_EQ(InputChannelCount(39), 2);
+  EXPECT_EQ(OutputChannelCount(39), 6);
+  EXPECT_EQ(InputChannelCount(12), 0);
+  EXPECT_EQ(OutputChannelCount(12), 0);
+}
+
+TEST_F(Handover, EveryCheckRefusesTheFile) {
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&)> spoil;
+  } cases[] = {
+      {"slot 0", [](Fixture& f) { f.slot = 0; }},
+      {"slot 33", [](Fixture& f) { f.slot = 33; }},
+      {"channel -1", [](Fixture& f) { f.channel = -1; }},
+      {"channel 12", [](Fixture& f) { f.channel = 12; }},
+      {"channel 15", [](Fixture& f) { f.channel = 15; }},
+      {"marker", [](Fixture& f) { f.marker = 0x98; }},
+      {"port 0", [](Fixture& f) { f.port = 0; }},
+      {"no token", [](Fixture& f) { f.token = QString(); }},
+      {"short token", [](Fixture& f) { f.token.chop(1); }},
+      {"not hex", [](Fixture& f) { f.token[3] = QLatin1Char('g'); }},
+      {"small block", [](Fixture& f) { f.plain.resize(2111); }},
+      {"large block", [](Fixture& f) { f.plain.resize(4097); }},
+  };
+  for (const Case& c : cases) {
+    Fixture fx;
+    c.spoil(fx);
+    EXPECT_FALSE(lab::ParseLabHandover(fx.Write()).values) << c.what;
+  }
+  Fixture fx;
+  EXPECT_FALSE(lab::ParseLabHandover(fx.Write() + QByteArray(1, 'x')).values) << "a byte after the token";
+  // Channel 11 and slot 32 are the last good ones; a block of 2112 bytes will do.
+  fx.slot = 32;
+  fx.channel = 11;
+  fx.plain.resize(2112);
+  EXPECT_TRUE(lab::ParseLabHandover(fx.Write()).values);
+}
+
+TEST_F(Handover, AFileCutAtAnyFieldIsRefused) {
+  Fixture fx;
+  const QByteArray good = fx.Write();
+  ASSERT_TRUE(lab::ParseLabHandover(good).values);
+  for (std::size_t end : fx.ends)
+    for (std::size_t cut : {end - 1, end, end + 1})
+      if (cut < std::size_t(good.size())) {
+        EXPECT_FALSE(lab::ParseLabHandover(good.left(qsizetype(cut))).values) << cut;
+      }
+}
+
+TEST_F(Handover, ARefusedReloadKeepsTheRecordsAndTheFileGoesAnyway) {
+  Fixture fx;
+  Put(fx.Write());
+  ASSERT_TRUE(lab::ReadLabHandover());
+  const DeviceRecord device = LabDevice;
+  const ProgramRecord program = LabProgram;
+
+  Fixture bad;
+  bad.channel = 16;
+  bad.device.DeviceName = QStringLiteral("other");
+  Put(bad.Write());
+  EXPECT_FALSE(lab::ReadLabHandover());
+  EXPECT_FALSE(FileThere());
+  // A file of another launch (another token), or another slot, is foreign.
+  Fixture foreign;
+  foreign.token = QStringLiteral("ffffffffffffffffffffffffffffffff");
+  foreign.device.DeviceName = QStringLiteral("other");
+  Put(foreign.Write());
+  EXPECT_FALSE(lab::ReadLabHandover());
+  foreign = Fixture();
+  foreign.slot = 6;
+  Put(foreign.Write());
+  EXPECT_FALSE(lab::ReadLabHandover());
+  EXPECT_EQ(LabDevice, device);
+  EXPECT_EQ(LabProgram, program);
+  EXPECT_EQ(LabChannel, 6);
+
+  // A good reload takes the new channel and records, and keeps the language.
+  Fixture next;
+  next.channel = 1;
+  next.language = 0;
+  next.device.ModelType = 1;
+  next.plain[192 + prg::InpEqMode.ImageOffset + 1] = 3;
+  Put(next.Write());
+  ASSERT_TRUE(lab::ReadLabHandover());
+  EXPECT_EQ(LabChannel, 1);
+  EXPECT_EQ(LabDevice.ModelType, 1);
+  EXPECT_EQ(LabProgram.InpEqMode(1), 3);
+  EXPECT_EQ(LanguageIndex, 1);
+}
+
+TEST(LabCommandLine, ExactlyTwoPlainNumbers) {
+  struct Case {
+    QStringList args;
+    bool ok;
+  } cases[] = {
+      {{"3", "40001"}, true},
+      {{"3"}, false},
+      {{"3", "40001", "1"}, false},
+      {{"", "40001"}, false},  // two blanks: an empty token
+      {{"3", "x"}, false},
+      {{"3 ", "40001"}, false},
+      {{"+3", "40001"}, false},
+      {{"-3", "40001"}, false},
+      {{"32768", "40001"}, false},
+      {{"3", "2147483648"}, false},
+  };
+  for (const Case& c : cases) {
+    std::int16_t slot = -1;
+    std::int32_t port = -1;
+    EXPECT_EQ(lab::ParseLabCommandLine(c.args, slot, port), c.ok) << c.args.join('|').toStdString();
+    if (c.ok) {
+      EXPECT_EQ(slot, 3);
+      EXPECT_EQ(port, 40001);
+    }
+  }
+}
+
+TEST(LabFolder, TheProgramsFolderMustBeABinFolder) {
+  EXPECT_EQ(lab::InstallFolderOf(QStringLiteral("/opt/dravik/Bin")), QStringLiteral("/opt/dravik"));
+  EXPECT_EQ(lab::InstallFolderOf(QStringLiteral("/opt/Binaries/dravik/Bin")), QStringLiteral("/opt/Binaries/dravik"));
+  EXPECT_EQ(lab::InstallFolderOf(QStringLiteral("/Bin/x/Bin/")), QStringLiteral("/Bin/x"));
+  EXPECT_EQ(lab::InstallFolderOf(QStringLiteral("/Bin")), QStringLiteral("/"));
+  EXPECT_FALSE(lab::InstallFolderOf(QStringLiteral("/opt/dravik/bin")));
+  EXPECT_FALSE(lab::InstallFolderOf(QStringLiteral("/opt/dravik/Binaries")));
+  EXPECT_FALSE(lab::InstallFolderOf(QStringLiteral("/opt/Bin/dravik")));
+  EXPECT_FALSE(lab::InstallFolderOf(QStringLiteral("Bin")));
+}
+
+TEST(LabTitle, LinkTextByKindAndTheChannelLetter) {
+  ResetHostState();
+  LabDevice.DeviceName = QStringLiteral("Amp");
+  LabDevice.LinkText = QStringLiteral("RS-485 ID=4");
+  struct Case {
+    std::int16_t kind, channel;
+    const char* title;
+  } cases[] = {
+      {0, 0, "ZOV: Amp - USB - CH-A"},
+      {1, 3, "ZOV: Amp - RS-485 ID=4 - CH-D"},
+      {2, 11, "ZOV: Amp - IP:RS-485 ID=4 - CH-8"},
+      {7, 4, "ZOV: Amp -  - CH-1"},
+  };
+  for (const Case& c : cases) {
+    LabDevice.LinkKind = c.kind;
+    LabChannel = c.channel;
+    EXPECT_EQ(LabTitleCaption(), QString::fromLatin1(c.title));
+  }
+}
