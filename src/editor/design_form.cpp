@@ -235,7 +235,7 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
   // Routing page: the two matrices (as designed, the 4x8 layout).
   b.In(W::FrameRout, 0, W::FramePage, 2, 0, 4560, 9285, 4185);
   b.In(W::FrameRout, 1, W::FramePage, 2, 9330, 4560, 9255, 4185);
-  b.In(W::FrameRoutCover, 0, W::FramePage, 2, 0, 4560, 18585, 4185).visible = false;
+  b.In(W::FrameRoutCover, 0, W::FramePage, 2, 0, 4560, 18570, 4185).visible = false;
   b.In(W::Label10, 13, W::FrameRout, 0, 90, 30, 4500, 195);
   b.In(W::Label10, 47, W::FrameRout, 1, 90, 30, 4500, 195);
   b.In(W::LabelMix, 13, W::FrameRout, 0, 90, 330, 600, 195);

@@ -57,7 +57,7 @@ class DesignForm : public EditorForm {
   const std::set<ControlKey>& Unknown() const { return unknown_; }
 
   // The window's client size (twips).
-  static constexpr double kWindowWidth = 18780;
+  static constexpr double kWindowWidth = 18840;
   static constexpr double kWindowHeight = 10155;
 
   // Records of the members.

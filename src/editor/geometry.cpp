@@ -59,20 +59,23 @@ EditorForm& Form() { return installed ? *installed : nullForm; }
 
 void PlaceLabel(W label, int index, bool visible, double height, double left, double top,
                 double width) {
+  // Each property is written only when it changes, so a refresh does not flicker.
   EditorForm& f = Form();
-  f.SetHeight(label, index, height);
-  f.SetLeft(label, index, left);
-  f.SetTop(label, index, top);
-  f.SetWidth(label, index, width);
-  f.SetVisible(label, index, visible);
+  if (f.Height(label, index) != height) f.SetHeight(label, index, height);
+  if (f.Left(label, index) != left) f.SetLeft(label, index, left);
+  if (f.Top(label, index) != top) f.SetTop(label, index, top);
+  if (f.Width(label, index) != width) f.SetWidth(label, index, width);
+  if (f.Visible(label, index) != visible) f.SetVisible(label, index, visible);
 }
 
 void PlaceLine(W line, int index, bool visible, std::int32_t colour, double x1, double x2,
                double y1, double y2) {
   EditorForm& f = Form();
-  f.SetLine(line, index, LineEnds{x1, x2, y1, y2});
-  f.SetColour(line, index, colour);
-  f.SetVisible(line, index, visible);
+  const LineEnds old = f.Line(line, index);
+  if (old.X1 != x1 || old.X2 != x2 || old.Y1 != y1 || old.Y2 != y2)
+    f.SetLine(line, index, LineEnds{x1, x2, y1, y2});
+  if (f.Colour(line, index) != colour) f.SetColour(line, index, colour);
+  if (f.Visible(line, index) != visible) f.SetVisible(line, index, visible);
 }
 
 void PlaceFrame(W frame, int index, bool visible, double height, double left, double top,
