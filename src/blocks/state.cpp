@@ -1,6 +1,7 @@
 #include "blocks/state.h"
 
 #include "blocks/eq_compare.h"
+#include "blocks/tool_windows.h"
 #include "blocks/view.h"
 
 std::array<std::int16_t, 31> InpPeqHighlight{};
@@ -40,6 +41,7 @@ void ResetBlocksState() {
   for (auto& a : InputLineY) a.fill(0);
   for (auto& a : OutputLineY) a.fill(0);
   blocks::RefreshGroupMute = nullptr;
+  blocks::ToolWindows = {};
   blocks::RecallXoverModeChanged = 0;
   blocks::InstallEditorView(nullptr);
   blocks::InitEqCompareTable();
