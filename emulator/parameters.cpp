@@ -1,6 +1,7 @@
 #include "emulator/parameters.h"
 
 #include "emulator/copy_params.h"
+#include "emulator/xover_fir.h"
 #include "emulator/factory.h"
 
 #include <array>
@@ -85,6 +86,7 @@ void ResetInputForMode(Device& d, int in, int m) {
 void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
   if (f.size() < 13) return;
   ApplyAlignmentAndPluginBypass(d, f);
+  ApplyCrossoverCommand(d, f);
   const int inputs = EmulatedInputs(d.identity.modelType), outputs = EmulatedOutputs(d.identity.modelType);
   Program p(d);
   const std::uint8_t* a = f.data() + 4;  // payload bytes b4..

@@ -3,6 +3,9 @@
 #include "blocks/eq_compare.h"
 #include "blocks/levels.h"
 #include "devices/hooks.h"
+#include "fir/device_writes.h"
+#include "fir/output_fir.h"
+#include "fir/xal.h"
 
 namespace blocks {
 
@@ -13,6 +16,9 @@ void InstallBlockHooks() {
   devices::Hooks.LinkLoadMute = LinkLoadMute;
   devices::Hooks.AllocEqMemories = AllocEqMemories;
   devices::Hooks.FreeEqMemories = FreeEqMemories;
+  devices::Hooks.LoadOutputFir = LoadOutputFir;
+  devices::Hooks.LoadXalCrossover = LoadXalCrossover;
+  fir::InstallImageHooks();
 }
 
 }  // namespace blocks

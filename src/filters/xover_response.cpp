@@ -61,7 +61,7 @@ bool HasSections(int code) { return (code >= 1 && code <= 12) || IsNxf(code); }
 // Evaluates the side into the zeroed pair (display grid or 48 kHz prototype). False when
 // the evaluation fails.
 bool EvaluateSide(const FilterParams& p, std::int16_t side, bool prototype,
-                  std::span<float> magnitude, std::span<float> phase) {
+                  std::span<float> magnitude, std::span<float> phase, double nxfFactor = 0.0) {
   const int code = p.Type;
   const Slope slope = DesignSlope(code, side, p.Frequency);
   const double fs = prototype ? kPrototypeRate : kDisplayRate;
@@ -72,8 +72,8 @@ bool EvaluateSide(const FilterParams& p, std::int16_t side, bool prototype,
   }
   {
     const BiquadRecord a = DesignAllPass(1, p.Frequency, 1.0);
-    const BiquadRecord b =
-        DesignAllPass(2, p.Frequency, NxfXoverFactors[std::size_t(code - kFirstNxfCode)]);
+    const double k = nxfFactor > 0.0 ? nxfFactor : NxfXoverFactors[std::size_t(code - kFirstNxfCode)];
+    const BiquadRecord b = DesignAllPass(2, p.Frequency, k);
     try {
       NxfCurves(side, a, b, prototype, magnitude, phase);
     } catch (const NumericFailure&) {
@@ -138,4 +138,21 @@ void CalcXoverResponse(std::int16_t slot, std::int16_t channel, std::int16_t sid
 
 void CalcXoverResponse48k(std::int16_t slot, std::int16_t channel, std::int16_t side) {
   filters::Compute(slot, channel, side, true);
+}
+
+bool XoverSidePrototype(int code, std::int16_t side, double frequency, double nxfFactor,
+                        std::span<float> magnitude, std::span<float> phase) {
+  using namespace filters;
+  const std::size_t n = std::min({magnitude.size(), phase.size(), std::size_t(kPrototypePoints)});
+  magnitude = magnitude.first(n);
+  phase = phase.first(n);
+  ZeroCurves(magnitude, phase);
+  if (!HasSections(code)) return true;
+  FilterParams p;
+  p.Type = std::int16_t(code);
+  p.Frequency = ClampFrequency(frequency, side, kPrototypeMaxFrequency);
+  const DesignRateGuard rate(true);
+  if (EvaluateSide(p, side, true, magnitude, phase, nxfFactor)) return true;
+  ZeroCurves(magnitude, phase);
+  return false;
 }

@@ -3,6 +3,7 @@
 // current program holds.
 
 #include <cstdint>
+#include <span>
 
 #include "filters/band_response.h"
 
@@ -27,3 +28,10 @@ void CalcXoverResponse(std::int16_t slot, std::int16_t channel, std::int16_t sid
 // the prototype the XAL crossover is realised from. Designs at 48 kHz whatever
 // Rate48kMode holds.
 void CalcXoverResponse48k(std::int16_t slot, std::int16_t channel, std::int16_t side);
+
+// A side's 48 kHz prototype from a slope code and frequency alone (points 0..8192, as
+// many as the spans hold): what the XAL designer realises. NXF codes 15..22 design with
+// nxfFactor when it is above 0, else with their table factor; codes without sections
+// give a flat side. False, with both curves 0, when the evaluation failed.
+bool XoverSidePrototype(int code, std::int16_t side, double frequency, double nxfFactor,
+                        std::span<float> magnitude, std::span<float> phase);

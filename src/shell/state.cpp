@@ -20,8 +20,6 @@ std::array<double, 33> ClientCmdCounters{};
 std::int32_t BridgePort = 0;
 std::int16_t CurrentGroup = 0;
 FirDesigner FirResponseEngine;
-FirDesigner FirDesignEngine;
-FirDesigner XalEngine;
 std::unique_ptr<DeviceAnnouncer> UDP;
 
 void ResetShellState() {
@@ -45,7 +43,6 @@ void ResetShellState() {
   BridgePort = 0;
   CurrentGroup = 0;
   FirResponseEngine = FirDesigner{};
-  FirDesignEngine = FirDesigner{};
-  XalEngine = FirDesigner{};
+  ResetFirState();
   UDP.reset();
 }

@@ -2,6 +2,7 @@
 // Globals that the start-up sets and the shell's commands, timers and bridge read, and the
 // long-lived objects created once at start-up.
 
+#include "fir/state.h"
 #include "platform/firdesign/fir_designer.h"
 #include "platform/netlink/device_announcer.h"
 
@@ -45,12 +46,11 @@ extern std::int32_t BridgePort;
 // The group whose window loads next.
 extern std::int16_t CurrentGroup;
 
-// Designers of the FIR tools and the lab's FIR request (FirResponseEngine), the output FIR
-// builder (FirDesignEngine, 48 kHz) and the XAL crossover (XalEngine, 48 kHz, system data).
-// The plug-in curves use AppResponseDesigner (link/plugin).
+// Designers of the FIR tools and the lab's FIR request (FirResponseEngine); the output FIR
+// builder (FirDesignEngine, 48 kHz) and the XAL crossover (XalDesignEngine, 48 kHz, system
+// data) live in fir/state.h. The plug-in curves use AppResponseDesigner (link/plugin).
 extern FirDesigner FirResponseEngine;
-extern FirDesigner FirDesignEngine;
-extern FirDesigner XalEngine;
+inline FirDesigner& XalEngine = XalDesignEngine;
 
 // The announcement listener, created by the start-up and started by the discovery timer.
 extern std::unique_ptr<DeviceAnnouncer> UDP;
