@@ -23,7 +23,7 @@ inline constexpr std::int16_t kSlot = 5;
 using editor::W;
 
 class LayoutTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ResetDeviceTable();
     ResetImageState();
