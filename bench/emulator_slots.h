@@ -6,6 +6,8 @@
 #include "emulator/emulator.h"
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
+#include "link/image/fir_record.h"
+#include "link/image/program_record.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +46,31 @@ inline bool ConnectEmulatorSlots(emulator::Emulator& emu) {
   DeviceTable[kBusSlot].ComPort = 2;
   if (TcpLink.Connect(kTcpSlot, "127.0.0.1", emu.TcpPort(tcp), 1000) != 0) {
     fprintf(stderr, "cannot connect to the emulator\n");
+    return false;
+  }
+  return true;
+}
+
+// Starts emu with one TCP device and connects `slot` to it as a device of `model` whose
+// records hold the factory settings; prints why and returns false if it cannot.
+inline bool ConnectModelSlot(emulator::Emulator& emu, std::int16_t slot, std::int16_t model) {
+  const int ep = emu.AddTcp();
+  std::string error;
+  if (!emu.Start(&error)) {
+    fprintf(stderr, "emulator: %s\n", error.c_str());
+    return false;
+  }
+  TcpLink.Init(33);
+  DeviceRecord& d = DeviceTable[std::size_t(slot)];
+  d.InUse = -1;
+  d.Connected = -1;
+  d.LinkKind = LinkKindTcp;
+  d.ModelType = model;
+  d.LinkText = QStringLiteral("127.0.0.1");
+  InitDeviceDefaults(slot, model);
+  SetProgramDefaults(slot, 0, model);
+  if (TcpLink.Connect(slot, "127.0.0.1", emu.TcpPort(ep), 1000) != 0) {
+    fprintf(stderr, "no link to the emulator\n");
     return false;
   }
   return true;

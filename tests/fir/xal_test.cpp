@@ -145,6 +145,12 @@ TEST_F(XalTest, WritesLatencyLowLatencyMaskLowPassFrequenciesAndTapsInOrder) {
   }
   EXPECT_EQ(F().Taps[7][300], 0x123456);
   EXPECT_EQ(DeviceBytes(1695, 17), w[0].data);
+
+  // Read back from the device, the first 256 taps are the ones written.
+  const image::FirTaps written = F().Taps[7];
+  F().Taps[7].fill(0);
+  ASSERT_TRUE(ReadChannelFir(1, 7));
+  for (int t = 0; t < 256; ++t) ASSERT_EQ(F().Taps[7][std::size_t(t)], written[std::size_t(t)]) << t;
 }
 
 // What the designer is asked and what comes of its answers.
