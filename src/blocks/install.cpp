@@ -2,6 +2,7 @@
 
 #include "blocks/eq_compare.h"
 #include "blocks/levels.h"
+#include "blocks/reread_hooks.h"
 #include "devices/hooks.h"
 #include "fir/device_writes.h"
 #include "fir/output_fir.h"
@@ -16,6 +17,7 @@ void InstallBlockHooks() {
   devices::Hooks.LinkLoadMute = LinkLoadMute;
   devices::Hooks.AllocEqMemories = AllocEqMemories;
   devices::Hooks.FreeEqMemories = FreeEqMemories;
+  InstallRereadHooks();
   devices::Hooks.LoadOutputFir = LoadOutputFir;
   devices::Hooks.LoadXalCrossover = LoadXalCrossover;
   fir::InstallImageHooks();

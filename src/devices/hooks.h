@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 
+#include "devices/auto_update_hooks.h"
+
 namespace devices {
 
 // What a device tile shows; device management writes it, the tile window draws it.
@@ -75,6 +77,9 @@ struct DeviceHooks {
 
   // First local IPv4 address of the machine ("127.0.0.1" when there is no network).
   std::function<QString()> FirstLocalAddress;
+
+  // The automatic re-read's calls (devices/auto_update_hooks.h).
+  AutoUpdateHooks AutoUpdate;
 };
 
 extern DeviceHooks Hooks;

@@ -25,10 +25,6 @@ namespace shell {
 
 std::array<std::uint8_t, kStatusBytes * kStatusSlots> StatusTable{};
 std::int16_t LabClientConnected = 0;
-std::array<std::int16_t, 2> DeviceChangeFlags{};
-std::int16_t ChangedInputMask = 0;
-std::int16_t ChangedOutputMask = 0;
-std::int16_t AutoUpdateSlot = 0;
 std::int16_t RtaDevice = 0;
 std::int16_t DynEqDevice = 0;
 std::int16_t GeneratorDevice = 0;
@@ -367,7 +363,10 @@ void PrintMeterInputGroup(std::int16_t slot, std::int16_t i) {
   }
 }
 
-void InstallMeterPoll() { Hooks.MeterTick = MeterTick; }
+void InstallMeterPoll() {
+  Hooks.MeterTick = MeterTick;
+  MeterCalls.RefreshAfterDeviceChange = ::RefreshAfterDeviceChange;
+}
 
 void ResetMeterState() {
   StatusTable.fill(0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "devices/auto_update.h"
 #include "shell/meter_view.h"
 
 namespace shell {
@@ -23,11 +24,11 @@ inline std::uint8_t& StatusByte(int slot, int i) {
 
 // -1 while a lab client is connected (the bridge sets and clears it).
 extern std::int16_t LabClientConnected;
-// [0] byte 61 bit 1 (system data changed), [1] bit 2 (settings changed).
-extern std::array<std::int16_t, 2> DeviceChangeFlags;
-extern std::int16_t ChangedInputMask;
-extern std::int16_t ChangedOutputMask;
-extern std::int16_t AutoUpdateSlot;
+// The change notice handed to the re-read (devices/auto_update.h owns them).
+using ::DeviceChangeFlags;
+using ::ChangedInputMask;
+using ::ChangedOutputMask;
+using ::AutoUpdateSlot;
 // The slots the analyser, dynamic-EQ and generator windows work on (0 = none).
 extern std::int16_t RtaDevice;
 extern std::int16_t DynEqDevice;

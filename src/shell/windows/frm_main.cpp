@@ -6,6 +6,7 @@
 #include "devices/windows/frm_search.h"
 #include "devices/windows/install.h"
 #include "devices/device_slots.h"
+#include "devices/hooks.h"
 #include "editor/windows/frm_plot_edit.h"
 #include "plots/state.h"
 #include "shell/commands.h"
@@ -101,6 +102,7 @@ FrmMain::~FrmMain() {
   plots::Hooks.PopupPlotMenu = nullptr;
   shell::Hooks.StartDiscoveryTimer = nullptr;
   shell::Hooks.StartMeterTimer = nullptr;
+  devices::Hooks.AutoUpdate.ShowUpdatingLabel = nullptr;
   shell::Hooks.RefreshTileLanguage = nullptr;
   shell::Windows = {};
   GenericMenuReceivers.erase(0);
@@ -314,6 +316,11 @@ void FrmMain::InstallHooks() {
 
   shell::Hooks.StartDiscoveryTimer = [this] { discovery_->start(); };
   shell::Hooks.StartMeterTimer = [this] { vuMeter_->start(); };
+  // Shown for the whole re-read, painted at once: the exchanges block the event loop.
+  devices::Hooks.AutoUpdate.ShowUpdatingLabel = [this](bool on) {
+    updating_->setVisible(on);
+    if (on) updating_->repaint();
+  };
   shell::Hooks.RefreshTileLanguage = [](std::int16_t slot) {
     if (!DeviceTile(slot)) ShowDeviceTile(slot);
     if (FrmDevice* t = DeviceTile(slot)) t->RefreshLanguage(slot);

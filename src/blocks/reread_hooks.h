@@ -1,0 +1,10 @@
+#pragma once
+// The automatic re-read's block take-over, wired into device management.
+
+namespace blocks {
+
+// Fills devices::Hooks.AutoUpdate with the block routines' take-over of each block, the
+// EQ memories' changed mark and the latency link. InstallBlockHooks calls it.
+void InstallRereadHooks();
+
+}  // namespace blocks
