@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Starts the processor emulator on loopback (three TCP devices on 127.0.0.2-4, one USB
-# device and an RS-485 bus with ids 1 and 2), then Dravik with its device port, serial
-# ports and search ranges set to them, under Xvfb when there is no display. The emulator
-# stops when Dravik exits.
+# Starts the processor emulator on loopback (three TCP devices on 127.0.0.2-4 announcing
+# themselves to Dravik's listener on DRAVIK_ANNOUNCE_PORT, one USB device and an RS-485 bus
+# with ids 1 and 2, all with moving levels), then Dravik with its device port, serial ports
+# and search ranges set to them, under Xvfb when there is no display. The emulator stops
+# when Dravik exits.
 # usage: run_with_emulator.sh BUILD_DIR WORK_DIR [Dravik arguments...]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$2
 shift 2
 
+# The TCP devices announce themselves to Dravik's listener; every level moves.
+export DRAVIK_ANNOUNCE_PORT=${DRAVIK_ANNOUNCE_PORT:-3001}
 emu_out=$(mktemp)
 "$build/bin/dravik-emulator" --tcp-range 127.0.0.2:0:3 --usb --rs485 1,2 --model 6 \
-    --model-of 2:9 --name DEMO >"$emu_out" &
+    --model-of 2:9 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels >"$emu_out" &
 emu_pid=$!
 cleanup() {
   kill "$emu_pid" 2>/dev/null || true
