@@ -1,22 +1,107 @@
-// Lumbrex: the auto-equalisation lab. Dravik starts it for one channel; until its start-up
-// and host link are installed it opens its window on the program's own folder.
+// Lumbrex: the auto-equalisation lab. Dravik starts it for one channel of one device with
+// the device's slot and the bridge port, after writing the hand-over file. Any failure
+// before the bridge is connected ends the program with one line on stderr and nothing
+// written, so that Dravik simply sees no lab.
 
 #include <QApplication>
-#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <memory>
 
+#include "lab/shell/asio_choice.h"
+#include "lab/shell/bridge_link.h"
+#include "lab/shell/hooks.h"
+#include "lab/shell/host_link.h"
+#include "lab/shell/host_state.h"
+#include "lab/shell/startup.h"
 #include "lab/shell/state.h"
+#include "lab/shell/upload.h"
+#include "lab/shell_windows/frm_warning.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "platform/audio/asio_driver_list.h"
+#include "ui/controls/uc_combo.h"
+
+namespace {
+
+int Fail(const QString& why) {
+  std::fprintf(stderr, "Lumbrex: %s\n", why.toLocal8Bit().constData());
+  return 2;
+}
+
+// The six sound-card boxes of the window.
+class WindowAsioBoxes : public lab::AsioBoxes {
+ public:
+  explicit WindowAsioBoxes(FrmWizPellix& w) : w_(w) {}
+  void SetCaption(int box, const QString& text) override {
+    if (auto* c = w_.ControlAs<UCCombo>("UCComboAsio", box)) c->cCaption(text);
+  }
+  void SetEnabled(int box, bool on) override {
+    if (auto* c = w_.ControlAs<UCCombo>("UCComboAsio", box)) c->eEnabled(on);
+  }
+
+ private:
+  FrmWizPellix& w_;
+};
+
+// Start-up steps timed when LUMBREX_TIMING is set (benchmarks).
+struct StepTimer {
+  QElapsedTimer t;
+  bool on = qEnvironmentVariableIsSet("LUMBREX_TIMING");
+  StepTimer() { t.start(); }
+  void Mark(const char* step, const QString& detail = QString()) const {
+    if (on)
+      std::fprintf(stderr, "Lumbrex timing: %s %lld ms %s\n", step, static_cast<long long>(t.elapsed()),
+                   detail.toUtf8().constData());
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Lumbrex");
-  InstallFolder = QCoreApplication::applicationDirPath();
-  AeqFolder = InstallFolder + QStringLiteral("/ZOV");
+  StepTimer timer;
 
-  FrmWizPellix window;
-  window.Load();
+  const QString why = lab::PrepareLabStart(QApplication::arguments().mid(1), QCoreApplication::applicationDirPath());
+  if (!why.isEmpty()) return Fail(why);
+  timer.Mark("hand-over read");
+
+  audio::AsioDriverList driverList;
+  lab::AsioDriverListSource drivers(driverList);
+  lab::AsioDrivers = &drivers;
+  lab::InstallHostHooks();
+  lab::UseLocalBridge();
+
+  auto window = std::make_unique<FrmWizPellix>();
+  WindowAsioBoxes boxes(*window);
+  lab::AsioChoiceBoxes = &boxes;
+  lab::ShowUploadWarning = [w = window.get()] { FrmWarning::ShowModal(w); };
+  bool ending = false;
+  lab::Hooks.EndProgram = [&ending] {
+    ending = true;
+    QCoreApplication::quit();
+  };
+  lab::OnServerGone = [w = window.get(), &ending] {
+    if (!ending) w->close();
+  };
+  window->Load();
   // The stand-in plots need no set-up of their own.
   PlotsReady = true;
-  window.showMaximized();
-  return app.exec();
+  window->showMaximized();
+  timer.Mark("window shown", window->windowTitle());
+
+  if (!lab::ConnectToServer(LabBridgePort)) {
+    // Nothing is saved: the window goes without its unload.
+    lab::Hooks = {};
+    return Fail(QStringLiteral("the bridge did not accept the lab"));
+  }
+  timer.Mark("connected");
+  const int rc = app.exec();
+  lab::AsioChoiceBoxes = nullptr;
+  lab::AsioDrivers = nullptr;
+  lab::ShowUploadWarning = nullptr;
+  lab::OnServerGone = nullptr;
+  window.reset();
+  lab::Client.reset();
+  return rc;
 }

@@ -143,6 +143,8 @@ bool RelayDeviceCommand(std::int16_t /*device*/, std::uint8_t command, std::uint
     // A reply that is not this relay's answer: the device's reply is unknown.
     if (!EchoMatches(BridgeReplyBuffer, LabDeviceIndex, kBridgeRelay)) return true;
     LabDevice.Connected = std::uint8_t(BridgeReplyBuffer[5]) == 1 ? -1 : 0;
+    // Off line (or refused by Dravik): the command never reached the device.
+    if (LabDevice.Connected == 0) return true;
     std::copy_n(reinterpret_cast<const std::uint8_t*>(BridgeReplyBuffer.constData()) + 8, rf.replyLength,
                 DeviceReplyBuffer.begin());
     return false;

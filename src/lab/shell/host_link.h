@@ -81,7 +81,8 @@ struct RelayFrame {
 };
 bool BuildRelayFrame(std::uint8_t command, const std::array<std::uint8_t, 8>& b, RelayFrame& out);
 // Relays one device command through Dravik: true when it FAILED (no link, no reply, a
-// reply that is not the answer); false with the reply in DeviceReplyBuffer.
+// reply that is not the answer, the device off line); false with the reply in
+// DeviceReplyBuffer.
 bool RelayDeviceCommand(std::int16_t device, std::uint8_t command, std::uint8_t b4, std::uint8_t b5,
                         std::uint8_t b6, std::uint8_t b7, std::uint8_t b8, std::uint8_t b9, std::uint8_t b10,
                         std::uint8_t b11);

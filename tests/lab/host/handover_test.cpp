@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "handover_fixture.h"
 #include "lab/shell/handover.h"
 #include "lab/shell/host_link.h"
 #include "lab/shell/state.h"
@@ -15,49 +16,6 @@
 #include "ui/language/state.h"
 
 namespace {
-
-struct Fixture {
-  std::int16_t slot = 5;
-  std::int16_t channel = 6;
-  std::uint8_t marker = 0x99;
-  std::int32_t port = 40123;
-  DeviceRecord device;
-  std::vector<std::uint8_t> plain = std::vector<std::uint8_t>(4096, 0);
-  FirRecord fir;
-  std::int16_t language = 1;
-  QString token = QStringLiteral("00112233445566778899aabbccddeeff");
-  // Byte offsets where each field ends, filled by Write.
-  std::vector<std::size_t> ends;
-
-  Fixture() {
-    device.LinkText = QStringLiteral("127.0.0.2");
-    device.LinkKind = 2;
-    device.ModelType = 6;
-    device.DeviceName = QStringLiteral("Stage left");
-    device.Connected = -1;
-    for (std::size_t i = 0; i < 2112; ++i) plain[i] = std::uint8_t(i * 7 + 3);
-    fir.ProgramNames[0] = QStringLiteral("Program 1");
-    fir.Taps[6][0] = 0x200000;
-  }
-  // The file as Dravik writes it.
-  QByteArray Write() {
-    filetransform::RecordWriter w;
-    ends.clear();
-    auto mark = [&] { ends.push_back(w.Data().size()); };
-    w.Int16(slot), mark();
-    w.Int16(channel), mark();
-    w.Byte(marker), mark();
-    w.Int32(port), mark();
-    w.Int32(0x1234), mark();
-    WriteDeviceRecord(w, device), mark();
-    EXPECT_TRUE(filetransform::WritePackedBlock(w, plain, filetransform::BlockWords::Int16PackedPlain));
-    mark();
-    WriteFirRecord(w, fir), mark();
-    w.Int16(language), mark();
-    if (!token.isNull()) w.Text(token), mark();
-    return QByteArray(reinterpret_cast<const char*>(w.Data().data()), qsizetype(w.Data().size()));
-  }
-};
 
 class Handover : public ::testing::Test {
  protected:
@@ -82,7 +40,7 @@ class Handover : public ::testing::Test {
 }  // namespace
 
 TEST_F(Handover, AGoodFileIsTakenWholeAndDeleted) {
-  Fixture fx;
+  HandoverFixture fx;
   Put(fx.Write());
   ASSERT_TRUE(lab::ReadLabHandover()) << lab::LastHandoverError().toStdString();
   EXPECT_FALSE(FileThere());
@@ -106,7 +64,7 @@ TEST_F(Handover, AGoodFileIsTakenWholeAndDeleted) {
 
 TEST_F(Handover, DravikModelTypesTenToFourteenReadAsTheLabsThirtySevenToFortyOne) {
   for (auto [dravik, lab] : {std::pair{10, 37}, {14, 41}, {9, 9}, {12, 39}, {15, 15}}) {
-    Fixture fx;
+    HandoverFixture fx;
     fx.device.ModelType = std::int16_t(dravik);
     const auto r = lab::ParseLabHandover(fx.Write());
     ASSERT_TRUE(r.values);
@@ -121,27 +79,27 @@ TEST_F(Handover, DravikModelTypesTenToFourteenReadAsTheLabsThirtySevenToFortyOne
 TEST_F(Handover, EveryCheckRefusesTheFile) {
   struct Case {
     const char* what;
-    std::function<void(Fixture&)> spoil;
+    std::function<void(HandoverFixture&)> spoil;
   } cases[] = {
-      {"slot 0", [](Fixture& f) { f.slot = 0; }},
-      {"slot 33", [](Fixture& f) { f.slot = 33; }},
-      {"channel -1", [](Fixture& f) { f.channel = -1; }},
-      {"channel 12", [](Fixture& f) { f.channel = 12; }},
-      {"channel 15", [](Fixture& f) { f.channel = 15; }},
-      {"marker", [](Fixture& f) { f.marker = 0x98; }},
-      {"port 0", [](Fixture& f) { f.port = 0; }},
-      {"no token", [](Fixture& f) { f.token = QString(); }},
-      {"short token", [](Fixture& f) { f.token.chop(1); }},
-      {"not hex", [](Fixture& f) { f.token[3] = QLatin1Char('g'); }},
-      {"small block", [](Fixture& f) { f.plain.resize(2111); }},
-      {"large block", [](Fixture& f) { f.plain.resize(4097); }},
+      {"slot 0", [](HandoverFixture& f) { f.slot = 0; }},
+      {"slot 33", [](HandoverFixture& f) { f.slot = 33; }},
+      {"channel -1", [](HandoverFixture& f) { f.channel = -1; }},
+      {"channel 12", [](HandoverFixture& f) { f.channel = 12; }},
+      {"channel 15", [](HandoverFixture& f) { f.channel = 15; }},
+      {"marker", [](HandoverFixture& f) { f.marker = 0x98; }},
+      {"port 0", [](HandoverFixture& f) { f.port = 0; }},
+      {"no token", [](HandoverFixture& f) { f.token = QString(); }},
+      {"short token", [](HandoverFixture& f) { f.token.chop(1); }},
+      {"not hex", [](HandoverFixture& f) { f.token[3] = QLatin1Char('g'); }},
+      {"small block", [](HandoverFixture& f) { f.plain.resize(2111); }},
+      {"large block", [](HandoverFixture& f) { f.plain.resize(4097); }},
   };
   for (const Case& c : cases) {
-    Fixture fx;
+    HandoverFixture fx;
     c.spoil(fx);
     EXPECT_FALSE(lab::ParseLabHandover(fx.Write()).values) << c.what;
   }
-  Fixture fx;
+  HandoverFixture fx;
   EXPECT_FALSE(lab::ParseLabHandover(fx.Write() + QByteArray(1, 'x')).values) << "a byte after the token";
   // Channel 11 and slot 32 are the last good ones; a block of 2112 bytes will do.
   fx.slot = 32;
@@ -151,7 +109,7 @@ TEST_F(Handover, EveryCheckRefusesTheFile) {
 }
 
 TEST_F(Handover, AFileCutAtAnyFieldIsRefused) {
-  Fixture fx;
+  HandoverFixture fx;
   const QByteArray good = fx.Write();
   ASSERT_TRUE(lab::ParseLabHandover(good).values);
   for (std::size_t end : fx.ends)
@@ -162,25 +120,25 @@ TEST_F(Handover, AFileCutAtAnyFieldIsRefused) {
 }
 
 TEST_F(Handover, ARefusedReloadKeepsTheRecordsAndTheFileGoesAnyway) {
-  Fixture fx;
+  HandoverFixture fx;
   Put(fx.Write());
   ASSERT_TRUE(lab::ReadLabHandover());
   const DeviceRecord device = LabDevice;
   const ProgramRecord program = LabProgram;
 
-  Fixture bad;
+  HandoverFixture bad;
   bad.channel = 16;
   bad.device.DeviceName = QStringLiteral("other");
   Put(bad.Write());
   EXPECT_FALSE(lab::ReadLabHandover());
   EXPECT_FALSE(FileThere());
   // A file of another launch (another token), or another slot, is foreign.
-  Fixture foreign;
+  HandoverFixture foreign;
   foreign.token = QStringLiteral("ffffffffffffffffffffffffffffffff");
   foreign.device.DeviceName = QStringLiteral("other");
   Put(foreign.Write());
   EXPECT_FALSE(lab::ReadLabHandover());
-  foreign = Fixture();
+  foreign = HandoverFixture();
   foreign.slot = 6;
   Put(foreign.Write());
   EXPECT_FALSE(lab::ReadLabHandover());
@@ -189,7 +147,7 @@ TEST_F(Handover, ARefusedReloadKeepsTheRecordsAndTheFileGoesAnyway) {
   EXPECT_EQ(LabChannel, 6);
 
   // A good reload takes the new channel and records, and keeps the language.
-  Fixture next;
+  HandoverFixture next;
   next.channel = 1;
   next.language = 0;
   next.device.ModelType = 1;

@@ -93,7 +93,8 @@ TEST_F(HostLink, RelaysTooLongForTheBuffersAreRefusedUnsent) {
 }
 
 TEST_F(HostLink, ARelayReplyThatIsNotTheAnswerIsAFailure) {
-  // The on-line flag: only 1 means on line.
+  lab::DeviceReplyBuffer.fill(0x55);
+  // Only 1 means on line; off line the command did not reach the device.
   for (std::uint8_t flag : {0, 2}) {
     client->answer = [&](const QByteArray& m, int len) {
       QByteArray r = client->Echo(m, len);
@@ -101,10 +102,10 @@ TEST_F(HostLink, ARelayReplyThatIsNotTheAnswerIsAFailure) {
       return r;
     };
     LabDevice.Connected = -1;
-    EXPECT_FALSE(lab::RelayDeviceCommand(LabDeviceIndex, 11, 0, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(lab::RelayDeviceCommand(LabDeviceIndex, 11, 0, 0, 0, 0, 0, 0, 0, 0));
     EXPECT_EQ(LabDevice.Connected, 0) << int(flag);
+    EXPECT_EQ(lab::DeviceReplyBuffer[0], 0x55);
   }
-  lab::DeviceReplyBuffer.fill(0x55);
   LabDevice.Connected = -1;
   for (int wrong : {0, 1, 2}) {
     client->answer = [&](const QByteArray& m, int len) {
