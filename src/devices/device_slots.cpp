@@ -55,9 +55,9 @@ void RemoveDeviceSlot(std::int16_t slot) {
   if (!IsDeviceSlot(slot)) return;
   DeviceRecord& d = DeviceTable[std::size_t(slot)];
   if (d.EditorOpen == -1) {
-    EditorCloseRequest = {slot, -1};
+    EditorCloseSlot = {slot, -1};
     Call(devices::Hooks.CloseEditor);
-    EditorCloseRequest[1] = 0;
+    EditorCloseSlot[1] = 0;
     d.EditorOpen = 0;
   }
   ResetDeviceSlot(slot);

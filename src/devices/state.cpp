@@ -20,8 +20,8 @@ PairList AskedDeviceList;
 PairList RefusedDeviceList;
 std::int16_t TileSlot = 0;
 std::int16_t TileLoadSlot = 0;
-std::int16_t EditorSlot = 0;
-std::array<std::int16_t, 2> EditorCloseRequest{};
+std::int16_t EditorTargetSlot = 0;
+std::array<std::int16_t, 2> EditorCloseSlot{};
 
 void ResetDevicesState() {
   PollingPaused = 0;
@@ -43,6 +43,6 @@ void ResetDevicesState() {
   RefusedDeviceList.clear();
   TileSlot = 0;
   TileLoadSlot = 0;
-  EditorSlot = 0;
-  EditorCloseRequest = {0, 0};
+  EditorTargetSlot = 0;
+  EditorCloseSlot = {0, 0};
 }

@@ -55,8 +55,8 @@ extern PairList RefusedDeviceList;
 // program closes that slot's editor).
 extern std::int16_t TileSlot;
 extern std::int16_t TileLoadSlot;
-extern std::int16_t EditorSlot;
-extern std::array<std::int16_t, 2> EditorCloseRequest;
+extern std::int16_t EditorTargetSlot;
+extern std::array<std::int16_t, 2> EditorCloseSlot;
 
 // Back to the start-up state, for tests.
 void ResetDevicesState();

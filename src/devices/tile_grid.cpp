@@ -162,22 +162,22 @@ void OpenDeviceEditor(std::int16_t s) {
   }
   for (std::int16_t k = 1; k <= 32; ++k) {
     if (DeviceTable[std::size_t(k)].EditorOpen != -1) continue;
-    EditorCloseRequest[0] = k;
+    EditorCloseSlot[0] = k;
     Call(devices::Hooks.DockPlotIfFloating);
-    EditorCloseRequest[1] = -1;
+    EditorCloseSlot[1] = -1;
     DeviceTable[std::size_t(k)].EditorOpen = 0;
     Call(devices::Hooks.CloseToolWindowsOf, k);
     DeviceTable[std::size_t(k)].EditorWindow = 255;
     SetEditLook(k, false);
-    EditorSlot = s;
-    EditorCloseRequest[1] = 0;
-    Call(devices::Hooks.InitGUI, EditorSlot);
+    EditorTargetSlot = s;
+    EditorCloseSlot[1] = 0;
+    Call(devices::Hooks.InitGUI, EditorTargetSlot);
     d.EditorOpen = -1;
     SetEditLook(s, true);
     return;
   }
   PollingPaused = -1;
-  EditorSlot = s;
+  EditorTargetSlot = s;
   Call(devices::Hooks.ShowEditor);
   d.EditorOpen = -1;
   SetEditLook(s, true);

@@ -25,9 +25,6 @@ namespace shell {
 
 std::array<std::uint8_t, kStatusBytes * kStatusSlots> StatusTable{};
 std::int16_t LabClientConnected = 0;
-std::int16_t RtaDevice = 0;
-std::int16_t DynEqDevice = 0;
-std::int16_t GeneratorDevice = 0;
 MeterHooks MeterCalls;
 MeterViewSet MeterViews;
 

@@ -10,6 +10,7 @@
 
 #include "devices/auto_update.h"
 #include "shell/meter_view.h"
+#include "ui/controls/state.h"
 
 namespace shell {
 
@@ -29,10 +30,11 @@ using ::DeviceChangeFlags;
 using ::ChangedInputMask;
 using ::ChangedOutputMask;
 using ::AutoUpdateSlot;
-// The slots the analyser, dynamic-EQ and generator windows work on (0 = none).
-extern std::int16_t RtaDevice;
-extern std::int16_t DynEqDevice;
-extern std::int16_t GeneratorDevice;
+// The slots the analyser, dynamic-EQ and generator windows work on (0 = none); they live
+// with the tool windows' open flags in ui/controls/state.h.
+using ::RtaDevice;
+using ::DynEqDevice;
+using ::GeneratorDevice;
 
 struct MeterHooks {
   // The automatic re-read of AutoUpdateSlot (DeviceChangeFlags, Changed*Mask set).

@@ -11,7 +11,6 @@ QString SoftwareVersion;
 QString OfflineFirmwareText;
 std::int16_t InitFailed = 0;
 std::int16_t LabWindowsLocked = 0;
-std::int16_t WarningDontAsk = 0;
 std::array<std::int16_t, 5> AppFirDesignSettings{};
 std::array<std::int16_t, 2> DynEqTraceShown{};
 std::uint8_t MaxClients = 0;

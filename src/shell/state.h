@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/controls/state.h"
+
 // The folder that was current when the program started: every working folder and the
 // user's files (language index, sessions) live under it.
 extern QString AppFolder;
@@ -29,8 +31,8 @@ extern QString OfflineFirmwareText;  // "?": firmware shown for a device that is
 // -1 when the system-data file could not be loaded; the splash then ends the program.
 extern std::int16_t InitFailed;
 extern std::int16_t LabWindowsLocked;
-// The crossover-mode warning's do-not-ask-again choice; not kept between runs.
-extern std::int16_t WarningDontAsk;
+// The crossover-mode warning's do-not-ask-again choice (WarningDontAsk) is in
+// ui/controls/state.h, beside the warning window's answer.
 // Last design of the FIR plug-in window: kind, first edge, second edge (Hz), window list
 // index, attenuation list index.
 extern std::array<std::int16_t, 5> AppFirDesignSettings;

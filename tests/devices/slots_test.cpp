@@ -99,11 +99,11 @@ TEST_F(Slots, RemoveClosesTheEditorFirstAndResets) {
   Known(3, LinkKindRs485, 6, "RS-485 ID=04", 4);
   DeviceTable[3].EditorOpen = -1;
   std::array<std::int16_t, 2> seen{};
-  devices::Hooks.CloseEditor = [&] { seen = EditorCloseRequest; };
+  devices::Hooks.CloseEditor = [&] { seen = EditorCloseSlot; };
   RemoveDeviceSlot(3);
   EXPECT_EQ(seen[0], 3);
   EXPECT_EQ(seen[1], -1);
-  EXPECT_EQ(EditorCloseRequest[1], 0);
+  EXPECT_EQ(EditorCloseSlot[1], 0);
   EXPECT_EQ(DeviceTable[3].InUse, 0);
   EXPECT_EQ(DeviceTable[3].LinkKind, LinkKindTcp);
   EXPECT_EQ(SelectedPage[3], 12);
@@ -211,7 +211,7 @@ TEST_F(Slots, EditorOpensSwitchesOrRaises) {
   devices::Hooks.CloseToolWindowsOf = [&](std::int16_t s) { toolClosed = s; };
   OpenDeviceEditor(1);
   EXPECT_EQ(showed, 1);
-  EXPECT_EQ(EditorSlot, 1);
+  EXPECT_EQ(EditorTargetSlot, 1);
   EXPECT_EQ(DeviceTable[1].EditorOpen, -1);
   EXPECT_EQ(devices::TileViews[1].NameColour, EditOpenColour);
   OpenDeviceEditor(1);

@@ -7,6 +7,14 @@ std::int16_t DibPaletteBuilt = 0;
 std::array<std::int16_t, 33> GeneratorOpen{};
 std::array<std::int16_t, 33> RtaOpen{};
 std::array<std::int16_t, 33> DynEqOpen{};
+std::int16_t GeneratorDevice = 0;
+std::int16_t RtaDevice = 0;
+std::int16_t DynEqDevice = 0;
+std::int16_t DynEqInput = 0;
+std::int32_t WarningAnswer = 7;
+std::int16_t WarningDontAsk = 0;
+std::int16_t StoreDialogMode = 0;
+std::int16_t PwdDialogMode = 0;
 
 std::int16_t PlotFloating = 0;
 std::int16_t PopupMenuKind = 0;
@@ -32,6 +40,10 @@ void ResetControlsState() {
   GeneratorOpen.fill(0);
   RtaOpen.fill(0);
   DynEqOpen.fill(0);
+  GeneratorDevice = RtaDevice = DynEqDevice = DynEqInput = 0;
+  WarningAnswer = 7;
+  WarningDontAsk = 0;
+  StoreDialogMode = PwdDialogMode = 0;
   PlotFloating = 0;
   PopupMenuKind = 0;
   LabControlVariants = false;

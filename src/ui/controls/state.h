@@ -19,6 +19,21 @@ extern std::int16_t DibPaletteBuilt;
 extern std::array<std::int16_t, 33> GeneratorOpen;
 extern std::array<std::int16_t, 33> RtaOpen;
 extern std::array<std::int16_t, 33> DynEqOpen;
+// The slots the generator, analyser and dynamic-EQ windows show (0 = none), and the input
+// the dynamic-EQ window was last opened for from the editor.
+extern std::int16_t GeneratorDevice;
+extern std::int16_t RtaDevice;
+extern std::int16_t DynEqDevice;
+extern std::int16_t DynEqInput;
+
+// The answer of the editor's confirmation windows (6 YES, 7 NO; the caller presets 7) and
+// the output-mode question's "Don't ask me again" (not kept between runs).
+extern std::int32_t WarningAnswer;
+extern std::int16_t WarningDontAsk;
+// What the store window and the password window are opened for: 1 store / 0 recall; 0 GUI
+// lock, 1 administrator login, 10 front-panel lock.
+extern std::int16_t StoreDialogMode;
+extern std::int16_t PwdDialogMode;
 
 // 2 while the response-plot window floats, 0 while it is docked in the editor.
 extern std::int16_t PlotFloating;

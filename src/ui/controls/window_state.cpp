@@ -123,7 +123,8 @@ void DockPlotWindow(QWidget* plot, QWidget* frame) {
   PlotFloating = 0;
   UpdateWindowFrame(plot);
   const bool wasVisible = plot->isVisible();
-  plot->setParent(frame, plot->windowFlags());
+  // A widget without a parent always reports Qt::Window: pass the child type explicitly.
+  plot->setParent(frame, (plot->windowFlags() & ~Qt::WindowType_Mask) | Qt::Widget);
   plot->setGeometry(frame->rect());
   if (wasVisible) plot->show();
 }

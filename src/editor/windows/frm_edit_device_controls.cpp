@@ -1,0 +1,570 @@
+// The editor window's controls at their design places, and the control set-up of the load.
+#include <QLineEdit>
+#include <QSlider>
+
+#include <functional>
+
+#include "editor/design_form.h"
+#include "editor/editor_texts.h"
+#include "editor/hooks.h"
+#include "editor/windows/editor_widgets.h"
+#include "editor/windows/frm_edit_device.h"
+#include "link/transport/device_table.h"
+#include "tables/name_tables.h"
+#include "tables/startup.h"
+#include "tables/value_tables.h"
+#include "blocks/state.h"
+#include "ui/controls/state.h"
+#include "ui/controls/uc_bar_meter_h_ctrl.h"
+#include "ui/controls/uc_block_input.h"
+#include "ui/controls/uc_block_output.h"
+#include "ui/controls/uc_button.h"
+#include "ui/controls/uc_button_page.h"
+#include "ui/controls/uc_combo.h"
+#include "ui/controls/uc_latency_link.h"
+#include "ui/controls/uc_rout.h"
+#include "ui/controls/uc_shape_text_ctrl.h"
+#include "ui/controls/uc_slder_simple.h"
+#include "ui/controls/uc_slider_gain.h"
+#include "ui/controls/uc_up_down.h"
+#include "ui/language/language.h"
+#include "ui/language/state.h"
+
+namespace editor {
+
+namespace {
+QString S(const char* s) { return QString::fromLatin1(s); }
+QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
+constexpr std::int32_t kBack = 0x141414;
+// The parts of a PEQ band strip in the order the set-up stacks them (the handle on top).
+const char* const kInBandParts[] = {"ShapePeqType", "LabelPeqTypeFix", "LabelPeqType", "LabelPeqGain", "TextPeqGain",
+                                    "TextPeqFreq", "LabelPeqQ", "TextPeqQ", "LabelPeqBW", "TextPeqBw", "ImageUpdown",
+                                    "LabelQDn", "LabelQUp", "ShapePeqsByp", "LabelPeqsBypFix", "LabelPeqsByp", "ImgEQGain"};
+const char* const kOutBandParts[] = {"ShapePeqOutType", "LabelPeqOutTypeFix", "LabelPeqOutType", "LabelPeqOutGain",
+                                     "TextPeqOutGain", "TextPeqOutFreq", "LabelPeqOutQ", "TextPeqOutQ", "LabelPeqOutBW",
+                                     "TextPeqOutBw", "ImageUpdownOut", "LabelQOutDn", "LabelQOutUp", "ShapePeqOutsByp",
+                                     "LabelPeqOutsBypFix", "LabelPeqOutsByp", "ImgEQOutGain"};
+}  // namespace
+
+void FrmEditDevice::CreateControls() {
+  auto frame = [this](const char* n, int i, QWidget* p, double l, double t, double w, double h,
+                      std::int32_t back = kBack) {
+    auto* f = Add<EdFrame>(S(n), i, p, l, t, w, h);
+    f->SetBack(back);
+    return f;
+  };
+  auto label = [this](const char* n, int i, QWidget* p, double l, double t, double w, double h,
+                      const QString& text = QString()) {
+    auto* x = Add<EdLabel>(S(n), i, p, l, t, w, h);
+    x->setText(text);
+    return x;
+  };
+  auto shape = [this](const char* n, int i, QWidget* p, double l, double t, double w, double h) {
+    return Add<EdShape>(S(n), i, p, l, t, w, h);
+  };
+  auto line = [this](const char* n, int i, QWidget* p, double x1, double y1, double x2, double y2) {
+    auto* x = Add<EdLine>(S(n), i, p, 0, 0, 0, 0);
+    Entry& e = controls_[S(n)][i];
+    e.line = {x1, x2, y1, y2};
+    Place(e);
+    return x;
+  };
+  auto image = [this](const char* n, int i, QWidget* p, EdImage::Kind k, double l, double t, double w,
+                      double h, const QString& glyph = QString()) {
+    auto* x = new EdImage(k, p);
+    x->setObjectName(QStringLiteral("%1(%2)").arg(S(n)).arg(i));
+    x->SetGlyph(glyph);
+    Entry& e = controls_[S(n)][i];
+    e.widget = x;
+    e.left = l, e.top = t, e.width = w, e.height = h;
+    Place(e);
+    return x;
+  };
+  auto text = [this](const char* n, int i, QWidget* p, double l, double t, double w, double h) {
+    auto* x = Add<QLineEdit>(S(n), i, p, l, t, w, h);
+    x->setFrame(false);
+    x->setAlignment(Qt::AlignCenter);
+    x->setStyleSheet(QStringLiteral("background:#141414;color:#C0C0C0;font-size:8pt"));
+    return x;
+  };
+
+  // Top bar.
+  shape("Shape3", 0, this, 0, 0, 16935, 1230)->SetColours(0x404040, 0x101010);
+  QWidget* icons = frame("FrameBtnIcon", 0, this, 60, 45, 9360, 1140, 0x101010);
+  static const char* kGlyphs[19] = {"LD", "SV", "ST", "RC", "GUI", "PW", "V", "SG", "RTA", "", "", "",
+                                    "FW", "SET", "FAC", "PNL", "CPY", "RST", "BCK"};
+  int k = 0;
+  for (int i = 0; i <= 18; ++i) {
+    if (i >= 9 && i <= 11) continue;
+    const double l = 45 + k * 580;
+    image("ImageBtn", i, icons, EdImage::Kind::Icon, l, 60, 480, 480, S(kGlyphs[i]));
+    label("LblBtn", i, icons, l - 45, 600, 570, 240)->setAlignment(Qt::AlignCenter);
+    ++k;
+  }
+  QWidget* icons1 = frame("FrameBtnIcon1", 0, this, 9480, 45, 1320, 1140, 0x101010);
+  image("ImageButtonIdentify", 0, icons1, EdImage::Kind::Icon, 60, 60, 480, 480, S("ID"));
+  label("LblButtonIdentify", 0, icons1, 0, 600, 600, 240)->setAlignment(Qt::AlignCenter);
+  image("ImageDspApp", 0, icons1, EdImage::Kind::Icon, 720, 60, 480, 480, S("DSP"));
+  label("LabelDspApp", 0, icons1, 660, 600, 600, 240)->setAlignment(Qt::AlignCenter);
+  label("LblNameTab", 2, this, 10920, 360, 1440, 225);
+  label("LblNameTab", 3, this, 12360, 360, 2880, 225);
+  label("LblNameTab", 17, this, 15240, 360, 360, 225);
+  label("LblNameTab", 16, this, 15600, 360, 360, 225);
+  for (int i = 0; i < 14; ++i) Add<UCButtonPage>(S("UCBtnPage"), i, this, 10920 + i * 360, 630, 345, 375);
+  image("Image3", 0, this, EdImage::Kind::Logo, 16080, 60, 780, 300, S("DSP"));
+  label("LabelSeries", 0, this, 16000, 1020, 900, 200);
+
+  // Pages.
+  QWidget* chan = frame("FramePage", 0, this, 0, 1260, 16935, 8520);
+  QWidget* levels = frame("FramePage", 1, this, 0, 1260, 16935, 8520);
+  QWidget* rout = frame("FramePage", 2, this, 0, 1260, 16935, 8520);
+
+  // Channel page: plot frame, strip controls, then the three views.
+  frame("FrameParPlot", 0, chan, 60, 60, 10860, 4320, 0x000000);
+  QWidget* gain = frame("EdGroup", 0, chan, 11010, 60, 1290, 4320);
+  label("Label10", 9, gain, 60, 30, 1170, 225, S("GAIN"));
+  Add<UCSliderGain>(S("UCSliderGain"), 12, gain, 300, 300, 690, 3300);
+  Add<UCButton>(S("UCBtnMute"), 12, gain, 210, 3930, 855, 285);
+  QWidget* pol = frame("FrameParPol", 0, chan, 12390, 60, 1110, 870);
+  label("Label10", 5, pol, 60, 30, 990, 225);
+  Add<UCButton>(S("UCBtnPolarity"), 0, pol, 120, 390, 855, 285);
+  QWidget* dly = frame("EdGroup", 7, chan, 12390, 1020, 2430, 1530);
+  label("Label10", 10, dly, 60, 30, 1000, 225);
+  Add<UCButton>(S("UCBtnDelayUnit"), 0, dly, 1140, 30, 405, 285);
+  Add<UCButton>(S("UCBtnDelayUnit"), 1, dly, 1590, 30, 405, 285);
+  text("TextDly", 0, dly, 120, 420, 1080, 255);
+  label("Label2", 8, dly, 120, 780, 600, 225);
+  Add<UCUpDown>(S("UCUpDownDlyA"), 0, dly, 120, 1050, 420, 225);
+  label("Label3", 8, dly, 720, 780, 600, 225);
+  Add<UCUpDown>(S("UCUpDownDlyF"), 0, dly, 720, 1050, 420, 225);
+  QWidget* aeq = frame("EdGroup", 18, chan, 13590, 60, 1230, 870);
+  label("Label10", 22, aeq, 60, 30, 1110, 225);
+  Add<UCButton>(S("UCButtonAEQ"), 0, aeq, 180, 390, 855, 285);
+  QWidget* met = frame("EdGroup", 9, chan, 14910, 60, 1965, 2490);
+  for (int i = 12; i <= 14; ++i) Add<UCBarMeterHCtrl>(S("UCMeterLev"), i, met, 120, 120 + (i - 12) * 360, 1500, 240);
+  shape("ShapeLedClip", 0, met, 1680, 120, 180, 180)->SetColours(0x808080, 0x404040);
+  shape("ShapeLedLim", 0, met, 1680, 480, 180, 180)->SetColours(0x808080, 0x404040);
+  for (int i = 0; i < 4; ++i) image("ImageLedLim", i, met, EdImage::Kind::Led, 120 + i * 300, 1320, 180, 180);
+  for (int i = 0; i < 3; ++i) {
+    shape("LabelCmpMeter", i, met, 120 + i * 600, 1620, 150, 600)->SetColours(0x00C0FF, 0x00C0FF);
+    label("LabelActivity", i, met, 300 + i * 600, 1980, 420, 225);
+  }
+  QWidget* app = frame("EdGroup", 20, chan, 12390, 2640, 4485, 1740);
+  label("LabelAppsTitle", 0, app, 60, 30, 1200, 225);
+  label("LabelAppsTitle", 1, app, 1500, 30, 1800, 225);
+  Add<UCButton>(S("UCBtnAppFirByp"), 0, app, 120, 390, 555, 285);
+  Add<UCButton>(S("UCBtnAppDynEqByp"), 0, app, 840, 390, 855, 285);
+  Add<UCButton>(S("UCBtnAppDynEqEdit"), 0, app, 1800, 390, 855, 285);
+  image("ImageLoadAppFir", 0, app, EdImage::Kind::Icon, 2760, 330, 390, 390, S("FIR"));
+  label("Label8", 0, app, 120, 900, 1200, 225);
+  label("LabelLatency", 0, app, 1380, 900, 1800, 225);
+  QWidget* preset = frame("EdGroup", 6, chan, 12390, 3450, 4485, 930);
+  label("Label10", 23, preset, 60, 30, 900, 225);
+  label("Label10", 24, preset, 960, 30, 900, 225);
+  label("LabelNameOutChn", 0, preset, 60, 390, 2600, 285);
+  label("Label9", 0, preset, 2700, 390, 480, 285, S("( * )"));
+  image("ImageBtnPreset", 0, preset, EdImage::Kind::Icon, 3300, 330, 390, 390, S("LD"));
+  image("ImageBtnPreset", 1, preset, EdImage::Kind::Icon, 3780, 330, 390, 390, S("SV"));
+
+  // Compact input view.
+  QWidget* v0 = frame("FramePageInOut", 0, chan, 60, 4440, 16815, 4020);
+  QWidget* gate = frame("EdGroup", 1, v0, 60, 60, 2700, 3900);
+  label("Label10", 3, gate, 60, 30, 1500, 225);
+  Add<UCButton>(S("UCBtnNGByp"), 0, gate, 1860, 30, 765, 285);
+  static const int kGateLabels[3] = {13, 20, 22};
+  for (int i = 0; i < 3; ++i) {
+    Add<UCSlderSimple>(S("UCSliderNG"), i, gate, 120 + i * 870, 420, 690, 3000);
+    label("LabelCmpPar", kGateLabels[i], gate, 60 + i * 870, 3570, 840, 225);
+  }
+  QWidget* eq0 = frame("EdGroup", 2, v0, 2820, 60, 3300, 3900);
+  label("Label10", 4, eq0, 60, 30, 1500, 225);
+  label("Label10", 2, eq0, 60, 330, 900, 225);
+  Add<UCCombo>(S("UCComboEqMode"), 0, eq0, 60, 600, 2925, 285);
+  label("Label10", 12, eq0, 60, 1020, 900, 225);
+  Add<UCButton>(S("UCBtnInpEqByp"), 0, eq0, 60, 1320, 795, 285);
+  Add<UCButton>(S("UCBtnInpEqByp"), 1, eq0, 960, 1320, 795, 285);
+  Add<UCButton>(S("UCBtnOpenInpEQ"), 0, eq0, 60, 1800, 795, 285);
+  image("ImageLoadEQ", 2, eq0, EdImage::Kind::Icon, 1020, 1740, 390, 390, S("P"));
+  image("ImageLoadEQ", 3, eq0, EdImage::Kind::Icon, 1500, 1740, 390, 390, S("T"));
+  QWidget* lf = frame("EdGroup", 3, v0, 6180, 60, 3240, 3900);
+  label("Label10", 0, lf, 60, 30, 2000, 225);
+  Add<UCButton>(S("UCBtnLFByp"), 0, lf, 2400, 30, 765, 285);
+  for (int i = 0; i < 3; ++i) Add<UCButton>(S("UCBtnAtkRel"), i, lf, 60 + i * 810, 390, 765, 285);
+  for (int i = 0; i < 2; ++i) Add<UCSlderSimple>(S("UCSliderLF"), i, lf, 300 + i * 1500, 780, 690, 2700);
+  label("LabelCmpPar", 2, lf, 300, 3330, 700, 225);
+  label("LabelCmpPar", 3, lf, 1800, 3330, 700, 225);
+  label("LabelCmpPar", 4, lf, 300, 3570, 1200, 225);
+  label("LabelCmpPar", 0, lf, 1800, 3570, 1200, 225);
+  QWidget* cmp = frame("EdGroup", 4, v0, 9480, 60, 7275, 3900);
+  label("Label10", 1, cmp, 60, 30, 2000, 225);
+  Add<UCButton>(S("UCBtnCmpByp"), 0, cmp, 6420, 30, 765, 285);
+  for (int i = 0; i < 3; ++i) Add<UCButton>(S("UCBtnAutoCmp"), i, cmp, 60 + i * 1600, 390, 1545, 285);
+  static const int kInLabels[6] = {10, 6, 8, 12, 16, 18};
+  for (int i = 0; i < 6; ++i) {
+    Add<UCSlderSimple>(S("UCSliderCMP"), i, cmp, 120 + i * 1180, 780, 690, 2700);
+    label("LabelCmpPar", kInLabels[i], cmp, 60 + i * 1180, 3570, 1100, 225);
+  }
+
+  // Open input EQ view: 31 band strips, then the section, memory and file controls.
+  QWidget* v1 = frame("FramePageInOut", 1, chan, 60, 4440, 16815, 4020);
+  // One band strip: the parts by their names (input or output spelling), in stacking order.
+  auto band = [&](const char* const* n, const char* frameName, const char* slider, QWidget* parent, int b,
+                  double left) {
+    QWidget* f = frame(frameName, b, parent, left, 60, 525, 3060);
+    shape(n[0], b, f, 15, 15, 495, 255);
+    label(n[1], b, f, 15, 30, 495, 225)->setAlignment(Qt::AlignCenter);
+    label(n[2], b, f, 15, 15, 495, 255);
+    label(n[3], b, f, 15, 300, 495, 225, S("--"))->setAlignment(Qt::AlignCenter);
+    text(n[4], b, f, 15, 300, 495, 225);
+    auto* sl = Add<QSlider>(S(slider), b, f, 0, 540, 60, 1080);
+    sl->setRange(0, 60);
+    sl->hide();
+    text(n[5], b, f, 15, 1740, 495, 225);
+    label(n[6], b, f, 15, 2000, 495, 225, S("Q"))->setAlignment(Qt::AlignCenter);
+    text(n[7], b, f, 15, 2000, 495, 225);
+    label(n[8], b, f, 15, 2250, 495, 225, S("--"))->setAlignment(Qt::AlignCenter);
+    text(n[9], b, f, 15, 2250, 495, 225);
+    image(n[10], b, f, EdImage::Kind::Updown, 150, 2490, 225, 270);
+    label(n[11], b, f, 150, 2625, 225, 135);
+    label(n[12], b, f, 150, 2490, 225, 135);
+    shape(n[13], b, f, 15, 2790, 495, 240);
+    label(n[14], b, f, 15, 2800, 495, 225)->setAlignment(Qt::AlignCenter);
+    label(n[15], b, f, 15, 2790, 495, 240);
+    image(n[16], b, f, EdImage::Kind::Handle, 135, 1050, 255, 150);
+  };
+  for (int b = 0; b < 31; ++b) band(kInBandParts, "FramePEQInp", "Slider2", v1, b, 60 + b * 540);
+  label("LabelPEQFix", 0, v1, 60, 3180, 1500, 225);
+  Add<UCCombo>(S("UCComboEqMode"), 1, v1, 60, 3450, 2925, 285);
+  Add<UCButton>(S("UCBtnInpEqByp"), 2, v1, 3060, 3450, 795, 285);
+  Add<UCButton>(S("UCBtnInpEqByp"), 3, v1, 3900, 3450, 795, 285);
+  Add<UCButton>(S("UCBtnInpEqFlat"), 0, v1, 4740, 3450, 795, 285);
+  Add<UCButton>(S("UCBtnInpEqFlat"), 1, v1, 5580, 3450, 795, 285);
+  Add<UCButton>(S("UCBtnOpenInpEQ"), 1, v1, 6420, 3450, 795, 285);
+  for (int i = 0; i < 10; ++i) label("LabelEqTitle", i, v1, 7260 + (i % 5) * 700, 3180 + (i / 5) * 300, 690, 225);
+  Add<UCButton>(S("UCBtnLoadEq"), 0, v1, 10800, 3450, 255, 255);
+  Add<UCButton>(S("UCBtnLoadEq"), 1, v1, 11100, 3450, 255, 255);
+  Add<UCButton>(S("UCBtnSaveEq"), 0, v1, 11460, 3450, 255, 255);
+  Add<UCButton>(S("UCBtnSaveEq"), 1, v1, 11760, 3450, 255, 255);
+  image("ImageSaveEQ", 0, v1, EdImage::Kind::Icon, 12120, 3390, 390, 390, S("P"));
+  image("ImageSaveEQ", 1, v1, EdImage::Kind::Icon, 12570, 3390, 390, 390, S("T"));
+  image("ImageLoadEQ", 0, v1, EdImage::Kind::Icon, 13020, 3390, 390, 390, S("P"));
+  image("ImageLoadEQ", 1, v1, EdImage::Kind::Icon, 13470, 3390, 390, 390, S("T"));
+  label("Label10", 16, v1, 13950, 3180, 1000, 225);
+  QWidget* fir = frame("FrameInpFIR", 0, v1, 13950, 3420, 2800, 540);
+  Add<UCButton>(S("UCBtnFirByp"), 0, fir, 30, 30, 795, 285);
+  Add<UCButton>(S("UCBtnFirByp"), 2, fir, 30, 30, 795, 285);
+  label("LabelinpFIrInfoIn", 0, fir, 900, 30, 1800, 225);
+  for (int i = 0; i < 6; ++i) label("LabelinpFIrInfoFix", i, fir, 900 + (i % 3) * 600, 270, 600, 225);
+  image("ImageLoadInpFirext", 0, fir, EdImage::Kind::Icon, 2400, 0, 195, 195, S("+"));
+  image("ImageLoadInpFirext", 1, fir, EdImage::Kind::Icon, 2400, 0, 195, 195, S("+"));
+  image("ImageSaveFirFix", 0, fir, EdImage::Kind::Icon, 2600, 0, 195, 195, S("S"));
+  image("ImageSaveFirFix", 1, fir, EdImage::Kind::Icon, 2600, 0, 195, 195, S("S"));
+
+  // Output view.
+  QWidget* v2 = frame("FramePageInOut", 2, chan, 60, 4440, 16815, 4020);
+  QWidget* xo = frame("EdGroup", 10, v2, 60, 60, 4380, 3900);
+  label("Label10", 17, xo, 60, 30, 1400, 225);
+  Add<UCCombo>(S("UCComboXoverMode"), 0, xo, 60, 300, 2865, 285);
+  Add<UCButton>(S("UCBtnLatency"), 0, xo, 2955, 300, 1365, 285);
+  label("Label10", 19, xo, 60, 720, 2000, 225);
+  label("Label1", 37, xo, 60, 990, 1000, 225);
+  Add<UCShapeTextCtrl>(S("UCTextHpLpF"), 0, xo, 60, 1230, 1035, 285);
+  label("Label1", 38, xo, 1200, 990, 1500, 225);
+  Add<UCCombo>(S("UCComboHpLpS"), 0, xo, 1200, 1230, 1875, 285);
+  label("Label10", 6, xo, 60, 1680, 2000, 225);
+  label("Label1", 3, xo, 60, 1950, 1000, 225);
+  Add<UCShapeTextCtrl>(S("UCTextHpLpF"), 1, xo, 60, 2190, 1035, 285);
+  label("Label1", 4, xo, 1200, 1950, 1500, 225);
+  Add<UCCombo>(S("UCComboHpLpS"), 1, xo, 1200, 2190, 1875, 285);
+  Add<UCButton>(S("UCBtnFirByp"), 1, xo, 60, 2700, 795, 285);
+  Add<UCButton>(S("UCBtnFirEdit"), 0, xo, 900, 2700, 795, 285);
+  static const int kFirLabels[8] = {23, 24, 25, 26, 27, 28, 29, 30};
+  for (int i = 0; i < 8; ++i) label("Label13", kFirLabels[i], xo, 60 + (i % 4) * 1050, 3060 + (i / 4) * 270, 1040, 225);
+  label("LabelInfoFir", 0, xo, 1800, 2730, 1500, 225);
+  label("LabelLatencyFir", 0, xo, 3000, 2730, 1300, 225);
+  for (int b = 0; b < 8; ++b) band(kOutBandParts, "FramePEQOut", "SliderOut2", v2, b, 4500 + b * 540);
+  Add<UCButton>(S("UCBtnOutEqFlat"), 0, v2, 4500, 3180, 795, 285);
+  Add<UCButton>(S("UCBtnOutEqByp"), 0, v2, 5340, 3180, 795, 285);
+  Add<UCButton>(S("UCBtnLoadEq"), 2, v2, 6300, 3180, 255, 255);
+  Add<UCButton>(S("UCBtnLoadEq"), 3, v2, 6600, 3180, 255, 255);
+  Add<UCButton>(S("UCBtnSaveEq"), 2, v2, 6960, 3180, 255, 255);
+  Add<UCButton>(S("UCBtnSaveEq"), 3, v2, 7260, 3180, 255, 255);
+  QWidget* cmpo = frame("EdGroup", 11, v2, 8880, 60, 4680, 3900);
+  label("Label10", 7, cmpo, 60, 30, 2000, 225);
+  Add<UCButton>(S("UCBtnCmpByp"), 1, cmpo, 3840, 30, 765, 285);
+  static const int kOutLabels[6] = {33, 37, 35, 31, 29, 27};
+  for (int i = 0; i < 6; ++i) {
+    Add<UCSlderSimple>(S("UCSliderCMP"), 6 + i, cmpo, 60 + i * 770, 420, 690, 3000);
+    label("LabelCmpPar", kOutLabels[i], cmpo, 0 + i * 770, 3570, 760, 225);
+  }
+  QWidget* lim = frame("EdGroup", 12, v2, 13620, 60, 3135, 3900);
+  label("Label10", 8, lim, 60, 30, 1600, 225);
+  Add<UCButton>(S("UCBtnLimByp"), 0, lim, 2310, 30, 765, 285);
+  static const int kLimLabels[3] = {42, 38, 40};
+  for (int i = 0; i < 3; ++i) {
+    Add<UCSlderSimple>(S("UCSliderLim"), i, lim, 60 + i * 740, 420, 690, 2000);
+    label("LabelCmpPar", kLimLabels[i], lim, 0 + i * 740, 2460, 730, 225);
+  }
+  label("Label10", 15, lim, 60, 2760, 1200, 225);
+  Add<UCSlderSimple>(S("UCSliderHLim"), 0, lim, 2220, 2400, 690, 1400);
+  Add<UCButton>(S("UCBtnHLim"), 0, lim, 60, 3060, 975, 285);
+  label("LabelCmpPar", 44, lim, 1080, 3090, 1100, 225);
+
+  // Levels page: one column per channel, the link-gain buttons.
+  for (int c = 0; c < 12; ++c) {
+    QWidget* col = frame("FrameParGain", c, levels, 60 + c * 1380, 60, 1320, 7500);
+    label("LabelGain", c, col, 60, 30, 1200, 225);
+    Add<UCSliderGain>(S("UCSliderGain"), c, col, 300, 300, 690, 3300);
+    label("LabelLevel", c, col, 60, 3660, 1200, 225);
+    Add<UCButton>(S("UCBtnMute"), c, col, 270, 3960, 765, 285);
+    QWidget* m = frame("FrameMeter", c, col, 60, 4500, 1200, 2700);
+    label("LabelMterTitle", c, m, 0, 30, 1200, 225);
+    Add<UCBarMeterHCtrl>(S("UCMeterLev"), c, m, 60, 360, 1080, 240);
+    image("ImageLedClip", c, m, EdImage::Kind::Led, 180, 780, 180, 180);
+    image("ImageLedLimCmp", c, m, EdImage::Kind::Led, 840, 780, 180, 180);
+  }
+  label("LabelGain", 12, levels, 60, 7620, 600, 225);
+  label("LabelLevel", 12, levels, 700, 7620, 600, 225);
+  for (int s = 0; s < 2; ++s) {
+    Add<UCButton>(S("UCBtnLinkGain"), s, levels, 1500 + s * 6000, 7620, 465, 285);
+    label("Label6", s, levels, 2040 + s * 6000, 7650, 4000, 225);
+  }
+  for (int i = 0; i < 14; ++i) frame("FrameParEmpty", i, levels, 0, 0, 0, 0)->hide();
+  for (int i = 0; i < 3; ++i) frame("Frame2", i, levels, 0, 0, 0, 0)->hide();
+  for (int i = 0; i < 13; ++i) line("Line3", i, levels, 60 + i * 1380, 60, 60 + i * 1380, 7560);
+  frame("FrameParMute", 0, levels, 0, 0, 0, 0)->hide();
+
+  // Routing page: block strips and their picture, then the two matrices.
+  QWidget* blocks = frame("FrameParBlock", 0, rout, 60, 60, 16815, 4380);
+  for (int i = 0; i < 4; ++i) Add<UCBlockInput>(S("UCBlockInp"), i, blocks, 420, 420 + i * 1185, 7260, 375);
+  for (int i = 0; i < 8; ++i) Add<UCBlockOutput>(S("UCBlockOut"), i, blocks, 9255, 240 + i * 510, 7215, 375);
+  Add<EdPicture>(S("PicRoutInOut"), 1, blocks, 7665, 240, 1590, 4080);
+  Add<EdPicture>(S("PicRoutInOut"), 2, blocks, 16470, 240, 300, 4080)->hide();
+  for (int i = 0; i < 12; ++i) label("Label200", i, blocks, i < 4 ? 60 : 9000, i < 4 ? 480 + i * 1185 : 300 + (i - 4) * 510, 300, 225);
+  for (int i = 0; i < 5; ++i) {
+    label("Label17", i, blocks, 0, 0, 0, 0)->hide();
+    line("Line17", i, blocks, 0, 0, 0, 0)->hide();
+  }
+  QWidget* r0 = frame("FrameRout", 0, rout, 60, 4500, 6000, 3960);
+  label("Label10", 13, r0, 60, 30, 5000, 225);
+  for (int c = 0; c < 32; ++c) {
+    const int o = c / 4, i = c % 4;
+    Add<UCRout>(S("UCRoutOut"), c, r0, 900 + i * 700, 540 + o * 400, 675, 345);
+  }
+  for (int i = 0; i < 12; ++i) label("LabelRoutIn", i, r0, i < 4 ? 900 + i * 700 : 60, i < 4 ? 300 : 600 + (i - 4) * 400, 675, 225);
+  for (int i = 0; i < 4; ++i) line("LineInsOut", i, r0, 0, 0, 0, 0)->hide();
+  QWidget* r1 = frame("FrameRout", 1, rout, 6120, 4500, 10755, 3960);
+  label("Label10", 47, r1, 60, 30, 5000, 225);
+  for (int c = 0; c < 64; ++c) {
+    const int d = c / 8, s = c % 8;
+    Add<UCRout>(S("UCRoutOutOut"), c, r1, 900 + s * 700, 540 + d * 400, 675, 345);
+  }
+  for (int i = 0; i < 16; ++i) label("LabelOutOut", i, r1, i < 8 ? 900 + i * 700 : 60, i < 8 ? 300 : 600 + (i - 8) * 400, 675, 225);
+  for (int i = 0; i < 4; ++i) line("LineOutOut", i, r1, 0, 0, 0, 0)->hide();
+  for (int i = 0; i < 2; ++i) label("LabelMix", i, r1, 0, 0, 0, 0)->hide();
+  frame("FrameRoutCover", 0, rout, 60, 4500, 16815, 3960, 0x202020)->hide();
+
+  // Status strip and latency row.
+  QWidget* st = frame("FrameParam", 0, this, 0, 9840, 10200, 480, 0x101010);
+  label("LabelStatusEdit", 0, st, 60, 120, 1200, 225);
+  label("LabelInLink", 0, st, 1500, 120, 1100, 225);
+  for (int i = 0; i < 12; ++i) Add<UCButton>(S("UCBtnLink"), i, st, (i < 4 ? 2640 : 4500) + (i < 4 ? i : i - 4) * 330, 90, 285, 285);
+  label("LabelOutLink", 0, st, 3980, 120, 500, 225);
+  QWidget* lat = frame("FrameParam", 28, this, 10260, 9840, 6675, 480, 0x101010);
+  label("LabelOutLatency", 0, lat, 60, 30, 900, 225);
+  label("LabelOutLatency", 1, lat, 60, 240, 900, 225);
+  for (int i = 0; i < 2; ++i) {
+    shape("ShapeLatencySel", i, lat, 960 + i * 480, 60, 450, 330);
+    label("LabelLatencySel", i, lat, 960 + i * 480, 90, 450, 270)->setAlignment(Qt::AlignCenter);
+  }
+  Add<UCLatencyLink>(S("UCLatencyShow"), 0, lat, 1950, 30, 4700, 420);
+
+  // Focus boxes: element 0 on the form, the others at load.
+  text("TextFocus", 0, this, 0, 0, 15, 15);
+  ApplyDesignForm();
+}
+
+// The layout's design table holds the places its procedures start from: every control it
+// names exists here, in its container and at its design place.
+void FrmEditDevice::ApplyDesignForm() {
+  static const DesignForm design;
+  std::function<QWidget*(const ControlKey&)> ensure = [&](const ControlKey& key) -> QWidget* {
+    const QString name = QString::fromLatin1(ControlName(key.name));
+    auto it = design.Controls().find(key);
+    if (it == design.Controls().end()) return Control(name, key.index);
+    const ControlState& st = it->second;
+    QWidget* parent = st.hasParent ? ensure(st.parent) : this;
+    if (!parent) parent = this;
+    Entry* e = Find(name, key.index);
+    if (!e) {
+      QWidget* w = nullptr;
+      if (st.isLine) w = new EdLine(parent);
+      else if (name.startsWith(S("Frame"))) {
+        // A container of the layout only: it must not hide what lies under it.
+        auto* f = new EdFrame(parent, -1);
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w = f;
+      }
+      else if (name.startsWith(S("Shape"))) {
+        auto* shape = new EdShape(parent);
+        shape->SetColours(0x404040, 0x141414);
+        w = shape;
+      }
+      else w = new EdLabel(parent);
+      w->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(key.index));
+      e = &controls_[name][key.index];
+      e->widget = w;
+    } else if (e->widget->parentWidget() != parent) {
+      e->widget->setParent(parent);
+    }
+    if (st.isLine) e->line = st.line;
+    e->left = st.left, e->top = st.top, e->width = st.width, e->height = st.height;
+    Place(*e);
+    e->widget->setVisible(st.visible);
+    if (qobject_cast<EdShape*>(e->widget) && name != S("Shape3")) e->widget->lower();
+    return e->widget;
+  };
+  for (const auto& [key, st] : design.Controls()) ensure(key);
+}
+
+void FrmEditDevice::CreateFocusBoxes() {
+  const Entry* base = Find(S("TextFocus"), 0);
+  for (int i = 1; i <= 15; ++i) {
+    auto* t = Add<QLineEdit>(S("TextFocus"), i, this, base->left, base->top, base->width, base->height);
+    t->setFrame(false);
+    t->setVisible(true);
+  }
+}
+
+void FrmEditDevice::InitEditorControls() {
+  const std::int16_t model = DeviceTable[std::size_t(CurrentDevice)].ModelType;
+  auto btn = [this](const char* n, int i, const QString& cap, const QString& tip, int status, float w, float h) {
+    if (auto* b = ControlAs<UCButton>(S(n), i)) b->Initialize(cap, 8, tip, std::int16_t(status), kBack, 0x000000, true, h, w);
+  };
+  auto fader = [this](const char* n, int i, int max, int start, const QString& text, bool dec, bool dbl, int reset) {
+    if (auto* f = ControlAs<ui::controls::PictureFader>(S(n), i))
+      f->Inizialize(std::int16_t(max), 0, std::int16_t(start), true, 8, text, dec, dbl, std::int16_t(reset));
+  };
+  const QString on = OnOffTexts.value(1), off = OnOffTexts.value(0);
+  // 1-2: page tips and buttons.
+  FillDesignPageTips();
+  for (int i = 0; i < 14; ++i)
+    if (auto* p = ControlAs<UCButtonPage>(S("UCBtnPage"), i))
+      p->Initialize(ChannelLetters[std::size_t(i)], 8, PageTipTexts[std::size_t(i)], 0, 0x000000, 0xC0C0C0, true, 375, 345);
+  // 3: plug-in buttons.
+  btn("UCBtnAppFirByp", 0, on, S("Enable ON/OFF"), 0, 555, 285);
+  btn("UCBtnAppDynEqByp", 0, on, S("Enable ON/OFF"), 0, 855, 285);
+  btn("UCBtnAppDynEqEdit", 0, T("StrEDIT"), QString(), 0, 855, 285);
+  // 4: gain faders.
+  for (int i = 0; i <= 12; ++i) fader("UCSliderGain", i, 300, 180, S("0"), true, true, 180);
+  // 5.
+  btn("UCBtnPolarity", 0, T("StrINV"), QString(), 0, 855, 285);
+  for (int i = 0; i < 12; ++i) btn("UCBtnMute", i, MuteText, QString(), 0, 765, 285);
+  btn("UCBtnMute", 12, MuteText, QString(), 0, 855, 285);
+  for (int i = 0; i < 12; ++i) btn("UCBtnLink", i, ChannelLetters[std::size_t(i)], QString(), 0, 285, 285);
+  for (int i = 0; i < 2; ++i) btn("UCBtnLinkGain", i, off, QString(), 0, 465, 285);
+  btn("UCButtonAEQ", 0, T("StrAEQ"), T("StrOpenAutoEQ"), 0, 855, 285);
+  // 6: gate.
+  btn("UCBtnNGByp", 0, off, QString(), 0, 765, 285);
+  fader("UCSliderNG", 0, 6, 4, S("-60"), false, false, 0);
+  fader("UCSliderNG", 1, 28, 15, S("0"), false, false, 0);
+  fader("UCSliderNG", 2, 28, 5, S("0"), false, false, 0);
+  // 7: loudness filter.
+  btn("UCBtnLFByp", 0, off, QString(), 1, 765, 285);
+  for (int i = 0; i < 3; ++i) btn("UCBtnAtkRel", i, SpeedTexts.value(i), QString(), i == 0 ? 1 : 0, 765, 285);
+  for (int i = 0; i < 2; ++i) fader("UCSliderLF", i, 100, 100, S("10.0"), true, false, 0);
+  // 8: compressors.
+  auto compressor = [&](int first) {
+    fader("UCSliderCMP", first + 0, 150, 150, S("20"), true, true, 150);
+    fader("UCSliderCMP", first + 1, 30, 30, S("32:1"), true, false, 0);
+    fader("UCSliderCMP", first + 2, 100, 0, S("0"), true, false, 0);
+    fader("UCSliderCMP", first + 3, 38, 19, S("10"), true, false, 0);
+    fader("UCSliderCMP", first + 4, 50, 10, S("10"), true, false, 0);
+    fader("UCSliderCMP", first + 5, 120, 0, S("20"), true, true, 0);
+  };
+  btn("UCBtnCmpByp", 0, off, QString(), 0, 765, 285);
+  for (int i = 0; i < 3; ++i) btn("UCBtnAutoCmp", i, AutoCmpTexts.value(i), QString(), 0, 1545, 285);
+  compressor(0);
+  btn("UCBtnCmpByp", 1, off, QString(), 1, 765, 285);
+  compressor(6);
+  // 9: limiters.
+  btn("UCBtnLimByp", 0, off, QString(), 0, 765, 285);
+  fader("UCSliderLim", 0, 150, 150, S("20"), true, true, 150);
+  fader("UCSliderLim", 1, 25, 19, S("10"), true, false, 0);
+  fader("UCSliderLim", 2, 28, 10, S("10"), true, false, 0);
+  fader("UCSliderHLim", 0, 60, 60, S("0"), true, false, 0);
+  btn("UCBtnHLim", 0, S("ATK:10ms"), QString(), 0, 975, 285);
+  if (auto* h = ControlAs<UCSlderSimple>(S("UCSliderHLim"))) {
+    h->LedVisible(true);
+    h->LedColor(0);
+  }
+  if (Entry* e = Find(S("ImageLedLim"), 3)) {
+    e->left = 5000;
+    Place(*e);
+  }
+  // 10: delay.
+  btn("UCBtnDelayUnit", 0, S("ms"), T("StrTimems"), 0, 405, 285);
+  btn("UCBtnDelayUnit", 1, S("m"), T("StrDistancem"), 0, 405, 285);
+  if (auto* u = ControlAs<UCUpDown>(S("UCUpDownDlyA"))) u->Inizialize(0, 300, 0, true, 420, 225);
+  if (auto* u = ControlAs<UCUpDown>(S("UCUpDownDlyF"))) u->Inizialize(0, 95, 0, true, 420, 225);
+  // 11: routing cells in use start at 0 dB, off.
+  for (int c = 0; c < 16; ++c)
+    if (auto* r = ControlAs<UCRout>(S("UCRoutOut"), c)) r->Inizialize(30, 0);
+  for (int c = 0; c < 32; ++c)
+    if (auto* r = ControlAs<UCRout>(S("UCRoutOutOut"), c)) r->Inizialize(30, 0);
+  // 12: block strips.
+  for (int i = 0; i < 4; ++i)
+    if (auto* s = ControlAs<UCBlockInput>(S("UCBlockInp"), i))
+      s->Initialize(S("M"), 0, TraceColours[std::size_t(i)], S("CH-") + ChannelLetters[std::size_t(i)], model < 5 ? 0 : 1);
+  for (int i = 0; i < 8; ++i)
+    if (auto* s = ControlAs<UCBlockOutput>(S("UCBlockOut"), i))
+      s->Initialize(S("M"), 1, TraceColours[std::size_t(4 + i)], S("CH-") + ChannelLetters[std::size_t(4 + i)]);
+  // 13: input EQ controls.
+  for (int i = 0; i < 2; ++i)
+    if (auto* c = ControlAs<UCCombo>(S("UCComboEqMode"), i))
+      c->Initialize(EqInputModeTexts.value(0), 8, S("EQUALIZER Mode Select"), kBack, 0xC0C0C0, true, 285, 2925);
+  btn("UCBtnOpenInpEQ", 0, OpenCloseTexts.value(0), QString(), 0, 795, 285);
+  btn("UCBtnOpenInpEQ", 1, OpenCloseTexts.value(1), QString(), 0, 795, 285);
+  for (int i : {0, 1}) btn("UCBtnLoadEq", i, i % 2 ? S("B") : S("A"), QString(), 0, 255, 255);
+  for (int i : {0, 1}) btn("UCBtnSaveEq", i, i % 2 ? S("B") : S("A"), QString(), 0, 255, 255);
+  for (int i : {2, 3}) btn("UCBtnLoadEq", i, i % 2 ? S("B") : S("A"), QString(), 0, 255, 255);
+  for (int i : {2, 3}) btn("UCBtnSaveEq", i, i % 2 ? S("B") : S("A"), QString(), 0, 255, 255);
+  for (int i = 0; i < 2; ++i) btn("UCBtnInpEqFlat", i, T("StrFLAT"), QString(), 0, 795, 285);
+  for (int i = 0; i < 4; ++i) btn("UCBtnInpEqByp", i, off, QString(), 0, 795, 285);
+  // 14-15: PEQ band strips stacked, the handle on top.
+  const double bandTop = Find(S("FramePEQInp"), 0)->top;
+  for (int b = 0; b < 31; ++b) {
+    if (Entry* f = Find(S("FramePEQInp"), b)) f->top = bandTop, Place(*f);
+    for (const char* part : kInBandParts)
+      if (QWidget* w = Control(S(part), b)) w->raise();
+  }
+  PeqHandleBottom = 1475;
+  PeqHandleTop = 630;
+  btn("UCBtnOutEqFlat", 0, T("StrFLAT"), QString(), 0, 795, 285);
+  btn("UCBtnOutEqByp", 0, off, QString(), 0, 795, 285);
+  for (int b = 0; b < 8; ++b)
+    for (const char* part : kOutBandParts)
+      if (QWidget* w = Control(S(part), b)) w->raise();
+  // 16: FIR and crossover.
+  for (int i : {0, 2, 1}) btn("UCBtnFirByp", i, off, QString(), 0, 795, 285);
+  btn("UCBtnFirEdit", 0, T("StrEDIT"), QString(), 0, 795, 285);
+  if (auto* c = ControlAs<UCCombo>(S("UCComboXoverMode")))
+    c->Initialize(OutModeNames.value(0), 8, S("Out Mode Select"), kBack, 0xC0C0C0, true, 285, 2865);
+  for (int i = 0; i < 2; ++i)
+    if (auto* c = ControlAs<UCCombo>(S("UCComboHpLpS"), i))
+      c->Initialize(XoverTypeNames.value(0), 8, QString(), kBack, 0xC0C0C0, true, 285, 1875);
+  if (auto* t = ControlAs<UCShapeTextCtrl>(S("UCTextHpLpF"), 0)) t->Inizialize(8, S("20"), false, 285, 1035);
+  if (auto* t = ControlAs<UCShapeTextCtrl>(S("UCTextHpLpF"), 1)) t->Inizialize(8, S("20000"), false, 285, 1035);
+  btn("UCBtnLatency", 0, T("StrLOWLATENCY"), QString(), 1, 1455, 285);
+  // 17: the plot window exists, set up for the device, hidden.
+  if (QWidget* plot = PlotWindow.Window ? PlotWindow.Window() : nullptr) {
+    plot->show();
+    PlotFloating = 2;
+    if (PlotWindow.PlotInitialize) PlotWindow.PlotInitialize(CurrentDevice);
+    plot->hide();
+  } else {
+    PlotFloating = 2;
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,62 @@
+// Pictures of the device editor window and its confirmation windows under <build>/gallery/,
+// for a person to look at.
+
+#include <QTimer>
+
+#include "editor/windows/frm_warning.h"
+#include "window_fixture.h"
+
+namespace editor_window_test {
+namespace {
+
+class Gallery : public WindowFixture {
+ protected:
+  void Save(QWidget& w, const QString& name) {
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(QDir(GalleryDir()).filePath("editor_window_" + name + ".png"))) << name.toStdString();
+  }
+};
+
+TEST_F(Gallery, DevicesAndPages) {
+  struct Shot {
+    std::int16_t slot;
+    std::int16_t page;
+    const char* name;
+  };
+  FirTable[kBig].InpEqPageOpen[0] = 1;
+  const Shot shots[] = {
+      {kBig, 12, "4x8_routing"}, {kBig, 13, "4x8_levels"}, {kBig, 0, "4x8_input_open_eq"},
+      {kBig, 1, "4x8_input"},    {kBig, 6, "4x8_output"},  {kSmall, 12, "2x4_routing"},
+      {kSmall, 13, "2x4_levels"}, {kSmall, 4, "2x4_output"},
+  };
+  for (const Shot& s : shots) {
+    SelectedPage[std::size_t(s.slot)] = s.page;
+    if (s.page < 12) SelectedChannel[std::size_t(s.slot)] = s.page;
+    FrmEditDevice* w = Open(s.slot);
+    w->InitGUI(s.slot);
+    Save(*w, QString::fromLatin1(s.name));
+  }
+  LanguageIndex = 1;
+  BuildLanguageTables();
+  W().InitGUI(kBig);
+  Save(W(), "4x8_routing_chinese");
+}
+
+TEST_F(Gallery, ConfirmationWindows) {
+  auto grab = [this](const QString& name) {
+    QTimer::singleShot(0, [this, name] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<editor::FrmWarningBase*>(w) && w->isVisible()) {
+          Save(*w, name);
+          w->close();
+        }
+    });
+  };
+  grab("warning_out_mode");
+  editor::AskOutModeChange();
+  grab("warning_store");
+  editor::AskExternalFirStore();
+}
+
+}  // namespace
+}  // namespace editor_window_test

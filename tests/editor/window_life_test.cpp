@@ -1,0 +1,274 @@
+// The editor window's life, title, model-family set-up and pages.
+
+#include <QLabel>
+
+#include "blocks/eq_compare.h"
+#include "devices/device_slots.h"
+#include "ui/controls/uc_block_input.h"
+#include "ui/controls/uc_button_page.h"
+#include "window_fixture.h"
+
+namespace editor_window_test {
+namespace {
+
+class Life : public WindowFixture {};
+
+TEST_F(Life, OpensFromATileSwitchesWithTheFloatingPlotAndClosesWithoutSending) {
+  FrmEditDevice* w = Open(kBig);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(CurrentDevice, kBig);
+  EXPECT_EQ(Slot(kBig).EditorOpen, -1);
+  EXPECT_NE(Slot(kBig).EditorWindow, 255);
+  EXPECT_TRUE(devices::TileViews[kBig].EditIcon);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("AMP-1 - IP:127.0.0.1 - P1: FACTORY PROGRAM"));
+  // The plot is docked into the editor's frame on the first opening.
+  QWidget* plot = editor::PlotWindow.Window();
+  EXPECT_EQ(PlotFloating, 0);
+  EXPECT_EQ(plot->parentWidget(), w->Control("FrameParPlot"));
+  EXPECT_FALSE(plot->isWindow());
+  EXPECT_TRUE(plot->isVisible());
+
+  // Tool windows of the first device and of another one; the plot floats.
+  GeneratorOpen[kBig] = -1;
+  QWidget rta;
+  RegisterDeviceWindow(&rta, DeviceWindowKind::Rta, 5);
+  RtaOpen[5] = -1;
+  editor::PlotWindow.Expander();
+  ASSERT_EQ(PlotFloating, 2);
+
+  EXPECT_EQ(Open(kSmall), w);  // one window, re-initialised
+  EXPECT_EQ(PlotFloating, 0) << "re-docked before the switch";
+  EXPECT_EQ(plot->parentWidget(), w->Control("FrameParPlot"));
+  EXPECT_FALSE(plot->isWindow());
+  EXPECT_EQ(CurrentDevice, kSmall);
+  EXPECT_EQ(Slot(kBig).EditorOpen, 0);
+  EXPECT_EQ(Slot(kBig).EditorWindow, 255);
+  EXPECT_FALSE(devices::TileViews[kBig].EditIcon);
+  EXPECT_EQ(GeneratorOpen[kBig], 0);
+  EXPECT_EQ(RtaOpen[5], -1) << "another device's analyser stays";
+  EXPECT_EQ(Slot(kSmall).EditorOpen, -1);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("SUB-2 - USB - P1: FACTORY PROGRAM"));
+
+  // The user closes it.
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(FrmEditDevice::Current(), nullptr);
+  EXPECT_EQ(Slot(kSmall).EditorOpen, 0);
+  EXPECT_EQ(Slot(kSmall).EditorWindow, 255);
+  EXPECT_FALSE(editor::PlotWindow.Window()->isVisible());
+
+  // Opened again, then closed by the removal of its device.
+  Open(kBig);
+  RemoveDeviceSlot(kBig);
+  QApplication::processEvents();
+  EXPECT_EQ(FrmEditDevice::Current(), nullptr);
+  EXPECT_EQ(Slot(kBig).EditorOpen, 0);
+  EXPECT_EQ(EditorCloseSlot[1], 0);
+  EXPECT_TRUE(Commands().empty()) << "opening, switching and closing send nothing";
+}
+
+TEST_F(Life, ReopeningTheShownDeviceOnlyRaisesIt) {
+  FrmEditDevice* w = Open(kBig);
+  SelectedPage[kBig] = 13;
+  w->SetPageTab(kBig, 5);
+  EXPECT_EQ(Open(kBig), w);
+  EXPECT_EQ(SelectedPage[kBig], 5) << "no InitGUI";
+}
+
+TEST_F(Life, LanguageChangeAndConnectReinitialiseInPlace) {
+  FrmEditDevice* w = Open(kBig);
+  Slot(kBig).Connected = 0;
+  devices::Hooks.InitGUI(kBig);
+  EXPECT_EQ(w->LabelText("LabelStatusEdit"), GetLangText("StrOFFLINE"));
+  EXPECT_EQ(FrmEditDevice::Current(), w);
+}
+
+struct TitleCase {
+  std::int16_t linkKind;
+  const char* linkText;
+  std::uint8_t program;
+  const char* title;
+};
+
+TEST_F(Life, TitleByLinkKindAndProgramByte) {
+  const TitleCase cases[] = {
+      {LinkKindUsb, "USB", 0, "AMP-1 - USB - P1: LIVE"},
+      {LinkKindRs485, "RS-485 ID=07", 2, "AMP-1 - RS-485 ID=07 - P3: LIVE"},
+      {LinkKindTcp, "10.0.0.5", 2, "AMP-1 - IP:10.0.0.5 - P3: LIVE"},
+      {7, "x", 0x85, "AMP-1 -  - P6: LIVE"},
+  };
+  const QString name = QStringLiteral("  LIVE          ");
+  for (int k = 0; k < 16; ++k) ProgramTable[kBig].ProgramName(k) = std::uint8_t(name.at(k).toLatin1());
+  for (const TitleCase& c : cases) {
+    Slot(kBig).LinkKind = c.linkKind;
+    Slot(kBig).LinkText = QString::fromLatin1(c.linkText);
+    HeaderTable[kBig].HdrCurrentProgram() = c.program;
+    EXPECT_EQ(editor::RebuildEditorCaption(kBig), QString::fromUtf8(c.title)) << c.linkKind;
+  }
+  EXPECT_EQ(ProgramCaption[kBig], QStringLiteral(" - P6: LIVE"));
+  EXPECT_EQ(EditCaptionPrefix[kBig], QString());
+}
+
+struct FamilyCase {
+  std::uint8_t model;
+  std::uint8_t kind;
+  int stripKind;
+  const char* firstModeKey;
+  bool rta;
+  std::array<bool, 4> marks;  // plug-in block of input strips A..D
+};
+
+TEST_F(Life, ModelFamilyAndPluginKindSetTheStripsTextsAndIcons) {
+  // Kind 0 feeds input C, kind 1 inputs B and D (both bytes may name one input).
+  const FamilyCase cases[] = {
+      {4, 2, 0, "StrEqInpMode_0", false, {false, false, false, false}},
+      {4, 0, 0, "StrEqInpMode_0", false, {false, false, true, false}},
+      {9, 2, 1, "StrEqInpMode_4", true, {false, false, false, false}},
+      {9, 0, 1, "StrEqInpMode_4", false, {false, false, true, false}},
+      {9, 1, 1, "StrEqInpMode_4", false, {false, true, false, true}},
+      {14, 3, 1, "StrEqInpMode_4", false, {false, false, false, false}},
+      {9, 7, 1, "StrEqInpMode_4", false, {false, false, false, false}},
+  };
+  FrmEditDevice* w = Open(kBig);
+  AppFirTable[kBig].Input = 2;
+  AppTable[kBig].PairInput = {1, 3};
+  for (const FamilyCase& c : cases) {
+    Slot(kBig).ModelType = c.model;
+    ProgramTable[kBig].AppKind() = c.kind;
+    w->InitGUI(kBig);
+    SCOPED_TRACE(testing::Message() << "model " << int(c.model) << " kind " << int(c.kind));
+    EXPECT_EQ(editor::StripLayoutKind(c.model), c.stripKind);
+    EXPECT_EQ(EqInputModeTexts.value(0), GetLangText(c.firstModeKey));
+    EXPECT_EQ(!w->Control("ImageBtn", 8)->isHidden(), c.rta);
+    EXPECT_EQ(!w->Control("LblBtn", 8)->isHidden(), c.rta);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(editor::PluginBlockShown(kBig, i), c.marks[std::size_t(i)]) << i;
+  }
+  AppTable[kBig].PairInput = {2, 2};
+  ProgramTable[kBig].AppKind() = 1;
+  EXPECT_TRUE(editor::PluginBlockShown(kBig, 2));
+  EXPECT_FALSE(editor::PluginBlockShown(kBig, 3));
+}
+
+class Pages : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    editor::Layout.RefreshChannelControls = [this](std::int16_t s) {
+      refreshes.push_back(s);
+      EXPECT_EQ(SuppressSend, -1);
+    };
+    filters::Hooks.RefreshPlot = [this](std::int16_t, std::int16_t c) { redraws.push_back(c); };
+    editor::Calls.ShowDynEq = [this] { ++dynEqShown; };
+    editor::Calls.InitFormDynEQ = [this](std::int16_t s) { dynEqInit.push_back(s); };
+    Open(kBig);
+    refreshes.clear();
+    redraws.clear();
+  }
+  bool Shown(const char* frame, int i) { return !W().Control(frame, i)->isHidden(); }
+  int LitPage() {
+    for (int i = 0; i < 14; ++i)
+      if (W().ControlAs<UCButtonPage>("UCBtnPage", i)->CaptionText() == ChannelLetters[std::size_t(i)] &&
+          W().ControlAs<UCButtonPage>("UCBtnPage", i)->myStatus == 1)
+        return i;
+    return -1;
+  }
+  std::vector<std::int16_t> refreshes, redraws;
+  std::vector<std::int16_t> dynEqInit;
+  int dynEqShown = 0;
+};
+
+TEST_F(Pages, PageButtonsStripsAndTheViewOfAChannel) {
+  W().UCBtnPageClick(5);
+  EXPECT_EQ(SelectedPage[kBig], 5);
+  EXPECT_EQ(SelectedChannel[kBig], 5);
+  EXPECT_EQ(refreshes.size(), 1u);
+  EXPECT_EQ(redraws, std::vector<std::int16_t>{5});
+  EXPECT_TRUE(Shown("FramePageInOut", 2));
+  EXPECT_FALSE(Shown("FramePageInOut", 0));
+  EXPECT_EQ(LitPage(), 5);
+
+  W().UCBtnPageClick(5);  // the lit page: nothing
+  EXPECT_EQ(refreshes.size(), 1u);
+  W().UCBlockOutLabelClick(1, 3);  // output 2's strip = page 5, shown again in full
+  EXPECT_EQ(refreshes.size(), 2u);
+  EXPECT_EQ(redraws.size(), 2u);
+
+  W().UCBtnPageClick(12);
+  EXPECT_EQ(SelectedPage[kBig], 12);
+  EXPECT_EQ(SelectedChannel[kBig], 5) << "the last channel page stays selected";
+  W().SetPageTab(kBig, 20);
+  EXPECT_EQ(SelectedPage[kBig], 20);
+  EXPECT_EQ(LitPage(), -1);
+}
+
+TEST_F(Pages, InputViewFollowsTheOpenFlagUnlessTheInputEqIsLocked) {
+  FirTable[kBig].InpEqPageOpen[1] = 1;
+  W().SetPageTab(kBig, 1);
+  EXPECT_TRUE(Shown("FramePageInOut", 1));
+  EXPECT_FALSE(Shown("FramePageInOut", 0));
+  EXPECT_FALSE(Shown("FramePageInOut", 2));
+  HeaderTable[kBig].HdrUserLockMask(1) = 0x80;  // function 7
+  W().SetPageTab(kBig, 1);
+  EXPECT_FALSE(Shown("FramePageInOut", 1));
+  EXPECT_TRUE(Shown("FramePageInOut", 0));
+  FirTable[kBig].AdminMode = 1;  // the administrator with an open program sees it
+  W().SetPageTab(kBig, 1);
+  EXPECT_TRUE(Shown("FramePageInOut", 1));
+}
+
+TEST_F(Pages, InputStripClicksByModelAndTheDynamicEqBlock) {
+  Slot(kBig).ModelType = 4;
+  W().UCBlockInpLabelClick(1, 0);
+  EXPECT_EQ(SelectedPage[kBig], 12) << "model types 0..4: nothing";
+  W().UCBlockOutLabelClick(0, 0);
+  EXPECT_EQ(SelectedPage[kBig], 4) << "output strips still open their pages";
+
+  Slot(kBig).ModelType = 9;
+  ProgramTable[kBig].AppKind() = 3;
+  W().SetPageTab(kBig, 12);
+  RtaOpen[6] = -1;
+  W().UCBlockInpLabelClick(1, 7);
+  EXPECT_EQ(SelectedPage[kBig], 12) << "the page stays";
+  EXPECT_EQ(dynEqShown, 1);
+  EXPECT_EQ(DynEqInput, 1);
+  EXPECT_EQ(DynEqDevice, kBig);
+  EXPECT_EQ(DynEqOpen[kBig], -1);
+  EXPECT_EQ(RtaOpen[6], 0) << "the analyser closes first";
+  // Open on another device: that one's flag cleared, the window re-initialised here.
+  DynEqOpen[kBig] = 0;
+  DynEqOpen[7] = -1;
+  W().UCBlockInpLabelClick(0, 7);
+  EXPECT_EQ(DynEqOpen[7], 0);
+  EXPECT_EQ(DynEqOpen[kBig], -1);
+  EXPECT_EQ(dynEqInit, std::vector<std::int16_t>{kBig});
+  EXPECT_EQ(DynEqInput, 0);
+  W().UCBlockInpLabelClick(1, 2);
+  EXPECT_EQ(SelectedPage[kBig], 1) << "any other block opens the input's page";
+}
+
+TEST_F(Pages, FloatingPlotTakesTheLastChannelInItsCaption) {
+  editor::PlotWindow.Expander();
+  W().SetPageTab(kBig, 6);
+  W().SetPageTab(kBig, 12);
+  EXPECT_EQ(editor::PlotWindow.Window()->windowTitle(), QStringLiteral("AMP-1 - IP:127.0.0.1 - CH-3"));
+}
+
+TEST_F(Pages, TraceClicksConcernInputsAndKnownTracesOnly) {
+  W().SetPageTab(kBig, 2);
+  redraws.clear();
+  W().PlotClickTrakes(1);
+  EXPECT_EQ(TraceShown[kBig][2][1], 1);
+  EXPECT_EQ(redraws, std::vector<std::int16_t>{2});
+  W().PlotClickTrakes(1);
+  EXPECT_EQ(TraceShown[kBig][2][1], 0);
+  const auto before = TraceShown;
+  W().PlotClickTrakes(5);
+  W().PlotClickTrakes(-1);
+  W().SetPageTab(kBig, 7);
+  W().PlotClickTrakes(0);
+  EXPECT_EQ(TraceShown, before) << "off an input page or outside 0..4 nothing changes";
+}
+
+}  // namespace
+}  // namespace editor_window_test
