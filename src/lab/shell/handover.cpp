@@ -43,6 +43,14 @@ bool ParseNumber(const QString& text, qint64 lo, qint64 hi, qint64& out) {
 
 }  // namespace
 
+void UnpackLabHeader(std::span<const std::uint8_t> block, std::array<std::uint8_t, kLabHeaderSize>& header) {
+  std::copy_n(block.begin(), kLabHeaderSize, header.begin());
+}
+
+void UnpackLabProgram(std::span<const std::uint8_t> block, ProgramRecord& program) {
+  image::UnpackProgramBytes(block.subspan(kLabHeaderSize).first<image::kProgramImageSize>(), program);
+}
+
 HandoverRead ParseLabHandover(const QByteArray& file) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.constData()),
                                             std::size_t(file.size()));
@@ -64,10 +72,8 @@ HandoverRead ParseLabHandover(const QByteArray& file) {
   if (!block) return Refuse("the device block is cut or does not unpack");
   if (block->Plain.size() < std::size_t(kMinPlainBlock) || block->Plain.size() > std::size_t(kMaxPlainBlock))
     return Refuse("the device block has the wrong size");
-  std::copy_n(block->Plain.begin(), kLabHeaderSize, v.header.begin());
-  image::UnpackProgramBytes(std::span<const std::uint8_t, image::kProgramImageSize>(
-                                block->Plain.data() + kLabHeaderSize, image::kProgramImageSize),
-                            v.program);
+  UnpackLabHeader(block->Plain, v.header);
+  UnpackLabProgram(block->Plain, v.program);
 
   if (!ReadFirRecord(in, v.fir)) return Refuse("the FIR record is cut");
   if (!in.Int16(v.languageIndex)) return Refuse("the file ends early");

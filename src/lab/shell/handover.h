@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "lab/shell/host_state.h"
 
@@ -40,6 +41,11 @@ struct HandoverRead {
   std::optional<HandoverValues> values;
   QString error;
 };
+
+// The two parts of the plain block: bytes 0..191 as they are, and the program image
+// (bytes 192..2111) into the record by the program's byte-to-field mapping.
+void UnpackLabHeader(std::span<const std::uint8_t> block, std::array<std::uint8_t, kLabHeaderSize>& header);
+void UnpackLabProgram(std::span<const std::uint8_t> block, ProgramRecord& program);
 
 // Checks and decodes the bytes of a hand-over file; touches no global.
 HandoverRead ParseLabHandover(const QByteArray& file);

@@ -44,10 +44,10 @@ bool UploadRefused = false;
 QStringList SessionNames{QString()};
 std::int16_t SessionLast = -1;
 std::int16_t CurrentSession = 0;
-std::int16_t WarningDontAsk = 0;
-std::int16_t WarningAnswer = 7;
 QString InstallFolder;
+namespace lab {
 QString AeqFolder;
+}
 std::int16_t LabChannel = 0;
 QString UploadedSession;
 QString UploadedAeqFile;

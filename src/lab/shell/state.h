@@ -109,13 +109,18 @@ extern QStringList SessionNames;
 extern std::int16_t SessionLast;
 extern std::int16_t CurrentSession;
 
-// The STORE ZOV confirmation: don't-ask flag (0/1) and the answer (6 yes, 7 no).
-extern std::int16_t WarningDontAsk;
-extern std::int16_t WarningAnswer;
+// The STORE ZOV confirmation's don't-ask flag (0/1) and answer (6 yes, 7 no) are the
+// shared confirmation globals, WarningDontAsk and WarningAnswer.
+#include "ui/controls/state.h"
 
 // The lab's folder (above its Bin) and its ZOV folder.
 extern QString InstallFolder;
+// Dravik has a global of the same name and meaning; the lab's lives in its own namespace
+// so that a test may link both programs' libraries.
+namespace lab {
 extern QString AeqFolder;
+}
+using lab::AeqFolder;
 // The lab channel: 0..3 inputs A-D, 4..11 outputs 1-8.
 extern std::int16_t LabChannel;
 
