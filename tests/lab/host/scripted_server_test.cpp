@@ -1,0 +1,201 @@
+// The lab's client on the real bridge against a server of this test on its own thread,
+// scripted to do what Dravik never does: wrong echoes, silence, late and short replies,
+// unknown codes, a notice in the middle of an exchange, going away.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+#include "lab/shell/bridge_link.h"
+#include "lab/shell/host_link.h"
+#include "lab/shell/host_state.h"
+#include "lab/shell/state.h"
+#include "platform/bridge/bridge_server.h"
+#include "support/support.h"
+
+namespace {
+
+const QByteArray kToken("0123456789abcdef0123456789abcdef");
+
+// Answers each message by a script run on the server's thread; no answer is silence.
+class ScriptedServer : public QThread {
+ public:
+  using Script = std::function<std::optional<QByteArray>(BridgeServer&, std::int32_t conn, const QByteArray& m)>;
+
+  void SetScript(Script s) {
+    std::lock_guard lock(mutex_);
+    script_ = std::move(s);
+  }
+  std::int32_t Port() const { return port_; }
+  void Start() {
+    start();
+    ready_.acquire();
+  }
+  void Stop() {
+    quit();
+    wait();
+  }
+
+ protected:
+  void run() override {
+    BridgeServer s;
+    s.SetReplyTimeout(2000);
+    s.Admit = [](std::int32_t id, const QByteArray& token) { return id == 4 && bridge::TokensEqual(token, kToken); };
+    s.ClientCommandReceived = [&](std::int32_t conn, double, const QByteArray& m) {
+      Script script;
+      {
+        std::lock_guard lock(mutex_);
+        script = script_;
+      }
+      if (!script) return;
+      if (auto reply = script(s, conn, m)) s.SendReply(conn, *reply);
+    };
+    port_ = s.Start(33);
+    ready_.release();
+    exec();
+    s.Stop();
+  }
+
+ private:
+  std::mutex mutex_;
+  Script script_;
+  std::atomic<std::int32_t> port_{0};
+  QSemaphore ready_;
+};
+
+// The reply Dravik would give: a request's 6 bytes with `answer`, a relay's echo and bytes.
+QByteArray Answer(const QByteArray& m, std::uint8_t answer = 0) {
+  if (std::uint8_t(m[2]) != 13) {
+    QByteArray r = m.left(6);
+    r[5] = char(answer);
+    return r;
+  }
+  const int length = (std::uint8_t(m[6]) << 8) | std::uint8_t(m[7]);
+  QByteArray r(length, 0);
+  for (int i = 0; i < 8; ++i) r[i] = m[i];
+  r[5] = 1;
+  for (int i = 8; i < length; ++i) r[i] = char(0x40 + i);
+  return r;
+}
+
+class ScriptedBridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLabShellState();
+    ResetHostState();
+    lab::ResetHostLinkState();
+    lab::HostTimeScale = 0.01;  // 320 ms for a relay or request
+    server.SetScript([](BridgeServer&, std::int32_t, const QByteArray& m) { return Answer(m); });
+    server.Start();
+    LabDeviceIndex = LabSlot = 4;
+    HandoverMarker = 0x99;
+    LabBridgePort = server.Port();
+    LabAccessToken = kToken;
+    InstallFolder = QStringLiteral("/nonexistent-lab-folder");
+    lab::UseLocalBridge();
+    lab::OnServerGone = [this] { ++gone; };
+    ASSERT_TRUE(lab::ConnectToServer(LabBridgePort));
+  }
+  void TearDown() override {
+    lab::ResetHostLinkState();
+    server.Stop();
+  }
+  bool Relay27() { return lab::RelayDeviceCommand(LabDeviceIndex, 27, 0, 0, 0, 0, 0, 0, 0, 0); }
+  void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  ScriptedServer server;
+  int gone = 0;
+};
+
+}  // namespace
+
+TEST_F(ScriptedBridge, OnlyTheLaunchsTokenIsAdmitted) {
+  lab::DisconnectBridge();
+  LabAccessToken = QByteArray(32, 'f');
+  EXPECT_FALSE(lab::ConnectToServer(LabBridgePort));
+  EXPECT_EQ(BridgeConnected, 0);
+  LabAccessToken = kToken;
+  EXPECT_TRUE(lab::ConnectToServer(LabBridgePort));
+}
+
+TEST_F(ScriptedBridge, WrongEchoShortReplyAndSilenceAreFailures) {
+  ASSERT_FALSE(Relay27());
+  const auto good = lab::DeviceReplyBuffer;
+  EXPECT_EQ(good[0], 0x48);
+  struct Case {
+    const char* what;
+    ScriptedServer::Script script;
+  } cases[] = {
+      {"wrong echo",
+       [](BridgeServer&, std::int32_t, const QByteArray& m) {
+         QByteArray r = Answer(m);
+         r[2] = 12;
+         for (int i = 8; i < r.size(); ++i) r[i] = 0x11;
+         return std::optional(r);
+       }},
+      {"short reply",
+       [](BridgeServer&, std::int32_t, const QByteArray& m) {
+         return std::optional(Answer(m).left(std::uint8_t(m[2]) == 13 ? 20 : 5));
+       }},
+      {"silence", [](BridgeServer&, std::int32_t, const QByteArray&) { return std::optional<QByteArray>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.SetScript(c.script);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(Relay27());
+    EXPECT_FALSE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 32, 0, 0));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(lab::DeviceReplyBuffer, good);
+  }
+}
+
+TEST_F(ScriptedBridge, ALateReplyIsNotTakenForTheNextExchange) {
+  std::atomic<int> calls{0};
+  server.SetScript([&](BridgeServer&, std::int32_t, const QByteArray& m) {
+    // The first answer comes after the lab stopped waiting.
+    if (calls++ == 0) QThread::msleep(500);
+    return std::optional(Answer(m, std::uint8_t(calls.load())));
+  });
+  EXPECT_FALSE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 36, 0, 1));
+  QThread::msleep(300);
+  EXPECT_TRUE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 36, 0, 1));
+  EXPECT_EQ(lab::ChannelLocked, 2);  // the second answer, not the late first
+}
+
+TEST_F(ScriptedBridge, UnknownCodesFromTheHostGetNoReplyAndNoBox) {
+  std::atomic<std::int32_t> result{-1};
+  server.SetScript([&](BridgeServer& s, std::int32_t conn, const QByteArray& m) {
+    s.SendCommand(conn, QByteArray::fromHex("04991f000000"));
+    QByteArray echo(6, 0);
+    s.SetReplyTimeout(300);
+    result = s.ReadReply(conn, echo);
+    s.SetReplyTimeout(2000);
+    return std::optional(Answer(m));
+  });
+  EXPECT_TRUE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 32, 0, 0));
+  Pump(500);
+  EXPECT_EQ(result, bridge::TimedOut);
+  EXPECT_TRUE(testing_support::TestGui().Boxes().empty());
+}
+
+TEST_F(ScriptedBridge, TheServerGoingAwayEndsTheLab) {
+  server.SetScript([](BridgeServer& s, std::int32_t conn, const QByteArray&) {
+    s.DisconnectClient(conn);
+    return std::optional<QByteArray>();
+  });
+  EXPECT_FALSE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 32, 0, 0));
+  Pump(300);
+  EXPECT_EQ(BridgeConnected, 0);
+  EXPECT_EQ(gone, 1);
+}
