@@ -89,4 +89,10 @@ void EditChannelFir(Device& d, int channel, const std::vector<std::int32_t>& tap
   else RaiseChangeNotice(d, 0, std::uint8_t(1u << (channel - 4)), polls);
 }
 
+void DemoEdit(Device& d, int n) {
+  EditDeviceName(d, n % 2 ? d.identity.name + " *" : d.identity.name);
+  const std::size_t mute = kProgramAddress + std::size_t(image_at::kOutMute);
+  EditProgramByte(d, image_at::kOutMute, std::uint8_t(d.memory[mute] ^ 0x01));
+}
+
 }  // namespace emulator

@@ -35,4 +35,7 @@ void EditPluginByte(Device& d, int offset, std::uint8_t value, int polls = 1);
 // The 512 taps (24-bit codes) of channel ch; its bit in byte 62 (inputs) or 63 (outputs).
 void EditChannelFir(Device& d, int channel, const std::vector<std::int32_t>& taps, int polls = 1);
 
+// The demo's change number n: the name alternates and output 1's mute flips.
+void DemoEdit(Device& d, int n);
+
 }  // namespace emulator

@@ -1,10 +1,11 @@
 // dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]... [--usb]
 //                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
 //                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]... [--announce PORT]
-//                 [--moving-levels]
+//                 [--moving-levels] [--edits SECONDS]
 // Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
 // numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
 
+#include "emulator/device_edits.h"
 #include "emulator/emulator.h"
 
 #include <csignal>
@@ -24,7 +25,7 @@ int Usage(const std::string& why) {
             << "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
                " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
                " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
-               " [--announce PORT] [--moving-levels]\n";
+               " [--announce PORT] [--moving-levels] [--edits SECONDS]\n";
   return 2;
 }
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
   };
   std::vector<RangeArg> ranges;
   bool usb = false, silentPty = false, deadPort = false, movingLevels = false;
-  int announcePort = 0;
+  int announcePort = 0, editSeconds = 0;
   std::map<int, int> modelOf;
   std::map<int, std::array<std::uint8_t, 6>> uidOf;
   std::vector<int> busIds;
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
       if (!value(v) || !ParseInt(v, 1, 65535, announcePort)) return Usage("--announce takes a UDP port");
     } else if (a == "--moving-levels") {
       movingLevels = true;
+    } else if (a == "--edits") {
+      if (!value(v) || !ParseInt(v, 1, 3600, editSeconds)) return Usage("--edits takes 1..3600 seconds");
     } else if (a == "--silent-pty") {
       silentPty = true;
     } else if (a == "--dead-port") {
@@ -226,13 +229,17 @@ int main(int argc, char** argv) {
               << emu.PtyPath(ep) << "\n";
   std::cout << std::flush;
 
-  // Every TCP device announces itself to loopback every two seconds when asked to.
-  for (;;) {
-    if (announcePort > 0)
+  // Every TCP device announces itself to loopback every two seconds when asked to; the
+  // first device changes on its own every `editSeconds`.
+  for (int second = 1;; ++second) {
+    if (announcePort > 0 && second % 2 == 1)
       for (int ep : endpoints)
         if (emu.Kind(ep) == emulator::EndpointKind::Tcp) emu.Announce(ep, std::uint16_t(announcePort));
-    const timespec period{2, 0};
-    if (sigtimedwait(&stop, nullptr, announcePort > 0 ? &period : nullptr) > 0) break;
+    if (editSeconds > 0 && !endpoints.empty() && second % editSeconds == 0)
+      emu.WithDevice(endpoints[0], [&](emulator::Device& d) { emulator::DemoEdit(d, second / editSeconds); });
+    const timespec period{1, 0};
+    const bool timed = announcePort > 0 || editSeconds > 0;
+    if (sigtimedwait(&stop, nullptr, timed ? &period : nullptr) > 0) break;
   }
   emu.Stop();
   return 0;

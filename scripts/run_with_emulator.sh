@@ -10,11 +10,12 @@ build=$(cd "$1" && pwd)
 work=$2
 shift 2
 
-# The TCP devices announce themselves to Dravik's listener; every level moves.
+# The TCP devices announce themselves to Dravik's listener; every level moves; the first
+# device renames itself and flips a mute every 8 s, which Dravik reads back.
 export DRAVIK_ANNOUNCE_PORT=${DRAVIK_ANNOUNCE_PORT:-3001}
 emu_out=$(mktemp)
 "$build/bin/dravik-emulator" --tcp-range 127.0.0.2:0:3 --usb --rs485 1,2 --model 6 \
-    --model-of 2:9 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels >"$emu_out" &
+    --model-of 2:9 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels --edits 8 >"$emu_out" &
 emu_pid=$!
 cleanup() {
   kill "$emu_pid" 2>/dev/null || true
