@@ -1,6 +1,8 @@
 // Dravik: editor and controller of the processors.
 
 #include "platform/gui/gui.h"
+#include "shell/bridge_server.h"
+#include "shell/lab_start.h"
 #include "shell/hooks.h"
 #include "shell/windows/frm_main.h"
 #include "shell/windows/frm_splash.h"
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   static gui::QtGui dialogs;
   gui::Install(&dialogs);
   shell::Hooks.EndProgram = [] { QCoreApplication::exit(0); };
+  shell::InstallBridgeServer();
 
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
     if (!main && splash.MainWindow()) {
       main.reset(splash.MainWindow());
       dialogs.SetParent(main.get());
+      shell::StartCalls.MainWindowHandle = [&] { return std::int32_t(main->winId()); };
     }
   });
   const int code = app.exec();

@@ -3,6 +3,7 @@
 
 #include "platform/bridge/bridge_client.h"
 #include "platform/bridge/bridge_server.h"
+#include "platform/bridge/peer_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,8 @@ namespace {
 
 const QByteArray kToken = "0123456789ABCDEF0123456789ABCDEF";
 
-// Runs `peer` on its own thread and keeps the event loop turning until it ends.
-void RunPeer(const std::function<void()>& peer) {
-  std::atomic<bool> done{false};
-  std::thread t([&] {
-    peer();
-    done = true;
-  });
-  QElapsedTimer guard;
-  guard.start();
-  while (!done && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  t.join();
-}
-
-// Turns the event loop until `ready` holds (or 5 s pass).
-bool SpinUntil(const std::function<bool()>& ready) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!ready() && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return ready();
-}
+using bridge_testing::RunPeer;
+using bridge_testing::SpinUntil;
 
 class BridgeFixture : public ::testing::Test {
  protected:

@@ -1,0 +1,181 @@
+#include "shell/lab_start.h"
+
+#include "blocks/view.h"
+#include "devices/state.h"
+#include "link/image/device_header.h"
+#include "link/image/file_images.h"
+#include "link/image/program_record.h"
+#include "link/image/state.h"
+#include "link/transport/device_table.h"
+#include "platform/bridge/framing.h"
+#include "platform/filetransform/packed_block.h"
+#include "shell/bridge_server.h"
+#include "shell/meter.h"
+#include "shell/state.h"
+#include "ui/language/language.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <memory>
+
+namespace shell {
+
+std::int32_t MainWindowHandle = 0;
+bool LabStarting = false;
+LabStartCalls StartCalls;
+
+namespace {
+
+std::unique_ptr<QProcess> LabProcess;
+
+// The device's passwords: the lab needs none of them, and the file must not carry them.
+void BlankSecrets(std::vector<std::uint8_t>& block) {
+  auto blank = [&](std::size_t at, std::size_t n) {
+    for (std::size_t i = 0; i < n && at + i < block.size(); ++i) block[at + i] = 0;
+  };
+  blank(std::size_t(HdrAdminPasswordOffset), 6);
+  blank(std::size_t(HdrUserPasswordOffset), 6);
+  blank(image::kDeviceBlockProgram + std::size_t(PrgPasswordOffset), 6);
+}
+
+void ShowAeqButtonFree(std::int16_t slot) {
+  if (slot < 1 || slot > 32) return;
+  const DeviceRecord& d = DeviceTable[std::size_t(slot)];
+  if (d.InUse == 0 || d.EditorOpen == 0) return;
+  blocks::View().SetStatus(blocks::Ctl::UCButtonAEQ, 0, 0, GetLangText(QStringLiteral("StrAEQ")));
+  blocks::View().SetMousePointer(blocks::Ctl::UCButtonAEQ, 0, 99);
+  if (LabCalls.SetEditorPointer) LabCalls.SetEditorPointer(0);
+}
+
+}  // namespace
+
+QByteArray LabHandoverImage(std::int16_t slot, std::int16_t channel) {
+  if (slot < 1 || slot > 32) return {};
+  auto block = PackDeviceBlock(slot, 0);
+  if (!block) return {};
+  BlankSecrets(*block);
+  filetransform::RecordWriter out;
+  out.Int16(slot);
+  out.Int16(channel);
+  out.Byte(LinkMarker);
+  out.Int32(BridgePort);
+  out.Int32(MainWindowHandle);
+  WriteDeviceRecord(out, DeviceTable[std::size_t(slot)]);
+  if (!filetransform::WritePackedBlock(out, *block, filetransform::BlockWords::Int16PackedPlain)) return {};
+  WriteFirRecord(out, FirTable[std::size_t(slot)]);
+  out.Int16(LanguageIndex);
+  out.Text(QString::fromLatin1(LabAccessToken));
+  const auto& bytes = out.Data();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+bool WriteLabHandover(std::int16_t slot, std::int16_t channel) {
+  const QByteArray image = LabHandoverImage(slot, channel);
+  if (image.isEmpty() || HandoverPath.isEmpty()) return false;
+  QSaveFile file(HandoverPath);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (file.write(image) != image.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) return false;
+  // The new file takes the permissions of the temporary one; make sure of them.
+  QFile::setPermissions(HandoverPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return true;
+}
+
+QStringList LabCommandArguments(std::int16_t slot) {
+  return {QString::number(slot), QString::number(BridgePort)};
+}
+
+bool StartLab(std::int16_t slot) {
+  if (slot < 1 || slot > 32) return false;
+  MainWindowHandle = StartCalls.MainWindowHandle ? StartCalls.MainWindowHandle() : 0;
+  LabAccessToken = bridge::NewAccessToken();
+  LabAccessSlot = slot;
+  if (!WriteLabHandover(slot, SelectedChannel[std::size_t(slot)])) return false;
+  if (LabProcess) {
+    // An earlier lab still on its way out runs to its end on its own.
+    QProcess* old = LabProcess.release();
+    QObject::disconnect(old, nullptr, nullptr, nullptr);
+    if (old->state() == QProcess::NotRunning) {
+      delete old;
+    } else {
+      QObject::connect(old, &QProcess::finished, old, &QObject::deleteLater);
+    }
+  }
+  LabProcess = std::make_unique<QProcess>();
+  LabProcess->setProgram(LabExePath);
+  LabProcess->setArguments(LabCommandArguments(slot));
+  LabProcess->setWorkingDirectory(AppFolder.isEmpty() ? QDir::currentPath() : AppFolder);
+  LabProcess->setProcessChannelMode(QProcess::ForwardedChannels);
+  LabProcess->start();
+  if (!LabProcess->waitForStarted(10000)) {
+    LabProcess.reset();
+    return false;
+  }
+  QObject::connect(LabProcess.get(), &QProcess::finished, LabProcess.get(), [] { LabProcessEnded(); });
+  return true;
+}
+
+bool StartLabProgram(std::int16_t slot) {
+  if (LabBusy() || slot < 1 || slot > 32) return false;
+  if (!StartLab(slot)) {
+    RemoveLabHandover();
+    LabAccessToken.clear();
+    return false;
+  }
+  LabLink = {SelectedChannel[std::size_t(slot)], slot};
+  LabStarting = true;
+  return true;
+}
+
+bool LabBusy() { return LabStarting || LabClientConnected == -1; }
+
+void LabConnectedOnce() {
+  LabStarting = false;
+  RemoveLabHandover();
+}
+
+void RemoveLabHandover() {
+  if (!HandoverPath.isEmpty() && QFileInfo::exists(HandoverPath)) QFile::remove(HandoverPath);
+}
+
+void LabProcessEnded() {
+  // Nobody may use the token of a lab that has ended.
+  LabAccessToken.clear();
+  if (!LabStarting) return;
+  LabStarting = false;
+  RemoveLabHandover();
+  ShowAeqButtonFree(LabAccessSlot);
+}
+
+void LetLabFinish() {
+  if (!LabProcess) return;
+  QObject::disconnect(LabProcess.get(), nullptr, nullptr, nullptr);
+  if (LabProcess->state() == QProcess::NotRunning || LabProcess->waitForFinished(5000))
+    LabProcess.reset();
+  else
+    (void)LabProcess.release();  // deleting it would kill the lab before it kept its state
+  RemoveLabHandover();
+}
+
+void ResetLabStart() {
+  if (LabProcess) {
+    QObject::disconnect(LabProcess.get(), nullptr, nullptr, nullptr);
+    if (LabProcess->state() != QProcess::NotRunning) {
+      LabProcess->kill();
+      LabProcess->waitForFinished(2000);
+    }
+    LabProcess.reset();
+  }
+  MainWindowHandle = 0;
+  LabStarting = false;
+  StartCalls = {};
+}
+
+}  // namespace shell

@@ -1,0 +1,140 @@
+// The hand-over file and the start of the lab program, with a stand-in lab (a shell
+// script in Bin/) and the lab peer reading the file and connecting with its token.
+
+#include "bridge_fixture.h"
+
+#include "link/image/device_header.h"
+#include "link/image/file_images.h"
+#include "link/image/program_record.h"
+#include "link/image/state.h"
+#include "ui/language/state.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace shell_testing {
+namespace {
+
+class LabStartTest : public BridgeFixture {
+ protected:
+  // Bin/Lumbrex as a script that notes its folder and arguments, the hand-over file's mode
+  // and a copy of it, then waits `seconds`.
+  void StandInLab(double seconds) {
+    QFile f(LabExePath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QTextStream(&f) << "#!/bin/sh\n"
+                    << "echo \"$PWD|$*\" >> '" << work_.filePath("runs.txt") << "'\n"
+                    << "stat -c %a '" << HandoverPath << "' > '" << work_.filePath("mode.txt") << "'\n"
+                    << "cp '" << HandoverPath << "' '" << work_.filePath("copy.ini") << "'\n"
+                    << "sleep " << seconds << "\n";
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  QString Read(const char* name) {
+    QFile f(work_.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString("<none>");
+  }
+};
+
+TEST_F(LabStartTest, HandoverFileCarriesTheRecordsWithoutPasswordsAndTheToken) {
+  StandInLab(0);
+  for (int i = 0; i < 6; ++i) {
+    HeaderTable[kSlot][HdrAdminPasswordOffset + i] = '7';
+    HeaderTable[kSlot][HdrUserPasswordOffset + i] = '8';
+    P().ProgramPassword(i) = '9';
+  }
+  Slot(kSlot).DeviceName = QString();  // an empty text writes a zero count
+  F().FirNames[3] = QStringLiteral("room A");
+  LanguageIndex = 1;
+  shell::StartCalls.MainWindowHandle = [] { return 0x01020304; };
+  {  // a longer file of an earlier write is replaced whole
+    QFile old(HandoverPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+  }
+  ASSERT_TRUE(shell::StartLabProgram(kSlot));
+  EXPECT_TRUE(shell::LabBusy());
+  EXPECT_FALSE(shell::StartLabProgram(kSlot));  // a second click while it starts
+  EXPECT_EQ(shell::LabLink.Slot, kSlot);
+  EXPECT_EQ(shell::LabLink.Channel, 2);
+  ASSERT_TRUE(lab_peer::SpinUntil([] { return !shell::LabStarting; }));
+
+  EXPECT_EQ(Read("runs.txt"), work_.path() + "|1 " + QString::number(BridgePort));
+  EXPECT_EQ(Read("mode.txt"), "600");
+  QFile copy(work_.filePath("copy.ini"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  const QByteArray raw = copy.readAll();
+  QByteArray head;
+  head.append("\x01\x00\x02\x00\x99", 5);
+  for (int s = 0; s < 32; s += 8) head.append(char((BridgePort >> s) & 0xFF));
+  head.append("\x04\x03\x02\x01", 4);
+  EXPECT_EQ(raw.left(13), head);
+
+  const auto h = lab_peer::ReadHandover(work_.filePath("copy.ini"));
+  ASSERT_TRUE(h.has_value());
+  EXPECT_EQ(h->device, Slot(kSlot));
+  EXPECT_EQ(h->plainWord, 4095);
+  auto expected = *PackDeviceBlock(kSlot, 0);
+  for (int i = 0; i < 6; ++i) {
+    expected[std::size_t(HdrAdminPasswordOffset + i)] = 0;
+    expected[std::size_t(HdrUserPasswordOffset + i)] = 0;
+    expected[192 + std::size_t(PrgPasswordOffset + i)] = 0;
+  }
+  EXPECT_EQ(h->block, expected);
+  EXPECT_EQ(h->fir, F());
+  EXPECT_EQ(h->language, 1);
+  EXPECT_EQ(h->token.size(), 32);
+  EXPECT_FALSE(h->trailing);
+  // The lab ended without connecting: file gone, token void, ZOV button free again.
+  EXPECT_FALSE(QFileInfo::exists(HandoverPath));
+  EXPECT_TRUE(shell::LabAccessToken.isEmpty());
+  EXPECT_FALSE(shell::LabBusy());
+  EXPECT_EQ(view.C(blocks::Ctl::UCButtonAEQ, 0).status, 0);
+  EXPECT_EQ(view.C(blocks::Ctl::UCButtonAEQ, 0).pointer, 99);
+  LanguageIndex = 0;
+}
+
+TEST_F(LabStartTest, PeerReadsTheFileAndConnectsWithItsToken) {
+  StandInLab(20);
+  ASSERT_TRUE(shell::StartLabProgram(kSlot));
+  std::optional<lab_peer::Handover> h;
+  ASSERT_TRUE(lab_peer::SpinUntil([&] { return (h = lab_peer::ReadHandover(work_.filePath("copy.ini"))).has_value(); }));
+  ASSERT_TRUE(h.has_value());
+  bool startingWhileIn = false;
+  QByteArray reply;
+  std::int32_t r = -1;
+  lab_peer::RunPeer([&] {
+    BridgeClient c;
+    c.SetAccessToken(h->token);
+    r = c.Connect(h->port, h->slot, 2000);
+    if (r != 0) return;
+    lab_peer::Exchange(c, lab_peer::Request(std::uint8_t(h->slot), 32, 0), 6, &reply);
+    startingWhileIn = shell::LabStarting;  // read after a served request: the connect ran
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(reply, QByteArray::fromHex("019920000001"));
+  EXPECT_FALSE(startingWhileIn);
+  EXPECT_FALSE(QFileInfo::exists(HandoverPath));
+}
+
+TEST_F(LabStartTest, FailedStartsLeaveNoFileAndFreeTheButton) {
+  // No program at Bin/Lumbrex.
+  EXPECT_FALSE(shell::StartLabProgram(kSlot));
+  EXPECT_FALSE(QFileInfo::exists(HandoverPath));
+  EXPECT_TRUE(shell::LabAccessToken.isEmpty());
+  EXPECT_FALSE(shell::LabBusy());
+  // No Bin/ folder to write into.
+  StandInLab(0);
+  HandoverPath = work_.filePath("missing/bin.ini");
+  EXPECT_FALSE(shell::StartLabProgram(kSlot));
+  EXPECT_EQ(Read("runs.txt"), "<none>");
+  // A connected lab: the button does nothing.
+  HandoverPath = program_.filePath("Bin/bin.ini");
+  shell::LabClientConnected = -1;
+  EXPECT_FALSE(shell::StartLabProgram(kSlot));
+  EXPECT_FALSE(QFileInfo::exists(HandoverPath));
+}
+
+}  // namespace
+}  // namespace shell_testing
