@@ -3,6 +3,7 @@
 #include "blocks/common.h"
 #include "blocks/fir_blocks.h"
 #include "blocks/view.h"
+#include "editor/editor_calls.h"
 #include "editor/form_ops.h"
 #include "editor/hooks.h"
 #include "editor/layout.h"
@@ -214,18 +215,20 @@ void ApplyEditorLocks(std::int16_t slot) {
   Colour(W::LblBtn, 4, guiLocked ? 33023 : 12632256);
   GuiLockActive = guiLocked ? -1 : 0;
 
-  // 2. Outputs.
+  // 2. Outputs (a model type without outputs leaves them as they are).
   const bool hideAll = !adminOpen && IsFunctionLocked(slot, 15) == 1;
-  ShowAllOutputBlocks(slot, !hideAll);
-  CoverOutputs(!hideAll);
-  if (hideAll) {
-    Visible(W::FrameRoutCover, 0, true);
-    Form().BringToFront(W::FrameRoutCover, 0);
-  } else {
-    Visible(W::FrameRoutCover, 0, false);
+  if (OutputCount(slot) > 0) {
+    ShowAllOutputBlocks(slot, !hideAll);
+    CoverOutputs(!hideAll);
+    if (hideAll) {
+      Visible(W::FrameRoutCover, 0, true);
+      Form().BringToFront(W::FrameRoutCover, 0);
+    } else {
+      Visible(W::FrameRoutCover, 0, false);
+    }
+    ShowOutputTabs(slot, hideAll ? 0 : -1);
+    Enabled(W::ImageBtn, 4, !adminOpen);
   }
-  ShowOutputTabs(slot, hideAll ? 0 : -1);
-  Enabled(W::ImageBtn, 4, !adminOpen);
 
   // 3. Page locks. The EQ lock flag follows the selected channel on every page, so that a
   // floating plot obeys it after a login or device switch on the routing or levels page.
@@ -239,7 +242,12 @@ void ApplyEditorLocks(std::int16_t slot) {
   ChannelEqLockActive = ChannelEqLocked(slot, SelectedChannel[std::size_t(slot)]) ? -1 : 0;
 
   // 4. Hidden outputs: away from an output, levels or routing page.
-  if (hideAll && page > 3) blocks::View().SetPageTab(slot, 12);
+  if (hideAll && page > 3) {
+    if (EditorWindow.SetPageTab)
+      EditorWindow.SetPageTab(slot, 12);
+    else
+      blocks::View().SetPageTab(slot, 12);
+  }
 
   // 5. Redraw.
   const int shown = SelectedPage[std::size_t(slot)];

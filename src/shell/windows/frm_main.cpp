@@ -7,6 +7,7 @@
 #include "devices/windows/install.h"
 #include "devices/device_slots.h"
 #include "devices/hooks.h"
+#include "editor/layout_install.h"
 #include "editor/windows/frm_plot_edit.h"
 #include "plots/state.h"
 #include "shell/commands.h"
@@ -344,6 +345,7 @@ void FrmMain::InstallHooks() {
 
   InstallDeviceWindows(client_);
   editor::InstallPlotWindowHooks();
+  editor::InstallLayoutHooks();
   RegisterDeviceWindow(toolbar_, DeviceWindowKind::Toolbar);
 }
 
