@@ -215,6 +215,21 @@ TEST_F(XalTest, DesignLongerThanTheFieldIsRefused) {
   EXPECT_TRUE(Writes().empty());
 }
 
+// A link lost on the first write ends the run: the records and curves hold the new FIR,
+// nothing more is sent.
+TEST_F(XalTest, FirstWriteFailingEndsTheRun) {
+  TransportTimeScale = 0.02;
+  SetXal(4, 7, 1000, 0, 20000);
+  emu.ClearLog();
+  emu.InjectFault(ep_, emulator::Fault::CloseLink, 1);
+  testing_support::TestGui().Expect(gui::Answer::Ok);  // the transport reports the lost link
+  LoadXalCrossover(1, 4);
+  EXPECT_EQ(LastLinkResult, -1);
+  EXPECT_GT(Latency(4), 0);
+  EXPECT_NE(FirCurveMagnitude.Read(1, 4)[100], 0.0f);
+  EXPECT_EQ(emu.FramesReceived(), 1u);
+}
+
 // Off line the records and curves change and nothing is sent; inputs are refused.
 TEST_F(XalTest, OfflineChangesOnlyTheRecordsAndInputsAreRefused) {
   Slot(1).Connected = 0;

@@ -118,6 +118,17 @@ TEST_F(XoverTest, LoadXalHpLpWritesBothTablesAndApplies) {
   EXPECT_EQ(DeviceBytes(1477, 40), w[0].data);
 }
 
+// A model with four outputs still gets the tables of all eight.
+TEST_F(XoverTest, XalTablesCarryEightOutputsOnASmallModel) {
+  UseModel(0);
+  Mode(4, 1);
+  blocks::LoadXalHpLp(1, 4);
+  const std::vector<BlockWrite> w = Writes();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].data.size(), 40u);
+  EXPECT_EQ(w[1].data.size(), 16u);
+}
+
 // A linked XAL output gets the source's settings, latency, curves and first 256 taps; its
 // later taps keep their values.
 TEST_F(XoverTest, LinkLoadXalCopiesTheFirWithoutRecomputing) {
