@@ -172,7 +172,16 @@ std::int32_t BridgeClient::Receive(QByteArray& reply) {
     s.reader.Append(socket->readAll());
     if (auto frame = s.reader.Next()) {
       if (frame->kind == bridge::FrameKind::Command) {
-        s.queued.push_back(std::move(*frame));
+        // Answered at once: the server may be waiting for this answer while we wait for ours.
+        if (ServerCommandReceived && !s.dispatching) {
+          s.currentCounter = frame->counter;
+          s.dispatching = true;
+          ServerCommandReceived(static_cast<double>(frame->counter), frame->data);
+          if (!state_) return bridge::LinkError;  // the handler disconnected
+          s.dispatching = false;
+        } else {
+          s.queued.push_back(std::move(*frame));
+        }
         continue;
       }
       if (frame->kind != bridge::FrameKind::Reply) {

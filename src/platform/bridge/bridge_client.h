@@ -34,7 +34,9 @@ class BridgeClient {
   // Sends one command to the server.
   std::int32_t Send(const QByteArray& message);
   // Waits for the server's reply to the last command sent and puts it into `reply`, which
-  // the caller sized to the expected length. WrongLength when the reply has another length
+  // the caller sized to the expected length. A command of the server that arrives meanwhile
+  // is raised at once (unless one is being handled), so that neither side waits on the
+  // other. WrongLength when the reply has another length
   // (the bytes that came are copied, the rest is zero; LastReply() holds them as sent).
   std::int32_t Receive(QByteArray& reply);
   // Answers the server's command being handled.

@@ -200,6 +200,34 @@ TEST_F(BridgeFixture, ServerCommandAnsweredWrongLengthTimeOutAndLateReplyDropped
   EXPECT_TRUE(SpinUntil([&] { return disconnected_.size() == 1; }));
 }
 
+TEST_F(BridgeFixture, ServerCommandDuringTheClientsWaitIsAnsweredAtOnce) {
+  // The server asks the client something before it answers the client's own command.
+  std::int32_t asked = -1;
+  QByteArray answer(4, '\0');
+  server_.ClientCommandReceived = [&](std::int32_t id, double, const QByteArray& data) {
+    asked = server_.SendCommand(id, "ask?");
+    if (asked == bridge::Ok) asked = server_.ReadReply(id, answer);
+    server_.SendReply(id, data + answer);
+  };
+  server_.SetReplyTimeout(1000);
+  std::int32_t r = -1;
+  QByteArray reply(8, '\0');
+  QElapsedTimer took;
+  took.start();
+  RunPeer([&] {
+    BridgeClient client;
+    client.SetAccessToken(kToken);
+    client.ServerCommandReceived = [&](double, const QByteArray& data) { client.Reply(data.left(3) + "!"); };
+    if (client.Connect(port_, 3, 2000) != bridge::Ok) return;
+    client.Send("req:");
+    r = client.Receive(reply);
+  });
+  EXPECT_EQ(asked, bridge::Ok);
+  EXPECT_EQ(r, bridge::Ok);
+  EXPECT_EQ(reply, "req:ask!");
+  EXPECT_LT(took.elapsed(), 900);  // no wait ran into its time-out
+}
+
 TEST_F(BridgeFixture, BrokenStreamsAndSilentConnectionsClosedServerGoesOn) {
   server_.SetHelloTimeout(100);
   struct Case { const char* what; QByteArray bytes; };
