@@ -6,8 +6,6 @@
 #include "link/plugin/state.h"
 #include "link/transport/device_table.h"
 
-std::array<QString, 33> ProgramCaption;
-
 namespace editor {
 
 namespace {

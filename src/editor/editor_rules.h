@@ -10,8 +10,9 @@
 
 #include "platform/gui/gui.h"
 
-// Per slot, the program part of the editor's title (" - P3: LIVE").
-extern std::array<QString, 33> ProgramCaption;
+// ProgramCaption, per slot the program part of the editor's title (" - P3: LIVE"), is
+// device management's: the automatic re-read writes it too.
+#include "devices/auto_update.h"
 
 namespace editor {
 
