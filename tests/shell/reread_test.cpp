@@ -357,6 +357,28 @@ TEST_F(RereadTest, OnlyCopiesReadInThisCallAreTakenOver) {
   EXPECT_EQ(ProgramTable[kSlot], before);
 }
 
+TEST_F(RereadTest, MaskBitsBeyondTheChannelsAndThePluginBitOfASmallModelReadNothing) {
+  // Two inputs, four outputs, no plug-in area.
+  emulator::Identity small;
+  small.modelType = 0;
+  emu_.SetIdentity(ep_, 0, small);
+  DeviceTable[kSlot].ModelType = 0;
+  ASSERT_TRUE(ReadAllFromDevice(kSlot));
+  emu_.ClearLog();
+  Edit([](emulator::Device& d) { emulator::RaiseChangeNotice(d, 0xFF, 0xFF); });
+  shell::MeterTick();
+  std::set<std::uint32_t> firs;
+  for (const emulator::FrameRecord& f : emu_.Frames()) {
+    if (f.Command() != CmdBlockRead) continue;
+    const std::uint8_t* b = f.Frame();
+    const std::uint32_t at = (std::uint32_t(b[4]) << 16) | (std::uint32_t(b[5]) << 8) | b[6];
+    EXPECT_NE(at, 4096u);    // plug-in head
+    EXPECT_FALSE(at >= 0x6800 && at < 0x8000) << at;  // plug-in coefficients
+    if (at >= 8192 && at < 8192 + 12 * 1536) firs.insert((at - 8192) / 1536);
+  }
+  EXPECT_EQ(firs, (std::set<std::uint32_t>{0, 1, 4, 5, 6, 7}));
+}
+
 TEST_F(RereadTest, LabHearsOfModeAndBypassChangesOnItsChannel) {
   OpenEditor(6);
   std::vector<int> notices;
