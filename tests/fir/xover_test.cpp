@@ -207,10 +207,13 @@ TEST_F(XoverTest, LinkLoadXoverModeCopiesOnlyWhereTheModeDiffers) {
   SyncModes();
   blocks::LinkLoadXoverMode(1, 4);
   EXPECT_EQ(P().OutXoverMode(2), 1);
-  const std::vector<Frame> sent = Sent();
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back(), F8(CmdSetEqMode, {1, 2, 1}));
-  for (const Frame& f : sent) EXPECT_TRUE(f.command == CmdBlockWrite || f.command == CmdSetEqMode) << f;
+  // The XAL FIR of output 3 (latency and mask, low-latency mask, low-pass frequencies,
+  // taps in two chunks), then its mode.
+  const std::vector<emulator::FrameRecord> frames = emu.Frames();
+  ASSERT_EQ(frames.size(), 6u);
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(frames[k].Command(), CmdBlockWrite) << k;
+  EXPECT_EQ(frames[5].Command(), CmdSetEqMode);
+  EXPECT_EQ(Bytes(frames[5].Frame() + 4, frames[5].Frame() + 12), (Bytes{1, 2, 1, 0, 0, 0, 0, 0}));
   EXPECT_GT(P().OutFirLatencyLow(2), 0);
   EXPECT_EQ(DeviceByte(948 + 2), 1);
   EXPECT_EQ(frameView.latencyLinks, 2);  // also for the output that had the mode
