@@ -171,6 +171,7 @@ TEST_F(LayoutTest, BlockStripsAndLinePointsByGroup) {
       EXPECT_EQ(Wd(W::Label200, 4 + j), 675);
     }
     EXPECT_EQ(L(W::PicRoutInOut, 1), 7665);
+    EXPECT_EQ(form.Height(W::Label200, 4 + g.outputs - 1), 255);
     EXPECT_EQ(Wd(W::PicRoutInOut, 1), 1590);
     EXPECT_EQ(T(W::Label17, 0), g.inTops[0] - 390);
     EXPECT_EQ(T(W::Label17, 3), 30);
@@ -184,6 +185,20 @@ TEST_F(LayoutTest, BlockStripsAndLinePointsByGroup) {
     ASSERT_GE(form.fronts.size(), 2u);
     EXPECT_EQ(form.fronts.back(), (editor::ControlKey{W::PicRoutInOut, 2}));
   }
+}
+
+// An output label centres with the height it had, then takes 255; all keep the first
+// label's Left.
+TEST_F(LayoutTest, OutputLabelsCentreWithTheirOldHeight) {
+  form.SetHeight(W::Label200, 6, 300);
+  form.SetLeft(W::Label200, 4, 900);
+  form.SetLeft(W::Label200, 9, 100);
+  UseType(4);
+  editor::ArrangeBlockStrips(kSlot, 4);
+  EXPECT_EQ(T(W::Label200, 6), OutputLineY[kSlot][2] - 150);
+  EXPECT_EQ(form.Height(W::Label200, 6), 255);
+  EXPECT_EQ(T(W::Label200, 7), OutputLineY[kSlot][3] - 127.5);
+  for (int i = 4; i < 12; ++i) EXPECT_EQ(L(W::Label200, i), 900) << i;
 }
 
 // The routing and mix matrices: cells shown, their places and the guide lines' ends.

@@ -28,11 +28,11 @@ TEST_F(LayoutGallery, GroupsFamiliesAndPages) {
   editor::InstallLayoutHooks();
   editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
   const char* groups[] = {"2x4", "4x4", "2x6", "3x6", "4x8"};
-  for (std::uint8_t type : {0, 2, 3, 4}) {
+  // Every group of the first family; one group of each other family.
+  for (std::uint8_t type : {0, 1, 2, 3, 4, 8, 12}) {
     Shot(kBig, type, 13, QStringLiteral("%1_type%2_levels").arg(groups[type % 5]).arg(type));
     Shot(kBig, type, 12, QStringLiteral("%1_type%2_routing").arg(groups[type % 5]).arg(type));
   }
-  Shot(kBig, 11, 12, QStringLiteral("4x4_type11_routing"));
   for (std::uint8_t mode = 0; mode < 4; ++mode)
     for (std::uint8_t type : {4, 9}) {
       FirTable[kBig].InpEqPageOpen[1] = 1;
