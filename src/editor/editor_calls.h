@@ -5,7 +5,6 @@
 // Each does nothing (or answers "nothing happened") until its owner installs it; tests
 // install recording fakes.
 
-#include <QString>
 #include <cstdint>
 #include <functional>
 
@@ -61,20 +60,21 @@ struct WindowCalls {
   std::function<void()> ShowDynEq;
   std::function<void(std::int16_t slot)> InitFormDynEQ;
   std::function<void()> RaiseDynEq;
-  // The lab: start it for the slot's selected channel (true when the process started),
-  // and whether a lab client is connected to the bridge.
+  // The lab: start it for the slot's selected channel (true when the process started; the
+  // start sets LabLink and leaves no hand-over file when it fails), and whether a lab is
+  // starting or connected (the ZOV button then does nothing).
   std::function<bool(std::int16_t slot)> StartLabProgram;
-  std::function<bool()> LabClientConnected;
-  // LabLink = (channel, slot) once a start succeeded; the hand-over file's path (removed
-  // when a start fails).
-  std::function<void(std::int16_t ch, std::int16_t slot)> SetLabLink;
-  std::function<QString()> HandoverFile;
+  std::function<bool()> LabBusy;
 };
 extern WindowCalls Calls;
 
 // Members of the editor window that lower libraries call (installed by the window).
 struct EditorWindowHooks {
   std::function<void(std::int16_t slot, std::int16_t page)> SetPageTab;
+  // The bridge's events for the lab's slot: its client connected (the ZOV button's pointers
+  // back to normal); it disconnected or its process ended unconnected (the button idle).
+  std::function<void(std::int16_t slot)> LabClientConnected;
+  std::function<void(std::int16_t slot)> LabClientDisconnected;
 };
 extern EditorWindowHooks EditorWindow;
 

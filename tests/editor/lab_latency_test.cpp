@@ -1,8 +1,5 @@
 // The ZOV button's lab start and the latency row.
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "link/transport/transport.h"
 #include "ui/controls/uc_button.h"
 #include "ui/controls/uc_latency_link.h"
@@ -11,73 +8,72 @@
 namespace editor_window_test {
 namespace {
 
+// The lab start as the bridge offers it: busy from a start until the lab's client goes
+// away, the file written by the start and removed by it when the process does not start.
 class LabStart : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
     Open(kBig);
     W().SetPageTab(kBig, 1);
-    editor::Calls.HandoverFile = [this] { return dir_.filePath("Bin/bin.ini"); };
-    QDir().mkpath(dir_.filePath("Bin"));
-    editor::Calls.LabClientConnected = [this] { return connected_; };
-    editor::Calls.SetLabLink = [this](std::int16_t ch, std::int16_t s) { link_ = {ch, s}; };
+    editor::Calls.LabBusy = [this] { return starting_ || connected_; };
     editor::Calls.StartLabProgram = [this](std::int16_t s) {
       ++starts_;
-      QFile f(dir_.filePath("Bin/bin.ini"));
-      EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write("x");
       EXPECT_EQ(s, kBig);
+      starting_ = startWorks_;
       return startWorks_;
     };
   }
+  void Connect() {
+    starting_ = false, connected_ = true;
+    W().LabClientConnected(kBig);
+  }
+  void Gone() {
+    starting_ = connected_ = false;
+    W().LabClientDisconnected(kBig);
+  }
   UCButton& Aeq() { return *W().ControlAs<UCButton>("UCButtonAEQ"); }
-  QTemporaryDir dir_;
-  bool connected_ = false, startWorks_ = true;
+  bool starting_ = false, connected_ = false, startWorks_ = true;
   int starts_ = 0;
-  std::pair<std::int16_t, std::int16_t> link_{-1, -1};
 };
 
 TEST_F(LabStart, IdleStartingConnectedIdle) {
   RtaOpen[8] = -1;
+  DynEqOpen[9] = -1;
   W().UCButtonAEQClick();
   EXPECT_EQ(starts_, 1);
   EXPECT_EQ(RtaOpen[8], 0) << "the analyser of any device closes";
-  EXPECT_EQ(link_, std::make_pair(std::int16_t(1), kBig));
+  EXPECT_EQ(DynEqOpen[9], 0);
   EXPECT_EQ(Aeq().myStatus, 1);
   EXPECT_EQ(Aeq().PointerCode(), 11);
   EXPECT_EQ(W().cursor().shape(), Qt::WaitCursor);
   W().UCButtonAEQClick();
   EXPECT_EQ(starts_, 1) << "no second lab while one starts";
 
-  connected_ = true;
-  W().LabClientConnected(kBig);
+  Connect();
   EXPECT_EQ(Aeq().myStatus, 1);
   EXPECT_EQ(Aeq().PointerCode(), 99);
   EXPECT_EQ(W().cursor().shape(), Qt::ArrowCursor);
   W().UCButtonAEQClick();
   EXPECT_EQ(starts_, 1) << "one lab at a time";
 
-  connected_ = false;
-  W().LabClientDisconnected(kBig);
+  Gone();
   EXPECT_EQ(Aeq().myStatus, 0);
   W().UCButtonAEQClick();
   EXPECT_EQ(starts_, 2) << "idle again";
-  // A lab that ends without connecting frees the button too.
-  W().LabClientDisconnected(kBig);
+  Gone();  // a lab that ends without connecting frees the button too
   EXPECT_EQ(Aeq().myStatus, 0);
-  W().UCButtonAEQClick();
-  EXPECT_EQ(starts_, 3);
+  EXPECT_EQ(Aeq().PointerCode(), 99);
 }
 
-TEST_F(LabStart, AFailedStartLeavesNoHandoverFileAndAnIdleButton) {
+TEST_F(LabStart, AFailedStartLeavesAnIdleButton) {
   startWorks_ = false;
   RtaOpen[8] = -1;
   W().UCButtonAEQClick();
   EXPECT_EQ(starts_, 1);
-  EXPECT_FALSE(QFile::exists(dir_.filePath("Bin/bin.ini")));
   EXPECT_EQ(Aeq().myStatus, 0);
   EXPECT_EQ(Aeq().PointerCode(), 99);
-  EXPECT_EQ(link_.second, -1);
+  EXPECT_EQ(W().cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(RtaOpen[8], 0) << "closed also when the start fails";
   W().UCButtonAEQClick();
   EXPECT_EQ(starts_, 2);

@@ -3,6 +3,8 @@
 
 #include <QTimer>
 
+#include "blocks/refresh.h"
+#include "editor/layout_install.h"
 #include "editor/windows/frm_warning.h"
 #include "window_fixture.h"
 
@@ -18,6 +20,9 @@ class Gallery : public WindowFixture {
 };
 
 TEST_F(Gallery, DevicesAndPages) {
+  // As at start-up: the layout and the block routines' refresh.
+  editor::InstallLayoutHooks();
+  editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
   struct Shot {
     std::int16_t slot;
     std::int16_t page;

@@ -7,6 +7,7 @@
 
 #include "editor/hooks.h"
 #include "editor/editor_calls.h"
+#include "editor/eq_panel.h"
 #include "editor/windows/editor_widgets.h"
 #include "ui/common/display.h"
 #include "ui/controls/boxed_fader.h"
@@ -149,6 +150,52 @@ int FrmEditDevice::ControlCount() const {
 }
 
 // --- meters -----------------------------------------------------------------------------
+
+double FrmEditDevice::GeometryOf(const QString& name, int index, Geo g) const {
+  const Entry* e = Find(name, index);
+  if (!e) return 0;
+  switch (g) {
+    case Geo::Left: return e->left;
+    case Geo::Top: return e->top;
+    case Geo::Width: return e->width;
+    case Geo::Height: return e->height;
+  }
+  return 0;
+}
+
+void FrmEditDevice::SetGeometryOf(const QString& name, int index, Geo g, double twips) {
+  Entry* e = Find(name, index);
+  if (!e) return;
+  switch (g) {
+    case Geo::Left: e->left = twips; break;
+    case Geo::Top: e->top = twips; break;
+    case Geo::Width: e->width = twips; break;
+    case Geo::Height: e->height = twips; break;
+  }
+  Place(*e);
+}
+
+bool FrmEditDevice::IsShown(const QString& name, int index) const {
+  const Entry* e = Find(name, index);
+  return e && !e->widget->isHidden();
+}
+
+void FrmEditDevice::Show(const QString& name, int index, bool visible) {
+  if (Entry* e = Find(name, index)) e->widget->setVisible(visible);
+}
+
+void FrmEditDevice::SetLabelText(const QString& name, int index, const QString& text) {
+  if (auto* l = ControlAs<QLabel>(name, index)) l->setText(text);
+}
+
+int FrmEditDevice::StatusOf(const QString& name, int index) const {
+  if (auto* b = ControlAs<UCButton>(name, index)) return b->myStatus;
+  return -1;
+}
+
+void FrmEditDevice::SetStatusOf(const QString& name, int index, int status, const QString& caption) {
+  if (auto* b = ControlAs<UCButton>(name, index)) b->eStatus(std::int16_t(status), caption);
+}
 
 void FrmEditDevice::MeterPrint(int index, float value) {
   if (auto* m = ControlAs<UCBarMeterHCtrl>(QStringLiteral("UCMeterLev"), index)) m->printMeter(value);
@@ -346,7 +393,7 @@ void FrmEditDevice::SetAllPosCursor(std::int16_t slot, std::int16_t channel) {
   if (PlotWindow.SetAllPosCursor) PlotWindow.SetAllPosCursor(slot, channel);
 }
 
-void FrmEditDevice::ArrangeEqPanel(std::int16_t, std::int16_t) {}
+void FrmEditDevice::ArrangeEqPanel(std::int16_t slot, std::int16_t channel) { editor::ArrangeEqPanel(slot, channel); }
 
 void FrmEditDevice::ApplyLatencyLink(std::int16_t slot) {
   if (Layout.AlignOutputLatency) Layout.AlignOutputLatency(slot);

@@ -33,13 +33,14 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   // Public procedures.
   void InitGUI(std::int16_t slot);
   void refreshLanguageFrm(std::int16_t slot);
-  void SetPageTab(std::int16_t slot, std::int16_t page);
+  void SetPageTab(std::int16_t slot, std::int16_t page) override;
   void SetPageChannel(std::int16_t slot, std::int16_t ch);
   void ShowLatencySelection(std::int16_t which);
   void PlotClickTrakes(std::int16_t index);
   void PlotClickView();
   void SendIdentifyBlink();
-  // The bridge's client events for the slot the lab works on.
+  // The bridge's events for the slot the lab works on: the lab connected; it disconnected
+  // or ended without connecting.
   void LabClientConnected(std::int16_t slot);
   void LabClientDisconnected(std::int16_t slot);
 
@@ -71,6 +72,15 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   QString ToolTipOf(const QString& name, int index = 0) const;
   int ControlCount() const;
 
+  // Plain access by name for the main window's meter drawing (twips; statuses of buttons).
+  enum class Geo { Left, Top, Width, Height };
+  double GeometryOf(const QString& name, int index, Geo g) const;
+  void SetGeometryOf(const QString& name, int index, Geo g, double twips);
+  bool IsShown(const QString& name, int index) const;
+  void Show(const QString& name, int index, bool visible);
+  void SetLabelText(const QString& name, int index, const QString& text);
+  int StatusOf(const QString& name, int index) const;
+  void SetStatusOf(const QString& name, int index, int status, const QString& caption);
   // What the meter drawing reads and writes (shell's meter controls, by name).
   void MeterPrint(int index, float value);
   std::int32_t MeterColour(const QString& name, int index) const;
@@ -107,13 +117,12 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   void SetAllPosCursor(std::int16_t slot, std::int16_t channel) override;
   void ArrangeEqPanel(std::int16_t slot, std::int16_t channel) override;
   void ApplyLatencyLink(std::int16_t slot) override;
-  // (newer members of the view: they forward to the layout hooks)
-  void RefreshChannelControls(std::int16_t slot);
-  void RefreshChannelNames(std::int16_t slot);
-  void ApplyEditorLocks(std::int16_t slot);
-  void ShowHideAppDsp(int input, bool visible);
-  void ResetCursorBig();
-  void RefreshTrakes(std::int16_t slot, std::int16_t channel);
+  void RefreshChannelControls(std::int16_t slot) override;
+  void RefreshChannelNames(std::int16_t slot) override;
+  void ApplyEditorLocks(std::int16_t slot) override;
+  void ShowHideAppDsp(int input, bool visible) override;
+  void ResetCursorBig() override;
+  void RefreshTrakes(std::int16_t slot, std::int16_t channel) override;
 
   // EditorForm
   double Left(W, int index) const override;
@@ -193,8 +202,6 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   QHash<QString, std::map<int, Entry>> controls_;
   bool closing_ = false;
   bool identifyDown_ = false;
-  // A started lab that has not connected yet (or exited): no second start meanwhile.
-  bool labStarting_ = false;
 };
 
 // Fills the device-management, image and editor hooks the editor window owns and the

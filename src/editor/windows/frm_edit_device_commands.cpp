@@ -1,5 +1,4 @@
 // The editor window's command icons, channel presets, identify icon and lab start.
-#include <QFile>
 #include <QGuiApplication>
 
 #include "devices/hooks.h"
@@ -285,36 +284,25 @@ void FrmEditDevice::SetBusyPointer(bool busy) {
 
 void FrmEditDevice::UCButtonAEQClick() {
   ResetCursorBig();
-  if (Calls.LabClientConnected && Calls.LabClientConnected()) return;
-  // One lab at a time: a start in progress waits for its client (or its exit).
-  if (labStarting_) return;
+  // One lab at a time, also while one is starting (it connects or exits in a moment).
+  if (Calls.LabBusy && Calls.LabBusy()) return;
   auto* b = ControlAs<UCButton>(S("UCButtonAEQ"));
   SetBusyPointer(true);
   if (b) b->eStatus(1, T("StrAEQ"));
   CloseRtaWindow();
   CloseDynEqWindow();
-  const std::int16_t s = CurrentDevice;
-  const bool started = Calls.StartLabProgram && Calls.StartLabProgram(s);
-  if (started) {
-    labStarting_ = true;
-    if (Calls.SetLabLink) Calls.SetLabLink(SelectedChannel[std::size_t(s)], s);
-    return;
-  }
-  const QString handover = Calls.HandoverFile ? Calls.HandoverFile() : QString();
-  if (!handover.isEmpty() && QFile::exists(handover)) QFile::remove(handover);
+  if (Calls.StartLabProgram && Calls.StartLabProgram(CurrentDevice)) return;
   if (b) b->eStatus(0, T("StrAEQ"));
   SetBusyPointer(false);
 }
 
 void FrmEditDevice::LabClientConnected(std::int16_t slot) {
-  labStarting_ = false;
   if (slot < 1 || slot > 32 || DeviceTable[std::size_t(slot)].InUse == 0 || DeviceTable[std::size_t(slot)].EditorOpen == 0)
     return;
   SetBusyPointer(false);
 }
 
 void FrmEditDevice::LabClientDisconnected(std::int16_t slot) {
-  labStarting_ = false;
   if (slot < 1 || slot > 32 || DeviceTable[std::size_t(slot)].InUse == 0 || DeviceTable[std::size_t(slot)].EditorOpen == 0)
     return;
   if (auto* b = ControlAs<UCButton>(S("UCButtonAEQ"))) b->eStatus(0, T("StrAEQ"));

@@ -480,6 +480,15 @@ void InstallEditorWindowHooks() {
     plot->setGeometry(0, 0, frame->width(), frame->height());
     plot->show();
   };
+  EditorWindow.SetPageTab = [](std::int16_t slot, std::int16_t page) {
+    if (FrmEditDevice* w = FrmEditDevice::Current()) w->SetPageTab(slot, page);
+  };
+  EditorWindow.LabClientConnected = [](std::int16_t slot) {
+    if (FrmEditDevice* w = FrmEditDevice::Current()) w->LabClientConnected(slot);
+  };
+  EditorWindow.LabClientDisconnected = [](std::int16_t slot) {
+    if (FrmEditDevice* w = FrmEditDevice::Current()) w->LabClientDisconnected(slot);
+  };
   Hooks.PlotClickTrakes = [](std::int16_t i) {
     if (FrmEditDevice* w = FrmEditDevice::Current()) w->PlotClickTrakes(i);
   };
@@ -511,6 +520,7 @@ void ResetEditorWindowHooks() {
   devices::Hooks.OutPresetLabelWidth = nullptr;
   devices::Hooks.DockPlotIfFloating = nullptr;
   devices::Hooks.ShowPlotInEditor = nullptr;
+  EditorWindow = {};
   Hooks.PlotClickTrakes = nullptr;
   Hooks.PlotClickView = nullptr;
   Hooks.FrameParPlot = nullptr;

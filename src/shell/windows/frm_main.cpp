@@ -7,11 +7,15 @@
 #include "devices/windows/install.h"
 #include "devices/device_slots.h"
 #include "devices/hooks.h"
+#include "blocks/refresh.h"
+#include "editor/editor_calls.h"
 #include "editor/layout_install.h"
+#include "editor/windows/frm_edit_device.h"
 #include "editor/windows/frm_plot_edit.h"
 #include "plots/state.h"
 #include "shell/commands.h"
 #include "shell/hooks.h"
+#include "shell/meter.h"
 #include "shell/state.h"
 #include "tables/name_tables.h"
 #include "tables/startup.h"
@@ -35,6 +39,57 @@ using lang::MainControl;
 constexpr int Px(int twips) { return ui::TwipsToPixels(twips); }
 
 std::size_t M(SharedMenu m) { return std::size_t(m); }
+
+// The meter drawing's view of the editor window, by the window's control names; nothing
+// while no editor is open.
+class EditorMeterView : public shell::MeterView {
+ public:
+  using Ctl = shell::MeterCtl;
+  using Geo = editor::FrmEditDevice::Geo;
+  static QString Name(Ctl c) {
+    static const char* const names[] = {"UCMeterLev", "ShapeLedClip", "ShapeLedLim", "ImageLedLim",
+                                        "LabelCmpMeter", "LabelActivity", "ImageLedClip", "ImageLedLimCmp",
+                                        "UCSliderHLim", "LblBtn", "UCBtnAppDynEqEdit", "ImageLed", "ImageVuMeter"};
+    return QString::fromLatin1(names[int(c)]);
+  }
+  static editor::FrmEditDevice* W() { return editor::FrmEditDevice::Current(); }
+  void PrintMeter(Ctl, int i, float v) override {
+    if (W()) W()->MeterPrint(i, v);
+  }
+  std::int32_t Colour(Ctl c, int i) const override { return W() ? W()->MeterColour(Name(c), i) : -1; }
+  void SetColour(Ctl c, int i, std::int32_t bgr) override {
+    if (W()) W()->SetMeterColour(Name(c), i, bgr);
+  }
+  int Picture(Ctl c, int i) const override { return W() ? W()->MeterPicture(Name(c), i) : -1; }
+  void SetPicture(Ctl c, int i, int p) override {
+    if (W()) W()->SetMeterPicture(Name(c), i, p);
+  }
+  bool Visible(Ctl c, int i) const override { return W() && W()->IsShown(Name(c), i); }
+  void SetVisible(Ctl c, int i, bool v) override {
+    if (W()) W()->Show(Name(c), i, v);
+  }
+  double Top(Ctl c, int i) const override { return W() ? W()->GeometryOf(Name(c), i, Geo::Top) : 0; }
+  void SetTop(Ctl c, int i, double t) override {
+    if (W()) W()->SetGeometryOf(Name(c), i, Geo::Top, t);
+  }
+  double Height(Ctl c, int i) const override { return W() ? W()->GeometryOf(Name(c), i, Geo::Height) : 0; }
+  void SetHeight(Ctl c, int i, double t) override {
+    if (W()) W()->SetGeometryOf(Name(c), i, Geo::Height, t);
+  }
+  double Width(Ctl c, int i) const override { return W() ? W()->GeometryOf(Name(c), i, Geo::Width) : 0; }
+  void SetWidth(Ctl c, int i, double t) override {
+    if (W()) W()->SetGeometryOf(Name(c), i, Geo::Width, t);
+  }
+  QString Text(Ctl c, int i) const override { return W() ? W()->LabelText(Name(c), i) : QString(); }
+  void SetText(Ctl c, int i, const QString& t) override {
+    if (W()) W()->SetLabelText(Name(c), i, t);
+  }
+  int Status(Ctl c, int i) const override { return W() ? W()->StatusOf(Name(c), i) : -1; }
+  void SetStatus(Ctl c, int i, int status, const QString& caption) override {
+    if (W()) W()->SetStatusOf(Name(c), i, status, caption);
+  }
+};
+EditorMeterView gEditorMeters;
 
 // Item counts once the start-up has created them.
 int FullCount(SharedMenu m) {
@@ -346,6 +401,9 @@ void FrmMain::InstallHooks() {
   InstallDeviceWindows(client_);
   editor::InstallPlotWindowHooks();
   editor::InstallLayoutHooks();
+  editor::InstallEditorWindowHooks();
+  editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
+  shell::MeterViews.Editor = &gEditorMeters;
   RegisterDeviceWindow(toolbar_, DeviceWindowKind::Toolbar);
 }
 
