@@ -80,6 +80,23 @@ class EqPanelTest : public LayoutTest {
       // mode 1 and at the FIR section in mode 3.
       EXPECT_EQ(L(W::ShapeParEq, 1), c.peqWidth + 30);
     }
+    // Shown band frames do not overlap and stand inside their section, before its buttons'
+    // row ends; the FIR section follows the last section.
+    double lastRight = -1;
+    for (int i : std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                  26, 27, 28, 29, 30, 0, 1, 2, 3, 4, 5, 6}) {
+      if (!V(W::FramePEQInp, i)) continue;
+      const bool target = hasTarget && i <= 6;
+      const int section = target ? 1 : 0;
+      const double left = L(W::FramePEQInp, i), right = left + Wd(W::FramePEQInp, i);
+      if (i == 0 || (hasTarget && i == 7)) lastRight = -1;
+      EXPECT_GT(left, lastRight) << i;
+      lastRight = right;
+      EXPECT_GE(left, L(W::ShapeParEq, section)) << i;
+      EXPECT_LE(right, L(W::ShapeParEq, section) + Wd(W::ShapeParEq, section)) << i;
+    }
+    const double sectionsEnd = L(W::ShapeParEq, hasTarget ? 1 : 0) + Wd(W::ShapeParEq, hasTarget ? 1 : 0);
+    EXPECT_EQ(sectionsEnd + (c.fir ? 30 + Wd(W::FrameInpFIR, 0) : 0), 18570);
     EXPECT_EQ(V(W::FrameInpFIR, 0), c.fir);
     if (c.fir) { EXPECT_EQ(L(W::FrameInpFIR, 0), 15585); }
     // The strip's EQ block: PEQ, TARGET, FIR sub-frames stacked from its bottom.
