@@ -189,6 +189,23 @@ TEST_F(ScriptedBridge, UnknownCodesFromTheHostGetNoReplyAndNoBox) {
   EXPECT_TRUE(testing_support::TestGui().Boxes().empty());
 }
 
+TEST_F(ScriptedBridge, ANoticeDuringARequestIsAnsweredAtOnce) {
+  std::atomic<std::int32_t> result{-1};
+  QByteArray echo(6, 0);
+  server.SetScript([&](BridgeServer& s, std::int32_t conn, const QByteArray& m) {
+    s.SendCommand(conn, QByteArray::fromHex("049923000003"));
+    result = s.ReadReply(conn, echo);
+    return std::optional(Answer(m, 1));
+  });
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 36, 0, 2));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(echo, QByteArray::fromHex("049923000003"));
+  EXPECT_EQ(lab::ChannelLocked, 1);
+  EXPECT_LT(t.elapsed(), 1000);
+}
+
 TEST_F(ScriptedBridge, TheServerGoingAwayEndsTheLab) {
   server.SetScript([](BridgeServer& s, std::int32_t conn, const QByteArray&) {
     s.DisconnectClient(conn);
