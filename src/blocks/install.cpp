@@ -2,6 +2,7 @@
 
 #include "blocks/eq_compare.h"
 #include "blocks/levels.h"
+#include "blocks/refresh_install.h"
 #include "blocks/reread_hooks.h"
 #include "devices/hooks.h"
 #include "fir/device_writes.h"
@@ -18,6 +19,7 @@ void InstallBlockHooks() {
   devices::Hooks.AllocEqMemories = AllocEqMemories;
   devices::Hooks.FreeEqMemories = FreeEqMemories;
   InstallRereadHooks();
+  InstallRefreshHooks();
   devices::Hooks.LoadOutputFir = LoadOutputFir;
   devices::Hooks.LoadXalCrossover = LoadXalCrossover;
   fir::InstallImageHooks();

@@ -38,12 +38,7 @@ class ChannelCopyTest : public BlocksFixture {
   }
   Strings Frames() { return Trace(emu); }
   // The device takes the image as it stands (what a whole-program write would leave).
-  void SyncDevice() {
-    std::array<std::uint8_t, image::kProgramImageSize> bytes{};
-    image::PackProgramBytes(P(), bytes);
-    emu.WriteMemory(ep_, 0, 192, Bytes(bytes.begin(), bytes.end()));
-    emu.ClearLog();
-  }
+  void SyncDevice() { blocks_testing::SyncDevice(emu, ep_, P()); }
   // Image and device agree on the whole current program.
   void ExpectDeviceHoldsImage() {
     ReadBack();

@@ -94,6 +94,14 @@ inline std::vector<std::string> DifferingFields(const ProgramRecord& a, const Pr
   return out;
 }
 
+// The device's current program set to the image as it stands, the log cleared.
+inline void SyncDevice(emulator::Emulator& emu, int endpoint, const ProgramRecord& p) {
+  std::array<std::uint8_t, image::kProgramImageSize> bytes{};
+  image::PackProgramBytes(p, bytes);
+  emu.WriteMemory(endpoint, 0, 192, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  emu.ClearLog();
+}
+
 // A recording editor view that also counts the editor procedures block editing calls.
 template <class Base>
 struct ProcedureView : Base {
