@@ -43,6 +43,7 @@ TEST_F(Gallery, DevicesAndPages) {
   }
   LanguageIndex = 1;
   BuildLanguageTables();
+  SelectedPage[kBig] = 12;
   W().InitGUI(kBig);
   Save(W(), "4x8_routing_chinese");
 }

@@ -61,6 +61,13 @@ EdLabel* FrmWarningBase::AddLabel(int index, int left, int top, const QString& t
   l->setFont(f);
   l->SetForeColour(kText);
   l->setText(text);
+  // A text wider than the box less both margins takes a smaller font rather than run off
+  // the edge (the screen font is wider than the one the sizes were made for).
+  const int room = width() - 2 * Px(left);
+  while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(text) > room) {
+    f.setPointSizeF(f.pointSizeF() - 0.25);
+    l->setFont(f);
+  }
   l->adjustSize();
   labels_[index] = l;
   return l;
