@@ -55,14 +55,14 @@ std::complex<double> Prototype(int code, std::int16_t side, double hz, int k, bo
 
 // A Linkwitz-Riley pair split between two outputs (one without low pass, one without high
 // pass) adds up flat, in both forms: the FIRs' sum follows the prototypes' sum within
-// 0.01 dB (0.05 dB in the low-latency form), and that sum is flat within 0.15 dB (the
-// engine's LR48 sections are 0.13 dB down at the crossover). Each output's latency is the
-// designer's.
+// 0.01 dB from 20 Hz to 20 kHz, and that sum is flat within 0.15 dB (0.003 dB for LR24;
+// the engine's LR48 sections are 0.13 dB down at the crossover). Each output's latency is
+// the designer's.
 TEST_F(XalTest, ComplementaryLinkwitzRileyOutputsSumFlat) {
   struct Case {
     int code, hz, lowLatency;
     double toleranceDb;
-  } cases[] = {{7, 2000, 0, 0.01}, {12, 1000, 0, 0.01}, {7, 2000, 1, 0.05}, {12, 3000, 1, 0.05}};
+  } cases[] = {{7, 2000, 0, 0.01}, {12, 1000, 0, 0.01}, {7, 2000, 1, 0.01}, {12, 3000, 1, 0.01}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " at " << c.hz << " Hz, low latency " << c.lowLatency);
     SetXal(4, c.code, c.hz, 0, 20000, c.lowLatency);  // high pass only
