@@ -10,6 +10,7 @@
 #include "editor/design_form.h"
 #include "editor/latency.h"
 #include "editor/layout.h"
+#include "editor/editor_calls.h"
 #include "editor/layout_install.h"
 #include "devices/hooks.h"
 #include "editor/locks.h"
@@ -293,6 +294,16 @@ TEST_F(RefreshTest, ReReadHooksReachTheEditorProcedures) {
   P()[1760] = 3;
   a.ApplyLatencyLink(kSlot);
   EXPECT_EQ(Sent(), std::vector<Frame>{F8(6, {4, 0, 0, 0, 0, 0, 0, 0})});
+
+  // The editor window's calls.
+  const editor::LayoutHooks& l = editor::Layout;
+  ASSERT_TRUE(l.ArrangeEditorLayout && l.RefreshChannelControls && l.ApplyEditorLocks && l.ApplyLevelsPageLocks &&
+              l.ApplyRoutingPageLocks && l.AlignOutputLatency && l.RefreshChannelNames);
+  Slot(kSlot).ModelType = 0;
+  l.ArrangeEditorLayout(kSlot);
+  EXPECT_FALSE(form.Visible(W::UCBtnPage, 8));
+  EXPECT_EQ(form.Width(W::FramePar, 7), 3810);
+  editor::ResetEditorCalls();
 }
 
 // Latency alignment: set-ups, latencies, texts and the exact alignment frames.
