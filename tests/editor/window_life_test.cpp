@@ -84,6 +84,26 @@ TEST_F(Life, LanguageChangeAndConnectReinitialiseInPlace) {
   EXPECT_EQ(FrmEditDevice::Current(), w);
 }
 
+TEST_F(Life, MeterControlsByTheirNames) {
+  using Geo = FrmEditDevice::Geo;
+  FrmEditDevice* w = Open(kBig);
+  w->SetMeterColour("ShapeLedClip", 0, 0x0000FF);
+  EXPECT_EQ(w->MeterColour("ShapeLedClip", 0), 0x0000FF);
+  w->SetMeterPicture("ImageLedClip", 11, 3);
+  EXPECT_EQ(w->MeterPicture("ImageLedClip", 11), 3);
+  w->SetMeterPicture("UCSliderHLim", 0, 4);
+  EXPECT_EQ(w->MeterPicture("UCSliderHLim", 0), 4);
+  w->SetGeometryOf("LabelCmpMeter", 2, Geo::Height, 315);
+  EXPECT_EQ(w->GeometryOf("LabelCmpMeter", 2, Geo::Height), 315);
+  w->SetLabelText("LabelActivity", 1, "-3.5");
+  EXPECT_EQ(w->LabelText("LabelActivity", 1), QStringLiteral("-3.5"));
+  w->SetStatusOf("UCBtnAppDynEqEdit", 0, 1, "EDIT");
+  EXPECT_EQ(w->StatusOf("UCBtnAppDynEqEdit", 0), 1);
+  EXPECT_EQ(w->MeterColour("NoSuchControl", 0), -1);
+  for (int i = 0; i <= 14; ++i) w->MeterPrint(i, -20.0f);  // every editor level meter exists
+  for (int i = 0; i <= 14; ++i) EXPECT_NE(w->Control("UCMeterLev", i), nullptr) << i;
+}
+
 struct TitleCase {
   std::int16_t linkKind;
   const char* linkText;

@@ -13,6 +13,7 @@
 #include "editor/state.h"
 #include "editor/windows/editor_widgets.h"
 #include "editor/windows/frm_edit_device.h"
+#include "editor/windows/frm_plot_edit.h"
 #include "filters/channel_sum.h"
 #include "link/image/hooks.h"
 #include "link/image/state.h"
@@ -190,7 +191,7 @@ void FrmEditDevice::closeEvent(QCloseEvent* e) {
     ShowClosedEditIcon(slot);
   }
   PlotUnloadAllowed = -1;
-  if (QWidget* plot = PlotWindow.Window ? PlotWindow.Window() : nullptr) {
+  if (QWidget* plot = FrmPlotEdit::Exists() && PlotWindow.Window ? PlotWindow.Window() : nullptr) {
     plot->setParent(nullptr);
     plot->close();
     delete plot;
@@ -480,6 +481,11 @@ void InstallEditorWindowHooks() {
     plot->setGeometry(0, 0, frame->width(), frame->height());
     plot->show();
   };
+  devices::Hooks.ShowProgramPassword = [] {
+    ModalBusy = -1;
+    if (Calls.ShowPwdProgram) Calls.ShowPwdProgram();
+    ModalBusy = 0;
+  };
   EditorWindow.SetPageTab = [](std::int16_t slot, std::int16_t page) {
     if (FrmEditDevice* w = FrmEditDevice::Current()) w->SetPageTab(slot, page);
   };
@@ -520,6 +526,7 @@ void ResetEditorWindowHooks() {
   devices::Hooks.OutPresetLabelWidth = nullptr;
   devices::Hooks.DockPlotIfFloating = nullptr;
   devices::Hooks.ShowPlotInEditor = nullptr;
+  devices::Hooks.ShowProgramPassword = nullptr;
   EditorWindow = {};
   Hooks.PlotClickTrakes = nullptr;
   Hooks.PlotClickView = nullptr;
