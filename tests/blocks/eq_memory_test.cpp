@@ -231,6 +231,23 @@ TEST_F(EqMemoryTest, OutputModeChangeSendsTheSetupAsBlocks) {
   ExpectDeviceHoldsImage();
 }
 
+TEST_F(EqMemoryTest, RecallKeepingTheModeLeavesALinkedOutputOfAnotherModeAlone) {
+  ProgramRecord& p = P();
+  Link({8, 9});
+  p.OutXoverMode(4) = 2, p.OutXoverMode(5) = 3;
+  Fir(kSlot).Taps[9][0] = 0x4242;
+  p.OutPeqGain(5, 1) = 11, p.OutHpFreqLow(5) = 90;
+  StoreEqMemory(kSlot, 8, 0);
+  Fir(kSlot).Taps[8][0] ^= 1;
+  p.OutPeqGain(4, 1) = 50;
+  RecallEqMemory(kSlot, 8, 0);
+  EXPECT_EQ(p.OutXoverMode(5), 3);
+  EXPECT_EQ(p.OutPeqGain(5, 1), 11);
+  EXPECT_EQ(p.OutHpFreqLow(5), 90);
+  EXPECT_EQ(Fir(kSlot).Taps[9][0], 0x4242);
+  EXPECT_EQ(Only(Trace(emu), "apply"), (Strings{"apply 1 4"}));
+}
+
 TEST_F(EqMemoryTest, OutputModesOnRecallKeepingTheMode) {
   ProgramRecord& p = P();
   // Mode 3 stored, recalled while in mode 0: the mode-3 slopes come back.
