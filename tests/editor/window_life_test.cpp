@@ -52,14 +52,17 @@ TEST_F(Life, OpensFromATileSwitchesWithTheFloatingPlotAndClosesWithoutSending) {
 
   // The user closes it.
   w->close();
-  QApplication::processEvents();
   EXPECT_EQ(FrmEditDevice::Current(), nullptr);
   EXPECT_EQ(Slot(kSmall).EditorOpen, 0);
   EXPECT_EQ(Slot(kSmall).EditorWindow, 255);
   EXPECT_FALSE(editor::PlotWindow.Window()->isVisible());
 
-  // Opened again, then closed by the removal of its device.
-  Open(kBig);
+  // Opened again at once, before the closed window is gone: a new one is loaded.
+  FrmEditDevice* again = Open(kBig);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_EQ(CurrentDevice, kBig);
+  // Then closed by the removal of its device.
   RemoveDeviceSlot(kBig);
   QApplication::processEvents();
   EXPECT_EQ(FrmEditDevice::Current(), nullptr);

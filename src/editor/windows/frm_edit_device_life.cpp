@@ -199,6 +199,8 @@ void FrmEditDevice::closeEvent(QCloseEvent* e) {
   PlotUnloadAllowed = 0;
   if (&blocks::View() == static_cast<blocks::EditorView*>(this)) blocks::InstallEditorView(nullptr);
   if (&Form() == static_cast<EditorForm*>(this)) InstallEditorForm(nullptr);
+  // Unloaded from here on: an opener that comes before the deletion loads a new window.
+  if (gWindow == this) gWindow = nullptr;
   e->accept();
 }
 
