@@ -1,6 +1,7 @@
 #include "shell/bridge_server.h"
 
-#include "blocks/view.h"
+#include "devices/hooks.h"
+#include "editor/editor_calls.h"
 #include "devices/state.h"
 #include "link/image/memory_map.h"
 #include "link/image/program_record.h"
@@ -15,7 +16,6 @@
 #include "shell/lab_start.h"
 #include "shell/meter.h"
 #include "shell/state.h"
-#include "ui/language/language.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,7 +29,6 @@ QByteArray ClientReplyBuffer;
 std::unique_ptr<BridgeServer> Server;
 QByteArray LabAccessToken;
 std::int16_t LabAccessSlot = 0;
-BridgeCalls LabCalls;
 
 namespace {
 
@@ -313,10 +312,7 @@ void Server_ClientConnected(std::int32_t ConnId) {
   LabLink = {SelectedChannel[std::size_t(ConnId)], slot};
   LabClientConnected = -1;
   LabConnectedOnce();
-  if (EditorOpenOn(slot)) {
-    blocks::View().SetMousePointer(blocks::Ctl::UCButtonAEQ, 0, 99);
-    if (LabCalls.SetEditorPointer) LabCalls.SetEditorPointer(0);
-  }
+  if (EditorOpenOn(slot) && editor::EditorWindow.LabClientConnected) editor::EditorWindow.LabClientConnected(slot);
 }
 
 void Server_ClientDisconnected(std::int32_t ConnId) {
@@ -324,8 +320,8 @@ void Server_ClientDisconnected(std::int32_t ConnId) {
   LabClientConnected = 0;
   LabLink.Slot = 0;
   ClientConnectedFlags[std::size_t(ConnId)] = 0;
-  if (EditorOpenOn(slot))
-    blocks::View().SetStatus(blocks::Ctl::UCButtonAEQ, 0, 0, GetLangText(QStringLiteral("StrAEQ")));
+  if (EditorOpenOn(slot) && editor::EditorWindow.LabClientDisconnected)
+    editor::EditorWindow.LabClientDisconnected(slot);
 }
 
 void Server_ClientCommandReceived(std::int32_t ConnId, double CmdCounter, const QByteArray& Data) {
@@ -349,8 +345,23 @@ std::int32_t StartBridgeServer(int maxClients) {
 
 void StopBridgeServer() { Server.reset(); }
 
+std::int16_t NotifyLabReload(std::int16_t slot, std::int16_t value) {
+  const bool echoed = NotifyLabClient(slot, LinkMarker, BridgeReloadNotice, 0, std::uint8_t(value));
+  RemoveLabHandover();
+  return echoed ? 0 : -1;
+}
+
 void InstallBridgeServer() {
   Hooks.StartBridgeServer = StartBridgeServer;
+  editor::Calls.StartLabProgram = StartLabProgram;
+  editor::Calls.LabBusy = LabBusy;
+  auto& reread = devices::Hooks.AutoUpdate;
+  reread.LabLink = []() -> std::optional<devices::LabChannel> {
+    if (LabClientConnected != -1 || LabLink.Slot == 0) return std::nullopt;
+    return devices::LabChannel{LabLink.Slot, LabLink.Channel};
+  };
+  reread.WriteLabHandover = [](std::int16_t slot, std::int16_t ch) { WriteLabHandover(slot, ch); };
+  reread.NotifyLabReload = NotifyLabReload;
   if (auto* app = QCoreApplication::instance()) {
     // The lab sees the bridge go, keeps its state and ends; then nothing of ours is left.
     QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
@@ -366,7 +377,6 @@ void ResetBridgeState() {
   ClientReplyBuffer.clear();
   LabAccessToken.clear();
   LabAccessSlot = 0;
-  LabCalls = {};
   ClientConnectedFlags.fill(0);
   ClientCmdCounters.fill(0);
   LabClientConnected = 0;

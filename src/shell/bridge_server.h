@@ -43,17 +43,10 @@ extern std::unique_ptr<BridgeServer> Server;
 extern QByteArray LabAccessToken;
 extern std::int16_t LabAccessSlot;
 
-// What the bridge asks of windows above the shell; each does nothing until installed.
-struct BridgeCalls {
-  // The device editor window's own mouse pointer (0 default, 11 hourglass).
-  std::function<void(int pointer)> SetEditorPointer;
-};
-extern BridgeCalls LabCalls;
-
 // Creates and starts the server with `maxClients` slots; its port, 0 when it failed.
 std::int32_t StartBridgeServer(int maxClients);
 void StopBridgeServer();
-// Fills shell::Hooks.StartBridgeServer and the re-read's lab calls.
+// Fills shell::Hooks.StartBridgeServer, the editor's lab calls and the re-read's.
 void InstallBridgeServer();
 
 // The server's events.
@@ -75,6 +68,9 @@ std::int32_t WriteDataToClient(std::int32_t ConnId, const QByteArray& CmdBuf, st
 // is connected.
 bool NotifyLabClient(std::int16_t slot, std::uint8_t marker, std::int16_t code, std::int16_t reserved,
                      std::uint8_t value);
+// The re-read's notice: 0 when the client echoed it (or none is connected), else -1. The
+// hand-over file is gone afterwards either way.
+std::int16_t NotifyLabReload(std::int16_t slot, std::int16_t value);
 
 // The relay allow-list: true when `command` with the message's bytes may go to the lab's
 // device for the lab channel `channel`.

@@ -1,7 +1,7 @@
 #include "shell/lab_start.h"
 
-#include "blocks/view.h"
 #include "devices/state.h"
+#include "editor/editor_calls.h"
 #include "link/image/device_header.h"
 #include "link/image/file_images.h"
 #include "link/image/program_record.h"
@@ -12,7 +12,7 @@
 #include "shell/bridge_server.h"
 #include "shell/meter.h"
 #include "shell/state.h"
-#include "ui/language/language.h"
+#include "ui/language/state.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,9 +45,7 @@ void ShowAeqButtonFree(std::int16_t slot) {
   if (slot < 1 || slot > 32) return;
   const DeviceRecord& d = DeviceTable[std::size_t(slot)];
   if (d.InUse == 0 || d.EditorOpen == 0) return;
-  blocks::View().SetStatus(blocks::Ctl::UCButtonAEQ, 0, 0, GetLangText(QStringLiteral("StrAEQ")));
-  blocks::View().SetMousePointer(blocks::Ctl::UCButtonAEQ, 0, 99);
-  if (LabCalls.SetEditorPointer) LabCalls.SetEditorPointer(0);
+  if (editor::EditorWindow.LabClientDisconnected) editor::EditorWindow.LabClientDisconnected(slot);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // that connects with the access of a lab start.
 
 #include "blocks/blocks_fixture.h"
+#include "editor/editor_calls.h"
 #include "lab_peer.h"
 #include "shell/bridge_server.h"
 #include "shell/lab_requests.h"
@@ -21,6 +22,9 @@ class BridgeFixture : public blocks_testing::BlocksFixture {
   void SetUp() override {
     BlocksFixture::SetUp();
     shell::ResetBridgeState();
+    editor::ResetEditorCalls();
+    editor::EditorWindow.LabClientConnected = [this](std::int16_t slot) { editorCalls.push_back(slot); };
+    editor::EditorWindow.LabClientDisconnected = [this](std::int16_t slot) { editorCalls.push_back(-slot); };
     ASSERT_TRUE(program_.isValid() && work_.isValid());
     ASSERT_TRUE(QDir(program_.path()).mkpath(QStringLiteral("Bin")));
     ProgramFolder = program_.path();
@@ -34,6 +38,7 @@ class BridgeFixture : public blocks_testing::BlocksFixture {
   }
   void TearDown() override {
     shell::ResetBridgeState();
+    editor::ResetEditorCalls();
     BridgePort = 0;
     HandoverPath.clear();
     LabExePath.clear();
@@ -65,6 +70,8 @@ class BridgeFixture : public blocks_testing::BlocksFixture {
   }
 
   QTemporaryDir program_, work_;
+  // The editor window's lab events: +slot connected, -slot disconnected or ended.
+  std::vector<int> editorCalls;
 };
 
 }  // namespace shell_testing

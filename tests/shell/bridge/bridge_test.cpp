@@ -4,10 +4,15 @@
 
 #include "bridge_fixture.h"
 
+#include <QFileInfo>
+
 #include "link/image/device_header.h"
 #include "link/image/memory_map.h"
 #include "blocks/common.h"
 #include "link/transport/commands.h"
+#include "emulator/device_edits.h"
+#include "devices/hooks.h"
+#include "blocks/eq_blocks.h"
 
 namespace shell_testing {
 namespace {
@@ -21,22 +26,17 @@ std::uint8_t B(const QByteArray& m, int i) { return static_cast<std::uint8_t>(m[
 
 TEST_F(BridgeFixture, ConnectingClientTakesTheEditorsChannelAndLeavesWithItsSlot) {
   GrantAccess();
-  std::vector<int> pointers;
-  shell::LabCalls.SetEditorPointer = [&](int p) { pointers.push_back(p); };
   QByteArray reply;
   std::int32_t connect = -1;
   WithPeer([&](BridgeClient& c) { Exchange(c, Request(1, 32, 0), 6, &reply); }, &connect);
   EXPECT_EQ(connect, 0);
   EXPECT_EQ(reply, Hex("019920000001"));  // device on line
-  EXPECT_EQ(pointers, std::vector<int>{0});
-  EXPECT_EQ(view.C(blocks::Ctl::UCButtonAEQ, 0).pointer, 99);
-  // Gone again: the lab's channel stays, its slot is cleared, the ZOV button unlit.
+  // Gone again: the lab's channel stays, its slot is cleared; the editor heard both.
+  EXPECT_EQ(editorCalls, (std::vector<int>{1, -1}));
   EXPECT_EQ(shell::LabClientConnected, 0);
   EXPECT_EQ(shell::LabLink.Slot, 0);
   EXPECT_EQ(shell::LabLink.Channel, 2);
   EXPECT_EQ(ClientConnectedFlags[1], 0);
-  EXPECT_EQ(view.C(blocks::Ctl::UCButtonAEQ, 0).status, 0);
-  EXPECT_EQ(view.C(blocks::Ctl::UCButtonAEQ, 0).caption, GetLangText("StrAEQ"));
 }
 
 TEST_F(BridgeFixture, OnlyTheHandedOverSlotWithItsTokenIsAdmittedOneAtATime) {
@@ -317,6 +317,45 @@ TEST_F(BridgeFixture, ReloadNoticeEchoedCheckedAndStoppedByAFailedExchange) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0], Hex("019923000002"));
   EXPECT_EQ(seen[2], Hex("019923000001"));
+}
+
+TEST_F(BridgeFixture, DeviceSideBypassChangeRewritesTheFileAndSendsTheReloadNotice) {
+  GrantAccess();
+  shell::InstallBridgeServer();
+  shell::InstallMeterPoll();
+  const int mode = P().InpEqMode(2);  // image and device agree on it
+  const std::uint8_t bit = std::uint8_t(1u << blocks::InpSectionBit(mode, 2, 0));
+  std::atomic<bool> in{false}, stop{false};
+  std::vector<QByteArray> notices;
+  std::optional<lab_peer::Handover> reread;
+  std::thread peer([&] {
+    BridgeClient c;
+    c.SetAccessToken(shell::LabAccessToken);
+    c.ServerCommandReceived = [&](double, const QByteArray& data) {
+      notices.push_back(data);
+      reread = lab_peer::ReadHandover(HandoverPath);  // the lab re-reads, then echoes
+      QFile::remove(HandoverPath);
+      c.Reply(data);
+    };
+    in = c.Connect(BridgePort, kSlot, 2000) == 0;
+    while (!stop && c.IsConnected()) c.WaitForCommand(20);
+  });
+  ASSERT_TRUE(lab_peer::SpinUntil([&] { return in.load() && shell::LabClientConnected == -1; }));
+  const int at = prg::InpEqBypass.ImageOffset;
+  emu.WithDevice(ep_, [&](emulator::Device& d) {
+    emulator::EditProgramByte(d, at, std::uint8_t(d.memory[192 + std::size_t(at)] ^ bit));
+  });
+  const std::uint8_t onDevice = DeviceByte(at);
+  shell::MeterTick();
+  stop = true;
+  peer.join();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], Hex("019923000001"));  // bit 0: the bypass changed
+  ASSERT_TRUE(reread.has_value());
+  EXPECT_EQ(reread->block[192 + std::size_t(at)], onDevice);
+  EXPECT_EQ(reread->token, shell::LabAccessToken);
+  EXPECT_EQ(LastLinkResult, 0);
+  EXPECT_FALSE(QFileInfo::exists(HandoverPath));
 }
 
 }  // namespace

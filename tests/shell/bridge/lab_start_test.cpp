@@ -90,8 +90,7 @@ TEST_F(LabStartTest, HandoverFileCarriesTheRecordsWithoutPasswordsAndTheToken) {
   EXPECT_FALSE(QFileInfo::exists(HandoverPath));
   EXPECT_TRUE(shell::LabAccessToken.isEmpty());
   EXPECT_FALSE(shell::LabBusy());
-  EXPECT_EQ(view.C(blocks::Ctl::UCButtonAEQ, 0).status, 0);
-  EXPECT_EQ(view.C(blocks::Ctl::UCButtonAEQ, 0).pointer, 99);
+  EXPECT_EQ(editorCalls, std::vector<int>{-1});
   LanguageIndex = 0;
 }
 
