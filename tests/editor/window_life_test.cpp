@@ -1,9 +1,11 @@
 // The editor window's life, title, model-family set-up and pages.
 
 #include <QLabel>
+#include <QTest>
 
 #include "blocks/eq_compare.h"
 #include "devices/device_slots.h"
+#include "devices/windows/frm_device.h"
 #include "ui/controls/uc_block_input.h"
 #include "ui/controls/uc_button_page.h"
 #include "window_fixture.h"
@@ -69,6 +71,19 @@ TEST_F(Life, OpensFromATileSwitchesWithTheFloatingPlotAndClosesWithoutSending) {
   EXPECT_EQ(Slot(kBig).EditorOpen, 0);
   EXPECT_EQ(EditorCloseSlot[1], 0);
   EXPECT_TRUE(Commands().empty()) << "opening, switching and closing send nothing";
+}
+
+TEST_F(Life, ADoubleClickOnTheTileOpensTheEditor) {
+  client_->show();
+  FrmDevice* tile = DeviceTile(kSmall);
+  ASSERT_NE(tile, nullptr);
+  QTest::mouseDClick(tile->DeviceImage(), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_NE(FrmEditDevice::Current(), nullptr);
+  EXPECT_EQ(CurrentDevice, kSmall);
+  EXPECT_TRUE(W().isVisible());
+  EXPECT_EQ(PollingPaused, 0);
+  EXPECT_EQ(ModalBusy, 0);
 }
 
 TEST_F(Life, ReopeningTheShownDeviceOnlyRaisesIt) {
