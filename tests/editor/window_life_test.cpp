@@ -24,6 +24,7 @@ TEST_F(Life, OpensFromATileSwitchesWithTheFloatingPlotAndClosesWithoutSending) {
   EXPECT_NE(Slot(kBig).EditorWindow, 255);
   EXPECT_TRUE(devices::TileViews[kBig].EditIcon);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("AMP-1 - IP:127.0.0.1 - P1: FACTORY PROGRAM"));
+  EXPECT_EQ(RegisteredWindow(DeviceWindowKind::Editor, kBig), w);
   // The plot is docked into the editor's frame on the first opening.
   QWidget* plot = editor::PlotWindow.Window();
   EXPECT_EQ(PlotFloating, 0);
@@ -51,6 +52,8 @@ TEST_F(Life, OpensFromATileSwitchesWithTheFloatingPlotAndClosesWithoutSending) {
   EXPECT_EQ(RtaOpen[5], -1) << "another device's analyser stays";
   EXPECT_EQ(Slot(kSmall).EditorOpen, -1);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("SUB-2 - USB - P1: FACTORY PROGRAM"));
+  EXPECT_EQ(RegisteredWindow(DeviceWindowKind::Editor, kSmall), w);
+  EXPECT_EQ(RegisteredWindow(DeviceWindowKind::Editor, kBig), nullptr);
 
   // The user closes it.
   w->close();

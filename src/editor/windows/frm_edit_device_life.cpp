@@ -98,7 +98,6 @@ void FrmEditDevice::Load() {
   if (IsSlot(CurrentDevice)) DeviceTable[std::size_t(CurrentDevice)].EditorWindow = std::int32_t(winId() & 0x7FFFFFFF);
   blocks::InstallEditorView(this);
   InstallEditorForm(this);
-  RegisterDeviceWindow(this, DeviceWindowKind::Editor, 0);
   InitEditorControls();
   CreateFocusBoxes();
   if (QWidget* logo = Control(S("Image3"))) logo->hide();
@@ -144,6 +143,8 @@ void FrmEditDevice::InitGUI(std::int16_t slot) {
   CurrentDevice = slot;
   DeviceRecord& d = DeviceTable[std::size_t(slot)];
   d.EditorWindow = std::int32_t(winId() & 0x7FFFFFFF);
+  // The lab's lock finds the editor of a slot by the slot.
+  RegisterDeviceWindow(this, DeviceWindowKind::Editor, slot);
   // 2. Input strips by the model's layout kind, their plug-in marks.
   const std::int16_t kind = StripLayoutKind(d.ModelType);
   for (int i = 0; i < 4; ++i)
