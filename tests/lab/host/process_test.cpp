@@ -134,7 +134,13 @@ TEST_F(LumbrexProcess, AGoodStartShowsTheTitledWindowConnectsAndEndsWithTheServe
   ASSERT_TRUE(Pump([this] { return connected >= 0; })) << lab.readAllStandardError().toStdString();
   EXPECT_EQ(connected, 5);
   EXPECT_FALSE(QFile::exists(HandoverFile()));
-  // The lab answers a reload notice: the file is missing now, the echo comes all the same.
+  // Once the lab's connect has returned, it answers a reload notice: the file is missing
+  // now, the echo comes all the same.
+  QByteArray err;
+  ASSERT_TRUE(Pump([&] {
+    err += lab.readAllStandardError();
+    return err.contains("timing: connected");
+  }));
   ASSERT_EQ(server.SendCommand(5, QByteArray::fromHex("059923000000")), 0);
   QByteArray echo(6, 0);
   ASSERT_EQ(server.ReadReply(5, echo), 0);
@@ -144,7 +150,7 @@ TEST_F(LumbrexProcess, AGoodStartShowsTheTitledWindowConnectsAndEndsWithTheServe
   ASSERT_TRUE(Ended());
   EXPECT_EQ(lab.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(lab.exitCode(), 0);
-  const QString err = QString::fromLocal8Bit(lab.readAllStandardError());
-  EXPECT_TRUE(err.contains(QStringLiteral("window shown"))) << err.toStdString();
-  EXPECT_TRUE(err.contains(QStringLiteral("ZOV: Stage left - IP:127.0.0.2 - CH-3"))) << err.toStdString();
+  err += lab.readAllStandardError();
+  EXPECT_TRUE(err.contains("window shown")) << err.toStdString();
+  EXPECT_TRUE(err.contains("ZOV: Stage left - IP:127.0.0.2 - CH-3")) << err.toStdString();
 }
