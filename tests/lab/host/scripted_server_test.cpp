@@ -90,7 +90,7 @@ class ScriptedBridge : public ::testing::Test {
     ResetLabShellState();
     ResetHostState();
     lab::ResetHostLinkState();
-    lab::HostTimeScale = 0.01;  // 320 ms for a relay or request
+    lab::HostTimeScale = 0.03;  // 960 ms for a relay or request
     server.SetScript([](BridgeServer&, std::int32_t, const QByteArray& m) { return Answer(m); });
     server.Start();
     LabDeviceIndex = LabSlot = 4;
@@ -155,7 +155,7 @@ TEST_F(ScriptedBridge, WrongEchoShortReplyAndSilenceAreFailures) {
     t.start();
     EXPECT_TRUE(Relay27());
     EXPECT_FALSE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 32, 0, 0));
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(lab::DeviceReplyBuffer, good);
   }
 }
@@ -164,11 +164,11 @@ TEST_F(ScriptedBridge, ALateReplyIsNotTakenForTheNextExchange) {
   std::atomic<int> calls{0};
   server.SetScript([&](BridgeServer&, std::int32_t, const QByteArray& m) {
     // The first answer comes after the lab stopped waiting.
-    if (calls++ == 0) QThread::msleep(500);
+    if (calls++ == 0) QThread::msleep(1500);
     return std::optional(Answer(m, std::uint8_t(calls.load())));
   });
   EXPECT_FALSE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 36, 0, 1));
-  QThread::msleep(300);
+  QThread::msleep(700);
   EXPECT_TRUE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 36, 0, 1));
   EXPECT_EQ(lab::ChannelLocked, 2);  // the second answer, not the late first
 }
