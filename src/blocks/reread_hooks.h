@@ -4,7 +4,8 @@
 namespace blocks {
 
 // Fills devices::Hooks.AutoUpdate with the block routines' take-over of each block, the
-// EQ memories' changed mark and the latency link. InstallBlockHooks calls it.
+// EQ memories' changed mark, the editor's controls and procedures through the editor view
+// and the tool windows through ToolWindows. InstallBlockHooks calls it.
 void InstallRereadHooks();
 
 }  // namespace blocks

@@ -209,7 +209,7 @@ void LayOutPluginKind(std::int16_t slot, int kind) {
     default:
       return;
   }
-  ShowPluginBlock(slot, kind, served[0], served[1], kind == AppKindFir);
+  ShowPluginBlock(slot, kind, served[0], served[1], true);
 }
 
 void EditorSameProgram(std::int16_t slot, int inputs, int outputs) {
@@ -268,7 +268,7 @@ void NotifyLab(std::int16_t slot) {
 
 namespace devices::reread {
 
-void ShowPluginBlock(std::int16_t slot, int kind, int served0, int served1, bool singleFir) {
+void ShowPluginBlock(std::int16_t slot, int kind, int served0, int served1, bool refreshResponse) {
   auto& c = Calls();
   const int page = SelectedPage[std::size_t(slot)];
   const bool onServed = page == served0 || (served1 >= 0 && page == served1);
@@ -280,7 +280,7 @@ void ShowPluginBlock(std::int16_t slot, int kind, int served0, int served1, bool
     }
   }
   if (c.SetPluginFrameVisible) c.SetPluginFrameVisible(onServed);
-  if (singleFir && page < 4) RefreshChannelResponse(slot, std::int16_t(page));
+  if (refreshResponse && page < 4) RefreshChannelResponse(slot, std::int16_t(page));
   if (page == 12 && c.ShowHideAppDsp)
     for (int i = 0; i < 4; ++i) c.ShowHideAppDsp(i, i == served0 || (served1 >= 0 && i == served1));
 }

@@ -22,8 +22,8 @@ extern bool AppHeadFresh;
 void RepairGroupMark(std::int16_t slot, int input);
 
 // The plug-in block of the editor for the inputs a plug-in serves (served1 -1 for one):
-// the block on the served input's page, the plug-in frame, the routing page's marks; for
-// the single FIR also the response of an input page.
-void ShowPluginBlock(std::int16_t slot, int kind, int served0, int served1, bool singleFir);
+// the block on the served input's page, the plug-in frame, the routing page's marks; after
+// a change of kind also the response of an input page.
+void ShowPluginBlock(std::int16_t slot, int kind, int served0, int served1, bool refreshResponse);
 
 }  // namespace devices::reread

@@ -4,6 +4,7 @@
 
 #include "shell_fixture.h"
 
+#include "blocks/tool_windows.h"
 #include "blocks/view.h"
 #include "devices/auto_update.h"
 #include "devices/connect.h"
@@ -46,9 +47,10 @@ class RecordingEditor : public blocks::EditorView {
   std::set<std::pair<Ctl, int>> written;
 
  private:
-  // The output-sum labels follow the phase check of every meter tick, not the re-read.
+  // The output-sum labels follow the phase check of every meter tick, and the plug-in frame
+  // is shown or hidden by every re-read of a plug-in slot: neither tells what changed.
   void Note(Ctl c, int i) {
-    if (c != Ctl::Label200) written.insert({c, i});
+    if (c != Ctl::Label200 && c != Ctl::FramePar) written.insert({c, i});
   }
 };
 
@@ -74,6 +76,7 @@ class RereadTest : public ShellFixture {
   }
   void TearDown() override {
     blocks::InstallEditorView(nullptr);
+    blocks::ToolWindows = {};
     ShellFixture::TearDown();
     emu_.Stop();
   }
@@ -96,11 +99,18 @@ class RereadTest : public ShellFixture {
       note(QStringLiteral("xover %1 %2 send %3").arg(ch).arg(mode).arg(SuppressSend));
     };
     h.SetAnalyserButtonVisible = [note](bool on) { note(QStringLiteral("rta button %1").arg(on)); };
-    h.ToolWindowOpen = [this](ToolWindow w, std::int16_t) { return open_.count(w) > 0; };
-    h.ToolWindowShows = h.ToolWindowOpen;
-    h.CloseToolWindow = [note](ToolWindow w, std::int16_t) { note(QStringLiteral("close %1").arg(int(w))); };
-    h.RefreshToolWindow = [note](ToolWindow w, std::int16_t) { note(QStringLiteral("reload %1").arg(int(w))); };
-    h.RefreshRtaAvgItemSelected = [note](int n) { note(QStringLiteral("averages %1").arg(n)); };
+    // The tool windows as block editing reaches them: the re-read's calls and the generator
+    // and analyser take-over both end there.
+    blocks::ToolWindowCalls& t = blocks::ToolWindows;
+    t.GeneratorShows = [this](std::int16_t) { return open_.count(ToolWindow::Generator) > 0; };
+    t.RtaShows = [this](std::int16_t) { return open_.count(ToolWindow::Rta) > 0; };
+    t.DynEqShows = [this](std::int16_t) { return open_.count(ToolWindow::DynEq) > 0; };
+    t.CloseRtaWindow = [note](std::int16_t) { note(QStringLiteral("close rta")); };
+    t.CloseDynEqWindow = [note](std::int16_t) { note(QStringLiteral("close dyneq")); };
+    t.RefreshFrmNoiseGen = [note](std::int16_t) { note(QStringLiteral("reload generator")); };
+    t.RefreshFrmRTA = [note](std::int16_t) { note(QStringLiteral("reload rta")); };
+    t.InitFormDynEQ = [note](std::int16_t) { note(QStringLiteral("reload dyneq")); };
+    t.RefreshRtaAvgItemSelected = [note](int n) { note(QStringLiteral("averages %1").arg(n)); };
     h.ShowUpdatingLabel = [note](bool on) { note(QStringLiteral("label %1").arg(on)); };
   }
 
@@ -192,7 +202,7 @@ TEST_F(RereadTest, EditorOpenTakesOverOnlyWhatChanged) {
        {{Ctl::UCSliderGain, 5}, {Ctl::UCSliderGain, 12}}, {}},
       {"routing cell", 12, [](emulator::Device& d) { EditProgramByte(d, ImageOf(prg::InpRouting, 2, 1), 0x85); },
        {{Ctl::UCRoutOut, 2 * 4 + 1}}, {}},
-      {"input polarity", 0, [](emulator::Device& d) { EditProgramByte(d, ImageOf(prg::InpPolarityMask), 0x01); },
+      {"input polarity", 1, [](emulator::Device& d) { EditProgramByte(d, ImageOf(prg::InpPolarityMask), 0x02); },
        {{Ctl::UCBtnPolarity, 0}}, {}},
       {"GUI lock", 4, [](emulator::Device& d) { emulator::EditLocks(d, 1, -1); },
        {}, {QStringLiteral("button 4 0080ff %1").arg(GetLangText(QStringLiteral("StrUnLockGUI"))), QStringLiteral("locks")}},
@@ -280,7 +290,7 @@ TEST_F(RereadTest, PluginKindChangeClosesTheWindowOfTheOldKind) {
   calls_.clear();
   Edit([](emulator::Device& d) { emulator::EditPluginKind(d, 2); });
   shell::MeterTick();
-  EXPECT_EQ(EditorCalls(), (QStringList{QStringLiteral("rta button 1"), QStringLiteral("close 2"),
+  EXPECT_EQ(EditorCalls(), (QStringList{QStringLiteral("rta button 1"), QStringLiteral("close dyneq"),
                                         QStringLiteral("refresh editor")}));
   EXPECT_EQ(ProgramTable[kSlot].AppKind(), 2);
 }
@@ -295,7 +305,7 @@ TEST_F(RereadTest, PluginBlocksTakenOverWithTheirWindows) {
   Edit([](emulator::Device& d) { emulator::EditPluginByte(d, 137 + 5 + 2, 4); });
   shell::MeterTick();
   EXPECT_EQ(AppTable[kSlot].DeqMode[1][2], 4);
-  EXPECT_EQ(EditorCalls(), QStringList{QStringLiteral("reload 2")});
+  EXPECT_EQ(EditorCalls(), QStringList{QStringLiteral("reload dyneq")});
 
   Edit([](emulator::Device& d) { emulator::EditPluginKind(d, 2); });
   shell::MeterTick();
@@ -304,7 +314,7 @@ TEST_F(RereadTest, PluginBlocksTakenOverWithTheirWindows) {
   Edit([](emulator::Device& d) { emulator::EditPluginByte(d, 87, 5); });
   shell::MeterTick();
   EXPECT_EQ(AppTable[kSlot].RtaAverages, 5);
-  EXPECT_EQ(EditorCalls(), (QStringList{QStringLiteral("averages 5"), QStringLiteral("reload 1")}));
+  EXPECT_EQ(EditorCalls(), (QStringList{QStringLiteral("averages 5"), QStringLiteral("reload rta")}));
 }
 
 TEST_F(RereadTest, LostGroupMarkIsWrittenBackAndKept) {
