@@ -69,6 +69,20 @@ class BridgeFixture : public blocks_testing::BlocksFixture {
     lab_peer::SpinUntil([] { return shell::LabClientConnected == 0; }, 2000);
   }
 
+  // Frames received since the last call: command and bytes b4..b11 (b4..b12 for the
+  // compressor), zero past the end of a short block write.
+  std::vector<blocks_testing::Frame> Sent() {
+    std::vector<blocks_testing::Frame> out;
+    for (const emulator::FrameRecord& f : emu.Frames()) {
+      const std::size_t n = f.Command() == 10 ? 9 : 8;
+      blocks_testing::Bytes payload(n, 0);
+      for (std::size_t i = 0; i < n && 4 + i + 1 < f.FrameLength(); ++i) payload[i] = f.Frame()[4 + i];
+      out.push_back({f.Command(), payload});
+    }
+    emu.ClearLog();
+    return out;
+  }
+
   QTemporaryDir program_, work_;
   // The editor window's lab events: +slot connected, -slot disconnected or ended.
   std::vector<int> editorCalls;

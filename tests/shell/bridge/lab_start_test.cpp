@@ -8,6 +8,9 @@
 #include "link/image/program_record.h"
 #include "link/image/state.h"
 #include "ui/language/state.h"
+#include "support/support.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +136,31 @@ TEST_F(LabStartTest, FailedStartsLeaveNoFileAndFreeTheButton) {
   shell::LabClientConnected = -1;
   EXPECT_FALSE(shell::StartLabProgram(kSlot));
   EXPECT_FALSE(QFileInfo::exists(HandoverPath));
+}
+
+TEST_F(LabStartTest, TheLabProgramConnectsTakesTheReloadNoticeAndEndsWithTheBridge) {
+  // The built lab with the files it reads, copied into this test's program folder.
+  const QString bin = testing_support::BinDir();
+  if (!QFileInfo::exists(bin + "/Bin/Lumbrex")) GTEST_SKIP() << "the lab program is not built";
+  ASSERT_TRUE(QFile::copy(bin + "/Bin/Lumbrex", LabExePath));
+  ASSERT_TRUE(QFile::copy(bin + "/VorelLanguagesAeq.ini", program_.filePath("VorelLanguagesAeq.ini")));
+  for (const char* sub : {"ZOV/Sessions", "ZOV/Tmp", "ZOV/Target", "ZOV/Post Target", "ZOV/IR", "ZOV/Project"}) {
+    ASSERT_TRUE(QDir(program_.path()).mkpath(sub));
+    ASSERT_TRUE(QDir(work_.path()).mkpath(sub));
+  }
+  qputenv("LUMBREX_AUDIO", "sim");
+  ASSERT_TRUE(shell::StartLabProgram(kSlot));
+  qunsetenv("LUMBREX_AUDIO");
+  EXPECT_TRUE(lab_peer::SpinUntil([] { return shell::LabClientConnected == -1; }, 20000));
+  EXPECT_FALSE(shell::LabStarting);
+  EXPECT_FALSE(QFileInfo::exists(HandoverPath));  // the lab took it
+  // A reload: the file again, the notice echoed once the lab has read it.
+  ASSERT_TRUE(shell::WriteLabHandover(kSlot, 2));
+  EXPECT_EQ(shell::NotifyLabReload(kSlot, 1), 0);
+  EXPECT_FALSE(QFileInfo::exists(HandoverPath));
+  // The bridge goes: the lab ends on its own.
+  shell::StopBridgeServer();
+  EXPECT_TRUE(lab_peer::SpinUntil([] { return shell::LabAccessToken.isEmpty(); }, 20000));
 }
 
 }  // namespace
