@@ -8,6 +8,7 @@
 
 #include "link/image/device_header.h"
 #include "link/image/memory_map.h"
+#include "link/image/access.h"
 #include "blocks/common.h"
 #include "link/transport/commands.h"
 #include "emulator/device_edits.h"
@@ -138,6 +139,11 @@ TEST_F(BridgeFixture, OnlineAndLockAnswersFollowTheDevice) {
   EXPECT_EQ(B(replies[0], 5), 1);  // input EQ locked
   EXPECT_EQ(B(replies[1], 5), 1);  // output crossover, PEQ and FIR locked
   EXPECT_EQ(B(replies[2], 5), 0);  // no such channel
+  // An administrator with the program open is not held by the locks.
+  F().AdminMode = 1;
+  ASSERT_EQ(IsAdminProgramOpen(kSlot), 1);
+  EXPECT_EQ(shell::IsLabChannelLocked(kSlot, 2), 0);
+  F().AdminMode = 0;
   // A locked channel takes no bypass change, though the request is answered.
   QByteArray r30;
   WithPeer([&](BridgeClient& c) { Exchange(c, Request(1, 30, 1), 6, &r30); });
