@@ -84,7 +84,9 @@ std::int32_t BridgeClient::Connect(std::int32_t port, std::int32_t clientId,
     state_->lost = true;
     if (!state_->waiting && !state_->dispatching) Schedule();
   });
-  if (socket->bytesAvailable() > 0 || state_->reader.Broken()) Schedule();
+  // A command may have come in the same read as the Welcome: it is already in the reader.
+  if (socket->bytesAvailable() > 0 || state_->reader.Pending() || state_->reader.Broken())
+    Schedule();
   return bridge::Ok;
 }
 

@@ -60,6 +60,8 @@ class FrameReader {
   // The next whole frame, or nothing while it has not fully arrived (or when broken).
   std::optional<Frame> Next();
   bool Broken() const { return broken_; }
+  // Bytes held that no Next() has returned yet (part of a frame, or whole frames).
+  bool Pending() const { return !buffer_.isEmpty(); }
   void Clear();
 
  private:

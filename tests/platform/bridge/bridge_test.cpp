@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -296,6 +298,40 @@ TEST_F(BridgeFixture, ClientSeesTheServerGoAndCannotConnectToNothing) {
     r = client.Connect(port_, 9, 300);
   });
   EXPECT_NE(r, bridge::Ok);
+}
+
+TEST(BridgeClientAlone, CommandArrivingWithTheWelcomeIsStillRaised) {
+  // A scripted server writes its welcome and a command in one piece, so the client's
+  // first read holds both.
+  QTcpServer listener;
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+  const auto port = static_cast<std::int32_t>(listener.serverPort());
+  std::thread server([&listener] {
+    if (!listener.waitForNewConnection(5000)) return;
+    std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
+    bridge::FrameReader reader;
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < 5000) {
+      peer->waitForReadyRead(50);
+      reader.Append(peer->readAll());
+      if (reader.Next()) break;  // the hello
+    }
+    peer->write(bridge::EncodeEmpty(bridge::FrameKind::Welcome) + bridge::EncodeCommand(1, "early"));
+    peer->flush();
+    peer->waitForBytesWritten(1000);
+    peer->waitForReadyRead(2000);  // keep the link up until the client has read
+  });
+  BridgeClient client;
+  client.SetAccessToken(kToken);
+  QByteArray got;
+  client.ServerCommandReceived = [&](double, const QByteArray& data) { got = data; };
+  const std::int32_t r = client.Connect(port, 1, 2000);
+  EXPECT_EQ(r, bridge::Ok);
+  EXPECT_TRUE(SpinUntil([&] { return !got.isEmpty(); }, 2000));
+  EXPECT_EQ(got, "early");
+  client.Disconnect();
+  server.join();
 }
 
 }  // namespace
