@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "lab/plots_windows/plot_calc.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/bridge_link.h"
 #include "lab/shell/hooks.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   lab::InstallHostHooks();
   lab::UseLocalBridge();
 
+  lab::plots::windows::InstallCalcPlots();
   auto window = std::make_unique<FrmWizPellix>();
   WindowAsioBoxes boxes(*window);
   lab::AsioChoiceBoxes = &boxes;

@@ -1,0 +1,56 @@
+#pragma once
+// The trace selector in the top right corner of a calculation plot: one row per trace
+// (colour square, name, check image); a click on a name brings the trace to the top, a
+// click on the check image shows or hides it; the title folds the list.
+
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "lab/plots/plot_model.h"
+
+namespace lab::plots::windows {
+
+class UCSelTrace : public QWidget {
+ public:
+  explicit UCSelTrace(QWidget* parent);
+
+  // `view` is the plot's current view (row 2 is not listed on the frequency views).
+  void InizializeTraceSelector(std::int16_t idPlot, std::int16_t view);
+  void setCheckbox(const std::vector<bool>& valCheckbox);
+  // Raised after every row click with the plot index and the top row.
+  std::function<void(std::int16_t tplot, std::int16_t tsel)> UpdateTraceList;
+
+  void ClickName(int row);
+  void ClickCheck(int row);
+  void ToggleSelectorSize();
+
+  std::int16_t SelPlotIdx = 0;
+  std::int16_t SelUpper = -1;
+  std::vector<TraceRecord> SelRows;
+  std::vector<std::int16_t> SelRowOrder;
+  std::int16_t SelTop = 0;
+  std::int16_t SelExpanded = 1;
+  std::int16_t SelFullHeight = 0;  // twips
+  // The row widgets (for tests and pictures).
+  struct Row {
+    QWidget* frame = nullptr;
+    QLabel* name = nullptr;
+    QLabel* check = nullptr;
+    QWidget* square = nullptr;
+  };
+  std::array<Row, 12> Rows;
+
+ private:
+  void BringTraceToTop(int row);
+  void RefreshRows();
+  void CopyBack();
+  std::int16_t view_ = 0;
+  QLabel* title_ = nullptr;
+  QLabel* edit_ = nullptr;
+};
+
+}  // namespace lab::plots::windows

@@ -1,0 +1,47 @@
+#include "lab/results/results.h"
+
+namespace lab {
+
+ResultArray IrTime, IrLin, IrDb, IrFreqLin, IrFreqLog, IrMagn, IrPhase, IrPhaseUnwrap, IrGroupDly;
+ResultArray IrCutTime, IrCutLin, IrCutDb, AeqFreqLin, AeqFreqLog, IrCutFreqLin, IrCutFreqLog,
+    IrCutMagn, IrCutPhase, IrCutPhaseUnwrap, IrCutGroupDly;
+ResultArray IrCutSmoothMagn, IrCutSmoothPhase, IrCutSmoothPhaseUnwrap, IrCutSmoothGroupDly;
+ResultArray IrCutWinTime, IrCutWin;
+ResultArray TargetMagn, PostEqMagn, TargetPostEqMagn;
+ResultArray AeqTime, AeqLin, AeqDb, AeqMagn, AeqPhase, AeqPhaseUnwrap, AeqGroupDly, IrCutEqTime,
+    IrCutEqLin, IrCutEqDb, IrCutEqMagn, IrCutEqPhase, IrCutEqPhaseUnwrap, IrCutEqGroupDly,
+    IrCutSmoothEqMagn, IrCutSmoothEqPhase, IrCutSmoothEqPhaseUnwrap, IrCutSmoothEqGroupDly,
+    AeqCorrCurveMagn, AeqCorrCurvePhase;
+
+double IrTimeFirst = 0, IrTimeLast = 0, MisIrTimeFirst = 0, MisIrTimeLast = 0;
+double IrCutWinStart = 0, IrCutWinStop = 0;
+std::array<double, 10> MagnTraceMax{}, MagnTraceMin{};
+
+PlotRanges CalcPlotRangeTime, CalcPlotRangeMagn, CalcPlotRangeUnwrap, CalcPlotRangeGroupDly;
+PlotRanges MisPlotRangeTime, MisPlotRangeMagn, MisPlotRangeUnwrap, MisPlotRangeGroupDly;
+
+void ResetLabResults() {
+  for (ResultArray* a :
+       {&IrTime, &IrLin, &IrDb, &IrFreqLin, &IrFreqLog, &IrMagn, &IrPhase, &IrPhaseUnwrap,
+        &IrGroupDly, &IrCutTime, &IrCutLin, &IrCutDb, &AeqFreqLin, &AeqFreqLog, &IrCutFreqLin,
+        &IrCutFreqLog, &IrCutMagn, &IrCutPhase, &IrCutPhaseUnwrap, &IrCutGroupDly,
+        &IrCutSmoothMagn, &IrCutSmoothPhase, &IrCutSmoothPhaseUnwrap, &IrCutSmoothGroupDly,
+        &IrCutWinTime, &IrCutWin, &TargetMagn, &PostEqMagn, &TargetPostEqMagn, &AeqTime, &AeqLin,
+        &AeqDb, &AeqMagn, &AeqPhase, &AeqPhaseUnwrap, &AeqGroupDly, &IrCutEqTime, &IrCutEqLin,
+        &IrCutEqDb, &IrCutEqMagn, &IrCutEqPhase, &IrCutEqPhaseUnwrap, &IrCutEqGroupDly,
+        &IrCutSmoothEqMagn, &IrCutSmoothEqPhase, &IrCutSmoothEqPhaseUnwrap,
+        &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase})
+    a->clear();
+  IrTimeFirst = IrTimeLast = MisIrTimeFirst = MisIrTimeLast = 0;
+  IrCutWinStart = IrCutWinStop = 0;
+  MagnTraceMax.fill(0);
+  MagnTraceMin.fill(0);
+  MagnTraceMax[2] = -20;
+  MagnTraceMin[2] = 20;
+  for (PlotRanges* r : {&CalcPlotRangeTime, &CalcPlotRangeMagn, &CalcPlotRangeUnwrap,
+                        &CalcPlotRangeGroupDly, &MisPlotRangeTime, &MisPlotRangeMagn,
+                        &MisPlotRangeUnwrap, &MisPlotRangeGroupDly})
+    r->fill(PlotRange{});
+}
+
+}  // namespace lab

@@ -1,0 +1,279 @@
+// The calculation plot on the offscreen platform: pixels of the grid and the curves, the
+// mouse paths through real events, the selector, the toolbar and the pictures.
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "fixture.h"
+#include "lab/plots/number_text.h"
+#include "lab/plots/layout_files.h"
+#include "lab/plots_windows/plot_calc.h"
+#include "lab/shell/hooks.h"
+#include "lab/shell/texts.h"
+#include "support/support.h"
+#include "synthetic.h"
+#include "ui/language/state.h"
+
+using namespace lab;
+using namespace lab::plots;
+using lab::plots::windows::UCPlotCalcolate;
+
+namespace {
+
+class PlotWidget : public PlotFixture {
+ protected:
+  void SetUp() override {
+    PlotFixture::SetUp();
+    LanguageIndex = 0;
+    ViewState = {};
+    PlotViewCaptions = {"IR", "MAGNITUDE", "PHASE", "PHASE UNWRAPPED", "GROUP DELAY", "-"};
+    plot = std::make_unique<UCPlotCalcolate>();
+    plot->setUcPlotIdx(0);
+    plot->InitCurve(4, 9, 6, 6, 6);
+    plot->InitPlot(0, 1, true);
+    plot->resize(1084, 341);
+    plot->show();
+  }
+  void TearDown() override {
+    plot.reset();
+    PlotFixture::TearDown();
+  }
+  QRgb At(int x, int y) const { return plot->Pic->Surface.Kept().pixel(x, y); }
+  void Move(double x, double y, Qt::MouseButtons b) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), plot->Pic->mapToGlobal(QPointF(x, y)), Qt::NoButton, b, Qt::NoModifier);
+    QApplication::sendEvent(plot->Pic, &e);
+  }
+  void Press(double x, double y) {
+    QTest::mousePress(plot->Pic, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
+  }
+  void Release(double x, double y) {
+    QTest::mouseRelease(plot->Pic, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
+  }
+  void RegisterAll() {
+    for (int v = 0; v < 5; ++v)
+      for (int t = 0; t <= plot->Model.TraceUpper[std::size_t(v)]; ++t)
+        plot->AddCurve(std::int16_t(t), std::int16_t(v), CalcTraceColors(v)[std::size_t(t)]);
+  }
+  std::unique_ptr<UCPlotCalcolate> plot;
+};
+
+QString GalleryDir() {
+  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
+  QDir().mkpath(dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST_F(PlotWidget, GridOnTheModelsRowsAndColumns) {
+  const GridModel g = plot->Model.ComputeGrid(plot->Pic->width(), plot->Pic->height());
+  plot->RedrawPlot();
+  const QRgb grid = qRgb(64, 64, 64);
+  for (double y : g.Rows) EXPECT_EQ(At(5, int(std::floor(y))), grid) << y;
+  for (double x : g.Cols) {
+    if (x >= 0 && x < plot->Pic->width()) {
+      EXPECT_EQ(At(int(x), 3), grid) << x;
+    }
+  }
+  EXPECT_EQ(At(plot->Pic->width() / 2 + 7, int(g.Rows[1]) + 5), qRgb(0, 0, 0));
+  EXPECT_EQ(plot->LabelY[0]->text(), QStringLiteral("15"));
+  EXPECT_EQ(plot->Pic->width() % 2, 0);
+  EXPECT_EQ(plot->Pic->height() % 2, 0);
+}
+
+TEST_F(PlotWidget, TopTraceFullColourTwoPixelsOthersDimmedOne) {
+  AeqFreqLog = {1, 4.5};
+  AeqFreqLin = {10, 30000};
+  TargetMagn = {5, 5};   // trace 4
+  AeqMagn = {-5, -5};    // trace 5
+  const int H = plot->Pic->height();
+  for (auto& r : plot->Model.TraceTable[1]) r.Shown = 0;
+  plot->Model.TraceTable[1][4].Shown = plot->Model.TraceTable[1][5].Shown = -1;
+  plot->Model.TraceOrder[1] = {9, 8, 7, 6, 0, 1, 2, 3, 4, 5};  // trace 4 on top
+  plot->AddCurve(4, 1, 0x00FF00);
+  plot->AddCurve(5, 1, 0x0000FF);
+  const int x = plot->Pic->width() / 3 + 3;
+  const int rowTop = int(std::lround(plot->Model.MagnToPlotY(5)));
+  const int rowOther = int(std::lround(plot->Model.MagnToPlotY(-5)));
+  int topRows = 0, otherRows = 0;
+  for (int y = 0; y < H; ++y) {
+    if (At(x, y) == qRgb(0, 255, 0)) ++topRows;
+    if (At(x, y) == RgbToQRgb(DimColor(0x0000FF))) ++otherRows;
+  }
+  EXPECT_EQ(topRows, 2);
+  EXPECT_EQ(otherRows, 1);
+  EXPECT_EQ(At(x, rowTop) == qRgb(0, 255, 0) || At(x, rowTop - 1) == qRgb(0, 255, 0), true);
+  EXPECT_EQ(At(x, rowOther), RgbToQRgb(DimColor(0x0000FF)));
+  // A trace whose view is not shown draws nothing until that view comes.
+  EXPECT_TRUE(plot->Model.CurveSlots[1][4].Added);
+}
+
+TEST_F(PlotWidget, CorrectionCurveOnItsOwnScaleEvenWhenShifted) {
+  AeqFreqLog = {1, 4.5};
+  AeqFreqLin = {10, 30000};
+  AeqCorrCurveMagn = {0.5, 0.5};
+  ViewState.ShowCorrHandles[0] = 1;
+  plot->Model.ShiftMagnDb = 5;
+  plot->RedrawPlot();
+  const int H = plot->Pic->height();
+  const double row = 9.0 * H / 12 - 0.5 * H / 2;
+  const int x = plot->Pic->width() / 2 + 3;
+  const QRgb orange = qRgb(0xFA, 0xA0, 0x1C);
+  EXPECT_TRUE(At(x, int(std::lround(row))) == orange || At(x, int(std::lround(row)) - 1) == orange);
+  // The shift of the view stays in force for the read-out after the curve was painted.
+  EXPECT_EQ(plot->Model.YOffset, 5);
+  EXPECT_TRUE(plot->FrameScaleAEQ->isVisible());
+}
+
+TEST_F(PlotWidget, AreaZoomWithRealEvents) {
+  plot->setUcPlotType(0);
+  CalcPlotRangeTime[0].XMin = 0;
+  CalcPlotRangeTime[0].XMax = 0.5;
+  plot->ReInitUndo();
+  plot->ClickZoomTool();
+  const double W = plot->Pic->width();
+  Press(W * 0.2, 20);
+  Move(W * 0.1, 20, Qt::LeftButton);
+  QTest::qWait(40);
+  EXPECT_TRUE(plot->LineAreaSelect[0]->isVisible());
+  EXPECT_TRUE(plot->LabelShowAxis->text().startsWith("x0="));
+  Release(W * 0.1, 20);
+  EXPECT_FALSE(plot->LineAreaSelect[0]->isVisible());
+  EXPECT_FALSE(plot->LabelShowAxis->isVisible());
+  EXPECT_NEAR(CalcPlotRangeTime[0].XMin, 0.05, 0.002);
+  EXPECT_NEAR(CalcPlotRangeTime[0].XMax, 0.1, 0.002);
+  EXPECT_EQ(plot->Text1[0]->text(), NumberText(RoundHalfEven(CalcPlotRangeTime[0].XMin * 1000, 2), 2));
+  plot->PressUndoRedo(0);
+  plot->ReleaseUndoRedo();
+  EXPECT_EQ(CalcPlotRangeTime[0].XMax, 0.5);
+}
+
+TEST_F(PlotWidget, ABurstOfMovesGivesOneStepAndTheTimerIsNotPostponed) {
+  plot->ClickShiftTool();
+  Press(100, 100);
+  QElapsedTimer t;
+  t.start();
+  // Moves every 3 ms for 25 ms: the first tick must still come about 10 ms after the first move.
+  int moves = 0;
+  while (t.elapsed() < 25) {
+    Move(100, 100 + ++moves, Qt::LeftButton);
+    QTest::qWait(3);
+  }
+  EXPECT_GE(plot->DragSteps, 1);
+  const int before = plot->DragSteps;
+  for (int i = 0; i < 20; ++i) Move(100, 150 + i, Qt::LeftButton);
+  QTest::qWait(30);
+  EXPECT_EQ(plot->DragSteps, before + 1);
+  EXPECT_NEAR(plot->Model.ShiftMagnDb, -(169 - 100) * 30.0 / plot->Pic->height(), 0.05);
+  Release(100, 169);
+}
+
+TEST_F(PlotWidget, ReleaseBeforeTheTickAndAReleaseLostToAModalBox) {
+  plot->ClickShiftTool();
+  Press(100, 100);
+  Move(100, 140, Qt::LeftButton);
+  Release(100, 140);
+  QTest::qWait(25);
+  EXPECT_EQ(plot->DragSteps, 0);
+  EXPECT_EQ(plot->Model.ShiftMagnDb, 0);
+  // A modal box takes the release: the blocked window ends the drag.
+  Press(100, 100);
+  EXPECT_TRUE(plot->Model.MouseDragging);
+  QEvent blocked(QEvent::WindowBlocked);
+  QApplication::sendEvent(plot->Pic, &blocked);
+  EXPECT_FALSE(plot->Model.MouseDragging);
+  // A move with no button after a lost release ends the drag and reads out again.
+  Press(100, 100);
+  Move(120, 120, Qt::NoButton);
+  EXPECT_FALSE(plot->Model.MouseDragging);
+  EXPECT_TRUE(plot->LabelShowAxis->isVisible());
+  EXPECT_TRUE(plot->LabelShowAxis->text().startsWith("y:"));
+}
+
+TEST_F(PlotWidget, SelectorMovesRowsAndTellsThePlot) {
+  int saves = 0;
+  lab::Hooks.SavePlotTraceLayouts = [&] { ++saves; };
+  plot->setUcPlotType(0);
+  auto* sel = plot->UCSelTrace1;
+  EXPECT_EQ(sel->height(), int(1420 / 15.0 + 0.5));
+  // Row at position 3 is trace 0 ("IR"): it goes to 0, the rows above move down by one.
+  ASSERT_EQ(sel->SelRowOrder, (std::vector<std::int16_t>{3, 2, 0, 4, 1}));
+  sel->ClickName(0);
+  EXPECT_EQ(sel->SelRowOrder, (std::vector<std::int16_t>{0, 3, 1, 4, 2}));
+  EXPECT_EQ(plot->Model.TraceOrder[0], sel->SelRowOrder);
+  EXPECT_EQ(saves, 1);
+  sel->ClickName(0);  // already on top: order unchanged, still told
+  EXPECT_EQ(saves, 2);
+  sel->ClickCheck(3);
+  EXPECT_EQ(plot->Model.TraceTable[0][3].Shown, 0);
+  EXPECT_EQ(sel->SelRowOrder, (std::vector<std::int16_t>{0, 3, 1, 4, 2}));
+  plot->setUcPlotType(1);
+  EXPECT_EQ(sel->height(), int(2300 / 15.0 + 0.5));
+  EXPECT_FALSE(sel->Rows[2].frame->isVisibleTo(sel));
+  sel->ToggleSelectorSize();
+  EXPECT_EQ(sel->height(), 14);
+  sel->ToggleSelectorSize();
+  EXPECT_EQ(sel->height(), int(2300 / 15.0 + 0.5));
+  EXPECT_TRUE(sel->Rows[0].name->toolTip() == QStringLiteral("IR"));
+  lab::Hooks = {};
+}
+
+TEST_F(PlotWidget, ToolbarByViewAndLanguage) {
+  plot->setUcPlotType(2);
+  EXPECT_FALSE(plot->ImageAdapt->isEnabled());
+  EXPECT_FALSE(plot->Text1[0]->isVisibleTo(plot.get()));
+  EXPECT_TRUE(plot->ImageLinLog[0]->isEnabled());
+  plot->setUcPlotType(1);
+  EXPECT_TRUE(plot->ImageAdapt->isEnabled());
+  EXPECT_EQ(plot->Text1[1]->toolTip(), QStringLiteral("Y Max [dB]"));
+  LanguageIndex = 1;
+  plot->setUcPlotType(0);
+  EXPECT_EQ(plot->ImageToOriginal->toolTip(), QString::fromUtf8("X 到原始"));
+  EXPECT_EQ(plot->Text1[0]->toolTip(), QString::fromUtf8("最小 X [ms]"));
+  EXPECT_EQ(plot->ImageLinLog[0]->toolTip(), QStringLiteral("Y Log"));
+  // Typing a letter warns and restores the box.
+  gui_.Expect(gui::Answer::Ok);
+  plot->Text1[0]->setFocus();
+  QTest::keyClick(plot->Text1[0], Qt::Key_A);
+  EXPECT_EQ(gui_.Boxes().size(), 1u);
+  EXPECT_EQ(plot->Text1[0]->text(), plot->Model.AxisLimitTexts().first);
+}
+
+TEST_F(PlotWidget, PicturesOfEveryViewAndTool) {
+  synthetic::FillResults(6001, 9600);
+  ViewState.ShowCorrHandles = {1, 1};
+  RegisterAll();
+  plot->resize(1900 / 2 + 200, 420);
+  auto save = [&](const QString& name) {
+    QApplication::processEvents();
+    const QPixmap shot = plot->grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(GalleryDir() + QStringLiteral("/labplot_") + name + QStringLiteral(".png")));
+  };
+  const char* names[5] = {"ir", "magnitude", "phase", "unwrapped", "groupdelay"};
+  for (int v = 0; v < 5; ++v) {
+    plot->setUcPlotType(std::int16_t(v));
+    save(QString::fromLatin1(names[v]) + (v == 0 ? "_db" : "_log"));
+    plot->ClickLinLog(1);
+    save(QString::fromLatin1(names[v]) + (v == 0 ? "_linear" : "_lin"));
+    plot->ClickLinLog(0);
+  }
+  plot->setUcPlotType(1);
+  plot->setUcShowCursor(true);
+  plot->Model.TraceTable[1][4].Shown = -1;
+  plot->RedrawPlot();
+  save("magnitude_scale_frames");
+  plot->ClickZoomTool();
+  Press(300, 80);
+  Move(300, 200, Qt::LeftButton);
+  QTest::qWait(30);
+  save("magnitude_selection");
+  Release(300, 200);
+  plot->ClickShiftTool();
+  Move(400, 120, Qt::NoButton);
+  save("magnitude_readout");
+  plot->UCSelTrace1->ToggleSelectorSize();
+  save("selector_folded");
+}
