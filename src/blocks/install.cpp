@@ -1,11 +1,13 @@
 #include "blocks/install.h"
 
+#include "blocks/common.h"
 #include "blocks/eq_compare.h"
 #include "blocks/levels.h"
 #include "blocks/refresh_install.h"
 #include "blocks/reread_hooks.h"
 #include "devices/hooks.h"
 #include "fir/device_writes.h"
+#include "fir/hooks.h"
 #include "fir/output_fir.h"
 #include "fir/xal.h"
 
@@ -23,6 +25,7 @@ void InstallBlockHooks() {
   devices::Hooks.LoadOutputFir = LoadOutputFir;
   devices::Hooks.LoadXalCrossover = LoadXalCrossover;
   fir::InstallImageHooks();
+  fir::Hooks.MarkEdited = [](std::int16_t slot, std::int16_t ch) { SetEdited(slot, ch); };
 }
 
 }  // namespace blocks
