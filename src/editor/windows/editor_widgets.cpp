@@ -1,5 +1,8 @@
 #include "editor/windows/editor_widgets.h"
 
+#include <QChildEvent>
+#include <QRegion>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,6 +96,40 @@ void EdFrame::paintEvent(QPaintEvent*) {
   if (back_ < 0) return;  // transparent
   QPainter p(this);
   p.fillRect(rect(), C(back_));
+}
+
+bool EdFrame::event(QEvent* e) {
+  if (back_ < 0 && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved)) {
+    auto* ce = static_cast<QChildEvent*>(e);
+    if (ce->child()->isWidgetType()) {
+      if (e->type() == QEvent::ChildAdded) ce->child()->installEventFilter(this);
+      FitMask();
+    }
+  }
+  return QWidget::event(e);
+}
+
+bool EdFrame::eventFilter(QObject* child, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (child->parent() == this) FitMask();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void EdFrame::FitMask() {
+  if (back_ >= 0) return;
+  QRegion shown;
+  for (QObject* o : children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) shown += w->geometry();
+  // An empty mask would mean "no mask": one pixel outside the frame stands for nothing.
+  setMask(shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown);
 }
 
 EdImage::EdImage(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {

@@ -67,6 +67,11 @@ class EdFrame : public QWidget {
   void SetBack(std::int32_t bgr);
  protected:
   void paintEvent(QPaintEvent*) override;
+  // A transparent frame takes the mouse only where its shown children are, so that it
+  // neither hides what lies under it nor the controls inside it.
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* child, QEvent* e) override;
+  void FitMask();
 
  private:
   std::int32_t back_;

@@ -400,10 +400,9 @@ void FrmEditDevice::ApplyDesignForm() {
       QWidget* w = nullptr;
       if (st.isLine) w = new EdLine(parent);
       else if (name.startsWith(S("Frame"))) {
-        // A container of the layout only: it must not hide what lies under it.
-        auto* f = new EdFrame(parent, -1);
-        f->setAttribute(Qt::WA_TransparentForMouseEvents);
-        w = f;
+        // A container of the layout only: it paints nothing. It still takes the mouse, since
+        // a widget that lets the mouse through also hides it from everything inside it.
+        w = new EdFrame(parent, -1);
       }
       else if (name.startsWith(S("Shape"))) {
         auto* shape = new EdShape(parent);
