@@ -778,7 +778,11 @@ void InstallCalcPlots() {
   auto prevLoad = lab::Hooks.LoadPlotTraceLayouts;
   lab::Hooks.LoadPlotTraceLayouts = [prevLoad] {
     for (int i = 0; i < 3; ++i)
-      if (CalcPlots[std::size_t(i)]) CalcPlots[std::size_t(i)]->LoaPlotTraces(i);
+      if (CalcPlots[std::size_t(i)]) {
+        CalcPlots[std::size_t(i)]->LoaPlotTraces(i);
+        // The picture follows the flags the selector now shows.
+        CalcPlots[std::size_t(i)]->RedrawPlot();
+      }
     if (prevLoad) prevLoad();
   };
   RecolourHooks.RefreshCalcPlots = [] {
