@@ -114,24 +114,11 @@ void EditorClosed(std::int16_t slot, int inputs, int outputs, bool appRead) {
 }
 
 void ProgramChanged(std::int16_t slot, int inputs, int outputs, bool appRead) {
-  auto& c = Calls();
   CopySpares(slot, appRead);
   RereadInputFirs(slot, inputs);
   RereadOutputFirs(slot, outputs);
   RefreshDeviceName(slot);
-  const std::int16_t held = SuppressSend;
-  SuppressSend = -1;
-  FirTable[std::size_t(slot)].ResponseStale.fill(-1);
-  if (c.RefreshEditDevice) c.RefreshEditDevice(slot);
-  if (SelectedPage[std::size_t(slot)] < 12) {
-    if (c.RefreshChannelControls) c.RefreshChannelControls(slot);
-    RefreshChannelResponse(slot, SelectedChannel[std::size_t(slot)]);
-  }
-  SuppressSend = held;
-  const int n = image::CurrentProgramNumber(HeaderTable[std::size_t(slot)]);
-  ProgramCaption[std::size_t(slot)] =
-      QStringLiteral(" - P") + QString::number(n + 1) + QStringLiteral(": ") + GetProgramName(slot);
-  if (c.RefreshEditorCaption) c.RefreshEditorCaption(slot);
+  RefreshEditorAfterBulkChange(slot);
 }
 
 // What the lab's channel shows changed: its mode, else a bypass bit. The later finding wins.
@@ -286,6 +273,23 @@ void ShowPluginBlock(std::int16_t slot, int kind, int served0, int served1, bool
 }
 
 }  // namespace devices::reread
+
+void RefreshEditorAfterBulkChange(std::int16_t slot) {
+  auto& c = devices::Hooks.AutoUpdate;
+  const std::int16_t held = SuppressSend;
+  SuppressSend = -1;
+  FirTable[std::size_t(slot)].ResponseStale.fill(-1);
+  if (c.RefreshEditDevice) c.RefreshEditDevice(slot);
+  if (SelectedPage[std::size_t(slot)] < 12) {
+    if (c.RefreshChannelControls) c.RefreshChannelControls(slot);
+    RefreshChannelResponse(slot, SelectedChannel[std::size_t(slot)]);
+  }
+  SuppressSend = held;
+  const int n = image::CurrentProgramNumber(HeaderTable[std::size_t(slot)]);
+  ProgramCaption[std::size_t(slot)] =
+      QStringLiteral(" - P") + QString::number(n + 1) + QStringLiteral(": ") + GetProgramName(slot);
+  if (c.RefreshEditorCaption) c.RefreshEditorCaption(slot);
+}
 
 void RefreshAfterDeviceChange() {
   const std::int16_t s = AutoUpdateSlot;

@@ -30,6 +30,9 @@ extern std::vector<std::uint8_t> DynEqStoredList;
 extern std::vector<std::uint8_t> DynEqReadList;
 
 void RefreshAfterDeviceChange();
+// After a bulk change of the slot's records: the editor's controls (sending held), the page
+// in view and its response, and the caption's program part.
+void RefreshEditorAfterBulkChange(std::int16_t slot);
 
 // The take-over of a re-read while the editor shows the slot and its program did not
 // change, always in this order. The first two end with the slot's header and program

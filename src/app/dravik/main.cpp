@@ -1,6 +1,7 @@
 // Dravik: editor and controller of the processors.
 
 #include "platform/gui/gui.h"
+#include "programs/windows/install.h"
 #include "shell/bridge_server.h"
 #include "shell/lab_start.h"
 #include "shell/hooks.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   gui::Install(&dialogs);
   shell::Hooks.EndProgram = [] { QCoreApplication::exit(0); };
   shell::InstallBridgeServer();
+  programs::InstallProgramHooks();
 
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;

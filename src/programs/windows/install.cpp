@@ -1,0 +1,31 @@
+#include "programs/windows/install.h"
+
+#include <QApplication>
+
+#include "editor/editor_calls.h"
+#include "programs/backup.h"
+#include "programs/hooks.h"
+#include "programs/project_file.h"
+#include "programs/windows/frm_backup.h"
+#include "programs/windows/frm_restore.h"
+#include "shell/hooks.h"
+#include "shell/state.h"
+
+namespace programs {
+
+void InstallProgramHooks() {
+  Hooks.AppFolder = [] { return AppFolder; };
+  Hooks.ProcessEvents = [] { QApplication::processEvents(); };
+  shell::Hooks.LoadSession = [] { return LoadSession(); };
+  shell::Hooks.SaveSession = [] { SaveSession(); };
+  shell::Hooks.LoadProject = [] { return LoadProject(); };
+  shell::Hooks.SaveProject = [] { SaveProject(); };
+  shell::Hooks.CloseProject = [] { CloseProject(); };
+  editor::Calls.ShowBackup = [] { FrmBackup::ShowModal(QApplication::activeWindow()); };
+  editor::Calls.ShowRestore = [] { FrmRestore::ShowModal(QApplication::activeWindow()); };
+  editor::Calls.SelectBackupSaveFile = [](std::int16_t slot) -> std::int16_t {
+    return SelectBackupSaveFile(slot) ? -1 : 0;
+  };
+}
+
+}  // namespace programs

@@ -1,0 +1,116 @@
+#pragma once
+// Files of programs and projects: clean tables, the language, an installation folder of
+// its own, and an emulator for the device jobs.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <random>
+
+#include "blocks/state.h"
+#include "devices/groups.h"
+#include "devices/hooks.h"
+#include "devices/state.h"
+#include "filters/state.h"
+#include "fir/state.h"
+#include "link/image/device_header.h"
+#include "link/image/fir_record.h"
+#include "link/image/program_record.h"
+#include "link/image/state.h"
+#include "link/plugin/state.h"
+#include "link/state.h"
+#include "link/transport/link_fixture.h"
+#include "platform/fileio/file_io.h"
+#include "programs/hooks.h"
+#include "programs/state.h"
+#include "support/support.h"
+#include "ui/common/state.h"
+#include "ui/controls/state.h"
+#include "ui/language/display_tables.h"
+#include "ui/language/language.h"
+#include "ui/language/state.h"
+
+namespace programs_testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class ProgramsFixture : public link_testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    ResetAll();
+    LoadLanguageFileFrom(testing_support::BinDir() + QStringLiteral("/VorelLanguages.ini"));
+    BuildLanguageTables();
+    programs::Hooks.AppFolder = [this] { return dir.path(); };
+  }
+  void TearDown() override {
+    ResetAll();
+    LinkFixture::TearDown();
+  }
+  static void ResetAll() {
+    ResetImageState();
+    ResetPluginState();
+    ResetFilterState();
+    ResetLinkState();
+    ResetCommonState();
+    ResetDevicesState();
+    ResetGroupState();
+    ResetControlsState();
+    ResetProgramsState();
+    devices::ResetDeviceHooks();
+    programs::ResetProgramHooks();
+    fileio::TestWriteFaults = {};
+  }
+
+  static gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  static Bytes FileBytes(const QString& path) { return fileio::ReadWholeFile(path).Bytes; }
+  static void PutFile(const QString& path, const Bytes& b) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+  }
+  // Texts of the boxes shown since the test began.
+  static QStringList BoxTexts() {
+    QStringList t;
+    for (const auto& b : Gui().Boxes()) t << b.text;
+    return t;
+  }
+
+  // A device of `model` in `slot`, not connected, with factory records made distinct by
+  // `seed` (names, taps, a few program bytes).
+  static void Known(std::int16_t slot, std::int16_t model, std::int16_t kind, std::uint32_t seed) {
+    DeviceRecord& d = DeviceTable[std::size_t(slot)];
+    d = DeviceRecord{};
+    d.InUse = -1;
+    d.ModelType = model;
+    d.LinkKind = kind;
+    d.LinkText = kind == LinkKindUsb ? QStringLiteral("USB") : kind == LinkKindRs485 ? QStringLiteral("RS-485 ID=2")
+                                                                                    : QStringLiteral("127.0.0.1");
+    d.BusId = kind == LinkKindRs485 ? 2 : 0;
+    d.ComPort = kind == LinkKindTcp ? 0 : 1;
+    d.DeviceName = QStringLiteral("DEV %1").arg(slot);
+    d.UniqueId = QStringLiteral("0A0B0C0D0E%1").arg(slot, 2, 10, QLatin1Char('0'));
+    d.TileCell = slot;
+    InitDeviceDefaults(slot, model);
+    SetHeaderDefaults(slot, 0, model);
+    SetProgramDefaults(slot, 0, model);
+    std::mt19937 rng(seed);
+    FirRecord& f = FirTable[std::size_t(slot)];
+    for (auto& taps : f.Taps)
+      for (auto& t : taps) t = std::int32_t(rng() & 0xFFFFFF);
+    for (int n = 0; n < 32; ++n) f.ProgramNames[std::size_t(n)] = QStringLiteral("P%1-%2").arg(slot).arg(n);
+    f.ProgramFlags[3] = 1;
+    f.FirNames[2] = QStringLiteral("FIR %1").arg(seed);
+    ProgramRecord& p = ProgramTable[std::size_t(slot)];
+    p[0] = std::uint8_t('A' + slot);
+    p[913] = std::uint8_t(seed);
+    HeaderTable[std::size_t(slot)][3] = std::uint8_t('N' + slot);
+    HeaderTable[std::size_t(slot)][91] = 0x05;
+  }
+
+  QTemporaryDir dir;
+};
+
+}  // namespace programs_testing

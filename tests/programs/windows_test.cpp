@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include "editor/editor_calls.h"
+#include "link/image/memory_map.h"
+#include "programs/windows/frm_backup.h"
+#include "programs/windows/frm_restore.h"
+#include "programs/windows/install.h"
+#include "programs/windows/shape_button.h"
+#include "programs_fixture.h"
+#include "shell/hooks.h"
+
+namespace {
+
+QString Gallery(const QString& name) {
+  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
+  QDir().mkpath(dir);
+  return QDir(dir).filePath(name);
+}
+
+class WindowsTest : public programs_testing::ProgramsFixture {};
+
+TEST_F(WindowsTest, BackupWindowRunsToDoneAndCloses) {
+  const int ep = emu.AddTcp();
+  StartEmulator();
+  Known(1, 4, LinkKindTcp, 1);
+  TcpSlot(1, ep);
+  CurrentDevice = 1;
+  BackupPath = Path("w.bck");
+  FrmBackup w;
+  w.Timer()->stop();
+  w.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.grab().save(Gallery(QStringLiteral("frm_backup.png"))));
+  // A picture halfway: the progress bar and the wait notice.
+  int shots = 0;
+  Gui().Expect(gui::Answer::Ok);  // done
+  QObject::connect(w.Progress(), &QProgressBar::valueChanged, &w, [&](int v) {
+    if (v == 16 && shots++ == 0) w.grab().save(Gallery(QStringLiteral("frm_backup_running.png")));
+  });
+  w.Run();
+  EXPECT_EQ(w.Result(), programs::BackupResult::Done);
+  EXPECT_EQ(w.Progress()->value(), 33);
+  EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrDone"));
+  EXPECT_TRUE(QFileInfo::exists(BackupPath));
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(WindowsTest, BackupAbortAsksAndLeavesNoFile) {
+  const int ep = emu.AddTcp();
+  StartEmulator();
+  Known(1, 4, LinkKindTcp, 1);
+  TcpSlot(1, ep);
+  CurrentDevice = 1;
+  BackupPath = Path("x.bck");
+  FrmBackup w;
+  w.Timer()->stop();
+  w.ClickAbort();
+  Gui().Expect(gui::Answer::Yes);
+  w.Run();
+  EXPECT_EQ(w.Result(), programs::BackupResult::Aborted);
+  EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrBACKUP"));
+  EXPECT_FALSE(QFileInfo::exists(BackupPath));
+}
+
+TEST_F(WindowsTest, RestoreWindowChoicesAndItsChecks) {
+  const int ep = emu.AddTcp();
+  StartEmulator();
+  Known(1, 9, LinkKindTcp, 1);
+  TcpSlot(1, ep);
+  CurrentDevice = 1;
+  FrmRestore w;
+  w.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.grab().save(Gallery(QStringLiteral("frm_restore.png"))));
+  // CLONE DEVICE YES greys the others, which do not react.
+  EXPECT_FALSE(w.Option(3)->isEnabled());
+  w.LabelOptionFix_Click(3);
+  EXPECT_EQ(w.Options(), (std::array<std::int16_t, 5>{1, 0, 0, 0, 0}));
+  Gui().Expect(gui::Answer::Ok);
+  w.LabelButton_Click(0);
+  EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrPleaseselectabackupfile"));
+
+  // A backup of this model chosen; clone in user mode is refused.
+  BackupPath = Path("r.bck");
+  int steps = 0;
+  programs::DeviceJob job;
+  job.Step = [&] { ++steps; };
+  ASSERT_EQ(programs::WriteBackupFile(1, job), programs::BackupResult::Done);
+  Gui().ExpectPath(BackupPath);
+  w.ImageBtn_Click();
+  EXPECT_EQ(w.FileName()->text(), QStringLiteral("r.bck"));
+  Gui().Expect(gui::Answer::Ok);
+  w.LabelButton_Click(0);
+  EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrCantclonedevicefunctionavailableinAdminmodeonly"));
+
+  // NO for clone enables the others, all at NO.
+  w.LabelOptionFix_Click(0);
+  EXPECT_TRUE(w.Option(3)->isEnabled());
+  Gui().Expect(gui::Answer::Ok);
+  w.LabelButton_Click(0);
+  EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrPleaseselectanoptiontorestore"));
+  w.LabelOptionFix_Click(3);
+  w.LabelOptionFix_Click(9);
+  EXPECT_EQ(w.Options(), (std::array<std::int16_t, 5>{0, 1, 0, 0, 1}));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.grab().save(Gallery(QStringLiteral("frm_restore_choices.png"))));
+  Gui().Expect(gui::Answer::Yes);
+  w.LabelButton_Click(0);
+  EXPECT_EQ(w.LastOutcome(), programs::RestoreOutcome::Done);
+  EXPECT_TRUE(w.isVisible());  // only a clone closes the window
+
+  // A file of another model is refused by the open dialog.
+  DeviceTable[1].ModelType = 3;
+  Gui().ExpectPath(BackupPath);
+  Gui().Expect(gui::Answer::Ok);
+  w.ImageBtn_Click();
+  EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrRestorelc"));
+}
+
+TEST_F(WindowsTest, InstallFillsTheShellAndEditorHooks) {
+  programs::InstallProgramHooks();
+  EXPECT_TRUE(shell::Hooks.LoadSession && shell::Hooks.SaveSession && shell::Hooks.LoadProject &&
+              shell::Hooks.SaveProject && shell::Hooks.CloseProject);
+  EXPECT_TRUE(editor::Calls.ShowBackup && editor::Calls.ShowRestore && editor::Calls.SelectBackupSaveFile);
+  Gui().ExpectPath(std::nullopt);
+  EXPECT_EQ(editor::Calls.SelectBackupSaveFile(1), 0);
+  shell::ResetShellHooks();
+  editor::ResetEditorCalls();
+}
+
+}  // namespace
