@@ -47,6 +47,15 @@ TEST_F(PlotFixture, LabWindowShowsThreeCalculationPlots) {
     const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
     QDir().mkpath(dir);
     EXPECT_TRUE(w.grab().save(dir + QStringLiteral("/labplot_window_zov_3plots.png")));
+    // The plot-type menu: five views, the current one checked; a pick switches the plot.
+    QMenu* menu = CalcPlots[1]->OpenPlotTypeMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->actions()[5]->isVisible());
+    EXPECT_TRUE(menu->actions()[1]->isChecked());
+    menu->actions()[4]->trigger();
+    menu->hide();
+    EXPECT_EQ(CalcPlots[1]->Model.ucPlotType, 4);
+    EXPECT_EQ(ActivePlotIdx, 1);
     lab::CallHook(lab::Hooks.SavePlotTraceLayouts);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(QFile::exists(TraceOrderFilePath(i))) << i;
     w.close();

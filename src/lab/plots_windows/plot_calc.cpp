@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include "lab/plots/number_text.h"
 #include "lab/plots_windows/tool_pictures.h"
 #include "lab/shell/hooks.h"
+#include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/shell/texts.h"
 #include "lab/shell/state.h"
 #include "ui/plotcore/drag.h"
@@ -143,11 +145,7 @@ UCPlotCalcolate::UCPlotCalcolate(QWidget* parent) : QWidget(parent), handles_(st
   LabelPlotTypeFix->setFont(capFont);
   LabelPlotTypeFix->setStyleSheet(QStringLiteral("color: #fa a0 1c;").remove(' ').replace("#faa01c", "#faa01c"));
   LabelPlotTypeFix->setStyleSheet(QStringLiteral("color: #faa01c;"));
-  LabelPlotType = new ToolLabel(this, [this] {
-    // The plot-type menu is the lab window's; it answers with MenuPlotType.
-    PopupMenuOwner = 0;
-    ActivePlotIdx = Model.ucPlotIdx;
-  });
+  LabelPlotType = new ToolLabel(this, [this] { OpenPlotTypeMenu(); });
   LabelPlotType->setGeometry(Px(7050), Px(60), Px(2580), Px(315));
   LabelPlotType->setToolTip(QStringLiteral("Select Plot type"));
   LabelPlotType->setCursor(Qt::PointingHandCursor);
@@ -328,6 +326,25 @@ void UCPlotCalcolate::MenuPlotType(std::int16_t view) {
   handles_->ShowCursorAeqCorrCur();
   handles_->ShowCursorAeqCorrCurPhase();
   RefreshToolbar();
+}
+
+QMenu* UCPlotCalcolate::OpenPlotTypeMenu() {
+  // The menu is the lab window's shared pop-up; its handler answers with MenuPlotType.
+  auto* w = dynamic_cast<FrmWizPellix*>(window());
+  QMenu* menu = w ? w->Menu("MenuPopUp") : nullptr;
+  if (!menu || menu->actions().size() < 6) return nullptr;
+  const auto items = menu->actions();
+  items[5]->setVisible(false);
+  for (int i = 0; i < 5; ++i) {
+    items[i]->setVisible(true);
+    items[i]->setCheckable(true);
+    items[i]->setChecked(i == Model.ucPlotType);
+    items[i]->setText(i < PlotViewCaptions.size() ? PlotViewCaptions[i] : QString());
+  }
+  PopupMenuOwner = 0;
+  ActivePlotIdx = Model.ucPlotIdx;
+  menu->popup(mapToGlobal(QPoint(LabelPlotType->x(), LabelPlotType->y() + LabelPlotType->height())));
+  return menu;
 }
 
 void UCPlotCalcolate::hideLabelShowAxis() {

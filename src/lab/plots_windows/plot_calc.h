@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -83,6 +84,8 @@ class UCPlotCalcolate : public QWidget, public lab::windows::LabPlotControl {
   void ReInitUndo();
   void MenuPlotType(std::int16_t view) override;
   void hideLabelShowAxis() override;
+  // Opens the window's plot-type menu under the view caption (nothing outside the window).
+  QMenu* OpenPlotTypeMenu();
   void SetFocusCorrMagn() override { handles_->SetFocusCorrMagn(); }
   void ShowCursorAeqCorrCur() override { handles_->ShowCursorAeqCorrCur(); }
   void SetFocusCorrPhase() override { handles_->SetFocusCorrPhase(); }
