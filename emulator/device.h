@@ -25,6 +25,13 @@ struct Identity {
 // Store (31) and recall (29) copy the program area between the current area and a stored
 // program and set byte 39 of the system data; factory recall (32) puts the factory
 // program area back.
+// A CmdApplyBlock of a FIR (kind 0 input, 1 output), with the channel's 1536 tap bytes as
+// the memory held them then.
+struct FirApplyNote {
+  int kind = 0, channel = 0;
+  std::vector<std::uint8_t> taps;
+};
+
 struct Device {
   Device();
 
@@ -35,6 +42,7 @@ struct Device {
   std::array<std::uint8_t, 62> rta{};    // reply bytes 4..65 of the analyser read
   std::array<std::uint8_t, 24> dynEq{};  // reply bytes 4..27 of the dynamic-EQ read
   std::uint32_t framesHandled = 0;
+  std::vector<FirApplyNote> firApplies;  // in arrival order
 
   // Carries out a request frame and returns its reply (exact length, data from byte 4).
   std::vector<std::uint8_t> Handle(const std::vector<std::uint8_t>& frame);

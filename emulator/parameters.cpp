@@ -1,6 +1,7 @@
 #include "emulator/parameters.h"
 
 #include "emulator/copy_params.h"
+#include "emulator/fir_apply.h"
 #include "emulator/xover_fir.h"
 #include "emulator/factory.h"
 
@@ -87,6 +88,7 @@ void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
   if (f.size() < 13) return;
   ApplyAlignmentAndPluginBypass(d, f);
   ApplyCrossoverCommand(d, f);
+  NoteFirApply(d, f);
   const int inputs = EmulatedInputs(d.identity.modelType), outputs = EmulatedOutputs(d.identity.modelType);
   Program p(d);
   const std::uint8_t* a = f.data() + 4;  // payload bytes b4..
