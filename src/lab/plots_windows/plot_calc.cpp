@@ -215,6 +215,12 @@ UCPlotCalcolate::UCPlotCalcolate(QWidget* parent) : QWidget(parent), handles_(st
     LineAreaSelect[std::size_t(i)]->setAttribute(Qt::WA_TransparentForMouseEvents);
     LineAreaSelect[std::size_t(i)]->hide();
   }
+  for (auto& line : UCLabelDragWindow) {
+    line = new QFrame(Pic);
+    line->setStyleSheet(QStringLiteral("background: #c0c0c0;"));
+    line->resize(3, Pic->height());
+    line->hide();
+  }
   FrameScaleInternal = new ScaleFrame(Pic, {"+15", "0", "-15"}, kOrange);
   FrameScaleAEQ = new ScaleFrame(Pic, {"100", "50", "0"}, kOrange);
   FrameScaleInternal->hide();
@@ -663,6 +669,19 @@ void UCPlotCalcolate::RedrawPlot() {
         if (!slot.Added || !Model.TraceTable[std::size_t(v)][std::size_t(t)].Shown) continue;
         const TraceArrays d = CalcTraceData(v, t, lin);
         if (d.Present) PaintTrace(p, t, d.Y, d.X, slot.Color, pos == 0);
+      }
+      // The cut window's lines follow the time axis while "IR-C Win" is shown.
+      const bool cutLines = v == 0 && Model.CurveSlots[0].size() > 2 && Model.CurveSlots[0][2].Added &&
+                            Model.TraceTable[0][2].Shown && Model.TraceScaleFor(2).has_value();
+      for (int i = 0; i < 2; ++i) {
+        QFrame* line = UCLabelDragWindow[std::size_t(i)];
+        if (cutLines) {
+          const auto s = *Model.TraceScaleFor(2);
+          const double t = i == 0 ? IrCutWinStart : IrCutWinStop;
+          const int left = int((t - s.XOrigin + s.XShift) * s.XPx - line->width() / 2.0);
+          line->setGeometry(left, 0, line->width(), H);
+        }
+        SetVisible(line, cutLines);
       }
       if (v == 1 && ViewState.ShowCorrHandles[0])
         PaintTrace(p, 255, AeqCorrCurveMagn, lin ? AeqFreqLin : AeqFreqLog, 0x1CA0FA, true);

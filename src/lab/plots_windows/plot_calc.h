@@ -130,6 +130,8 @@ class UCPlotCalcolate : public QWidget, public lab::windows::LabPlotControl {
   std::array<QLabel*, 21> LabelX{};
   std::array<QLabel*, 16> LabelY{};
   std::array<QFrame*, 2> LineAreaSelect{};
+  // The IR cut window's start and stop lines on the time view.
+  std::array<QFrame*, 2> UCLabelDragWindow{};
   QWidget* FrameScaleInternal = nullptr;
   QWidget* FrameScaleAEQ = nullptr;
   QTimer Timer1;
