@@ -49,6 +49,7 @@ class ProgramsFixture : public link_testing::LinkFixture {
     LinkFixture::TearDown();
   }
   static void ResetAll() {
+    ResetDeviceTable();
     ResetImageState();
     ResetPluginState();
     ResetFilterState();

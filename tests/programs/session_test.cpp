@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "programs/project_file.h"
+#include "programs_fixture.h"
+
+namespace {
+
+using programs_testing::Bytes;
+
+class SessionTest : public programs_testing::ProgramsFixture {};
+
+TEST_F(SessionTest, FirstStartWithoutFiles) {
+  EXPECT_EQ(programs::LoadSession(), -1);
+  EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/Preset/"));
+  EXPECT_EQ(DeviceTable[1].InUse, 0);
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());  // reading creates nothing
+}
+
+TEST_F(SessionTest, SavedAtExitAndBackAtStart) {
+  Known(3, 9, LinkKindTcp, 3);
+  DeviceTable[3].Connected = -1;  // on line at exit
+  HeaderTable[3][91] = 0x03;
+  GroupTable[2].InUse = -1;
+  GroupTable[2].Name = QStringLiteral("Front");
+  GroupTable[2].Membership[3 * 4] = -1;
+  GroupWindowTop[2] = 1500;
+  ViewAllSelection[3][0] = 1;
+  ViewAllSelection[32][107] = -1;
+  LastPresetFolder = dir.path() + QStringLiteral("/presets/");
+  LanguageIndex = 1;
+  programs::SaveSession();
+  EXPECT_EQ(FileBytes(Path("tmpPrj.prj")), programs::BuildProjectFile());  // as a project of that moment
+  EXPECT_EQ(FileBytes(Path("tmpLangPrj.tmp")), (Bytes{1, 0}));
+  EXPECT_EQ(FileBytes(Path("View.tmp")).size(), 7128u);
+  const Bytes path = FileBytes(Path("LastPath.tmp"));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(path.data()), qsizetype(path.size())),
+            QFile::encodeName(LastPresetFolder) + "\r\n");
+
+  const auto program = ProgramTable[3];
+  ResetAll();
+  programs::Hooks.AppFolder = [this] { return dir.path(); };
+  HeaderTable[7][91] = 0x0F;  // a slot not in use is cleared as well
+  EXPECT_EQ(programs::LoadSession(), -1);
+  EXPECT_EQ(DeviceTable[3].InUse, -1);
+  EXPECT_EQ(DeviceTable[3].Connected, 0);
+  EXPECT_EQ(ProgramTable[3], program);
+  EXPECT_EQ(HeaderTable[3][91], 0);
+  EXPECT_EQ(HeaderTable[7][91], 0);
+  EXPECT_EQ(GroupTable[2].Name, QStringLiteral("Front"));
+  EXPECT_EQ(GroupWindowTop[2], 1500);
+  EXPECT_EQ(ViewAllSelection[3][0], 1);
+  EXPECT_EQ(ViewAllSelection[32][107], -1);
+  EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/presets/"));
+}
+
+// A damaged session file restores nothing and leaves the other files unread.
+TEST_F(SessionTest, DamagedSessionRestoresNothing) {
+  Known(3, 9, LinkKindTcp, 3);
+  ViewAllSelection[3][0] = 1;
+  LastPresetFolder = QStringLiteral("/elsewhere/");
+  programs::SaveSession();
+  Bytes bytes = FileBytes(Path("tmpPrj.prj"));
+  for (const auto& damage : std::vector<std::function<void(Bytes&)>>{
+           [](Bytes& b) { b[0] = 8; }, [](Bytes& b) { b.resize(b.size() / 2); }, [](Bytes& b) { b.clear(); }}) {
+    Bytes b = bytes;
+    damage(b);
+    PutFile(Path("tmpPrj.prj"), b);
+    ResetAll();
+    programs::Hooks.AppFolder = [this] { return dir.path(); };
+    EXPECT_EQ(programs::LoadSession(), 0);
+    EXPECT_EQ(DeviceTable[3].InUse, 0);
+    EXPECT_EQ(ViewAllSelection[3][0], 0);
+    EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/Preset/"));
+  }
+}
+
+TEST_F(SessionTest, LastPathAndViewFileEdges) {
+  PutFile(Path("LastPath.tmp"), Bytes{'\r', '\n', 'x'});
+  EXPECT_EQ(programs::LoadSession(), -1);
+  EXPECT_EQ(LastPresetFolder, QString());
+  PutFile(Path("View.tmp"), Bytes(7127, 1));  // one byte short
+  EXPECT_EQ(programs::LoadSession(), 0);
+  EXPECT_EQ(ViewAllSelection[0][0], 0);
+}
+
+// A session file that cannot be written keeps the last good one; the exit goes on.
+TEST_F(SessionTest, FailedWriteKeepsTheLastSession) {
+  Known(3, 9, LinkKindTcp, 3);
+  programs::SaveSession();
+  const Bytes good = FileBytes(Path("tmpPrj.prj"));
+  Known(4, 1, LinkKindTcp, 4);
+  fileio::TestWriteFaults = {5000, false};
+  programs::SaveSession();
+  EXPECT_EQ(FileBytes(Path("tmpPrj.prj")), good);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4u);
+}
+
+}  // namespace
