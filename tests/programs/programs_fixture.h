@@ -40,11 +40,13 @@ class ProgramsFixture : public link_testing::LinkFixture {
   void SetUp() override {
     LinkFixture::SetUp();
     ResetAll();
+    LanguageIndex = 0;
     LoadLanguageFileFrom(testing_support::BinDir() + QStringLiteral("/VorelLanguages.ini"));
     BuildLanguageTables();
     programs::Hooks.AppFolder = [this] { return dir.path(); };
   }
   void TearDown() override {
+    LanguageIndex = 0;
     ResetAll();
     LinkFixture::TearDown();
   }

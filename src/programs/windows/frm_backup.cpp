@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -20,7 +21,11 @@ QString T(const char* key) { return GetLangText(QLatin1String(key)); }
 FrmBackup::FrmBackup(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setFixedSize(Px(4200), Px(1185));
-  setStyleSheet(QStringLiteral("FrmBackup { background: %1; }").arg(ui::ColorFromBgr(0x808080).name()));
+  // The window's own colour (a style sheet would reach every child).
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ui::ColorFromBgr(0x808080));
+  setPalette(pal);
+  setAutoFillBackground(true);
   notice_ = new QLabel(T("StrPleasewait") + QStringLiteral("....."), this);
   QFont f(QStringLiteral("Arial"));
   f.setPointSizeF(9.75);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 
 #include "platform/gui/gui.h"
@@ -23,7 +24,11 @@ constexpr int kFrameTop = 1200, kFrameStep = 690;
 FrmRestore::FrmRestore(QWidget* parent) : QDialog(parent) {
   setWindowTitle(T("StrRESTORE"));
   setFixedSize(Px(6000), Px(6120));
-  setStyleSheet(QStringLiteral("FrmRestore { background: %1; }").arg(ui::ColorFromBgr(ui::colours::kBackground).name()));
+  // The window's own colour (a style sheet would reach every child).
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ui::ColorFromBgr(ui::colours::kBackground));
+  setPalette(pal);
+  setAutoFillBackground(true);
   QFont bold(QStringLiteral("Arial"));
   bold.setPointSizeF(9);
   bold.setBold(true);
