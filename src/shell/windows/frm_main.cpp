@@ -1,3 +1,4 @@
+#include "setup/windows/install.h"
 #include "shell/windows/frm_main.h"
 
 #include "devices/windows/frm_add_device.h"
@@ -402,6 +403,7 @@ void FrmMain::InstallHooks() {
   editor::InstallPlotWindowHooks();
   editor::InstallLayoutHooks();
   editor::InstallEditorWindowHooks();
+  setup::InstallSetupHooks();
   editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
   shell::MeterViews.Editor = &gEditorMeters;
   RegisterDeviceWindow(toolbar_, DeviceWindowKind::Toolbar);

@@ -1,0 +1,354 @@
+#include "setup/windows/frm_group_edit.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSlider>
+
+#include "devices/groups.h"
+#include "devices/hooks.h"
+#include "link/transport/device_table.h"
+#include "platform/gui/gui.h"
+#include "setup/groups.h"
+#include "setup/state.h"
+#include "setup/windows/frm_add_group.h"
+#include "setup/windows/window_parts.h"
+#include "ui/common/display.h"
+#include "ui/common/locale.h"
+#include "ui/controls/window_state.h"
+#include "devices/state.h"
+#include "blocks/state.h"
+#include "devices/tile_grid.h"
+#include "link/transport/state.h"
+
+using namespace setup_windows;
+
+namespace {
+
+constexpr int kRow = 285;
+std::array<FrmGroupEdit*, kGroupCount> Windows{};
+
+QString Hex(std::int32_t bgr) { return ui::ColorFromBgr(std::uint32_t(bgr)).name(); }
+
+}  // namespace
+
+FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), group_(group) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("FrmGroupEdit{background:rgb(24,24,24);border:1px solid rgb(82,99,131)}"
+                               "QLabel{color:rgb(220,220,220);font-size:8pt}"));
+  Windows[std::size_t(group)] = this;
+  CurrentGroup = std::int16_t(group);
+  GroupTable[std::size_t(group)].WindowHandle = std::int32_t(group + 1000);
+  GroupWindowCollapsed[std::size_t(group)] = 0;
+  title_ = new QLabel(this);
+  title_->setStyleSheet(QStringLiteral("QLabel{background:rgb(60,60,70);color:white;font-weight:bold;padding-left:4px}"));
+  close_ = new SwitchLabel(QStringLiteral("x"), this, [this] { ClickClose(); });
+  close_->setToolTip(T("StrCLOSE"));
+  collapse_ = new SwitchLabel(QStringLiteral("_"), this, [this] { ClickCollapse(); });
+  settings_ = new SwitchLabel(QStringLiteral("\u2699"), this, [this] { ClickSettings(); });
+  settings_->setToolTip(T("StrSettingsLC"));
+  titleMute_ = new SwitchLabel(QStringLiteral("M"), this, [this] { ClickMute(); });
+  titleMute_->hide();
+
+  gainPanel_ = new QFrame(this);
+  gainPanel_->setGeometry(Px(120), Px(555), Px(1200), Px(4800));
+  Caption(gainPanel_, T("StrGAIN"), 0, 0, 1200, 255, true);
+  Caption(gainPanel_, T("StrLevellc"), 0, 4260, 700);
+  Caption(gainPanel_, QStringLiteral("[dB]"), 750, 4260, 450);
+  fader_ = new QSlider(Qt::Vertical, gainPanel_);
+  fader_->setRange(0, setup::kGainSteps);
+  fader_->setValue(setup::kGainZeroStep);
+  fader_->setGeometry(Px(420), Px(300), Px(360), Px(3500));
+  faderText_ = new QLineEdit(QStringLiteral("0"), gainPanel_);
+  faderText_->setGeometry(Px(120), Px(3880), Px(960), Px(300));
+  faderText_->setAlignment(Qt::AlignCenter);
+  connect(fader_, &QSlider::valueChanged, this, [this](int v) {
+    if (filling_) return;
+    CurrentGroup = std::int16_t(group_);
+    SetGroupGain(group_, v);
+  });
+  connect(faderText_, &QLineEdit::returnPressed, this, [this] { TextKeyPress(faderText_->text()); });
+
+  mutePanel_ = new QFrame(this);
+  mute_ = new SwitchLabel(QStringLiteral("MUTE"), mutePanel_, [this] { ClickMute(); });
+  mute_->setGeometry(0, 0, Px(1200), Px(330));
+  muteShape_ = new QLabel(mutePanel_);
+  muteShape_->setGeometry(Px(450), Px(420), Px(300), Px(300));
+  mutePanel_->setGeometry(Px(120), Px(5460), Px(1200), Px(780));
+
+  header_ = new QFrame(this);
+  Caption(header_, T("StrCHANNELS"), 0, 0, 900, 255, true);
+  Caption(header_, T("StrMODE"), 900, 0, 1500, 255, true);
+  Caption(header_, T("StrDEVICE"), 2400, 0, 2000, 255, true);
+  fix_ = new QFrame(this);
+  mobile_ = new QFrame(fix_);
+  scroll_ = new QScrollBar(Qt::Vertical, this);
+  scroll_->setRange(0, 10);
+  connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) { mobile_->move(0, -Px(kRow) * v); });
+  RegisterDeviceWindow(this, DeviceWindowKind::Group, group);
+  InitFrmGroup();
+}
+
+FrmGroupEdit::~FrmGroupEdit() {
+  if (Windows[std::size_t(group_)] == this) Windows[std::size_t(group_)] = nullptr;
+  UnregisterDeviceWindow(this);
+  if (GroupTable[std::size_t(group_)].WindowHandle == group_ + 1000) GroupTable[std::size_t(group_)].WindowHandle = 255;
+}
+
+FrmGroupEdit* FrmGroupEdit::Of(int group) {
+  return group >= 0 && group < kGroupCount ? Windows[std::size_t(group)] : nullptr;
+}
+
+FrmGroupEdit* FrmGroupEdit::ShowFor(int group) {
+  if (group < 0 || group >= kGroupCount || GroupTable[std::size_t(group)].InUse == 0) return nullptr;
+  FrmGroupEdit* w = Of(group);
+  if (!w) w = new FrmGroupEdit(group);
+  w->move(Px(GroupWindowLeft[std::size_t(group)]), Px(GroupWindowTop[std::size_t(group)]));
+  w->show();
+  return w;
+}
+
+void FrmGroupEdit::InitFor(int group) {
+  if (FrmGroupEdit* w = Of(group)) w->InitFrmGroup();
+}
+
+void FrmGroupEdit::RefreshListFor(int group, std::int16_t slot) {
+  if (FrmGroupEdit* w = Of(group)) w->RefreshListFrmGroup(slot);
+}
+
+void FrmGroupEdit::CloseAll() {
+  SilentClose = -1;
+  for (FrmGroupEdit* w : Windows)
+    if (w) w->close();
+  SilentClose = 0;
+}
+
+QLabel* FrmGroupEdit::Row(int index) const {
+  auto it = rows_.find(index);
+  return it == rows_.end() ? nullptr : it->second.device;
+}
+
+void FrmGroupEdit::InitFrmGroup() {
+  CurrentGroup = std::int16_t(group_);
+  const GroupRecord& r = GroupTable[std::size_t(group_)];
+  title_->setText(QStringLiteral("Group: ") + r.Name);
+  // Rows of members that joined; rows of inputs that left go.
+  for (int index = 4; index < 132; ++index) {
+    const bool member = r.Membership[std::size_t(index)] == -1;
+    auto it = rows_.find(index);
+    if (member && it == rows_.end()) {
+      RowParts p{};
+      p.frame = new QFrame(mobile_);
+      p.frame->setStyleSheet(QStringLiteral("QFrame{border-bottom:1px solid rgb(50,50,50)}"));
+      p.channel = Caption(p.frame, QString(), 30, 15, 800);
+      p.ip = Caption(p.frame, QString(), 900, 15, 1450);
+      p.name = Caption(p.frame, QString(), 2400, 15, 1500);
+      auto* meter = new QLabel(p.frame);
+      meter->setGeometry(Px(3950), Px(75), Px(700), Px(135));
+      meter->setStyleSheet(QStringLiteral("background:rgb(40,40,40);border:1px solid rgb(82,99,131)"));
+      p.vu = new QLabel(p.frame);
+      p.vu->setGeometry(Px(3960), Px(90), 0, Px(105));
+      p.vu->setStyleSheet(QStringLiteral("background:rgb(40,200,60)"));
+      p.vu->hide();
+      p.led = new QLabel(p.frame);
+      p.led->setGeometry(Px(4700), Px(75), Px(135), Px(135));
+      p.led->setStyleSheet(QStringLiteral("background:rgb(60,20,20);border-radius:4px"));
+      p.device = new QLabel(p.frame);  // on top, takes the mouse
+      p.device->setGeometry(0, 0, Px(4900), Px(kRow));
+      p.device->setStyleSheet(QStringLiteral("background:transparent"));
+      p.device->installEventFilter(this);
+      rows_[index] = p;
+    } else if (!member && it != rows_.end()) {
+      delete it->second.frame;
+      rows_.erase(it);
+    }
+  }
+  int k = 0;
+  for (auto& [index, p] : rows_) {
+    const int slot = index / 4;
+    p.frame->setGeometry(0, Px(k * kRow), Px(4900), Px(kRow));
+    p.frame->show();
+    p.name->setText(DeviceTable[std::size_t(slot)].DeviceName);
+    p.ip->setText(DeviceTable[std::size_t(slot)].LinkText);
+    p.channel->setText(QStringLiteral("CH-") + QChar('A' + index % 4));
+    p.vu->hide();
+    ++k;
+  }
+  Layout();
+  setWindowTitle(QStringLiteral("GROUP: ") + r.Name);
+  RefreshGroupGain(group_);
+  GroupMuteRefreshing = -1;
+  RefreshGroupMute(group_);
+  GroupMuteRefreshing = 0;
+  titleMute_->hide();
+  for (auto& [index, p] : rows_) RefreshListFrmGroup(std::int16_t(index / 4));
+}
+
+void FrmGroupEdit::Layout() {
+  const int n = int(rows_.size());
+  mobile_->setGeometry(0, 0, Px(4900), Px(n * kRow));
+  fix_->setGeometry(gainPanel_->x() + gainPanel_->width() + Px(120), Px(855), Px(4900), Px(std::min(n, 15) * kRow));
+  header_->setGeometry(fix_->x(), Px(555), fix_->width(), Px(285));
+  const bool scrolls = n >= 16;
+  scroll_->setVisible(scrolls);
+  scroll_->setGeometry(fix_->x() + fix_->width(), fix_->y(), Px(255), fix_->height());
+  scroll_->setRange(0, scrolls ? n - 15 : 0);
+  scroll_->setValue(0);
+  mobile_->move(0, 0);
+  const int width = fix_->x() + fix_->width() + (scrolls ? scroll_->width() : 0) + Px(120);
+  const int height = std::max(fix_->y() + fix_->height(), mutePanel_->y() + mutePanel_->height()) + Px(120);
+  title_->setGeometry(0, 0, width, Px(435));
+  close_->setGeometry(width - Px(90) - Px(330), Px(52), Px(330), Px(330));
+  collapse_->setGeometry(close_->x() - Px(60) - Px(330), Px(52), Px(330), Px(330));
+  settings_->setGeometry(collapse_->x() - Px(120) - Px(330), Px(52), Px(330), Px(330));
+  titleMute_->setGeometry(settings_->x() - Px(120) - Px(330), Px(52), Px(330), Px(330));
+  setFixedSize(width, GroupWindowCollapsed[std::size_t(group_)] ? Px(435) : height);
+}
+
+void FrmGroupEdit::RefreshListFrmGroup(std::int16_t slot) {
+  const GroupRecord& r = GroupTable[std::size_t(group_)];
+  title_->setText(QStringLiteral("Group: ") + r.Name);
+  if (r.InUse == 0) return;
+  for (int i = 0; i < 4; ++i) {
+    auto it = rows_.find(slot * 4 + i);
+    if (it == rows_.end()) continue;
+    it->second.name->setText(DeviceTable[std::size_t(slot)].DeviceName);
+    const bool held = DeviceTable[std::size_t(slot)].Connected == -1 && GroupConflict[std::size_t(slot * 4 + i)] != 0;
+    // Another controller's input: hatched.
+    it->second.frame->setStyleSheet(held ? QStringLiteral("QFrame{background:qlineargradient(x1:0,y1:0,x2:0.05,y2:0.3,"
+                                                          "spread:repeat,stop:0 rgb(90,40,40),stop:0.5 rgb(90,40,40),"
+                                                          "stop:0.51 rgb(24,24,24),stop:1 rgb(24,24,24))}")
+                                         : QStringLiteral("QFrame{border-bottom:1px solid rgb(50,50,50)}"));
+  }
+  GroupMuteRefreshing = -1;
+  RefreshGroupMute(group_);
+  GroupMuteRefreshing = 0;
+}
+
+void FrmGroupEdit::ShowDisplay() {
+  const setup::GroupDisplay& s = setup::GroupShown[std::size_t(group_)];
+  filling_ = true;
+  fader_->setValue(s.FaderPosition);
+  faderText_->setText(s.FaderText);
+  filling_ = false;
+  muteShape_->setStyleSheet(QStringLiteral("background:%1;border:2px solid %2;border-radius:6px")
+                                .arg(Hex(s.MuteFill), Hex(s.MuteBorder)));
+  titleMute_->SetLit(s.MutePicture == 1);
+  mute_->SetLit(s.MutePicture == 1);
+}
+
+void FrmGroupEdit::TextKeyPress(const QString& text) {
+  CurrentGroup = std::int16_t(group_);
+  double v = 0;
+  try {
+    v = ui::LocaleTextToDouble(text);
+  } catch (const std::exception&) {
+    gui::MsgBox(T("StrWrongValue"), T("StrGAIN"), gui::Icon::Exclamation);
+    RefreshGroupGain(group_);
+    return;
+  }
+  SetGroupGain(group_, setup::NearestGainIndex(v));
+}
+
+void FrmGroupEdit::ClickMute() {
+  CurrentGroup = std::int16_t(group_);
+  ToggleGroupMute(group_);
+}
+
+void FrmGroupEdit::ClickCollapse() {
+  CurrentGroup = std::int16_t(group_);
+  std::int16_t& c = GroupWindowCollapsed[std::size_t(group_)];
+  c = std::int16_t(1 - c);
+  if (c) {
+    setFixedSize(width(), Px(435));
+    titleMute_->show();
+  } else {
+    titleMute_->hide();
+    InitFrmGroup();
+  }
+}
+
+void FrmGroupEdit::ClickSettings() {
+  CurrentGroup = std::int16_t(group_);
+  PollingPaused = -1;
+  ModalBusy = -1;
+  GroupDialogMode = 1;
+  EditedGroup = std::int16_t(group_);
+  FrmAddGroup::ShowModal(this);
+  ModalBusy = 0;
+  PollingPaused = 0;
+}
+
+void FrmGroupEdit::ClickClose() {
+  CurrentGroup = std::int16_t(group_);
+  if (SilentClose == 0) {
+    if (gui::MsgBox(T("StrAreyuoSure"), T("StrRemoveGrouplc"), gui::Icon::Question, gui::Buttons::YesNo) !=
+        gui::Answer::Yes)
+      return;
+    DeleteGroup(group_);
+  }
+  close();
+}
+
+void FrmGroupEdit::SetRowLevel(int index, double level, bool clip) {
+  auto it = rows_.find(index);
+  if (it == rows_.end()) return;
+  it->second.vu->setFixedWidth(int(std::clamp(level, 0.0, 1.0) * Px(680)));
+  it->second.vu->setVisible(level > 0);
+  it->second.led->setStyleSheet(clip ? QStringLiteral("background:rgb(255,30,30);border-radius:4px")
+                                     : QStringLiteral("background:rgb(60,20,20);border-radius:4px"));
+}
+
+void FrmGroupEdit::SetMemberName(int index, const QString& name) {
+  auto it = rows_.find(index);
+  if (it != rows_.end()) it->second.name->setText(name);
+}
+
+void FrmGroupEdit::mousePressEvent(QMouseEvent* e) {
+  if (e->position().y() < Px(435)) {
+    dragging_ = true;
+    dragOrigin_ = e->globalPosition().toPoint();
+  }
+}
+
+void FrmGroupEdit::mouseMoveEvent(QMouseEvent* e) {
+  if (!dragging_) return;
+  const QPoint d = e->globalPosition().toPoint() - dragOrigin_;
+  dragOrigin_ = e->globalPosition().toPoint();
+  move(pos() + d);
+  GroupWindowTop[std::size_t(group_)] = y() * 15;
+  GroupWindowLeft[std::size_t(group_)] = x() * 15;
+}
+
+void FrmGroupEdit::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+bool FrmGroupEdit::eventFilter(QObject* o, QEvent* e) {
+  for (const auto& [index, p] : rows_) {
+    if (p.device != o) continue;
+    const std::int16_t slot = std::int16_t(index / 4);
+    devices::TileView& tile = devices::TileViews[std::size_t(slot)];
+    auto tileChanged = [slot] {
+      if (devices::Hooks.TileChanged) devices::Hooks.TileChanged(slot);
+    };
+    if (e->type() == QEvent::MouseButtonPress) {
+      CurrentGroup = std::int16_t(group_);
+      tile.PresenceShown = true;
+      tile.PresenceFillStyle = 5;
+      tileChanged();
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      tile.PresenceFillStyle = 1;
+      tile.PresenceShown = false;
+      tileChanged();
+    } else if (e->type() == QEvent::MouseButtonDblClick) {
+      CurrentGroup = std::int16_t(group_);
+      p.device->setCursor(Qt::WaitCursor);
+      OpenDeviceEditor(slot);
+      p.device->setCursor(Qt::ArrowCursor);
+    }
+    break;
+  }
+  return QWidget::eventFilter(o, e);
+}

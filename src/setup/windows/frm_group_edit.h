@@ -1,0 +1,87 @@
+#pragma once
+// The floating window of one group: gain fader with its typed value, mute button and
+// indicator, the member rows (device, channel, address, name, level and clip), collapse,
+// settings and close.
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <map>
+
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QSlider;
+class QFrame;
+
+namespace setup_windows {
+class SwitchLabel;
+}
+
+class FrmGroupEdit : public QWidget {
+ public:
+  explicit FrmGroupEdit(int group, QWidget* parent = nullptr);
+  ~FrmGroupEdit() override;
+
+  // The group's window, created when missing, shown at its saved place.
+  static FrmGroupEdit* ShowFor(int group);
+  static FrmGroupEdit* Of(int group);
+  static void InitFor(int group);
+  static void RefreshListFor(int group, std::int16_t slot);
+  // Closes every group window without asking (project load and close).
+  static void CloseAll();
+
+  void InitFrmGroup();
+  void RefreshListFrmGroup(std::int16_t slot);
+  // The shown fader and indicator from setup::GroupShown.
+  void ShowDisplay();
+  // The fader's typed value box.
+  void TextKeyPress(const QString& text);
+  void ClickMute();
+  void ClickCollapse();
+  void ClickSettings();
+  // The close image: asks, deletes the group on Yes.
+  void ClickClose();
+  // Meter of a member row: level 0..1, clip LED.
+  void SetRowLevel(int index, double level, bool clip);
+  void SetMemberName(int index, const QString& name);
+
+  int Group() const { return group_; }
+  int MemberCount() const { return int(rows_.size()); }
+  QScrollBar* Scroll() const { return scroll_; }
+  QSlider* Fader() const { return fader_; }
+  QLineEdit* FaderText() const { return faderText_; }
+  QLabel* Row(int index) const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  struct RowParts {
+    QFrame* frame;
+    QLabel *device, *channel, *ip, *name, *vu, *led;
+  };
+  void Layout();
+
+  int group_;
+  bool filling_ = false;
+  bool dragging_ = false;
+  QPoint dragOrigin_;
+  QLabel* title_ = nullptr;
+  QFrame* gainPanel_ = nullptr;
+  QFrame* mutePanel_ = nullptr;
+  QFrame* fix_ = nullptr;
+  QFrame* mobile_ = nullptr;
+  QFrame* header_ = nullptr;
+  QSlider* fader_ = nullptr;
+  QLineEdit* faderText_ = nullptr;
+  setup_windows::SwitchLabel* mute_ = nullptr;
+  QLabel* muteShape_ = nullptr;
+  setup_windows::SwitchLabel* titleMute_ = nullptr;
+  setup_windows::SwitchLabel *close_ = nullptr, *collapse_ = nullptr, *settings_ = nullptr;
+  QScrollBar* scroll_ = nullptr;
+  std::map<int, RowParts> rows_;
+};
