@@ -37,7 +37,8 @@ constexpr int kRowHeight = 300;
 
 FrmAddGroup::FrmAddGroup(QWidget* parent) : QDialog(parent) {
   mode_ = GroupDialogMode;
-  setStyleSheet(QStringLiteral("FrmAddGroup{background:rgb(24,24,24)} QLabel{color:rgb(220,220,220);font-size:8pt}"));
+  setStyleSheet(QStringLiteral("#FrmAddGroup{background:rgb(24,24,24)} QLabel{color:rgb(220,220,220);font-size:8pt}"));
+  setObjectName(QStringLiteral("FrmAddGroup"));
   setAttribute(Qt::WA_StyledBackground);
   Caption(this, T("StrGROUPNAME"), 120, 240, 1500, 285, true);
   name_ = new QLineEdit(QStringLiteral("Default"), this);

@@ -36,8 +36,9 @@ QString Hex(std::int32_t bgr) { return ui::ColorFromBgr(std::uint32_t(bgr)).name
 FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), group_(group) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("FrmGroupEdit"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("FrmGroupEdit{background:rgb(24,24,24);border:1px solid rgb(82,99,131)}"
+  setStyleSheet(QStringLiteral("#FrmGroupEdit{background:rgb(24,24,24);border:1px solid rgb(82,99,131)}"
                                "QLabel{color:rgb(220,220,220);font-size:8pt}"));
   Windows[std::size_t(group)] = this;
   CurrentGroup = std::int16_t(group);

@@ -13,7 +13,8 @@ using namespace setup_windows;
 FrmPwd::FrmPwd(std::int16_t slot, std::int16_t mode, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), slot_(slot), mode_(mode) {
   setFixedSize(Px(2235), Px(1320));
-  setStyleSheet(QStringLiteral("FrmPwd{background:rgb(250,160,28)}"));
+  setStyleSheet(QStringLiteral("#FrmPwd{background:rgb(250,160,28)}"));
+  setObjectName(QStringLiteral("FrmPwd"));
   setAttribute(Qt::WA_StyledBackground);
   label3_ = new QLabel(this);
   label3_->setGeometry(Px(60), Px(30), Px(2115), Px(255));

@@ -63,8 +63,9 @@ QString LockCaption(int item) {
 FrmSettings::FrmSettings(std::int16_t slot, QWidget* parent) : QDialog(parent) {
   setWindowTitle(T("StrSettingsLC"));
   setFixedSize(Px(8175), Px(9555));
-  setStyleSheet(QStringLiteral("FrmSettings{background:black} QFrame#page{background:rgb(20,20,20);"
+  setStyleSheet(QStringLiteral("#FrmSettings{background:black} QFrame#page{background:rgb(20,20,20);"
                                "border:1px solid rgb(82,99,131)}"));
+  setObjectName(QStringLiteral("FrmSettings"));
   setAttribute(Qt::WA_StyledBackground);
   logic_.Load(slot);
   setup::OpenSettings = &logic_;

@@ -10,7 +10,8 @@ FrmVersion::FrmVersion(std::int16_t slot, QWidget* parent) : QDialog(parent) {
   const setup::AboutRows r = setup::LoadAbout(slot);
   setWindowTitle(r.Title);
   setFixedSize(Px(4800), Px(1800));
-  setStyleSheet(QStringLiteral("FrmVersion{background:black}"));
+  setStyleSheet(QStringLiteral("#FrmVersion{background:black}"));
+  setObjectName(QStringLiteral("FrmVersion"));
   setAttribute(Qt::WA_StyledBackground);
   const QString captions[3] = {r.SoftwareCaption, r.FirmwareCaption, r.UniqueIdCaption};
   const QString values[3] = {r.Software, r.Firmware, r.UniqueId};
