@@ -5,7 +5,6 @@ QString NoVersionText = QStringLiteral("?");
 std::array<QString, 33> FirmwareVersionText;
 
 std::int16_t OpeningGroup = 0;
-std::int16_t CurrentGroup = 0;
 std::int16_t EditedGroup = 0;
 std::int16_t GroupDialogMode = 0;
 std::int16_t SilentClose = 0;
@@ -15,6 +14,6 @@ void ResetSetupState() {
   SoftwareVersionText = QStringLiteral("0.5.0");
   NoVersionText = QStringLiteral("?");
   FirmwareVersionText = {};
-  OpeningGroup = CurrentGroup = EditedGroup = GroupDialogMode = SilentClose = 0;
+  OpeningGroup = EditedGroup = GroupDialogMode = SilentClose = 0;
   GroupWindowCollapsed = {};
 }

@@ -14,7 +14,7 @@ extern std::array<QString, 33> FirmwareVersionText;
 
 // Group dialog and group windows.
 extern std::int16_t OpeningGroup;    // the group whose window is being created
-extern std::int16_t CurrentGroup;    // the group of the window that last had an event
+// The group of the window that last had an event is shell's CurrentGroup.
 extern std::int16_t EditedGroup;     // the group the dialog edits (mode 1)
 extern std::int16_t GroupDialogMode; // 0 create, 1 edit
 extern std::int16_t SilentClose;     // -1 while the program closes a window itself

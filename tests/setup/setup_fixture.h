@@ -5,6 +5,7 @@
 #include "blocks/blocks_fixture.h"
 #include "devices/groups.h"
 #include "setup/state.h"
+#include "shell/state.h"
 
 namespace setup_testing {
 
@@ -17,6 +18,7 @@ class SetupFixture : public blocks_testing::BlocksFixture {
     BlocksFixture::SetUp();
     ResetSetupState();
     ResetGroupState();
+    CurrentGroup = 0;
   }
   void TearDown() override {
     ResetSetupState();

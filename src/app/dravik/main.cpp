@@ -2,6 +2,7 @@
 
 #include "platform/gui/gui.h"
 #include "programs/windows/install.h"
+#include "setup/windows/install.h"
 #include "shell/bridge_server.h"
 #include "shell/lab_start.h"
 #include "shell/hooks.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   shell::Hooks.EndProgram = [] { QCoreApplication::exit(0); };
   shell::InstallBridgeServer();
   programs::InstallProgramHooks();
+  setup::InstallSetupHooks();
 
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;

@@ -13,12 +13,16 @@ void Copy(const char* text, std::array<std::uint8_t, kPasswordLength>& out) {
   for (int k = 0; k < kPasswordLength; ++k) out[k] = static_cast<std::uint8_t>(text[k]);
 }
 
+// As a new password on the settings page: printable, and not blanks alone (the page
+// takes the trailing blanks off and refuses an empty password).
 bool Printable(const QByteArray& s, int from) {
+  bool blank = true;
   for (int k = from; k < from + kPasswordLength; ++k) {
     const auto c = static_cast<unsigned char>(s[k]);
     if (c < 32 || c > 126) return false;
+    blank = blank && c == ' ';
   }
-  return true;
+  return !blank;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gui/gui.h"
 #include "setup/groups.h"
 #include "setup/state.h"
+#include "shell/state.h"
 #include "setup/windows/frm_add_group.h"
 #include "setup/windows/window_parts.h"
 #include "ui/common/display.h"

@@ -1,4 +1,3 @@
-#include "setup/windows/install.h"
 #include "shell/windows/frm_main.h"
 
 #include "devices/windows/frm_add_device.h"
@@ -403,7 +402,6 @@ void FrmMain::InstallHooks() {
   editor::InstallPlotWindowHooks();
   editor::InstallLayoutHooks();
   editor::InstallEditorWindowHooks();
-  setup::InstallSetupHooks();
   editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
   shell::MeterViews.Editor = &gEditorMeters;
   RegisterDeviceWindow(toolbar_, DeviceWindowKind::Toolbar);

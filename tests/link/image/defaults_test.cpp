@@ -81,7 +81,7 @@ TEST_F(DefaultsTest, FactoryPasswordsComeFromTheirSetting) {
   EXPECT_EQ(std::vector<std::uint8_t>(h.Bytes.begin() + 49, h.Bytes.begin() + 55), Ascii("zz9ZZ_"));
 
   // A malformed setting falls back to the documented defaults.
-  for (const char* bad : {"short:pass", "ABCDEF-UVWXYZ", "ABCDEF:UVWXY\x01", ""}) {
+  for (const char* bad : {"short:pass", "ABCDEF-UVWXYZ", "ABCDEF:UVWXY\x01", "", "ABCDEF:      "}) {
     qputenv(image::kFactoryPasswordsVariable, bad);
     const auto p = image::FactoryPasswords();
     EXPECT_EQ(std::vector<std::uint8_t>(p.Admin.begin(), p.Admin.end()), Ascii("000000")) << bad;
