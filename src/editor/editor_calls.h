@@ -57,6 +57,7 @@ struct WindowCalls {
   std::function<void()> ShowViewAll;
   // Plug-ins (the dynamic-EQ window is not modal).
   std::function<void()> ShowDspApp;
+  std::function<void()> ShowExternalAppFir;  // the plug-in FIR window
   std::function<void()> ShowDynEq;
   std::function<void(std::int16_t slot)> InitFormDynEQ;
   std::function<void()> RaiseDynEq;

@@ -50,6 +50,10 @@ QString CtlName(blocks::Ctl c) {
         N(TextPeqOutGain), N(LabelPeqOutGain), N(TextPeqOutFreq), N(ShapePeqOutsByp),
         N(LabelPeqOutsBypFix), N(ShapePeqOutType), N(LabelPeqOutTypeFix), N(TextPeqOutQ),
         N(TextPeqOutBw), N(LabelPeqOutQ), N(LabelPeqOutBW), N(LabelQOutDn), N(LabelQOutUp),
+        N(UCBtnAppFirByp), N(UCBtnAppDynEqByp), N(UCBtnAppDynEqEdit), N(ImageLoadAppFir),
+        N(Label8), N(LabelAppsTitle), N(UCBtnLink), N(UCBtnLinkGain), N(ImageBtn), N(LblBtn),
+        N(UCButtonAEQ), N(Label10), N(LabelLatency), N(UCComboXoverMode), N(UCTextHpLpF),
+        N(UCComboHpLpS), N(UCBtnLatency), N(FramePar), N(FramePEQOut),
     };
     QHash<int, QString> h;
     for (const auto& [c, n] : list) h.insert(int(c), n);

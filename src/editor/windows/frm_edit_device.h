@@ -58,6 +58,17 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   void ImageDspAppClick();
   void LabelLatencySelClick(int index);
   void UCLatencyShowLatencyClick(int index);
+  // Block handlers (frm_edit_device_handlers.cpp).
+  void UCSliderGainTextKeyPress(int index, const QString& value);
+  void DynamicsTextKeyPress(const QString& control, int index, const QString& value);
+  void TextDlyEnter();
+  void UCBtnHLimClick();
+  void HLimTimeItemSelected(int index);
+  void UCBtnDelayUnitClick(int index);
+  void UCBtnAppDynEqEditClick();
+  void ImageLoadAppFirClick();
+  void UCBtnLoadEqClick(int index);
+  void UCBtnSaveEqClick(int index);
 
   // Every control by name and index (nullptr when the window has none).
   QWidget* Control(const QString& name, int index = 0) const;
@@ -165,6 +176,8 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   void CreateFocusBoxes();
   void ApplyDesignForm();
   void WireEvents();
+  void WireBlockHandlers();
+  void ShowNotice(int index, const QString& text);
   void ShowPluginMarks(std::int16_t slot);
   void ShowLatencyRow(std::int16_t slot);
   void RefreshIconStates(std::int16_t slot);

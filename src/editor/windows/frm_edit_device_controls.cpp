@@ -119,94 +119,106 @@ void FrmEditDevice::CreateControls() {
   QWidget* levels = frame("FramePage", 1, this, 0, 1260, 16935, 8520);
   QWidget* rout = frame("FramePage", 2, this, 0, 1260, 16935, 8520);
 
-  // Channel page: plot frame, strip controls, then the three views.
-  frame("FrameParPlot", 0, chan, 60, 60, 10860, 4320, 0x000000);
-  QWidget* gain = frame("EdGroup", 0, chan, 11010, 60, 1290, 4320);
-  label("Label10", 9, gain, 60, 30, 1170, 225, S("GAIN"));
-  Add<UCSliderGain>(S("UCSliderGain"), 12, gain, 300, 300, 690, 3300);
-  Add<UCButton>(S("UCBtnMute"), 12, gain, 210, 3930, 855, 285);
-  QWidget* pol = frame("FrameParPol", 0, chan, 12390, 60, 1110, 870);
-  label("Label10", 5, pol, 60, 30, 990, 225);
-  Add<UCButton>(S("UCBtnPolarity"), 0, pol, 120, 390, 855, 285);
-  QWidget* dly = frame("EdGroup", 7, chan, 12390, 1020, 2430, 1530);
-  label("Label10", 10, dly, 60, 30, 1000, 225);
-  Add<UCButton>(S("UCBtnDelayUnit"), 0, dly, 1140, 30, 405, 285);
-  Add<UCButton>(S("UCBtnDelayUnit"), 1, dly, 1590, 30, 405, 285);
-  text("TextDly", 0, dly, 120, 420, 1080, 255);
-  label("Label2", 8, dly, 120, 780, 600, 225);
-  Add<UCUpDown>(S("UCUpDownDlyA"), 0, dly, 120, 1050, 420, 225);
-  label("Label3", 8, dly, 720, 780, 600, 225);
-  Add<UCUpDown>(S("UCUpDownDlyF"), 0, dly, 720, 1050, 420, 225);
-  QWidget* aeq = frame("EdGroup", 18, chan, 13590, 60, 1230, 870);
-  label("Label10", 22, aeq, 60, 30, 1110, 225);
-  Add<UCButton>(S("UCButtonAEQ"), 0, aeq, 180, 390, 855, 285);
-  QWidget* met = frame("EdGroup", 9, chan, 14910, 60, 1965, 2490);
-  for (int i = 12; i <= 14; ++i) Add<UCBarMeterHCtrl>(S("UCMeterLev"), i, met, 120, 120 + (i - 12) * 360, 1500, 240);
-  shape("ShapeLedClip", 0, met, 1680, 120, 180, 180)->SetColours(0x808080, 0x404040);
-  shape("ShapeLedLim", 0, met, 1680, 480, 180, 180)->SetColours(0x808080, 0x404040);
-  for (int i = 0; i < 4; ++i) image("ImageLedLim", i, met, EdImage::Kind::Led, 120 + i * 300, 1320, 180, 180);
-  for (int i = 0; i < 3; ++i) {
-    shape("LabelCmpMeter", i, met, 120 + i * 600, 1620, 150, 600)->SetColours(0x00C0FF, 0x00C0FF);
-    label("LabelActivity", i, met, 300 + i * 600, 1980, 420, 225);
+  // Channel page: plot frame, then the strip blocks in the containers the layout and the
+  // locks work on (gain, mute, polarity, meters, delay, AUTO EQ).
+  frame("FrameParPlot", 0, chan, 3660, 0, 14910, 4455, 0x000000);
+  QWidget* gain = frame("FrameParGain", 12, chan, 0, 0, 1125, 3675);
+  label("LabelGain", 12, gain, 60, 30, 1005, 225)->setAlignment(Qt::AlignCenter);
+  Add<UCSliderGain>(S("UCSliderGain"), 12, gain, 210, 300, 690, 3060);
+  label("LabelLevel", 12, gain, 60, 3420, 1005, 225)->setAlignment(Qt::AlignCenter);
+  QWidget* mute12 = frame("FrameParMute", 12, chan, 0, 3720, 1125, 525);
+  Add<UCButton>(S("UCBtnMute"), 12, mute12, 135, 120, 855, 285);
+  QWidget* pol = frame("FrameParPol", 12, chan, 1170, 0, 1125, 1185);
+  label("Label10", 5, pol, 60, 30, 1005, 225);
+  Add<UCButton>(S("UCBtnPolarity"), 0, pol, 135, 420, 855, 285);
+  for (int i = 12; i <= 14; ++i) {
+    QWidget* m = frame("FrameMeter", i, chan, 2340 + 300 * (i - 12), 0, 225, 1185);
+    Add<UCBarMeterHCtrl>(S("UCMeterLev"), i, m, 30, 30, 165, 1125);
   }
-  QWidget* app = frame("EdGroup", 20, chan, 12390, 2640, 4485, 1740);
-  label("LabelAppsTitle", 0, app, 60, 30, 1200, 225);
-  label("LabelAppsTitle", 1, app, 1500, 30, 1800, 225);
-  Add<UCButton>(S("UCBtnAppFirByp"), 0, app, 120, 390, 555, 285);
-  Add<UCButton>(S("UCBtnAppDynEqByp"), 0, app, 840, 390, 855, 285);
-  Add<UCButton>(S("UCBtnAppDynEqEdit"), 0, app, 1800, 390, 855, 285);
-  image("ImageLoadAppFir", 0, app, EdImage::Kind::Icon, 2760, 330, 390, 390, S("FIR"));
-  label("Label8", 0, app, 120, 900, 1200, 225);
-  label("LabelLatency", 0, app, 1380, 900, 1800, 225);
-  QWidget* preset = frame("EdGroup", 6, chan, 12390, 3450, 4485, 930);
-  label("Label10", 23, preset, 60, 30, 900, 225);
-  label("Label10", 24, preset, 960, 30, 900, 225);
-  label("LabelNameOutChn", 0, preset, 60, 390, 2600, 285);
-  label("Label9", 0, preset, 2700, 390, 480, 285, S("( * )"));
-  image("ImageBtnPreset", 0, preset, EdImage::Kind::Icon, 3300, 330, 390, 390, S("LD"));
-  image("ImageBtnPreset", 1, preset, EdImage::Kind::Icon, 3780, 330, 390, 390, S("SV"));
-
+  QWidget* dly = frame("FramePar", 10, chan, 1170, 1230, 2445, 1545);
+  label("Label10", 10, dly, 90, 30, 1000, 225);
+  Add<UCUpDown>(S("UCUpDownDlyA"), 0, dly, 90, 300, 1125, 285);
+  Add<UCButton>(S("UCBtnDelayUnit"), 0, dly, 1350, 300, 465, 285);
+  Add<UCButton>(S("UCBtnDelayUnit"), 1, dly, 1860, 300, 465, 285);
+  text("TextDly", 0, dly, 90, 660, 1125, 255);
+  label("Label2", 8, dly, 90, 1000, 600, 225);
+  label("Label3", 8, dly, 1350, 1000, 600, 225);
+  Add<UCUpDown>(S("UCUpDownDlyF"), 0, dly, 1350, 1230, 420, 225);
+  QWidget* aeq = frame("FramePar", 25, chan, 1170, 2820, 2445, 1425);
+  label("Label10", 22, aeq, 90, 30, 1500, 225);
+  Add<UCButton>(S("UCButtonAEQ"), 0, aeq, 90, 360, 855, 285);
+  // Channel activity: clip and limit LEDs and the three dynamics meters, right of AUTO EQ.
+  shape("ShapeLedClip", 0, aeq, 1200, 360, 180, 180)->SetColours(0x808080, 0x404040);
+  shape("ShapeLedLim", 0, aeq, 1440, 360, 180, 180)->SetColours(0x808080, 0x404040);
+  for (int i = 0; i < 4; ++i) image("ImageLedLim", i, aeq, EdImage::Kind::Led, 1200 + (i % 2) * 240, 600 + (i / 2) * 240, 180, 180);
+  for (int i = 0; i < 3; ++i) {
+    shape("LabelCmpMeter", i, aeq, 90 + i * 330, 780, 150, 390)->SetColours(0x00C0FF, 0x00C0FF);
+    label("LabelActivity", i, aeq, 1680, 360 + i * 300, 720, 225);
+  }
   // Compact input view.
-  QWidget* v0 = frame("FramePageInOut", 0, chan, 60, 4440, 16815, 4020);
-  QWidget* gate = frame("EdGroup", 1, v0, 60, 60, 2700, 3900);
+  QWidget* v0 = frame("FramePageInOut", 0, chan, 0, 4500, 18570, 4245);
+  QWidget* app = frame("FramePar", 34, v0, 13320, 0, 2400, 4245);
+  label("LabelAppsTitle", 0, app, 90, 30, 2220, 225);
+  label("LabelAppsTitle", 1, app, 90, 300, 2220, 225);
+  Add<UCButton>(S("UCBtnAppFirByp"), 0, app, 90, 630, 555, 285);
+  image("ImageLoadAppFir", 0, app, EdImage::Kind::Icon, 780, 570, 390, 390, S("FIR"));
+  Add<UCButton>(S("UCBtnAppDynEqByp"), 0, app, 90, 1110, 855, 285);
+  Add<UCButton>(S("UCBtnAppDynEqEdit"), 0, app, 1050, 1110, 855, 285);
+  label("Label8", 0, app, 90, 1560, 2220, 225);
+  label("LabelLatency", 0, app, 90, 1830, 2220, 225);
+  // The EQ mode combo and its memory button hold the strip's top left (the layout's places),
+  // so the loudness filter starts below them; the gate stands right of the plug-in block.
+  QWidget* gate = frame("EdGroup", 1, v0, 15765, 0, 2745, 4245);
   label("Label10", 3, gate, 60, 30, 1500, 225);
-  Add<UCButton>(S("UCBtnNGByp"), 0, gate, 1860, 30, 765, 285);
+  Add<UCButton>(S("UCBtnNGByp"), 0, gate, 1920, 30, 765, 285);
   static const int kGateLabels[3] = {13, 20, 22};
   for (int i = 0; i < 3; ++i) {
-    Add<UCSlderSimple>(S("UCSliderNG"), i, gate, 120 + i * 870, 420, 690, 3000);
-    label("LabelCmpPar", kGateLabels[i], gate, 60 + i * 870, 3570, 840, 225);
+    Add<UCSlderSimple>(S("UCSliderNG"), i, gate, 90 + i * 870, 420, 690, 3000);
+    label("LabelCmpPar", kGateLabels[i], gate, 30 + i * 870, 3570, 840, 225);
   }
-  QWidget* eq0 = frame("EdGroup", 2, v0, 2820, 60, 3300, 3900);
-  label("Label10", 4, eq0, 60, 30, 1500, 225);
-  label("Label10", 2, eq0, 60, 330, 900, 225);
-  Add<UCCombo>(S("UCComboEqMode"), 0, eq0, 60, 600, 2925, 285);
-  label("Label10", 12, eq0, 60, 1020, 900, 225);
-  Add<UCButton>(S("UCBtnInpEqByp"), 0, eq0, 60, 1320, 795, 285);
-  Add<UCButton>(S("UCBtnInpEqByp"), 1, eq0, 960, 1320, 795, 285);
-  Add<UCButton>(S("UCBtnOpenInpEQ"), 0, eq0, 60, 1800, 795, 285);
-  image("ImageLoadEQ", 2, eq0, EdImage::Kind::Icon, 1020, 1740, 390, 390, S("P"));
-  image("ImageLoadEQ", 3, eq0, EdImage::Kind::Icon, 1500, 1740, 390, 390, S("T"));
-  QWidget* lf = frame("EdGroup", 3, v0, 6180, 60, 3240, 3900);
-  label("Label10", 0, lf, 60, 30, 2000, 225);
-  Add<UCButton>(S("UCBtnLFByp"), 0, lf, 2400, 30, 765, 285);
+  QWidget* eq0 = frame("FramePar", 4, v0, 9000, 0, 4275, 4245);
+  label("Label10", 4, eq0, 90, 30, 1500, 225);
+  label("Label10", 2, eq0, 90, 330, 900, 225);
+  Add<UCButton>(S("UCBtnOpenInpEQ"), 0, eq0, 1050, 300, 795, 285);
+  image("ImageLoadEQ", 2, eq0, EdImage::Kind::Icon, 2010, 240, 390, 390, S("P"));
+  image("ImageLoadEQ", 3, eq0, EdImage::Kind::Icon, 2490, 240, 390, 390, S("T"));
+  label("Label10", 12, eq0, 90, 780, 900, 225);
+  QWidget* peq = frame("FramePar", 12, eq0, 0, 3630, 4275, 585);
+  label("LabelEqTitle", 0, peq, 90, 180, 1500, 225);
+  Add<UCButton>(S("UCBtnInpEqByp"), 2, peq, 3390, 150, 795, 285);
+  QWidget* target = frame("FramePar", 11, eq0, 0, 2430, 4275, 585);
+  label("LabelEqTitle", 1, target, 90, 180, 1500, 225);
+  Add<UCButton>(S("UCBtnInpEqByp"), 3, target, 3390, 150, 795, 285);
+  QWidget* firStrip = frame("FramePar", 13, eq0, 0, 3630, 4275, 615);
+  Add<UCButton>(S("UCBtnFirByp"), 2, firStrip, 3390, 150, 795, 285);
+  image("ImageLoadInpFirext", 1, firStrip, EdImage::Kind::Icon, 2400, 120, 390, 390, S("+"));
+  image("ImageSaveFirFix", 1, firStrip, EdImage::Kind::Icon, 2880, 120, 390, 390, S("S"));
+  for (int k = 3; k < 6; ++k) {
+    label("LabelinpFIrInfoIn", k, firStrip, 90, 600 + 330 * (k - 3), 2400, 195);
+    label("LabelinpFIrInfoFix", 8 - k, firStrip, 2550, 600 + 330 * (k - 3), 1650, 195);
+  }
+  QWidget* lf = frame("EdGroup", 3, v0, 0, 420, 2520, 3825);
+  label("Label10", 0, lf, 60, 30, 1500, 225);
+  Add<UCButton>(S("UCBtnLFByp"), 0, lf, 1695, 30, 765, 285);
   for (int i = 0; i < 3; ++i) Add<UCButton>(S("UCBtnAtkRel"), i, lf, 60 + i * 810, 390, 765, 285);
-  for (int i = 0; i < 2; ++i) Add<UCSlderSimple>(S("UCSliderLF"), i, lf, 300 + i * 1500, 780, 690, 2700);
+  for (int i = 0; i < 2; ++i) Add<UCSlderSimple>(S("UCSliderLF"), i, lf, 300 + i * 1200, 780, 690, 2550);
   label("LabelCmpPar", 2, lf, 300, 3330, 700, 225);
-  label("LabelCmpPar", 3, lf, 1800, 3330, 700, 225);
-  label("LabelCmpPar", 4, lf, 300, 3570, 1200, 225);
-  label("LabelCmpPar", 0, lf, 1800, 3570, 1200, 225);
-  QWidget* cmp = frame("EdGroup", 4, v0, 9480, 60, 7275, 3900);
+  label("LabelCmpPar", 3, lf, 1500, 3330, 700, 225);
+  label("LabelCmpPar", 4, lf, 60, 3570, 1200, 225);
+  label("LabelCmpPar", 0, lf, 1260, 3570, 1200, 225);
+  QWidget* cmp = frame("EdGroup", 4, v0, 2565, 0, 6390, 4245);
   label("Label10", 1, cmp, 60, 30, 2000, 225);
-  Add<UCButton>(S("UCBtnCmpByp"), 0, cmp, 6420, 30, 765, 285);
-  for (int i = 0; i < 3; ++i) Add<UCButton>(S("UCBtnAutoCmp"), i, cmp, 60 + i * 1600, 390, 1545, 285);
+  Add<UCButton>(S("UCBtnCmpByp"), 0, cmp, 5565, 30, 765, 285);
+  for (int i = 0; i < 3; ++i) Add<UCButton>(S("UCBtnAutoCmp"), i, cmp, 60 + i * 1590, 390, 1545, 285);
   static const int kInLabels[6] = {10, 6, 8, 12, 16, 18};
   for (int i = 0; i < 6; ++i) {
-    Add<UCSlderSimple>(S("UCSliderCMP"), i, cmp, 120 + i * 1180, 780, 690, 2700);
-    label("LabelCmpPar", kInLabels[i], cmp, 60 + i * 1180, 3570, 1100, 225);
+    Add<UCSlderSimple>(S("UCSliderCMP"), i, cmp, 150 + i * 1050, 780, 690, 2700);
+    label("LabelCmpPar", kInLabels[i], cmp, 30 + i * 1050, 3570, 1020, 225);
   }
+  Add<UCCombo>(S("UCComboEqMode"), 0, v0, 60, 60, 2400, 285);
 
   // Open input EQ view: 31 band strips, then the section, memory and file controls.
-  QWidget* v1 = frame("FramePageInOut", 1, chan, 60, 4440, 16815, 4020);
+  QWidget* v1 = frame("FramePageInOut", 1, chan, 0, 4500, 18570, 4245);
   // One band strip: the parts by their names (input or output spelling), in stacking order.
   auto band = [&](const char* const* n, const char* frameName, const char* slider, QWidget* parent, int b,
                   double left) {
@@ -233,35 +245,34 @@ void FrmEditDevice::CreateControls() {
     image(n[16], b, f, EdImage::Kind::Handle, 135, 1050, 255, 150);
   };
   for (int b = 0; b < 31; ++b) band(kInBandParts, "FramePEQInp", "Slider2", v1, b, 60 + b * 540);
-  label("LabelPEQFix", 0, v1, 60, 3180, 1500, 225);
-  Add<UCCombo>(S("UCComboEqMode"), 1, v1, 60, 3450, 2925, 285);
-  Add<UCButton>(S("UCBtnInpEqByp"), 2, v1, 3060, 3450, 795, 285);
-  Add<UCButton>(S("UCBtnInpEqByp"), 3, v1, 3900, 3450, 795, 285);
-  Add<UCButton>(S("UCBtnInpEqFlat"), 0, v1, 4740, 3450, 795, 285);
-  Add<UCButton>(S("UCBtnInpEqFlat"), 1, v1, 5580, 3450, 795, 285);
-  Add<UCButton>(S("UCBtnOpenInpEQ"), 1, v1, 6420, 3450, 795, 285);
-  for (int i = 0; i < 10; ++i) label("LabelEqTitle", i, v1, 7260 + (i % 5) * 700, 3180 + (i / 5) * 300, 690, 225);
-  Add<UCButton>(S("UCBtnLoadEq"), 0, v1, 10800, 3450, 255, 255);
-  Add<UCButton>(S("UCBtnLoadEq"), 1, v1, 11100, 3450, 255, 255);
-  Add<UCButton>(S("UCBtnSaveEq"), 0, v1, 11460, 3450, 255, 255);
-  Add<UCButton>(S("UCBtnSaveEq"), 1, v1, 11760, 3450, 255, 255);
-  image("ImageSaveEQ", 0, v1, EdImage::Kind::Icon, 12120, 3390, 390, 390, S("P"));
-  image("ImageSaveEQ", 1, v1, EdImage::Kind::Icon, 12570, 3390, 390, 390, S("T"));
-  image("ImageLoadEQ", 0, v1, EdImage::Kind::Icon, 13020, 3390, 390, 390, S("P"));
-  image("ImageLoadEQ", 1, v1, EdImage::Kind::Icon, 13470, 3390, 390, 390, S("T"));
-  label("Label10", 16, v1, 13950, 3180, 1000, 225);
-  QWidget* fir = frame("FrameInpFIR", 0, v1, 13950, 3420, 2800, 540);
-  Add<UCButton>(S("UCBtnFirByp"), 0, fir, 30, 30, 795, 285);
-  Add<UCButton>(S("UCBtnFirByp"), 2, fir, 30, 30, 795, 285);
-  label("LabelinpFIrInfoIn", 0, fir, 900, 30, 1800, 225);
-  for (int i = 0; i < 6; ++i) label("LabelinpFIrInfoFix", i, fir, 900 + (i % 3) * 600, 270, 600, 225);
-  image("ImageLoadInpFirext", 0, fir, EdImage::Kind::Icon, 2400, 0, 195, 195, S("+"));
-  image("ImageLoadInpFirext", 1, fir, EdImage::Kind::Icon, 2400, 0, 195, 195, S("+"));
-  image("ImageSaveFirFix", 0, fir, EdImage::Kind::Icon, 2600, 0, 195, 195, S("S"));
-  image("ImageSaveFirFix", 1, fir, EdImage::Kind::Icon, 2600, 0, 195, 195, S("S"));
+  // The panel's top row: mode, memories and section captions; the FIR frame at the right.
+  Add<UCCombo>(S("UCComboEqMode"), 1, v1, 60, 60, 2400, 285);
+  Add<UCButton>(S("UCBtnOpenInpEQ"), 1, v1, 3480, 60, 795, 285);
+  for (int i = 2; i < 10; ++i) label("LabelEqTitle", i, v1, 4400 + (i - 2) * 960, 105, 900, 225);
+  Add<UCButton>(S("UCBtnSaveEq"), 0, v1, 12120, 60, 375, 285);
+  Add<UCButton>(S("UCBtnSaveEq"), 1, v1, 12540, 60, 375, 285);
+  label("Label10", 16, v1, 13080, 105, 1200, 225);
+  label("LabelPEQFix", 0, v1, 14340, 105, 1200, 225);
+  Add<UCButton>(S("UCBtnInpEqByp"), 0, v1, 17505, 510, 795, 285);
+  Add<UCButton>(S("UCBtnInpEqByp"), 1, v1, 17745, 510, 795, 285);
+  Add<UCButton>(S("UCBtnInpEqFlat"), 0, v1, 16650, 510, 795, 285);
+  Add<UCButton>(S("UCBtnInpEqFlat"), 1, v1, 16890, 510, 795, 285);
+  image("ImageSaveEQ", 0, v1, EdImage::Kind::Icon, 16155, 480, 375, 330, S("P"));
+  image("ImageSaveEQ", 1, v1, EdImage::Kind::Icon, 16395, 480, 375, 330, S("T"));
+  image("ImageLoadEQ", 0, v1, EdImage::Kind::Icon, 15630, 480, 405, 330, S("P"));
+  image("ImageLoadEQ", 1, v1, EdImage::Kind::Icon, 15870, 480, 405, 330, S("T"));
+  QWidget* fir = frame("FrameInpFIR", 0, v1, 15585, 480, 2985, 3765);
+  Add<UCButton>(S("UCBtnFirByp"), 0, fir, 90, 600, 795, 285);
+  image("ImageLoadInpFirext", 0, fir, EdImage::Kind::Icon, 1020, 540, 390, 390, S("+"));
+  image("ImageSaveFirFix", 0, fir, EdImage::Kind::Icon, 1500, 540, 390, 390, S("S"));
+  // Each caption just above its value: name, latency, taps.
+  for (int k = 0; k < 3; ++k) {
+    label("LabelinpFIrInfoIn", k, fir, 90, 1200 + 390 * k, 2805, 195);
+    label("LabelinpFIrInfoFix", k, fir, 90, 1005 + 390 * k, 2805, 195);
+  }
 
   // Output view.
-  QWidget* v2 = frame("FramePageInOut", 2, chan, 60, 4440, 16815, 4020);
+  QWidget* v2 = frame("FramePageInOut", 2, chan, 0, 4500, 18570, 4245);
   QWidget* xo = frame("EdGroup", 10, v2, 60, 60, 4380, 3900);
   label("Label10", 17, xo, 60, 30, 1400, 225);
   Add<UCCombo>(S("UCComboXoverMode"), 0, xo, 60, 300, 2865, 285);
@@ -310,29 +321,33 @@ void FrmEditDevice::CreateControls() {
   Add<UCButton>(S("UCBtnHLim"), 0, lim, 60, 3060, 975, 285);
   label("LabelCmpPar", 44, lim, 1080, 3090, 1100, 225);
 
-  // Levels page: one column per channel, the link-gain buttons.
+  // Levels page: the meter strip, one gain column and mute cell per channel, the link-gain
+  // strips.
+  QWidget* meters = frame("FrameParEmpty", 13, levels, 0, 30, 18570, 3915);
+  for (int i = 0; i < 4; ++i) frame("Frame2", i, meters, 0, 0, 0, 0);
   for (int c = 0; c < 12; ++c) {
-    QWidget* col = frame("FrameParGain", c, levels, 60 + c * 1380, 60, 1320, 7500);
-    label("LabelGain", c, col, 60, 30, 1200, 225);
-    Add<UCSliderGain>(S("UCSliderGain"), c, col, 300, 300, 690, 3300);
-    label("LabelLevel", c, col, 60, 3660, 1200, 225);
-    Add<UCButton>(S("UCBtnMute"), c, col, 270, 3960, 765, 285);
-    QWidget* m = frame("FrameMeter", c, col, 60, 4500, 1200, 2700);
-    label("LabelMterTitle", c, m, 0, 30, 1200, 225);
-    Add<UCBarMeterHCtrl>(S("UCMeterLev"), c, m, 60, 360, 1080, 240);
-    image("ImageLedClip", c, m, EdImage::Kind::Led, 180, 780, 180, 180);
-    image("ImageLedLimCmp", c, m, EdImage::Kind::Led, 840, 780, 180, 180);
+    const double l = c < 4 ? 960 + 1170 * c : 8310 + 1170 * (c - 4);
+    QWidget* col = frame("FrameParGain", c, levels, l, 4500, 1125, 3675);
+    label("LabelGain", c, col, 60, 30, 1005, 225)->setAlignment(Qt::AlignCenter);
+    Add<UCSliderGain>(S("UCSliderGain"), c, col, 210, 300, 690, 3060);
+    label("LabelLevel", c, col, 60, 3420, 1005, 225)->setAlignment(Qt::AlignCenter);
+    QWidget* mute = frame("FrameParMute", c, levels, l, 8220, 1125, 525);
+    Add<UCButton>(S("UCBtnMute"), c, mute, 180, 120, 765, 285);
+    // A narrow upright meter: the clip and limit LEDs at the marker lines, the bar below.
+    QWidget* m = frame("FrameMeter", c, meters, l + 450, 0, 225, 3630);
+    image("ImageLedClip", c, m, EdImage::Kind::Led, 22, 300, 180, 180);
+    image("ImageLedLimCmp", c, m, EdImage::Kind::Led, 22, 90, 180, 180);
+    Add<UCBarMeterHCtrl>(S("UCMeterLev"), c, m, 30, 600, 165, 3030);
+    label("LabelMterTitle", c, meters, l, 3630, 1065, 195)->setAlignment(Qt::AlignCenter);
   }
-  label("LabelGain", 12, levels, 60, 7620, 600, 225);
-  label("LabelLevel", 12, levels, 700, 7620, 600, 225);
-  for (int s = 0; s < 2; ++s) {
-    Add<UCButton>(S("UCBtnLinkGain"), s, levels, 1500 + s * 6000, 7620, 465, 285);
-    label("Label6", s, levels, 2040 + s * 6000, 7650, 4000, 225);
-  }
-  for (int i = 0; i < 14; ++i) frame("FrameParEmpty", i, levels, 0, 0, 0, 0)->hide();
-  for (int i = 0; i < 3; ++i) frame("Frame2", i, levels, 0, 0, 0, 0)->hide();
-  for (int i = 0; i < 13; ++i) line("Line3", i, levels, 60 + i * 1380, 60, 60 + i * 1380, 7560);
-  frame("FrameParMute", 0, levels, 0, 0, 0, 0)->hide();
+  frame("FrameParEmpty", 0, levels, 5640, 3990, 2625, 4785, -1);
+  for (int i = 3; i < 13; ++i) frame("FrameParEmpty", i, levels, 0, 0, 0, 0)->hide();
+  QWidget* linkIn = frame("FrameParEmpty", 1, levels, 0, 3990, 5595, 465);
+  QWidget* linkOut = frame("FrameParEmpty", 2, levels, 8310, 3990, 10260, 465);
+  Add<UCButton>(S("UCBtnLinkGain"), 0, linkIn, 5040, 90, 465, 285);
+  label("Label6", 0, linkIn, 2880, 120, 1995, 195);
+  Add<UCButton>(S("UCBtnLinkGain"), 1, linkOut, 9690, 90, 465, 285);
+  label("Label6", 1, linkOut, 7290, 120, 1995, 195);
 
   // Routing page: block strips and their picture, then the two matrices.
   QWidget* blocks = frame("FrameParBlock", 0, rout, 60, 60, 16815, 4380);
@@ -371,11 +386,12 @@ void FrmEditDevice::CreateControls() {
   for (int i = 0; i < 12; ++i) Add<UCButton>(S("UCBtnLink"), i, st, (i < 4 ? 2640 : 4500) + (i < 4 ? i : i - 4) * 330, 90, 285, 285);
   label("LabelOutLink", 0, st, 3980, 120, 500, 225);
   QWidget* lat = frame("FrameParam", 28, this, 10260, 9840, 6675, 480, 0x101010);
-  label("LabelOutLatency", 0, lat, 60, 30, 900, 225);
-  label("LabelOutLatency", 1, lat, 60, 240, 900, 225);
+  // The captions and the INP/OUT selector fit left of the latency row (at 1095).
+  label("LabelOutLatency", 0, lat, 30, 60, 540, 195);
+  label("LabelOutLatency", 1, lat, 30, 270, 540, 195);
   for (int i = 0; i < 2; ++i) {
-    shape("ShapeLatencySel", i, lat, 960 + i * 480, 60, 450, 330);
-    label("LabelLatencySel", i, lat, 960 + i * 480, 90, 450, 270)->setAlignment(Qt::AlignCenter);
+    shape("ShapeLatencySel", i, lat, 600, 15 + i * 250, 450, 240);
+    label("LabelLatencySel", i, lat, 600, 15 + i * 250, 450, 240)->setAlignment(Qt::AlignCenter);
   }
   Add<UCLatencyLink>(S("UCLatencyShow"), 0, lat, 1950, 30, 4700, 420);
 

@@ -428,6 +428,7 @@ void FrmEditDevice::WireEvents() {
     connect(b, &UCButton::Click, this, [this] { UCButtonAEQClick(); });
   if (auto* row = ControlAs<UCLatencyLink>(S("UCLatencyShow")))
     connect(row, &UCLatencyLink::LatencyClick, this, [this](std::int16_t k) { UCLatencyShowLatencyClick(k); });
+  WireBlockHandlers();
 }
 
 // --- the hooks the window fills ---------------------------------------------------------
