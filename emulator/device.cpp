@@ -16,6 +16,8 @@ constexpr std::uint32_t kLanMode = 25;
 constexpr std::uint32_t kIpAddress = 26;
 constexpr std::uint32_t kSubnetMask = 30;
 constexpr std::uint32_t kGateway = 34;
+// Output clip protection, set alone by its header-option command.
+constexpr std::uint32_t kPreventClip = 92;
 // Number of the stored program last recalled or stored.
 constexpr std::uint32_t kCurrentProgram = 39;
 
@@ -102,7 +104,12 @@ std::vector<std::uint8_t> Device::Handle(const std::vector<std::uint8_t>& f) {
     case 32: RecallFactoryArea(*this); break;
     case 38: std::copy(rta.begin(), rta.end(), data); break;
     case 40: std::copy(dynEq.begin(), dynEq.end(), data); break;
+    case 19: memory[kPreventClip] = f[4]; break;
     default:
+      if (IsBootCommand(command)) {
+        HandleBootCommand(*this, f, data);
+        break;
+      }
       // Setters write their field; apply commands are acknowledged.
       ApplyParameterCommand(*this, f);
       break;

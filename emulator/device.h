@@ -1,6 +1,7 @@
 #pragma once
 // One emulated processor: its identity, its memory and the answers it gives.
 
+#include "emulator/boot_loader.h"
 #include "emulator/status.h"
 
 #include <array>
@@ -43,6 +44,7 @@ struct Device {
   std::array<std::uint8_t, 24> dynEq{};  // reply bytes 4..27 of the dynamic-EQ read
   std::uint32_t framesHandled = 0;
   std::vector<FirApplyNote> firApplies;  // in arrival order
+  BootLoader boot;                       // the firmware update exchange
 
   // Carries out a request frame and returns its reply (exact length, data from byte 4).
   std::vector<std::uint8_t> Handle(const std::vector<std::uint8_t>& frame);

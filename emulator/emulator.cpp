@@ -622,7 +622,8 @@ bool Emulator::Announce(int endpoint, std::uint16_t udpPort, int kind) {
     const Endpoint& e = d_->At(endpoint);
     if (e.kind != EndpointKind::Tcp) return false;
     address = e.address;
-    bytes = AnnouncementBytes(e.devices.at(0)->device.identity, kind);
+    const Device& device = e.devices.at(0)->device;
+    bytes = AnnouncementBytes(device.identity, kind < 0 && device.boot.active ? 255 : kind);
   }
   sockaddr_in from{}, to{};
   from.sin_family = to.sin_family = AF_INET;

@@ -105,7 +105,8 @@ class Emulator {
 
   // Sends the device's 26-byte announcement datagram (marker, kind, unique id, name,
   // checksum) from the TCP endpoint's own address to 127.0.0.1:`udpPort`. `kind` -1 is the
-  // device's model type (255: a device in boot-loader mode). False when it could not be sent.
+  // device's model type, or 255 while it is in its boot loader (a firmware update begun and
+  // not committed). False when it could not be sent.
   bool Announce(int endpoint, std::uint16_t udpPort, int kind = -1);
   static std::vector<std::uint8_t> AnnouncementBytes(const Identity& identity, int kind);
 

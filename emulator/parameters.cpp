@@ -108,6 +108,10 @@ void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
         p.At(kOutGainHigh + ch) = a[2];
         p.At(kOutGainLow + ch) = a[3];
       }
+      if (side == 2 && ch < inputs) {  // group gain, in the system data
+        d.memory[67 + std::size_t(ch)] = a[2];
+        d.memory[71 + std::size_t(ch)] = a[3];
+      }
       break;
     case 5:  // polarity
       if (in) p.Bit(kInpPolarity, ch, a[2]);

@@ -12,7 +12,8 @@ int RequestLength(const std::uint8_t* head, std::size_t have) {
   switch (head[3]) {
     case 10: return 14;  // compressor
     case 39: return 23;  // dynamic EQ band
-    case 21: {           // block write: F0 99 id 15 a a a n n <n bytes> F7
+    case 21:             // block write: F0 99 id 15 a a a n n <n bytes> F7
+    case 0x62: {         // firmware chunk: F0 99 id 62 k k k n n <n bytes> F7
       if (have < 9) return 0;
       const int n = head[7] * 256 + head[8];
       return n > kMaxBlock ? -1 : n + 10;
@@ -30,6 +31,7 @@ std::size_t ReplyLength(const std::uint8_t* frame) {
     case 27: return 69;
     case 38: return 67;
     case 40: return 29;
+    case 0x60: case 0x61: case 0x62: case 0x63: return 13;  // boot loader
     default: return 5;
   }
 }
