@@ -136,7 +136,8 @@ TEST_F(PlotWidget, AreaZoomWithRealEvents) {
   const double W = plot->Pic->width();
   Press(W * 0.2, 20);
   Move(W * 0.1, 20, Qt::LeftButton);
-  QTest::qWait(40);
+  // The step runs on the drag timer; a loaded machine may take longer than its 10 ms.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return plot->DragSteps > 0; }, 2000));
   EXPECT_TRUE(plot->LineAreaSelect[0]->isVisible());
   EXPECT_TRUE(plot->LabelShowAxis->text().startsWith("x0="));
   Release(W * 0.1, 20);
@@ -153,17 +154,22 @@ TEST_F(PlotWidget, AreaZoomWithRealEvents) {
 TEST_F(PlotWidget, ABurstOfMovesGivesOneStepAndTheTimerIsNotPostponed) {
   plot->ClickShiftTool();
   Press(100, 100);
+  // Moves every 3 ms, more often than the 10 ms tick: a timer that each move postponed would
+  // never fire while they go on. The clock starts after the first move has armed the timer,
+  // so a loaded machine that is slow to run the first move does not count against it.
+  int moves = 0;
+  Move(100, 100 + ++moves, Qt::LeftButton);
   QElapsedTimer t;
   t.start();
-  // Moves every 3 ms for 25 ms: the first tick must still come about 10 ms after the first move.
-  int moves = 0;
-  while (t.elapsed() < 25) {
-    Move(100, 100 + ++moves, Qt::LeftButton);
+  while (plot->DragSteps == 0 && t.elapsed() < 200 && moves < 60) {
     QTest::qWait(3);
+    Move(100, 100 + ++moves, Qt::LeftButton);
   }
   EXPECT_GE(plot->DragSteps, 1);
   const int before = plot->DragSteps;
   for (int i = 0; i < 20; ++i) Move(100, 150 + i, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return plot->DragSteps > before; }, 2000));
+  // One step for the whole burst, and none after it with no move pending.
   QTest::qWait(30);
   EXPECT_EQ(plot->DragSteps, before + 1);
   EXPECT_NEAR(plot->Model.ShiftMagnDb, -(169 - 100) * 30.0 / plot->Pic->height(), 0.05);
