@@ -4,9 +4,12 @@
 
 #include "editor/editor_calls.h"
 #include "programs/backup.h"
+#include "programs/channel_preset.h"
+#include "programs/eq_file.h"
 #include "programs/hooks.h"
 #include "programs/project_file.h"
 #include "programs/windows/frm_backup.h"
+#include "programs/windows/frm_preset_ch_device.h"
 #include "programs/windows/frm_restore.h"
 #include "shell/hooks.h"
 #include "shell/state.h"
@@ -26,6 +29,12 @@ void InstallProgramHooks() {
   editor::Calls.SelectBackupSaveFile = [](std::int16_t slot) -> std::int16_t {
     return SelectBackupSaveFile(slot) ? -1 : 0;
   };
+  // EQ files, FIR coefficient files and channel presets.
+  editor::Calls.SaveEqFile = [](std::int16_t slot, std::int16_t ch, std::int16_t kind) { SaveEqFile(slot, ch, kind); };
+  editor::Calls.LoadEqFile = [](std::int16_t slot, std::int16_t ch, std::int16_t kind) { LoadEqFile(slot, ch, kind); };
+  editor::Calls.SaveChannelPreset = [](std::int16_t slot, std::int16_t ch) { SaveChannelPreset(slot, ch); };
+  editor::Calls.LoadChannelPreset = [](std::int16_t slot, std::int16_t ch) { LoadChannelPreset(slot, ch); };
+  shell::Hooks.ShowChannelPresets = [] { FrmPresetChDevice::ShowModal(QApplication::activeWindow()); };
 }
 
 }  // namespace programs
