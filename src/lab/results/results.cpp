@@ -15,6 +15,7 @@ ResultArray AeqTime, AeqLin, AeqDb, AeqMagn, AeqPhase, AeqPhaseUnwrap, AeqGroupD
 
 double IrTimeFirst = 0, IrTimeLast = 0, MisIrTimeFirst = 0, MisIrTimeLast = 0;
 double IrCutWinStart = 0, IrCutWinStop = 0;
+double AeqFirLatencySamples = 0;
 std::array<double, 10> MagnTraceMax{}, MagnTraceMin{};
 
 PlotRanges CalcPlotRangeTime, CalcPlotRangeMagn, CalcPlotRangeUnwrap, CalcPlotRangeGroupDly;

@@ -30,6 +30,8 @@ extern ResultArray AeqTime, AeqLin, AeqDb, AeqMagn, AeqPhase, AeqPhaseUnwrap, Ae
 
 extern double IrTimeFirst, IrTimeLast, MisIrTimeFirst, MisIrTimeLast;
 extern double IrCutWinStart, IrCutWinStop;
+// FIR latency in samples of the last correction result.
+extern double AeqFirLatencySamples;
 
 // Largest and smallest value of each magnitude trace between 10 Hz and 22 kHz.
 extern std::array<double, 10> MagnTraceMax, MagnTraceMin;

@@ -1,0 +1,63 @@
+#pragma once
+// A lab folder of its own for each test: the Tmp, Target, Post Target, Sessions and
+// Project folders, fresh model and staging, the dialog seam scripted.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "lab/files/row_lists.h"
+#include "lab/params/state.h"
+#include "lab/plots/trace_tables.h"
+#include "lab/results/results.h"
+#include "lab/shell/state.h"
+#include "platform/fileio/file_io.h"
+#include "platform/gui/scripted_gui.h"
+#include "ui/common/state.h"
+
+class FilesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetParamsState();
+    lab::ResetLabResults();
+    lab::plots::ResetTraceColors();
+    ::DecimalComma = false;
+    gui::Install(&gui_);
+    AeqFolder = dir_.path();
+    for (const char* f : {"Tmp", "Target", "Post Target", "Sessions", "Project"}) QDir(dir_.path()).mkpath(f);
+    fileio::TestWriteFaults = {};
+  }
+  void TearDown() override {
+    fileio::TestWriteFaults = {};
+    gui::Install(nullptr);
+  }
+  QString Path(const QString& rel) const { return dir_.path() + QLatin1Char('/') + rel; }
+  QByteArray Bytes(const QString& rel) const {
+    QFile f(Path(rel));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void Put(const QString& rel, const QByteArray& b) const {
+    QFile f(Path(rel));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+  }
+
+  gui::ScriptedGui gui_;
+  QTemporaryDir dir_;
+};
+
+// Records what the row operations and readers ask of a table.
+class FakeTable : public lab::files::GridTable {
+ public:
+  QStringList calls;
+  void AddRow(std::int16_t i, const QString& a, const QString& b, const QString& c, bool added, bool enabled,
+              bool selected) override {
+    calls << QStringLiteral("add %1 %2|%3|%4 %5%6%7").arg(i).arg(a, b, c).arg(added).arg(enabled).arg(selected);
+  }
+  void RemoveRowNotUsed(std::int16_t i) override { calls << QStringLiteral("unused %1").arg(i); }
+  void RemoveRow(bool all, std::int16_t i) override { calls << QStringLiteral("remove %1 %2").arg(all).arg(i); }
+  void setSelection(std::int16_t i) override { calls << QStringLiteral("select %1").arg(i); }
+  void refreshGrid() override { calls << QStringLiteral("refresh"); }
+};
