@@ -1,5 +1,6 @@
 // Dravik: editor and controller of the processors.
 
+#include "fir/windows/install.h"
 #include "platform/gui/gui.h"
 #include "programs/windows/install.h"
 #include "setup/windows/install.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   shell::InstallBridgeServer();
   programs::InstallProgramHooks();
   setup::InstallSetupHooks();
+  fir::InstallFirWindows();
 
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;
