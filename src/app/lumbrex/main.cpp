@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "lab/files/install.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/bridge_link.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   lab::UseLocalBridge();
 
   lab::plots::windows::InstallCalcPlots();
+  lab::files::InstallFileHooks();
   auto window = std::make_unique<FrmWizPellix>();
   WindowAsioBoxes boxes(*window);
   lab::AsioChoiceBoxes = &boxes;

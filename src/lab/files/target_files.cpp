@@ -32,7 +32,7 @@ namespace {
 // extension, skipping names the lab would refuse to build a path from.
 QStringList PresetFiles(const QString& folder) {
   QStringList out;
-  for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+  for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
     const QString n = f.fileName();
     if (!n.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) continue;
     const QString name = n.left(n.size() - 4);

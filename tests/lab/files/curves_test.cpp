@@ -1,0 +1,288 @@
+#include <QDateTime>
+
+#include "fixture.h"
+#include "lab/files/aeq_file.h"
+#include "lab/files/target_files.h"
+#include "lab/shell/host_state.h"
+#include "lab/shell/upload.h"
+#include "platform/filetransform/file_transform.h"
+#include "ui/language/language.h"
+#include <cstring>
+
+using namespace lab::files;
+
+namespace {
+
+using TargetFiles = FilesFixture;
+
+// Reader cases: file text -> accepted, segment rows, filter rows, base kind.
+TEST_F(TargetFiles, ReaderCases) {
+  QString many = "EQ\r\n";
+  for (int i = 0; i < 12; ++i) many += QStringLiteral("%1 1 0\r\n").arg(100 + i);
+  QString manySeg = "TC\r\n";
+  for (int i = 0; i < 45; ++i) manySeg += "20 30 1\r\n";
+  QString badEleventh = "EQ\r\n";
+  for (int i = 0; i < 10; ++i) badEleventh += "100 1 0\r\n";
+  badEleventh += "100 0.01 0\r\n";
+  const struct {
+    QString text;
+    bool ok;
+    int segs, filters, kind;
+  } cases[] = {
+      {"", true, 0, 0, 2},
+      {"TC\r\n1\r\n-1 0 0\r\n\r\nEQ\r\n1000 0.7 -3\r\n\r\n", true, 1, 1, 1},
+      {"tc\r\n20 200 -3\r\n", true, 1, 0, 2},
+      {"TC\r\n20 200 -3\r\neq\r\n", false, 0, 0, 0},
+      {"EQ\r\n1000 25 3\r\n", true, 0, 1, 2},
+      {"EQ\r\n1000 50.5 3\r\n", false, 0, 0, 0},
+      {"EQ\r\n1000 0.05 3\r\n", false, 0, 0, 0},
+      {"EQ\r\n1000  0.7 3\r\n", false, 0, 0, 0},
+      {"EQ\r\n1000 0.7 2 0 0\r\n", false, 0, 0, 0},  // reads 200: beyond the gain range
+      {"TC\r\n500 400 1\r\n", false, 0, 0, 0},
+      {"TC\r\n500\r\n", false, 0, 0, 0},  // no separators
+      {"EQ\r\n1000 0.7\r\n", false, 0, 0, 0},
+      {"XX\r\n", false, 0, 0, 0},
+      {"EQ\r\n1000,5 0,7 -3\r\n", true, 0, 1, 2},
+      {"EQ\r\n1 \r\n1000 1 1\r\n", true, 0, 1, 1},
+      {many, true, 0, 10, 2},
+      {manySeg, true, 40, 0, 2},
+      {badEleventh, false, 0, 0, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    ResetParamsState();
+    TargetPresetIndex = 2;
+    TargetBaseKind = 7;
+    TargetSegments.Rows[5] = {"old", "old", "old", -1, -1, 0};
+    const QString name = QStringLiteral("case%1").arg(n++);
+    Put("Target/" + name + ".txt", c.text.toLatin1());
+    EXPECT_EQ(LoadTargetFile(name), c.ok) << c.text.toStdString();
+    if (!c.ok) {
+      EXPECT_EQ(TargetBaseKind, 7);
+      EXPECT_EQ(TargetSegments.Rows[5].Col1, "old");
+      ASSERT_FALSE(gui_.Boxes().empty());
+      EXPECT_TRUE(gui_.Boxes().back().text.contains(name + ".txt"));
+      continue;
+    }
+    EXPECT_EQ(TargetBaseKind, c.kind) << c.text.toStdString();
+    EXPECT_EQ(TargetSegments.LastRow, c.segs ? c.segs - 1 : 0);
+    EXPECT_EQ(TargetSegStart.size(), std::size_t(std::max(c.segs, 1)));
+    EXPECT_EQ(TargetSegments.Rows[0].RowEnabled, c.segs ? -1 : 0);
+    EXPECT_EQ(TargetEqBands.LastRow, c.filters - 1);
+    for (int i = c.filters; i < 10; ++i) EXPECT_EQ(TargetPeqFilters[std::size_t(i)].Gain, 0.0);
+  }
+}
+
+TEST_F(TargetFiles, RowsTakeTheReadersSeparatorAndFiltersTheirColumns) {
+  ::DecimalComma = true;
+  Put("Target/t.txt", "TC\r\n0\r\n20.5 200 -3.25\r\n\r\nEQ\r\n1000.5 0.7 -3\r\n\r\n");
+  ASSERT_TRUE(LoadTargetFile("t"));
+  EXPECT_EQ(TargetSegments.Rows[0].Col1, "20,5");
+  EXPECT_EQ(TargetSegSlope[0], -3.25);
+  EXPECT_EQ(TargetEqBands.Rows[0], (GridRow{"1000,5", "-3", "0,7", -1, -1, 0}));
+  EXPECT_EQ(TargetPeqFilters[0].Q, 0.7);
+  // Written back in the comma locale, read in the point locale: the same values.
+  TargetPresetIndex = 0;
+  ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
+  EXPECT_EQ(Bytes("Target/back.txt"), QByteArray("TC\r\n0\r\n20,5 200 -3,25\r\n\r\nEQ\r\n1000,5 0,7 -3\r\n\r\n"));
+  ::DecimalComma = false;
+  ResetParamsState();
+  ASSERT_TRUE(LoadTargetFile("back"));
+  EXPECT_EQ(TargetSegStart[0], 20.5);
+  EXPECT_EQ(TargetEqBands.Rows[0].Col3, "0.7");
+}
+
+TEST_F(TargetFiles, PostTargetAndLists) {
+  FakeTable t;
+  TargetViews.EqPostTarget = &t;
+  int handed = 0;
+  TargetViews.LoadPEQPostRemove = [&] { ++handed; };
+  Put("Post Target/p.txt", "TC\r\n100 5\r\n");
+  ASSERT_TRUE(LoadPostTargetFile("p"));
+  EXPECT_EQ(handed, 1);  // no filter: handed to the engine at once
+  EXPECT_EQ(t.calls, QStringList{"remove 1 0"});
+  PostPeqFilters[0] = {true, 0, 250, 2, 1.5};
+  PostEqBands.Rows[0] = {"250", "2", "1.5", -1, -1, 0};
+  PostEqBands.Rows[1] = {"", "", "", -1, 0, 0};  // appended, not filled: not written
+  ASSERT_TRUE(SavePostTargetFile(Path("Post Target/q.txt")));
+  EXPECT_EQ(Bytes("Post Target/q.txt"), QByteArray("EQ\r\n250 1.5 2\r\n\r\n"));
+  Put("Post Target/.hidden.txt", "EQ\r\n");
+  Put("Post Target/R.TXT", "EQ\r\n");
+  ListPostTargetFiles();
+  EXPECT_EQ(PostTargetPresetNames, (QStringList{"FLAT", "p", "q", "R"}));
+  ListTargetFiles();
+  EXPECT_EQ(TargetPresetNames, (QStringList{"FLAT", "AUTO"}));
+  EXPECT_FALSE(LoadPostTargetFile("../Target/x"));
+  TargetViews = {};
+}
+
+// ---------------------------------------------------------------- ZOV files
+
+std::vector<std::uint8_t> Record(std::int32_t kind, std::vector<double> taps, std::vector<std::int32_t> freqs = {},
+                                 QString* why = nullptr, std::int32_t gain = 30) {
+  AeqCoefInput in;
+  in.ModelType = 7;
+  in.When = QDateTime(QDate(2016, 3, 9), QTime(14, 5));
+  in.CorrectionKind = kind;
+  in.FirTaps = std::move(taps);
+  in.IirFreq = freqs;
+  in.IirQCode.assign(freqs.size(), 12);
+  in.IirGainCode.assign(freqs.size(), gain);
+  return BuildAeqCoefRecord(in, why).value_or(std::vector<std::uint8_t>{});
+}
+
+QByteArray Tap(const std::vector<std::uint8_t>& r, int i) {
+  return QByteArray(reinterpret_cast<const char*>(r.data()) + 10 + 3 * i, 3).toHex();
+}
+
+TEST(AeqCoefRecord, FieldsAndTapCodes) {
+  auto r = Record(0, {2.0, -1.0, 0.5, 2.5 / 2097152.0, 3.5 / 2097152.0});
+  ASSERT_EQ(r.size(), kAeqCoefSize);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.data()), 10).toHex(), QByteArray("210709030" "7e00e050005"));
+  EXPECT_EQ(Tap(r, 0), "400000");
+  EXPECT_EQ(Tap(r, 1), "e00000");
+  EXPECT_EQ(Tap(r, 2), "100000");
+  EXPECT_EQ(Tap(r, 3), "000002");  // halves to even
+  EXPECT_EQ(Tap(r, 4), "000004");
+  EXPECT_EQ(r[12298] << 8 | r[12299], 0);
+  auto scaled = Record(0, {-8.0, 8.0});
+  EXPECT_EQ(Tap(scaled, 0), "800000");
+  EXPECT_EQ(Tap(scaled, 1), "7fffff");  // +4.0 after scaling: the largest code, not -4.0
+  auto many = Record(2, std::vector<double>(5000, 0.1), std::vector<std::int32_t>(60, 1000));
+  EXPECT_EQ(many[8] << 8 | many[9], 4096);
+  EXPECT_EQ(many[12298] << 8 | many[12299], 50);
+  EXPECT_EQ(many[12300], 3);
+  EXPECT_EQ(many[12350], 232);
+  auto iir = Record(1, {1.0}, {1000});
+  EXPECT_EQ(iir[8] << 8 | iir[9], 0);
+  EXPECT_EQ(Tap(iir, 0), "000000");
+  for (std::size_t i = 12500; i < kAeqCoefSize; ++i) ASSERT_EQ(many[i], 0);
+  QString why;
+  EXPECT_TRUE(Record(1, {}, {1000}, &why, 256).empty());
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_TRUE(Record(1, {}, {70000}, &why).empty());
+  auto parsed = ParseAeqCoefRecord(Record(1, {}, {}));
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->IirFreq, std::vector<std::int32_t>{0});
+}
+
+TEST(AeqChannel, KindsAndLimits) {
+  const struct {
+    int kind, channelKind, taps, bands;
+    const char* key;
+  } cases[] = {
+      {0, 1, 10, 0, "StrMsgBox_11"}, {0, 0, 10, 0, nullptr},        {0, 2, 512, 0, nullptr},
+      {0, 2, 513, 0, "StrMsgBox_15"}, {1, 0, 0, 5, "StrMsgBox_12"},  {1, 1, 0, 20, nullptr},
+      {1, 1, 0, 21, "StrMsgBox_16"},  {2, 1, 10, 5, "StrMsgBox_13"}, {2, 2, 10, 5, nullptr},
+  };
+  for (const auto& c : cases) {
+    const char* got = AeqChannelCheck(c.kind, c.channelKind, c.taps, c.bands, 512, 20);
+    EXPECT_STREQ(got ? got : "", c.key ? c.key : "") << c.kind << " " << c.channelKind << " " << c.taps;
+  }
+}
+
+class AeqFiles : public FilesFixture {
+ protected:
+  void SetUp() override {
+    FilesFixture::SetUp();
+    LabDevice.ModelType = 7;
+    ASSERT_TRUE(SaveIrTmp("Room", {0, 4, 8}, {0, 1, 2}, {0, 0, 0}));
+    AeqSettings.CorrectionKind = 1;
+    AeqIirFreq = {1000, 2000};
+    AeqIirQCode = {3, 4};
+    AeqIirGainCode = {30, 31};
+    lab::IrCutMagn = lab::IrCutPhase = lab::IrCutSmoothMagn = lab::IrCutSmoothPhase = {1, 2, 3};
+    lab::AeqMagn = {5, 6};
+    for (auto* a : {&lab::TargetMagn, &lab::PostEqMagn, &lab::IrCutEqMagn, &lab::IrCutSmoothEqMagn, &lab::AeqPhase,
+                    &lab::IrCutEqPhase, &lab::IrCutSmoothEqPhase, &lab::IrCutEqGroupDly, &lab::IrCutSmoothEqGroupDly})
+      *a = {7, 8};
+    lab::IrCutTime = {-0.01, 0.0};
+    TargetPresetNames << "Mine";
+    TargetPresetIndex = 2;
+    TargetModified = -1;
+  }
+};
+
+TEST_F(AeqFiles, WrittenFileReadsBackAndWritesTheSame) {
+  ASSERT_TRUE(SaveAeqFile(Path("Sessions/x")));
+  const QByteArray first = Bytes("Sessions/x.aeq");
+  auto bytes = std::vector<std::uint8_t>(first.begin(), first.end());
+  auto f = DecodeAeqFile(bytes);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Coefs.BandCount, 2);
+  EXPECT_EQ(f->Ir.Name, "Room");
+  EXPECT_EQ(f->IrCutTime0, -0.01);
+  EXPECT_EQ(f->Target.PresetName, "Mine");
+  EXPECT_EQ(f->AeqMode.CorrectionKind, 1);
+  // Re-encoded with its own packed block: identical.
+  const auto packed = filetransform::FileTransform().Pack(Record(1, {}, {}));
+  Q_UNUSED(packed);
+  std::int32_t p = 0;
+  std::memcpy(&p, bytes.data() + 2, 4);
+  std::vector<std::uint8_t> block(bytes.begin() + 6, bytes.begin() + 6 + p + 1);
+  bool ok = false;
+  EXPECT_EQ(EncodeAeqFile(*f, block, &ok), bytes);
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(AeqFiles, DamagedFilesAreRefusedWhole) {
+  ASSERT_TRUE(SaveAeqFile(Path("Sessions/x")));
+  const QByteArray good = Bytes("Sessions/x.aeq");
+  auto decode = [](const QByteArray& b) { return DecodeAeqFile(std::vector<std::uint8_t>(b.begin(), b.end())); };
+  ASSERT_TRUE(decode(good));
+  for (int cut = 0; cut < good.size(); cut += 13) EXPECT_FALSE(decode(good.left(cut))) << cut;
+  EXPECT_FALSE(decode(good + '\0'));
+  for (std::int16_t v : {19, 21}) {
+    QByteArray b = good;
+    b[0] = char(v);
+    EXPECT_FALSE(decode(b));
+  }
+  // A record of 13,311 bytes, or with 4097 taps or 51 bands, in an otherwise good file.
+  const auto rebuild = [&](std::vector<std::uint8_t> rec) {
+    auto f = decode(good);
+    auto packed = filetransform::FileTransform().Pack(rec);
+    bool ok = false;
+    auto b = EncodeAeqFile(*f, *packed, &ok);
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+  };
+  auto rec = Record(1, {}, {1000});
+  EXPECT_TRUE(decode(rebuild(rec)));
+  EXPECT_FALSE(decode(rebuild(std::vector<std::uint8_t>(rec.begin(), rec.end() - 1))));
+  auto taps = rec;
+  taps[8] = 0x10, taps[9] = 0x01;
+  EXPECT_FALSE(decode(rebuild(taps)));
+  auto bands = rec;
+  bands[12299] = 51;
+  EXPECT_FALSE(decode(rebuild(bands)));
+  // Curves of one group of unequal length.
+  auto f = decode(good);
+  f->IrCutPhase.push_back(1);
+  auto packed = filetransform::FileTransform().Pack(rec);
+  auto b = EncodeAeqFile(*f, *packed, nullptr);
+  EXPECT_FALSE(DecodeAeqFile(b));
+}
+
+TEST_F(AeqFiles, ProjectLoadChecksTheChannelBeforeStaging) {
+  ASSERT_TRUE(SaveAeqFile(Path("Project/p")));
+  ResetParamsState();
+  // No model group: channel kind 0 refuses an IIR-only ZOV; nothing staged.
+  LabDevice.ModelType = 20;
+  EXPECT_FALSE(LoadAEQFromPrj(1, 4, Path("Project/p.aeq")));
+  EXPECT_TRUE(StoredTargetPresetName.isEmpty());
+  EXPECT_EQ(ProjectAeq.IirFilters, 0);
+  ASSERT_EQ(gui_.Boxes().size(), 1u);
+  EXPECT_EQ(gui_.Boxes()[0].title, GetLangText("StrMsgBox_14"));
+  Put("Project/bad.aeq", Bytes("Project/p.aeq").chopped(3));
+  EXPECT_FALSE(LoadAEQFromPrj(1, 4, Path("Project/bad.aeq")));
+  EXPECT_TRUE(gui_.Boxes().back().text.contains("bad.aeq"));
+}
+
+TEST_F(AeqFiles, ABandCodeTooBigWritesNoFileAndSaysSo) {
+  AeqIirGainCode = {300, 1};
+  EXPECT_FALSE(SaveAeqFile(Path("Sessions/y")));
+  EXPECT_FALSE(QFile::exists(Path("Sessions/y.aeq")));
+  ASSERT_EQ(gui_.Boxes().size(), 1u);
+  EXPECT_TRUE(gui_.Boxes()[0].text.contains("y.aeq"));
+}
+
+}  // namespace
