@@ -7,10 +7,14 @@
 #include "programs/channel_preset.h"
 #include "programs/eq_file.h"
 #include "programs/hooks.h"
+#include "programs/program_file.h"
 #include "programs/project_file.h"
 #include "programs/windows/frm_backup.h"
+#include "programs/windows/frm_export_program.h"
 #include "programs/windows/frm_preset_ch_device.h"
+#include "programs/windows/frm_pwd_program.h"
 #include "programs/windows/frm_restore.h"
+#include "programs/windows/frm_store.h"
 #include "shell/hooks.h"
 #include "shell/state.h"
 
@@ -35,6 +39,12 @@ void InstallProgramHooks() {
   editor::Calls.SaveChannelPreset = [](std::int16_t slot, std::int16_t ch) { SaveChannelPreset(slot, ch); };
   editor::Calls.LoadChannelPreset = [](std::int16_t slot, std::int16_t ch) { LoadChannelPreset(slot, ch); };
   shell::Hooks.ShowChannelPresets = [] { FrmPresetChDevice::ShowModal(QApplication::activeWindow()); };
+  // Program store and recall, program files and their locks, the program password.
+  editor::Calls.ShowStore = [] { FrmStore::ShowModal(QApplication::activeWindow()); };
+  editor::Calls.ShowExportProgram = [] { FrmExportProgram::ShowModal(QApplication::activeWindow()); };
+  editor::Calls.ShowPwdProgram = [] { FrmPwdProgram::ShowModal(QApplication::activeWindow()); };
+  editor::Calls.SaveProgramFile = [](std::int16_t slot) { SaveProgramFile(slot); };
+  editor::Calls.LoadProgramFile = [](std::int16_t slot) { LoadProgramFile(slot); };
 }
 
 }  // namespace programs
