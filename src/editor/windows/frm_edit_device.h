@@ -69,6 +69,23 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   void ImageLoadAppFirClick();
   void UCBtnLoadEqClick(int index);
   void UCBtnSaveEqClick(int index);
+  // EQ, FIR, crossover and band editors (frm_edit_device_eq.cpp).
+  void UCComboEqModeClick(int index);
+  void UCComboHpLpSClick(int index);
+  void UCComboXoverModeClick();
+  void LabelPeqTypeClick(int side, int band);
+  void UCBtnFirEditClick();
+  // Held Q step label: press starts one step and the 150 ms repeat, release ends it.
+  void QStepPress(int side, int band, bool up);
+  void QStepRelease();
+  void QRepeatTick();
+  bool QRepeatRunning() const;
+  // A gain handle held, moved (y in twips inside the handle), released, double-clicked.
+  void HandlePress(int side, int band, double y);
+  void HandleMove(int side, int band, double y);
+  void HandleRelease();
+  void HandleDoubleClick(int side, int band);
+  void PeqTextEnter(int side, const QString& box, int band);
 
   // Every control by name and index (nullptr when the window has none).
   QWidget* Control(const QString& name, int index = 0) const;
@@ -177,6 +194,8 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   void ApplyDesignForm();
   void WireEvents();
   void WireBlockHandlers();
+  void WireEqHandlers();
+  void PopupAt(int menu, QWidget* under);
   void ShowNotice(int index, const QString& text);
   void ShowPluginMarks(std::int16_t slot);
   void ShowLatencyRow(std::int16_t slot);

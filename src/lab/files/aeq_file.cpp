@@ -115,20 +115,6 @@ void PutCurve(Enc& e, const std::vector<double>& v) {
   e.Doubles(v);
 }
 
-void PutViewState(Enc& e, const ViewStateRecord& v) {
-  for (std::int16_t x : {v.PlotCountIndex, v.Reserved1, v.Reserved2, v.FirLatencySamples, v.ShowCorrHandles[0],
-                         v.ShowCorrHandles[1], v.ModelType})
-    e.I16(x);
-}
-
-ViewStateRecord GetViewState(Dec& d) {
-  ViewStateRecord v;
-  for (std::int16_t* p : {&v.PlotCountIndex, &v.Reserved1, &v.Reserved2, &v.FirLatencySamples, &v.ShowCorrHandles[0],
-                          &v.ShowCorrHandles[1], &v.ModelType})
-    *p = d.I16();
-  return v;
-}
-
 bool SameSizes(std::initializer_list<const std::vector<double>*> v) {
   for (const auto* a : v)
     if (a->size() != (*v.begin())->size()) return false;
@@ -142,11 +128,7 @@ std::vector<std::uint8_t> EncodeAeqFile(const AeqFileData& d, const std::vector<
   e.I16(kAeqVersion);
   e.I32(std::int32_t(packed.size()) - 1);
   e.w.Bytes(packed);
-  e.I32(std::int32_t(d.Ir.Freq.size()) - 1);
-  e.Doubles(d.Ir.Freq);
-  e.Doubles(d.Ir.Magn);
-  e.Doubles(d.Ir.Phase);
-  e.Name(d.Ir.Name);
+  PutIrBody(e, d.Ir);
   PutCurve(e, d.IrCutLin);
   e.Dbl(d.IrCutTime0);
   for (const auto* c : {&d.IrCutMagn, &d.IrCutPhase, &d.IrCutSmoothMagn, &d.IrCutSmoothPhase, &d.TargetMagn,
@@ -171,7 +153,7 @@ std::vector<std::uint8_t> EncodeAeqFile(const AeqFileData& d, const std::vector<
   PutSmoothingBlock(e, d.SmoothMagn, true);
   PutSmoothingBlock(e, d.SmoothPhase, true);
   e.I16(d.ResetUnusedFilters);
-  if (ok) *ok = e.ok && d.Ir.Freq.size() == d.Ir.Magn.size() && d.Ir.Freq.size() == d.Ir.Phase.size();
+  if (ok) *ok = e.ok;
   return e.w.Take();
 }
 
@@ -184,13 +166,7 @@ std::optional<AeqFileData> DecodeAeqFile(const std::vector<std::uint8_t>& bytes)
   auto coefs = ParseAeqCoefRecord(block->Plain);
   if (!coefs) return std::nullopt;
   f.Coefs = *coefs;
-  const std::int32_t n = d.I32();
-  if (!d.Ok() || n < -1 || std::uint64_t(std::int64_t(n) + 1) * 24 > d.r.Remaining()) return std::nullopt;
-  for (auto* v : {&f.Ir.Freq, &f.Ir.Magn, &f.Ir.Phase}) {
-    v->resize(std::size_t(n + 1));
-    for (double& x : *v) x = d.Dbl();
-  }
-  f.Ir.Name = d.Name();
+  f.Ir = GetIrBody(d);
   f.IrCutLin = d.Curve();
   f.IrCutTime0 = d.Dbl();
   for (auto* c : {&f.IrCutMagn, &f.IrCutPhase, &f.IrCutSmoothMagn, &f.IrCutSmoothPhase, &f.TargetMagn, &f.PostEqMagn,

@@ -162,6 +162,45 @@ std::vector<double> Dec::Curve() {
   return v;
 }
 
+void PutIrBody(Enc& e, const IrData& ir) {
+  if (ir.Magn.size() != ir.Freq.size() || ir.Phase.size() != ir.Freq.size()) e.ok = false;
+  e.I32(std::int32_t(ir.Freq.size()) - 1);
+  e.Doubles(ir.Freq);
+  e.Doubles(ir.Magn);
+  e.Doubles(ir.Phase);
+  e.Name(ir.Name);
+}
+
+IrData GetIrBody(Dec& d) {
+  IrData ir;
+  const std::int32_t n = d.I32();
+  if (!d.Ok()) return ir;
+  if (n < -1 || std::uint64_t(std::int64_t(n) + 1) * 24 > d.r.Remaining()) {
+    d.Fail();
+    return ir;
+  }
+  for (auto* v : {&ir.Freq, &ir.Magn, &ir.Phase}) {
+    v->resize(std::size_t(n + 1));
+    for (double& x : *v) x = d.Dbl();
+  }
+  ir.Name = d.Name();
+  return ir;
+}
+
+void PutViewState(Enc& e, const ViewStateRecord& v) {
+  for (std::int16_t x : {v.PlotCountIndex, v.Reserved1, v.Reserved2, v.FirLatencySamples, v.ShowCorrHandles[0],
+                         v.ShowCorrHandles[1], v.ModelType})
+    e.I16(x);
+}
+
+ViewStateRecord GetViewState(Dec& d) {
+  ViewStateRecord v;
+  for (std::int16_t* p : {&v.PlotCountIndex, &v.Reserved1, &v.Reserved2, &v.FirLatencySamples, &v.ShowCorrHandles[0],
+                          &v.ShowCorrHandles[1], &v.ModelType})
+    *p = d.I16();
+  return v;
+}
+
 void PutAeqMode(Enc& e, const AeqModeRecord& v) {
   e.I32(v.AeqMode);
   e.I32(v.CorrectionKind);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lab/params/state.h"
+#include "lab/shell/state.h"
 #include "platform/filetransform/record_image.h"
 
 namespace lab::files {
@@ -72,6 +73,17 @@ class Dec {
   bool Ok() const { return r.Ok(); }
   bool AtEnd() const { return r.Ok() && r.Remaining() == 0; }
 };
+
+// One impulse response: the frequency axis, magnitude and phase, and its name.
+struct IrData {
+  std::vector<double> Freq, Magn, Phase;
+  QString Name;
+};
+// Int32 upper bound, the three arrays, the name; unequal arrays fail the encoder.
+void PutIrBody(Enc& e, const IrData& ir);
+IrData GetIrBody(Dec& d);
+void PutViewState(Enc& e, const ViewStateRecord& v);
+ViewStateRecord GetViewState(Dec& d);
 
 void PutAeqMode(Enc& e, const AeqModeRecord& v);
 void PutIrWindow(Enc& e, const IrWindowRecord& v);

@@ -83,12 +83,7 @@ bool Finite(std::initializer_list<double> v) {
 
 bool SaveDeviceTmp() {
   ViewState.ModelType = LabDevice.ModelType;
-  return WriteTagged(QStringLiteral("Device.tmp"), 12, [](Enc& e) {
-    const ViewStateRecord& v = ViewState;
-    for (std::int16_t x : {v.PlotCountIndex, v.Reserved1, v.Reserved2, v.FirLatencySamples, v.ShowCorrHandles[0],
-                           v.ShowCorrHandles[1], v.ModelType})
-      e.I16(x);
-  });
+  return WriteTagged(QStringLiteral("Device.tmp"), 12, [](Enc& e) { PutViewState(e, ViewState); });
 }
 
 bool LoadDeviceTmp() {
@@ -96,9 +91,7 @@ bool LoadDeviceTmp() {
   return LoadTagged(
       QStringLiteral("Device.tmp"), 12,
       [&](Dec& d) {
-        for (std::int16_t* p : {&v.PlotCountIndex, &v.Reserved1, &v.Reserved2, &v.FirLatencySamples,
-                                &v.ShowCorrHandles[0], &v.ShowCorrHandles[1], &v.ModelType})
-          *p = d.I16();
+        v = GetViewState(d);
         if (v.PlotCountIndex < 0 || v.PlotCountIndex > 2) d.Fail();
       },
       [&] { ViewState = v; });
@@ -286,14 +279,9 @@ void ReportDamagedStateFiles() {
 
 bool SaveIrFile(const QString& path, const QString& name, const std::vector<double>& a, const std::vector<double>& b,
                 const std::vector<double>& c) {
-  if (a.size() != b.size() || a.size() != c.size()) return false;
   Enc e;
   e.I16(2);
-  e.I32(std::int32_t(a.size()) - 1);
-  e.Doubles(a);
-  e.Doubles(b);
-  e.Doubles(c);
-  e.Name(name);
+  PutIrBody(e, IrData{a, b, c, name});
   return Write(path, e);
 }
 
@@ -311,14 +299,7 @@ bool LoadIrFile(const QString& path, IrData& out) {
   std::vector<std::uint8_t> body;
   if (ReadTagged(path, 2, body) != Got::Ok) return false;
   Dec d(body);
-  IrData ir;
-  const std::int32_t n = d.I32();
-  if (!d.Ok() || n < -1 || (std::uint64_t(std::int64_t(n) + 1) * 24) > d.r.Remaining()) return false;
-  for (auto* v : {&ir.Freq, &ir.Magn, &ir.Phase}) {
-    v->resize(std::size_t(n + 1));
-    for (double& x : *v) x = d.Dbl();
-  }
-  ir.Name = d.Name();
+  IrData ir = GetIrBody(d);
   if (!d.AtEnd()) return false;
   out = std::move(ir);
   return true;

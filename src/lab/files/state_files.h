@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "lab/files/codec.h"
+
 namespace lab::files {
 
 QString TmpPath(const QString& fileName);
@@ -52,10 +54,6 @@ bool SaveIrTmp(const QString& name, const std::vector<double>& a, const std::vec
                const std::vector<double>& c);
 bool SaveIrVerifyTmp(const QString& name, const std::vector<double>& a, const std::vector<double>& b,
                      const std::vector<double>& c);
-struct IrData {
-  std::vector<double> Freq, Magn, Phase;
-  QString Name;
-};
 // The response of an impulse-response file; nothing when missing, foreign or damaged.
 bool LoadIrFile(const QString& path, IrData& out);
 
