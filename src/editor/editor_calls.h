@@ -58,6 +58,11 @@ struct WindowCalls {
   // Plug-ins (the dynamic-EQ window is not modal).
   std::function<void()> ShowDspApp;
   std::function<void()> ShowExternalAppFir;  // the plug-in FIR window
+  // FIR tools: the input FIR import window and the output FIR window (both on
+  // FirWindowChannel, modal), and the taps of a channel written to a file the user names.
+  std::function<void()> ShowFirInput;
+  std::function<void()> ShowFirOutput;
+  std::function<void(std::int16_t slot, std::int16_t ch)> SaveFirFile;
   std::function<void()> ShowDynEq;
   std::function<void(std::int16_t slot)> InitFormDynEQ;
   std::function<void()> RaiseDynEq;

@@ -15,6 +15,7 @@
 #include "editor/editor_calls.h"
 #include "editor/windows/editor_widgets.h"
 #include "editor/windows/frm_edit_device.h"
+#include "editor/windows/numeric_keys.h"
 #include "filters/channel_sum.h"
 #include "link/image/state.h"
 #include "link/transport/state.h"
@@ -43,39 +44,6 @@ QString S(const char* s) { return QString::fromLatin1(s); }
 void WrongValue(const char* titleKey) {
   gui::MsgBox(GetLangText(S("StrWrongValue")), GetLangText(S(titleKey)), gui::Icon::Exclamation);
 }
-
-// The numeric key filter on a plain text box; Enter runs `enter`.
-class NumericKeys : public QObject {
- public:
-  NumericKeys(QLineEdit* box, std::function<void()> enter) : QObject(box), box_(box), enter_(std::move(enter)) {
-    box->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    auto* k = static_cast<QKeyEvent*>(e);
-    std::int16_t code = 0;
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-      code = 13;
-    else if (k->key() == Qt::Key_Backspace)
-      code = 8;
-    else if (!k->text().isEmpty())
-      code = std::int16_t(k->text().at(0).unicode());
-    else
-      return false;  // arrows and the like move the caret
-    if (FilterNumericKey(box_, code, 1, 1) == 1) {
-      enter_();
-      return true;
-    }
-    if (code == 0) return true;
-    if (code == 8) return false;
-    box_->insert(QString(QChar(code)));
-    return true;
-  }
-
- private:
-  QLineEdit* box_;
-  std::function<void()> enter_;
-};
 
 int ShownChannel() {
   const std::int16_t s = CurrentDevice;
@@ -166,6 +134,7 @@ void FrmEditDevice::WireBlockHandlers() {
     connect(img, &EdImage::Clicked, this, [this] { ImageLoadAppFirClick(); });
   buttons("UCBtnLoadEq", 0, 3, [this](int i) { UCBtnLoadEqClick(i); });
   buttons("UCBtnSaveEq", 0, 3, [this](int i) { UCBtnSaveEqClick(i); });
+  WireEqHandlers();
 }
 
 // --- typed values ----------------------------------------------------------------------

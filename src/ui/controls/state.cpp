@@ -18,6 +18,12 @@ std::int16_t PwdDialogMode = 0;
 
 std::int16_t PlotFloating = 0;
 std::int16_t PopupMenuKind = 0;
+std::int16_t PeqPopupBand = 0;
+std::int16_t DragActive = 0;
+float DragStartY = 0;
+std::int16_t QRepeatUp = 0;
+std::int16_t QRepeatBand = 0;
+std::int16_t QRepeatSide = 0;
 bool LabControlVariants = false;
 
 QString InfoToastText;
@@ -46,6 +52,8 @@ void ResetControlsState() {
   StoreDialogMode = PwdDialogMode = 0;
   PlotFloating = 0;
   PopupMenuKind = 0;
+  PeqPopupBand = DragActive = QRepeatUp = QRepeatBand = QRepeatSide = 0;
+  DragStartY = 0;
   LabControlVariants = false;
   InfoToastText.clear();
   InfoToastLeft = 0;

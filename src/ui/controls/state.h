@@ -52,6 +52,16 @@ extern std::array<std::int16_t, 33> LatencyShown;
 // window's item click hands the item index to the receiver this names.
 extern std::int16_t PopupMenuKind;
 
+// The band editors' shared state (the editor's PEQ strips and the generator's bands): the
+// band whose type pop-up is open, a gain handle held (-1) and the mouse y (twips) inside it
+// at the press, and the held Q step label (up -1 / down 0, band, side 0 input / 1 output).
+extern std::int16_t PeqPopupBand;
+extern std::int16_t DragActive;
+extern float DragStartY;
+extern std::int16_t QRepeatUp;
+extern std::int16_t QRepeatBand;
+extern std::int16_t QRepeatSide;
+
 // Set by the lab at start: its text boxes and routing cells take the lab's key handling
 // (any "+" / "-" / separator, Enter reported unchecked, refused keys reported).
 extern bool LabControlVariants;

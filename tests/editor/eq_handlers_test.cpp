@@ -1,0 +1,474 @@
+// The editor's EQ block, FIR buttons, crossover and PEQ band editors against the emulator:
+// records, frames in order with the linked channels', marks, and the device holding the
+// image after each table.
+
+#include <QSlider>
+
+#include "editor/editor_calls.h"
+#include "editor/hooks.h"
+#include "fir/state.h"
+#include "handlers_fixture.h"
+#include "link/transport/commands.h"
+#include "ui/controls/popup_menus.h"
+#include "ui/controls/state.h"
+#include "ui/controls/uc_shape_text_ctrl.h"
+
+namespace editor_window_test {
+namespace {
+
+using gui::Answer;
+using namespace editor;
+
+class EqHandlersTest : public HandlersTest {
+ protected:
+  static void Answer1(Answer a) { testing_support::TestGui().Expect(a); }
+  static int Edited(int ch) { return EqCompareTable[kBig].Edited[std::size_t(ch)]; }
+  static void ClearEdited() { EqCompareTable[kBig].Edited.fill(0); }
+  static void Type(const char* name, int index, const QString& text) {
+    auto* box = C<QLineEdit>(name, index);
+    box->setText(text);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+};
+
+// --- EQ mode and EQ buttons ------------------------------------------------------------
+
+TEST_F(EqHandlersTest, EqModeAsksResetsAndSendsOneModeCommandPerInput) {
+  Page(0);
+  Link({0, 2});
+  P().InpEqMode(0) = 0;
+  P().InpEqMode(2) = 0;
+  P().InpPeqGain(0, 5) = 40;
+  Sync();
+  EqModeSelectedItem(kBig, 0);  // already set: nothing asked
+  Answer1(Answer::No);
+  EqModeSelectedItem(kBig, 2);
+  EXPECT_EQ(P().InpEqMode(0), 0);
+  EXPECT_EQ(P().InpPeqGain(0, 5), 40);
+  EXPECT_TRUE(Frames().empty());
+  EqModeSelectedItem(kBig, 7);  // not an item of the list
+  Answer1(Answer::Yes);
+  EqModeSelectedItem(kBig, 2);
+  ASSERT_EQ(Boxes(), 2u);
+  EXPECT_EQ(LastBoxTitle(), GetLangText("StrCHANGEEQMODE"));
+  EXPECT_EQ(P().InpEqMode(0), 2);
+  EXPECT_EQ(P().InpEqMode(2), 2);
+  EXPECT_EQ(P().InpPeqGain(0, 5), 30);
+  EXPECT_EQ(P().InpEqBypass() & 0x11, 0x11);
+  EXPECT_EQ(Of(CmdSetEqMode, 3), (std::vector<Bytes>{{0, 0, 2}, {0, 2, 2}}));
+  EXPECT_EQ(Edited(0), -1);
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, FlatResetsOnlyItsSectionAndEachTypeTakesItsFlatGain) {
+  Page(1);
+  P().InpEqMode(1) = 1;  // TARGET 0..6, PEQ 7..30 on a 4 x 8 device
+  for (int b = 0; b < 31; ++b) P().InpPeqGain(1, b) = 50;
+  P().InpPeqType(1, 8) = 0, P().InpPeqGain(1, 8) = 178;  // bypassed bell at +10 dB
+  P().InpPeqType(1, 9) = 14;                             // notch
+  P().InpPeqType(1, 10) = 20;                            // no type of the list
+  Sync();
+  Answer1(Answer::No);
+  Click("UCBtnInpEqFlat", 0);
+  EXPECT_EQ(P().InpPeqGain(1, 8), 178);
+  Answer1(Answer::Yes);
+  Click("UCBtnInpEqFlat", 0);
+  EXPECT_EQ(LastBoxTitle(), GetLangText("StrPEQFLAT"));
+  EXPECT_EQ(P().InpPeqGain(1, 6), 50);
+  EXPECT_EQ(P().InpPeqGain(1, 8), 30);
+  EXPECT_EQ(P().InpPeqGain(1, 9), 158);
+  EXPECT_EQ(P().InpPeqGain(1, 10), 50);
+  EXPECT_EQ(P().InpPeqGain(1, 30), 30);
+  EXPECT_EQ(W().StatusOf("UCBtnInpEqFlat", 0), 0);
+  Answer1(Answer::Yes);
+  Click("UCBtnInpEqFlat", 1);
+  EXPECT_EQ(P().InpPeqGain(1, 0), 30);
+  EXPECT_EQ(P().InpPeqGain(1, 6), 30);
+  // TARGET has no bands in mode 0: nothing is asked.
+  P().InpEqMode(1) = 0;
+  Sync();
+  const std::size_t asked = Boxes();
+  Click("UCBtnInpEqFlat", 1);
+  EXPECT_EQ(Boxes(), asked);
+  // Output flat in mode 3 resets bands 0..3 only.
+  Page(4);
+  P().OutXoverMode(0) = 3;
+  for (int b = 0; b < 8; ++b) P().OutPeqGain(0, b) = 44;
+  Sync();
+  Answer1(Answer::Yes);
+  Click("UCBtnOutEqFlat");
+  EXPECT_EQ(P().OutPeqGain(0, 3), 30);
+  EXPECT_EQ(P().OutPeqGain(0, 4), 44);
+  EXPECT_EQ(F().OutPresetChanged[0], 1);
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, BypassButtonsFlipTheirModesBit) {
+  const struct {
+    int mode, index, mask;  // byte 85 after one click on input B
+  } cases[] = {{0, 0, 0x02}, {0, 2, 0x02}, {0, 1, 0x00}, {0, 3, 0x00},
+               {1, 0, 0x20}, {1, 1, 0x02}, {3, 3, 0x02}, {2, 2, 0x02}};
+  Page(1);
+  for (const auto& c : cases) {
+    P().InpEqMode(1) = std::uint8_t(c.mode);
+    P().InpEqBypass() = 0;
+    Sync();
+    Click("UCBtnInpEqByp", c.index);
+    EXPECT_EQ(P().InpEqBypass(), c.mask) << c.mode << " " << c.index;
+    Click("UCBtnInpEqByp", c.index);
+    EXPECT_EQ(P().InpEqBypass(), 0) << "two clicks";
+  }
+  Page(6);
+  const std::uint8_t out = P().OutEqBypass();
+  Click("UCBtnOutEqByp");
+  EXPECT_EQ(P().OutEqBypass(), out ^ 0x04);
+  EXPECT_EQ(F().OutPresetChanged[2], 1);
+  EXPECT_EQ(Of(CmdSetBypass, 3).size(), 1u);
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, PlotDragsReachOnlyTheShownSidesBands) {
+  Page(2);
+  P().InpPeqGain(2, 30) = 0x80 | 10;  // bypassed
+  Sync();
+  Hooks.ReceivePEQFromPlot(30, 1234, 40);
+  EXPECT_EQ(P().InpPeqFreqHigh(2, 30) * 256 + P().InpPeqFreqLow(2, 30), 1234);
+  EXPECT_EQ(P().InpPeqGain(2, 30), 0x80 | 40);
+  Hooks.ReceivePEQFromPlotQ(30, 77);
+  EXPECT_EQ(P().InpPeqQ(2, 30), 77);
+  EXPECT_EQ(Of(CmdSetPeqBand, 3), (std::vector<Bytes>{{0, 2, 30}, {0, 2, 30}}));
+  // An output handle while an input is shown is none of its bands.
+  Hooks.ReceivePEQFromPlot(33, 500, 30);
+  Hooks.ReceivePEQFromPlotQ(31, 5);
+  EXPECT_TRUE(Frames().empty());
+  Page(5);
+  Link({5, 6});
+  Hooks.ReceivePEQFromPlot(31, 800, 36);
+  EXPECT_EQ(P().OutPeqFreqHigh(1, 0) * 256 + P().OutPeqFreqLow(1, 0), 800);
+  EXPECT_EQ(P().OutPeqGain(2, 0) & 0x7F, 36);       // the linked output follows
+  EXPECT_EQ(F().OutPresetChanged[1], 0);            // the dragged output is not marked
+  EXPECT_EQ(F().OutPresetChanged[2], 1);
+  EXPECT_EQ(Of(CmdSetPeqBand, 3), (std::vector<Bytes>{{1, 1, 0}, {1, 2, 0}}));
+  ExpectDeviceHoldsImage();
+}
+
+// --- FIR buttons -----------------------------------------------------------------------
+
+TEST_F(EqHandlersTest, FirBypassAndWindowsWorkOnTheShownChannel) {
+  Page(1);
+  const std::uint8_t before = P().InpFirBypass();
+  Click("UCBtnFirByp", 0);
+  EXPECT_EQ(P().InpFirBypass(), before ^ 0x02);
+  Click("UCBtnFirByp", 2);
+  EXPECT_EQ(P().InpFirBypass(), before);
+  Click("UCBtnFirByp", 1);  // the output's button on an input page
+  EXPECT_EQ(P().InpFirBypass(), before);
+  EXPECT_EQ(Of(CmdSetFirBypass, 2), (std::vector<Bytes>{{0, 1}, {0, 1}}));
+  EXPECT_EQ(F().OutPresetChanged[0], 0);
+  Page(7);
+  Click("UCBtnFirByp", 1);
+  EXPECT_EQ(F().OutPresetChanged[3], 1);
+  EXPECT_EQ(Edited(7), -1);
+  std::vector<std::pair<int, int>> opened;
+  Calls.ShowFirOutput = [&] { opened.emplace_back(FirWindowChannel, FirIirXoverMode); };
+  for (int mode : {0, 3}) {
+    P().OutXoverMode(3) = std::uint8_t(mode);
+    W().UCBtnFirEditClick();
+    EXPECT_EQ(ModalBusy, 0);
+  }
+  EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{7, 0}, {7, 1}}));
+  EXPECT_EQ(W().StatusOf("UCBtnFirEdit", 0), 0);
+  Calls.ShowFirOutput = nullptr;
+}
+
+// --- crossover and output mode ---------------------------------------------------------
+
+TEST_F(EqHandlersTest, SlopeListsAndTheNxfPairing) {
+  EXPECT_EQ(SlopeCodesOffered(3, 0).size(), 13u);
+  EXPECT_EQ(SlopeCodesOffered(9, 0).size(), 21u);
+  EXPECT_EQ(SlopeCodesOffered(2, 1), (std::vector<int>{0, 7, 12, 15}));
+  EXPECT_EQ(SlopeCodesOffered(12, 3).back(), 8);
+  EXPECT_TRUE(SlopeCodesOffered(9, 2).empty());
+  const struct {
+    int c, other, paired;
+  } pairs[] = {{17, 3, 17}, {3, 17, 3}, {17, 0, 0}, {17, 15, 15}, {0, 17, 17}, {12, 12, 12}};
+  for (const auto& p : pairs) EXPECT_EQ(NxfPair(p.c, p.other), p.paired) << p.c << " " << p.other;
+}
+
+TEST_F(EqHandlersTest, SlopePicksSendBothPairedSidesAndOnlyShownCodes) {
+  Page(4);
+  Link({4, 5});
+  P().OutXoverMode(0) = P().OutXoverMode(1) = 0;
+  P().OutHpSlope(0) = 0, P().OutLpSlope(0) = 3;
+  Sync();
+  HpLpItemSelected(kBig, 5, 14);  // never offered
+  HpLpItemSelected(kBig, 4, 3);   // not a slope list
+  HpLpItemSelected(kBig, 6, 3);   // the stored code
+  EXPECT_TRUE(Frames().empty());
+  HpLpItemSelected(kBig, 5, 17);
+  EXPECT_EQ(P().OutHpSlope(0), 17);
+  EXPECT_EQ(P().OutLpSlope(0), 17);
+  EXPECT_EQ(P().OutLpSlope(1), 17);  // the linked output too
+  // High-pass then the paired low-pass, each with its linked output.
+  EXPECT_EQ(Of(CmdSetXover, 2), (std::vector<Bytes>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+  EXPECT_EQ(Edited(4), -1);
+  EXPECT_EQ(F().OutPresetChanged[0], 1);
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, TypedCrossoverFrequenciesAreLimitedByMode) {
+  const struct {
+    int mode, side;
+    double hz;
+    int stored;
+  } cases[] = {{0, 1, 45000, 40000}, {3, 1, 45000, 40000}, {1, 1, 45000, 20000}, {2, 1, 70000, 40000},
+               {0, 0, 5, 10},        {0, 1, 5, 20},        {0, 0, 25000, 20000}, {0, 0, 1000.5, 1000},
+               {0, 0, 1001.5, 1002}};
+  for (const auto& c : cases) EXPECT_EQ(TypedXoverFrequency(c.mode, c.side, c.hz), c.stored) << c.mode << " " << c.hz;
+  Page(4);
+  P().OutXoverMode(0) = 2;
+  Sync();
+  StoreXoverFrequency(kBig, 1, TypedXoverFrequency(2, 1, 70000));
+  EXPECT_EQ(P().OutLpFreqHigh(0) * 256 + P().OutLpFreqLow(0), 40000);
+  EXPECT_TRUE(Frames().empty());  // mode 2 sends no crossover
+  P().OutXoverMode(0) = 0;
+  Sync();
+  emit C<UCShapeTextCtrl>("UCTextHpLpF", 0)->KeyPress(QStringLiteral("250"));
+  EXPECT_EQ(P().OutHpFreqHigh(0) * 256 + P().OutHpFreqLow(0), 250);
+  EXPECT_EQ(Of(CmdSetXover, 4), (std::vector<Bytes>{{0, 0, 0, 250}}));
+  Answer1(Answer::Ok);
+  emit C<UCShapeTextCtrl>("UCTextHpLpF", 0)->KeyPress(QStringLiteral("-"));
+  EXPECT_EQ(LastBoxTitle(), GetLangText("StrFREQUENCY"));
+  EXPECT_TRUE(Frames().empty());
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, OutputModeAsksOnlyWhenACrossoverIsInUse) {
+  Page(4);
+  for (int o = 0; o < 8; ++o) {
+    P().OutXoverMode(o) = 0;
+    P().OutHpSlope(o) = P().OutLpSlope(o) = 0;
+  }
+  Sync();
+  EXPECT_FALSE(OutXoverInUse(kBig, 4));
+  P().OutXoverMode(2) = 2;
+  EXPECT_FALSE(OutXoverInUse(kBig, 4));  // output 3 is not linked
+  Link({4, 6});
+  EXPECT_TRUE(OutXoverInUse(kBig, 4));
+  P().OutXoverMode(2) = 0, P().OutLpSlope(2) = 3;
+  EXPECT_TRUE(OutXoverInUse(kBig, 4));
+  P().OutLpSlope(2) = 0;
+  Sync();
+  int asked = 0;
+  auto no = [&] { ++asked; return false; };
+  OutXoverModeItemSelected(kBig, 3, no);  // nothing in use: no question
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(P().OutXoverMode(0), 3);
+  EXPECT_EQ(P().OutXoverMode(2), 3);  // linked
+  EXPECT_EQ(Of(CmdSetEqMode, 3), (std::vector<Bytes>{{1, 0, 3}, {1, 2, 3}}));
+  P().OutHpSlopeMixed(0) = 2;
+  Sync();
+  OutXoverModeItemSelected(kBig, 0, no);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(P().OutXoverMode(0), 3);
+  EXPECT_TRUE(Frames().empty());
+  WarningDontAsk = 1;
+  OutXoverModeItemSelected(kBig, 0, no);
+  WarningDontAsk = 0;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(P().OutXoverMode(0), 0);
+  ExpectDeviceHoldsImage();
+}
+
+// --- PEQ band editors ------------------------------------------------------------------
+
+TEST_F(EqHandlersTest, TypeItemsAndPicks) {
+  Page(0);
+  P().InpEqMode(0) = 1;
+  const auto target = PeqTypeItems(kBig, 0, 3);
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(target[std::size_t(i)], i <= 12 && i % 3 == 0) << i;
+  const auto peq = PeqTypeItems(kBig, 0, 7);
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(peq[std::size_t(i)], i != 13) << i;
+  EXPECT_FALSE(PeqTypeItems(kBig, 1, 0)[0]);  // no output bands on an input page
+  P().InpPeqType(0, 3) = 0;
+  P().InpPeqGain(0, 3) = 0x80 | 50;
+  Sync();
+  PeqTypeSelected(kBig, 0, 3, 0);   // the band's type
+  PeqTypeSelected(kBig, 0, 3, 4);   // not shown on a TARGET band
+  PeqTypeSelected(kBig, 0, 3, 13);  // never shown
+  EXPECT_TRUE(Frames().empty());
+  PeqTypeSelected(kBig, 0, 3, 9);
+  EXPECT_EQ(P().InpPeqType(0, 3), 9);
+  EXPECT_EQ(P().InpPeqGain(0, 3), 0x80 | 30);
+  EXPECT_EQ(Of(CmdSetPeqBand, 3), (std::vector<Bytes>{{0, 0, 3}}));
+  Page(8);
+  const auto out = PeqTypeItems(kBig, 1, 7);
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(out[std::size_t(i)], i != 13) << i;
+  PeqPopupBand = 7;
+  PeqMenuReceivers[1](2);
+  EXPECT_EQ(P().OutPeqType(4, 7), 2);
+  EXPECT_EQ(F().OutPresetChanged[4], 1);
+  PeqBypassClick(kBig, 1, 7);
+  PeqBypassClick(kBig, 1, 8);  // beyond the output's bands
+  EXPECT_EQ(P().OutPeqGain(4, 7) & 0x80, 0x80);
+  EXPECT_EQ(Of(CmdSetPeqBand, 3), (std::vector<Bytes>{{1, 4, 7}, {1, 4, 7}}));
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, HandleTopsAndTypedBandValues) {
+  const struct {
+    double top;
+    int code;
+  } tops[] = {{600, 60}, {630, 60}, {644, 60}, {645, 59}, {1052.5, 30}, {1475, 0}, {2000, 0}};
+  for (const auto& t : tops) EXPECT_EQ(HandleTopToCode(t.top), t.code) << t.top;
+  Page(3);
+  P().InpPeqType(3, 4) = 0;
+  P().InpPeqGain(3, 4) = 0x80 | 30;
+  Sync();
+  const struct {
+    const char* box;
+    const char* text;
+    std::function<int()> stored;
+    int expected;
+  } cases[] = {
+      {"TextPeqGain", "20", [] { return int(P().InpPeqGain(3, 4)); }, 0x80 | 60},
+      {"TextPeqGain", "-40", [] { return int(P().InpPeqGain(3, 4)); }, 0x80 | 0},
+      {"TextPeqGain", "1.25", [] { return int(P().InpPeqGain(3, 4)); }, 0x80 | 32},
+      {"TextPeqGain", "0.3", [] { return int(P().InpPeqGain(3, 4)); }, 0x80 | 31},
+      {"TextPeqFreq", "5", [] { return P().InpPeqFreqHigh(3, 4) * 256 + P().InpPeqFreqLow(3, 4); }, 20},
+      {"TextPeqFreq", "30000", [] { return P().InpPeqFreqHigh(3, 4) * 256 + P().InpPeqFreqLow(3, 4); }, 20000},
+      {"TextPeqQ", "1000", [] { return int(P().InpPeqQ(3, 4)); }, 100},
+      {"TextPeqBw", "0", [] { return int(P().InpPeqQ(3, 4)); }, 100},
+  };
+  for (const auto& c : cases) {
+    Type(c.box, 4, QString::fromLatin1(c.text));
+    EXPECT_EQ(c.stored(), c.expected) << c.box << " " << c.text;
+  }
+  EXPECT_EQ(Of(CmdSetPeqBand, 3).size(), std::size(cases));
+  Answer1(Answer::Ok);
+  Type("TextPeqGain", 4, QStringLiteral("-"));
+  EXPECT_EQ(LastBoxTitle(), GetLangText("StrWrongValue"));
+  EXPECT_EQ(C<QLineEdit>("TextPeqGain", 4)->text(), QStringLiteral("0.5"));  // the stored +0.5 dB again
+  EXPECT_TRUE(Frames().empty());
+  // The frequency box takes no decimal separator.
+  auto* f = C<QLineEdit>("TextPeqFreq", 4);
+  f->clear();
+  f->setFocus();
+  QTest::keyClicks(f, QStringLiteral("1.5"));
+  EXPECT_EQ(f->text(), QStringLiteral("15"));
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, HandleDragStepsAndEndsOnRelease) {
+  Page(0);
+  P().InpPeqType(0, 2) = 0;
+  P().InpPeqGain(0, 2) = 0x80 | 30;
+  Sync();
+  auto* handle = C<QWidget>("ImgEQGain", 2);
+  W().HandleDoubleClick(0, 2);
+  EXPECT_EQ(P().InpPeqGain(0, 2), 0x80 | 30);
+  Frames();
+  W().show();
+  QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(DragActive, -1);
+  // Up by 10 steps of 845/60 twips (one pixel is 15 twips).
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5 - 10 * 845.0 / 60 / 15), handle->mapToGlobal(QPointF(5, 0)),
+                   Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(handle, &move);
+  const int up = P().InpPeqGain(0, 2) & 0x7F;
+  EXPECT_GT(up, 30);
+  EXPECT_EQ(P().InpPeqGain(0, 2) & 0x80, 0x80);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(DragActive, 0);
+  QApplication::sendEvent(handle, &move);
+  EXPECT_EQ(P().InpPeqGain(0, 2) & 0x7F, up);
+  EXPECT_EQ(Of(CmdSetPeqBand, 3).size(), 1u);
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, QRepeatStepsItsOwnBandAndStopsAtTheLimit) {
+  Page(1);
+  P().InpPeqType(1, 0) = 0;
+  P().InpPeqQ(1, 0) = 0;
+  P().InpPeqQ(1, 1) = 98;
+  P().InpPeqQ(1, 2) = 120;  // beyond the scale, as a device may hold it
+  Sync();
+  W().show();
+  QWidget* down0 = C<QWidget>("LabelQDn", 0);
+  QTest::mousePress(down0, Qt::LeftButton);
+  EXPECT_FALSE(W().QRepeatRunning());  // at 0: nothing
+  QTest::mouseRelease(down0, Qt::LeftButton);
+  QWidget* up1 = C<QWidget>("LabelQUp", 1);
+  QTest::mousePress(up1, Qt::LeftButton);
+  EXPECT_EQ(P().InpPeqQ(1, 1), 99);
+  EXPECT_TRUE(W().QRepeatRunning());
+  QTest::qWait(400);
+  EXPECT_EQ(P().InpPeqQ(1, 1), 100);
+  EXPECT_TRUE(W().QRepeatRunning());  // stays on at the limit
+  QTest::mouseRelease(up1, Qt::LeftButton);
+  EXPECT_FALSE(W().QRepeatRunning());
+  QTest::mousePress(C<QWidget>("LabelQDn", 2), Qt::LeftButton);
+  EXPECT_EQ(P().InpPeqQ(1, 2), 100);
+  // A page change ends the repeat on the next tick: the other channel keeps its Q.
+  const std::uint8_t other = P().InpPeqQ(2, 2);
+  W().SetPageTab(kBig, 2);
+  QTest::qWait(400);
+  EXPECT_FALSE(W().QRepeatRunning());
+  EXPECT_EQ(P().InpPeqQ(2, 2), other);
+  QTest::mouseRelease(C<QWidget>("LabelQDn", 2), Qt::LeftButton);
+  Frames();
+  ExpectDeviceHoldsImage();
+}
+
+TEST_F(EqHandlersTest, OfflineBandEditsChangeOnlyTheImage) {
+  Slot(kBig).Connected = 0;
+  Page(0);
+  P().InpPeqType(0, 1) = 0;
+  SetPeqGainCode(kBig, 0, 1, 44);
+  SetPeqFrequency(kBig, 0, 1, 440);
+  Click("UCBtnFirByp", 0);
+  EXPECT_EQ(P().InpPeqGain(0, 1) & 0x7F, 44);
+  EXPECT_EQ(P().InpPeqFreqHigh(0, 1) * 256 + P().InpPeqFreqLow(0, 1), 440);
+  EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(EqHandlersTest, ALinkCutDuringADragGivesOneBoxAndEndsIt) {
+  Page(0);
+  P().InpPeqType(0, 2) = 0;
+  Sync();
+  W().show();
+  auto* handle = C<QWidget>("ImgEQGain", 2);
+  QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+  emu.InjectFault(tcp_, emulator::Fault::Silent, 10);
+  Answer1(Answer::Ok);
+  for (int i = 0; i < 3; ++i) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 4 - i), handle->mapToGlobal(QPointF(5, 4 - i)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &move);
+  }
+  EXPECT_EQ(DragActive, 0);
+  EXPECT_EQ(Boxes(), 1u);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+TEST_F(EqHandlersTest, EditedEqPagesGallery) {
+  Page(0);
+  P().InpEqMode(0) = 1;
+  Sync();
+  Click("UCBtnOpenInpEQ", 0);
+  PeqTypeSelected(kBig, 0, 8, 3);
+  SetPeqGainCode(kBig, 0, 8, 50);
+  SetPeqFrequency(kBig, 0, 8, 2500);
+  PeqBypassClick(kBig, 0, 9);
+  W().grab().save(GalleryDir() + QStringLiteral("/handlers_input_eq_edited.png"));
+  Page(5);
+  HpLpItemSelected(kBig, 5, 7);
+  StoreXoverFrequency(kBig, 0, 120);
+  SetPeqGainCode(kBig, 1, 2, 44);
+  W().grab().save(GalleryDir() + QStringLiteral("/handlers_output_eq_edited.png"));
+  ExpectDeviceHoldsImage();
+}
+
+}  // namespace
+}  // namespace editor_window_test
