@@ -1,5 +1,6 @@
 #include "setup/about.h"
 
+#include "devices/state.h"
 #include "link/image/state.h"
 #include "link/transport/device_table.h"
 #include "setup/state.h"
@@ -10,7 +11,7 @@ namespace setup {
 void SetFirmwareVersionText(std::int16_t slot) {
   if (slot < 1 || slot > 32) return;
   const DeviceHeader& h = HeaderTable[std::size_t(slot)];
-  FirmwareVersionText[std::size_t(slot)] = QStringLiteral("%1.%2").arg(h[1]).arg(h[2]);
+  FirmwareText[std::size_t(slot)] = QStringLiteral("%1.%2").arg(h[1]).arg(h[2]);
 }
 
 AboutRows LoadAbout(std::int16_t slot) {
@@ -22,7 +23,7 @@ AboutRows LoadAbout(std::int16_t slot) {
   r.FirmwareCaption = GetLangText(QStringLiteral("StrFIRMWAREVERSION"));
   r.UniqueIdCaption = GetLangText(QStringLiteral("StrUNIQUEID"));
   r.Software = SoftwareVersionText;
-  QString& fw = FirmwareVersionText[std::size_t(slot)];
+  QString& fw = FirmwareText[std::size_t(slot)];
   if (d.Connected != -1) fw = NoVersionText;
   else if (fw.isEmpty()) SetFirmwareVersionText(slot);  // read before this window existed
   r.Firmware = fw;

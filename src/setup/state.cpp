@@ -2,7 +2,6 @@
 
 QString SoftwareVersionText = QStringLiteral("0.5.0");
 QString NoVersionText = QStringLiteral("?");
-std::array<QString, 33> FirmwareVersionText;
 
 std::int16_t OpeningGroup = 0;
 std::int16_t EditedGroup = 0;
@@ -13,7 +12,6 @@ std::array<std::int16_t, 8> GroupWindowCollapsed{};
 void ResetSetupState() {
   SoftwareVersionText = QStringLiteral("0.5.0");
   NoVersionText = QStringLiteral("?");
-  FirmwareVersionText = {};
   OpeningGroup = EditedGroup = GroupDialogMode = SilentClose = 0;
   GroupWindowCollapsed = {};
 }

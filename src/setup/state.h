@@ -8,9 +8,6 @@
 // The program's version and the text shown for a version that is not known.
 extern QString SoftwareVersionText;
 extern QString NoVersionText;
-// Per slot 0..32: the device's firmware version "a.b" once read, NoVersionText after the
-// About window found the device off line.
-extern std::array<QString, 33> FirmwareVersionText;
 
 // Group dialog and group windows.
 extern std::int16_t OpeningGroup;    // the group whose window is being created

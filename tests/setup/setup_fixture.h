@@ -2,6 +2,10 @@
 // Settings, access and groups against the emulator: slot 1 on loopback TCP (model 9, 4
 // inputs and 8 outputs) with the editor open, as block editing's fixture sets it up.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+
 #include "blocks/blocks_fixture.h"
 #include "devices/groups.h"
 #include "setup/state.h"
@@ -11,6 +15,15 @@ namespace setup_testing {
 
 using blocks_testing::Bytes;
 using blocks_testing::Frame;
+
+// A picture of the window into build/gallery for a person to look at.
+inline void Shot(QWidget& w, const char* name) {
+  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
+  QDir().mkpath(dir);
+  w.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
+}
 
 class SetupFixture : public blocks_testing::BlocksFixture {
  protected:

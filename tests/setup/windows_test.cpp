@@ -21,17 +21,6 @@
 namespace setup_testing {
 namespace {
 
-QString Gallery() {
-  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
-  QDir().mkpath(dir);
-  return dir;
-}
-void Shot(QWidget& w, const char* name) {
-  w.show();
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(w.grab().save(QDir(Gallery()).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))));
-}
-
 class WindowsTest : public SetupFixture {
  protected:
   void SetUp() override {

@@ -5,14 +5,18 @@
 #include "editor/editor_calls.h"
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
+#include "programs/hooks.h"
 #include "setup/groups.h"
 #include "setup/state.h"
 #include "setup/windows/frm_add_group.h"
+#include "setup/windows/frm_bootloader.h"
 #include "setup/windows/frm_group_edit.h"
 #include "setup/windows/frm_pwd.h"
 #include "setup/windows/frm_settings.h"
 #include "setup/windows/frm_version.h"
+#include "setup/windows/fw_update_demo.h"
 #include "setup/windows/window_parts.h"
+#include "shell/announce.h"
 #include "shell/hooks.h"
 #include "ui/controls/window_state.h"
 
@@ -49,6 +53,17 @@ void InstallSetupHooks() {
   editor::Calls.ShowPwd = [] { FrmPwd::ShowModal(); };
   editor::Calls.ShowSettings = [] { FrmSettings::ShowModal(); };
   editor::Calls.ShowVersion = [] { FrmVersion::ShowModal(); };
+  editor::Calls.ShowFwUpdate = [] { FwUpdateDemo::ShowModal(); };
+  shell::AnnounceCalls.ShowBootloader = [] { FrmBootloader::ShowModal(); };
+  // Project load and close: the groups' own delete, then the window closed unasked.
+  programs::Hooks.DeleteGroup = [](int g) { ::DeleteGroup(g); };
+  programs::Hooks.CloseGroupWindow = [](int g) {
+    FrmGroupEdit* w = FrmGroupEdit::Of(g);
+    if (!w) return;
+    SilentClose = -1;
+    w->close();
+    SilentClose = 0;
+  };
 }
 
 }  // namespace setup

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,25 @@ TEST_F(FirmwareLoaderTest, EachFailureRaisesOneCodedEventAndKeepsTheOldFirmware)
   EXPECT_EQ(loader.Load(QDir(dir_.path()).filePath(QStringLiteral("missing.sfu")), QStringLiteral("127.0.0.1")),
             fwloader::WrongFile);
   EXPECT_EQ(Failures(), std::vector<int>{fwloader::WrongFile});
+}
+
+// A device that took the hello and then lost its loader stays in its boot loader and
+// announces itself as kind 255 until a commit.
+TEST_F(FirmwareLoaderTest, DeviceLeftInItsBootLoaderAnnouncesKind255) {
+  QUdpSocket listener;
+  ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+  auto kind = [&] {
+    EXPECT_TRUE(emu.Announce(ep_, listener.localPort()));
+    EXPECT_TRUE(listener.waitForReadyRead(2000));
+    const QByteArray d = listener.receiveDatagram().data();
+    return d.size() == 26 ? int(std::uint8_t(d[2])) : -1;
+  };
+  EXPECT_EQ(kind(), 9);
+  emu.InjectFault(ep_, emulator::Fault::Silent, 1, 0, 1);
+  EXPECT_EQ(loader.Load(File(fwloader::BuildFirmwareFile(Image(100))), QStringLiteral("127.0.0.1")), fwloader::Timeout);
+  EXPECT_EQ(kind(), 255);
+  EXPECT_EQ(loader.Load(File(fwloader::BuildFirmwareFile(Image(100))), QStringLiteral("127.0.0.1")), 0);
+  EXPECT_EQ(kind(), 9);
 }
 
 }  // namespace
