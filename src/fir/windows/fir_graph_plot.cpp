@@ -22,6 +22,10 @@ QLabel* AxisLabel(QWidget* parent, int width) {
   auto* l = new QLabel(parent);
   l->setStyleSheet(QStringLiteral("color: rgb(192,192,192); background: transparent;"));
   l->setAlignment(Qt::AlignCenter);
+  // Small enough that 30 kHz and 40 kHz stand apart on the logarithmic axis.
+  QFont f = l->font();
+  f.setPixelSize(10);
+  l->setFont(f);
   l->resize(TwipsToPixels(width), TwipsToPixels(kLabelHeight));
   return l;
 }

@@ -96,14 +96,14 @@ FirWindow::FirWindow(double gdStartHz, const Layout& layout, QWidget* parent) : 
 
   frameModeView_ = new QFrame(this);
   frameModeView_->setObjectName(QStringLiteral("FrameModeView"));
-  frameModeView_->setGeometry(Tw(layout.width - 3885, 240, 3645, 555));
+  frameModeView_->setGeometry(Tw(layout.width - 4620, 240, 4440, 555));
   const char* keys[3] = {"StrMagnlc", "StrPhaselc", "StrGroupdelaylc"};
   const char* units[3] = {"dB/Hz", "Deg/Hz", "ms/Hz"};
-  const int lefts[3] = {60, 1140, 2160};
+  const int lefts[3] = {60, 1560, 2940};
   for (int i = 0; i < 3; ++i) {
     auto* b = new QRadioButton(T(keys[i]), frameModeView_);
     b->setObjectName(QStringLiteral("OptionGraph%1").arg(i));
-    b->setGeometry(Tw(lefts[i], 0, 1485, 285));
+    b->setGeometry(Tw(lefts[i], 0, 1480, 285));
     connect(b, &QRadioButton::clicked, this, [this, i] { OptionGraphClick(i); });
     option_[std::size_t(i)] = b;
     unit_[std::size_t(i)] = new QLabel(QString::fromLatin1(units[i]), frameModeView_);

@@ -63,7 +63,7 @@ FormExternalFIRPhaseOut::FormExternalFIRPhaseOut(std::int16_t slot, std::int16_t
   loadExt_->setToolTip(ImportFirCaption);
   loadExt_->SetOnClick([this] { ImageLoadExtClick(); });
   StoreButton()->move(TwipsToPixels(6480), TwipsToPixels(240));
-  Progress()->setGeometry(Tw(7800, 360, 2700, 255));
+  Progress()->setGeometry(Tw(7800, 360, 2000, 255));
 
   listLabel_[0] = RowLabel(this, T("StrNumTaps"), 120, 1000);
   comboNtaps_ = new QComboBox(this);
