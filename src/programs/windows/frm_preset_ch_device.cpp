@@ -34,7 +34,6 @@ QRect Tw(int left, int top, int width, int height) { return QRect(Px(left), Px(t
 constexpr int kRowPitch = 300;
 constexpr int kFixLeft = 6420, kFixTop = 600, kFixWidth = 5700, kFixHeight = 6030;
 constexpr int kButtonWidth = 1125, kButtonHeight = 285;
-constexpr std::array<int, 8> kHeadLefts{3540, 3840, 4110, 4365, 4590, 4890, 5160, 5415};
 
 const QColor kBack(48, 48, 48), kRowBack(64, 64, 64), kText(220, 220, 220), kBorder(82, 99, 131);
 const QColor kLit(250, 160, 28);
@@ -117,7 +116,9 @@ FrmPresetChDevice::FrmPresetChDevice(QWidget* parent) : QDialog(parent) {
   QFrame* tab = Box(this, Tw(kFixLeft, 150, kFixWidth, 435), kBack);
   Caption(tab, T("StrDEVICELIST"), Tw(30, 120, 2295, 255), true);
   Caption(tab, T("StrOUTPUTCHANNELS"), Tw(3420, 0, 2295, 195));
-  for (int k = 0; k < 8; ++k) Caption(tab, QString::number(k + 1), Tw(kHeadLefts[std::size_t(k)], 210, 200, 195));
+  // The heads centred over their column of ticks.
+  for (int k = 0; k < 8; ++k)
+    Caption(tab, QString::number(k + 1), Tw(3510 + 270 * k, 210, 195, 195))->setAlignment(Qt::AlignCenter);
   fix_ = Box(this, Tw(kFixLeft, kFixTop, kFixWidth, kFixHeight), kBack);
   mobile_ = new QWidget(fix_);
   mobile_->setGeometry(Tw(0, 0, kFixWidth, 32 * kRowPitch));
