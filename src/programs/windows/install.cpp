@@ -6,6 +6,7 @@
 #include "programs/backup.h"
 #include "programs/channel_preset.h"
 #include "programs/eq_file.h"
+#include "programs/fir_coef_file.h"
 #include "programs/hooks.h"
 #include "programs/program_file.h"
 #include "programs/project_file.h"
@@ -36,6 +37,7 @@ void InstallProgramHooks() {
   // EQ files, FIR coefficient files and channel presets.
   editor::Calls.SaveEqFile = [](std::int16_t slot, std::int16_t ch, std::int16_t kind) { SaveEqFile(slot, ch, kind); };
   editor::Calls.LoadEqFile = [](std::int16_t slot, std::int16_t ch, std::int16_t kind) { LoadEqFile(slot, ch, kind); };
+  editor::Calls.SaveFirFile = [](std::int16_t slot, std::int16_t ch) { SaveFirFile(slot, ch); };
   editor::Calls.SaveChannelPreset = [](std::int16_t slot, std::int16_t ch) { SaveChannelPreset(slot, ch); };
   editor::Calls.LoadChannelPreset = [](std::int16_t slot, std::int16_t ch) { LoadChannelPreset(slot, ch); };
   shell::Hooks.ShowChannelPresets = [] { FrmPresetChDevice::ShowModal(QApplication::activeWindow()); };
