@@ -21,12 +21,6 @@ namespace {
 
 using ui::TwipsToPixels;
 
-QRect Tw(int left, int top, int width, int height) {
-  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-
 const QString kSilver = QStringLiteral("rgb(192,192,192)");
 const QString kOrange = QStringLiteral("rgb(255,128,0)");
 
@@ -49,6 +43,12 @@ QComboBox* SettingCombo(QWidget* frame, const QString& caption, const QStringLis
 }
 
 }  // namespace
+
+QRect Tw(int left, int top, int width, int height) {
+  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 
 FirButton::FirButton(const QString& caption, QWidget* parent, std::function<void()> onClick)
     : QLabel(caption, parent), onClick_(std::move(onClick)) {

@@ -23,6 +23,10 @@ class QTimer;
 
 namespace fir_windows {
 
+// A rectangle given in twips, in pixels; a language text by its key.
+QRect Tw(int left, int top, int width, int height);
+QString T(const char* key);
+
 // A button drawn from a label over a shape: lit orange, unlit grey.
 class FirButton : public QLabel {
  public:

@@ -29,12 +29,6 @@ using ui::TwipsToPixels;
 constexpr FirWindow::Layout kLayout{14625, 9000, 120, 960, 7560};
 constexpr int kDesignRow = 8250;
 
-QRect Tw(int left, int top, int width, int height) {
-  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-
 QLabel* RowLabel(QWidget* parent, const QString& text, int left, int width) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(Tw(left, kDesignRow + 60, width, 315));
@@ -62,7 +56,8 @@ FormExternalFIRPhaseOut::FormExternalFIRPhaseOut(std::int16_t slot, std::int16_t
   loadExt_->setObjectName(QStringLiteral("ImageLoadExt"));
   loadExt_->setToolTip(ImportFirCaption);
   loadExt_->SetOnClick([this] { ImageLoadExtClick(); });
-  StoreButton()->move(TwipsToPixels(6480), TwipsToPixels(240));
+  // Beside the type images, or beside the load image alone in the load-only mode.
+  StoreButton()->move(TwipsToPixels(loadOnly ? 1560 : 6480), TwipsToPixels(240));
   Progress()->setGeometry(Tw(7800, 360, 2000, 255));
 
   listLabel_[0] = RowLabel(this, T("StrNumTaps"), 120, 1000);
