@@ -113,14 +113,18 @@ void PlotPicture::paintEvent(QPaintEvent*) {
   g.drawImage(0, 0, Surface.Kept());
 }
 
-void PlotPicture::mousePressEvent(QMouseEvent* e) { owner_->PicMouseDown(e->position().x(), e->position().y()); }
-void PlotPicture::mouseMoveEvent(QMouseEvent* e) {
-  owner_->PicMouseMove(e->position().x(), e->position().y(), e->buttons() != Qt::NoButton);
+void PlotPicture::mousePressEvent(QMouseEvent* e) {
+  if (owner_) owner_->PicMouseDown(e->position().x(), e->position().y());
 }
-void PlotPicture::mouseReleaseEvent(QMouseEvent*) { owner_->PicMouseUp(); }
+void PlotPicture::mouseMoveEvent(QMouseEvent* e) {
+  if (owner_) owner_->PicMouseMove(e->position().x(), e->position().y(), e->buttons() != Qt::NoButton);
+}
+void PlotPicture::mouseReleaseEvent(QMouseEvent*) {
+  if (owner_) owner_->PicMouseUp();
+}
 bool PlotPicture::event(QEvent* e) {
   // A release lost to a modal box: the drag ends here, so the read-out works again.
-  if (plotcore::IsGrabLost(e->type()) && owner_->Model.MouseDragging) owner_->PicMouseUp();
+  if (owner_ && plotcore::IsGrabLost(e->type()) && owner_->Model.MouseDragging) owner_->PicMouseUp();
   return QWidget::event(e);
 }
 
@@ -235,7 +239,10 @@ UCPlotCalcolate::UCPlotCalcolate(QWidget* parent) : QWidget(parent), handles_(st
   Model.ResetForSetUp();
 }
 
-UCPlotCalcolate::~UCPlotCalcolate() = default;
+UCPlotCalcolate::~UCPlotCalcolate() {
+  // The base destructor hides the picture: its events must not reach a half-destroyed owner.
+  if (Pic) Pic->owner_ = nullptr;
+}
 
 void UCPlotCalcolate::SetHandles(std::unique_ptr<PlotHandles> h) {
   handles_ = h ? std::move(h) : std::make_unique<PlotHandles>();

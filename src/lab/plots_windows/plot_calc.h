@@ -57,7 +57,8 @@ class PlotPicture : public QWidget {
   bool event(QEvent*) override;
 
  private:
-  UCPlotCalcolate* owner_;
+  friend class UCPlotCalcolate;
+  UCPlotCalcolate* owner_;  // null once the owner is being destroyed
 };
 
 class UCPlotCalcolate : public QWidget, public lab::windows::LabPlotControl {
