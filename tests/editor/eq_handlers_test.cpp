@@ -2,7 +2,9 @@
 // records, frames in order with the linked channels', marks, and the device holding the
 // image after each table.
 
+#include <QElapsedTimer>
 #include <QSlider>
+#include <cstdio>
 
 #include "editor/editor_calls.h"
 #include "editor/hooks.h"
@@ -468,6 +470,45 @@ TEST_F(EqHandlersTest, EditedEqPagesGallery) {
   SetPeqGainCode(kBig, 1, 2, 44);
   W().grab().save(GalleryDir() + QStringLiteral("/handlers_output_eq_edited.png"));
   ExpectDeviceHoldsImage();
+}
+
+}  // namespace
+}  // namespace editor_window_test
+
+namespace editor_window_test {
+namespace {
+
+// Exchanges per step and their time on loopback TCP, with the requests' wire time at
+// 115200 baud (10 bits a byte) beside; printed, and held to twice the goal so that a
+// loaded machine still passes.
+TEST_F(EqHandlersTest, BenchmarkDragAndRelativeGainSteps) {
+  auto run = [this](const char* what, int steps, const std::function<void(int)>& step, double goalMs) {
+    emu.ClearLog();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < steps; ++i) step(i);
+    const double ms = double(t.nsecsElapsed()) / 1e6 / steps;
+    std::size_t bytes = 0;
+    const auto frames = emu.Frames();
+    for (const emulator::FrameRecord& f : frames) bytes += std::size_t(f.FrameLength());
+    const double wire = double(bytes) * 10.0 / 115200.0 * 1000.0 / steps;
+    std::printf("%s: %.1f exchanges/step, %.2f ms/step on TCP, requests %.2f ms/step at 115200 baud\n", what,
+                double(frames.size()) / steps, ms, wire);
+    EXPECT_LT(ms, 2 * goalMs) << what;
+  };
+  Page(0);
+  P().InpEqMode(0) = 0;
+  P().InpPeqType(0, 5) = 0;
+  Sync();
+  run("band drag, 31-band input", 100, [](int i) { SetPeqGainCode(kBig, 0, 5, 10 + i % 40); }, 4);
+  for (int c = 1; c < 4; ++c) P().InpEqMode(c) = 0;
+  Link({0, 1, 2, 3});
+  run("band drag, three linked inputs", 100, [](int i) { SetPeqGainCode(kBig, 0, 5, 10 + i % 40); }, 8);
+  Page(4);
+  Link({4, 5, 6, 7, 8, 9, 10, 11});
+  P().OutLinkGainMode() = 1;
+  Sync();
+  run("relative gain, 8 linked outputs", 100, [](int i) { GainChanged(kBig, 12, 100 + i % 50); }, 8);
 }
 
 }  // namespace

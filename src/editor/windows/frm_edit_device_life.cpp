@@ -439,6 +439,14 @@ void InstallEditorWindowHooks() {
     if (QWidget* f = w->Control(S("TextFocus"), 14)) f->setFocus();
   };
   devices::Hooks.CloseEditor = [] { FrmEditDevice::Unload(); };
+  // The caption as the device, link and program captions now stand (a program load or a
+  // store sets ProgramCaption itself).
+  devices::Hooks.AutoUpdate.RefreshEditorCaption = [](std::int16_t slot) {
+    FrmEditDevice* w = FrmEditDevice::Current();
+    if (!w || slot != CurrentDevice || !IsSlot(slot)) return;
+    w->setWindowTitle(DeviceTable[std::size_t(slot)].DeviceName + S(" - ") + EditCaptionPrefix[std::size_t(slot)] +
+                      ProgramCaption[std::size_t(slot)]);
+  };
   devices::Hooks.RaiseEditor = [] {
     if (FrmEditDevice* w = FrmEditDevice::Current()) {
       w->show();
@@ -523,6 +531,7 @@ void ResetEditorWindowHooks() {
   }
   devices::Hooks.ShowEditor = nullptr;
   devices::Hooks.CloseEditor = nullptr;
+  devices::Hooks.AutoUpdate.RefreshEditorCaption = nullptr;
   devices::Hooks.RaiseEditor = nullptr;
   devices::Hooks.InitGUI = nullptr;
   devices::Hooks.SetEditorStatus = nullptr;
@@ -535,6 +544,8 @@ void ResetEditorWindowHooks() {
   Hooks.PlotClickTrakes = nullptr;
   Hooks.PlotClickView = nullptr;
   Hooks.FrameParPlot = nullptr;
+  Hooks.ReceivePEQFromPlot = nullptr;
+  Hooks.ReceivePEQFromPlotQ = nullptr;
   image::Hooks.ShowFirName = nullptr;
 }
 
