@@ -136,7 +136,7 @@ FrmStore::FrmStore(QWidget* parent) : QDialog(parent) {
   progress_->setValue(0);
   progress_->hide();
 
-  const int buttonsTop = store_ ? top + 2100 : top;
+  const int buttonsTop = !store_ ? top : admin_ ? kListTop + LockPanelView::kHeightTwips + 180 : top + 2100;
   ok_ = new ShapeButton(this, 0, buttonsTop, 1260, 450);
   ok_->setText(T(store_ ? "StrSTORE" : "StrRECALL"));
   ok_->setEnabled(connected);

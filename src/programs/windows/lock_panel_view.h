@@ -42,7 +42,7 @@ class LockPanelView : public QFrame {
   void Enter(int box);  // Enter in Text2, Text3 or Text4
 
   static constexpr int kWidthTwips = 3900;
-  static constexpr int kHeightTwips = 5220;
+  static constexpr int kHeightTwips = 5520;
 
  private:
   void Colour(QCheckBox* b) const;
