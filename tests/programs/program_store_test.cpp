@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "devices/auto_update.h"
 #include "devices/device_slots.h"
 #include "emulator/device.h"
@@ -270,8 +272,12 @@ TEST_F(ProgramStoreTest, RecallRereadsByModelAndOffLineDoesNothing) {
     FirTable[1].OutPresetChanged.fill(1);
     const std::size_t from = emu.FrameCount();
     Gui().Expect(gui::Answer::Yes);
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_EQ(programs::RecallOk(1, n), programs::OkOutcome::Close);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
     const std::vector<Frame> frames = Decode(FramesFrom(from));
+    std::printf("recall with its re-read, model %d: %zu exchanges, %.2f ms\n", model, frames.size(), ms);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames[0], (Frame{CmdRecallProgram, 0, n}));
     int programReads = 0, firReads = 0, pluginReads = 0;
