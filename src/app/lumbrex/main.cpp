@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "lab/files/install.h"
+#include "lab/files_windows/install_windows.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/bridge_link.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
 
   lab::plots::windows::InstallCalcPlots();
   lab::files::InstallFileHooks();
+  lab::files::windows::InstallFileWindows();
   auto window = std::make_unique<FrmWizPellix>();
   WindowAsioBoxes boxes(*window);
   lab::AsioChoiceBoxes = &boxes;

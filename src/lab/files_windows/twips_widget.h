@@ -1,0 +1,70 @@
+#pragma once
+// Geometry, visibility, text and colour of child widgets written in twips, each only when
+// it differs from what was last written, and counted, so that a layout run that changes
+// nothing writes nothing.
+
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+#include <cmath>
+
+#include <QPainter>
+
+namespace lab::files::windows {
+
+// A cell or row outline: a filled rectangle with a one-pixel border.
+class OutlineBox : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QColor fill{20, 20, 20}, border{130, 129, 132};
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), fill);
+    p.setPen(border);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+inline int TwipsPx(double twips) { return int(std::lround(twips / 15.0)); }
+
+struct PropertyWriter {
+  int writes = 0;
+  bool force = false;  // the first layout sets everything outright
+
+  void Geometry(QWidget* w, double left, double top, double width, double height) {
+    const QRect r(TwipsPx(left), TwipsPx(top), TwipsPx(width), TwipsPx(height));
+    if (!force && w->geometry() == r) return;
+    ++writes;
+    w->setGeometry(r);
+  }
+  void Visible(QWidget* w, bool on) {
+    if (!force && w->isVisibleTo(w->parentWidget()) == on && w->property("tw_shown").isValid()) return;
+    ++writes;
+    w->setProperty("tw_shown", on);
+    w->setVisible(on);
+  }
+  void Text(QLabel* l, const QString& s) {
+    if (!force && l->text() == s) return;
+    ++writes;
+    l->setText(s);
+  }
+  void Border(OutlineBox* b, QColor c) {
+    if (!force && b->border == c) return;
+    ++writes;
+    b->border = c;
+    b->update();
+  }
+  void Background(QWidget* w, QColor c) {
+    if (!force && w->property("tw_bg").value<QColor>() == c && w->property("tw_bg").isValid()) return;
+    ++writes;
+    w->setProperty("tw_bg", c);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+  }
+};
+
+}  // namespace lab::files::windows
