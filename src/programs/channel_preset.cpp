@@ -23,6 +23,7 @@
 #include "platform/gui/gui.h"
 #include "programs/file_dialogs.h"
 #include "programs/hooks.h"
+#include "programs/project_file.h"
 #include "ui/language/language.h"
 
 namespace programs {
@@ -227,7 +228,7 @@ bool ApplyPresetFir(std::int16_t slot, std::int16_t ch, int column) {
 
 void SaveChannelPreset(std::int16_t slot, std::int16_t ch) {
   if (slot < 1 || slot > image::kLastSlot || ch < 4 || ch > 11) return;
-  const auto c = ChooseFile(true, GetLangText("StrPRESET"), PresetFilter(), AppFolderPath() + QStringLiteral("/preset"),
+  const auto c = ChooseFile(true, GetLangText("StrPRESET"), PresetFilter(), DefaultPresetFolder(),
                             kExtension);
   if (c) SaveChannelPresetTo(c->Path, c->Name, slot, ch);
 }
@@ -253,7 +254,7 @@ void SaveChannelPresetTo(const QString& chosenPath, const QString& title, std::i
 
 void LoadChannelPreset(std::int16_t slot, std::int16_t ch) {
   if (slot < 1 || slot > image::kLastSlot || ch < 4 || ch > 11) return;
-  const auto c = ChooseFile(false, GetLangText("StrPRESET"), PresetFilter(), AppFolderPath() + QStringLiteral("/preset"),
+  const auto c = ChooseFile(false, GetLangText("StrPRESET"), PresetFilter(), DefaultPresetFolder(),
                             kExtension);
   if (c) LoadChannelPresetFrom(c->Path, slot, ch);
 }

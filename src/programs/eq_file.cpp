@@ -14,6 +14,7 @@
 #include "platform/gui/gui.h"
 #include "programs/file_dialogs.h"
 #include "programs/hooks.h"
+#include "programs/project_file.h"
 #include "ui/language/language.h"
 
 namespace programs {
@@ -208,7 +209,7 @@ std::optional<EqFileData> ParseEqFile(std::span<const std::uint8_t> bytes) {
 
 void SaveEqFile(std::int16_t slot, std::int16_t ch, std::int16_t kind) {
   if (!EqSectionOf(slot, ch, kind)) return;
-  const auto c = ChooseFile(true, GetLangText("StrSavePEQlc"), EqFilter(kind), AppFolderPath() + QStringLiteral("/preset"),
+  const auto c = ChooseFile(true, GetLangText("StrSavePEQlc"), EqFilter(kind), DefaultPresetFolder(),
                             EqExtension(kind));
   if (!c) return;
   if (!fileio::WriteFileAtomic(c->Path, BuildEqFile(slot, ch, kind))) ShowCantWriteFile(c->Path, GetLangText("StrERROR"));
@@ -216,7 +217,7 @@ void SaveEqFile(std::int16_t slot, std::int16_t ch, std::int16_t kind) {
 
 void LoadEqFile(std::int16_t slot, std::int16_t ch, std::int16_t kind) {
   if (!EqSectionOf(slot, ch, kind)) return;
-  const auto c = ChooseFile(false, GetLangText("StrLoadlc"), EqFilter(kind), AppFolderPath() + QStringLiteral("/preset"),
+  const auto c = ChooseFile(false, GetLangText("StrLoadlc"), EqFilter(kind), DefaultPresetFolder(),
                             EqExtension(kind));
   if (c) LoadEqFileFrom(c->Path, slot, ch, kind);
 }
