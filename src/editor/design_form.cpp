@@ -49,10 +49,10 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
     b.In(W::ImageBtn, n, W::FrameBtnIcon, 0, 90 + 600 * k, 0, 465, 435);
     b.In(W::LblBtn, n, W::FrameBtnIcon, 0, 30 + 600 * k, 450, 585, 195);
   }
-  // Tool icons of the group: GUI, Pwd, FW Update, Panel, Identify, then the four placed
-  // by the layout.
-  const int toolIcons[] = {4, 5, 12, 15, 9};
-  for (int k = 0; k < 5; ++k) {
+  // Tool icons of the group: GUI, Pwd, FW Update, Panel (then Identify, a control of its
+  // own), then the four placed by the layout.
+  const int toolIcons[] = {4, 5, 12, 15};
+  for (int k = 0; k < 4; ++k) {
     const int n = toolIcons[k];
     b.In(W::ImageBtn, n, W::FrameBtnIcon1, 0, 60 + 720 * k, 0, 465, 435);
     b.In(W::LblBtn, n, W::FrameBtnIcon1, 0, 720 * k, 450, 585, 195);
@@ -142,19 +142,23 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
   for (int p = 0; p < 3; ++p) b.In(W::FramePageInOut, p, W::FramePage, 0, 0, 4500, 18570, 4245);
   m[{W::FramePageInOut, 1}].visible = false;
   m[{W::FramePageInOut, 2}].visible = false;
-  // Output page blocks.
-  b.In(W::FramePar, 6, W::FramePageInOut, 2, 0, 0, 2100, 2100);
-  b.In(W::FramePar, 9, W::FramePageInOut, 2, 0, 2145, 2100, 2100);
-  b.In(W::FramePar, 17, W::FramePageInOut, 2, 2145, 0, 6000, 4245);
-  b.In(W::FramePar, 18, W::FramePageInOut, 2, 8190, 0, 1800, 2100);
-  b.In(W::FramePar, 19, W::FramePageInOut, 2, 8190, 2145, 1800, 2100);
-  b.In(W::FramePar, 29, W::FramePageInOut, 2, 0, 0, 9990, 4245);
-  b.In(W::FramePar, 14, W::FramePageInOut, 2, 10035, 0, 2700, 4245);
-  b.In(W::FramePar, 28, W::FramePageInOut, 2, 10035, 0, 2700, 4245);
-  b.In(W::FramePar, 15, W::FramePageInOut, 2, 12780, 0, 2100, 4245);
-  b.In(W::FramePar, 30, W::FramePageInOut, 2, 12780, 0, 2100, 4245);
-  b.In(W::FramePar, 16, W::FramePageInOut, 2, 14925, 0, 1500, 4245);
-  b.In(W::FramePar, 31, W::FramePageInOut, 2, 14925, 0, 1500, 4245);
+  // Output page blocks, left to right: OUT MODE over the crossover (high-pass and
+  // low-pass) or the FIR frame, the output EQ, the compressor, the peak and hard limiters,
+  // the channel preset. The crossover page's procedure moves 6, 9, 19, 20 and 26.
+  b.In(W::FramePar, 18, W::FramePageInOut, 2, 0, 0, 3195, 510);
+  b.In(W::FramePar, 20, W::FramePageInOut, 2, 0, 510, 3195, 3735);
+  b.In(W::FramePar, 6, W::FramePar, 20, 0, 240, 3195, 1125);
+  b.In(W::FramePar, 9, W::FramePar, 20, 0, 1830, 3195, 1125);
+  b.In(W::FramePar, 19, W::FramePageInOut, 2, 0, 510, 3195, 495).visible = false;
+  b.In(W::FramePar, 26, W::FramePar, 19, 0, 900, 3195, 2775);
+  b.In(W::FramePar, 17, W::FramePageInOut, 2, 3240, 0, 4440, 4245);
+  b.In(W::FramePar, 29, W::FramePageInOut, 2, 0, 0, 7680, 4245);
+  b.In(W::FramePar, 14, W::FramePageInOut, 2, 7725, 0, 4620, 4245);
+  b.In(W::FramePar, 28, W::FramePageInOut, 2, 7725, 0, 4620, 4245);
+  b.In(W::FramePar, 15, W::FramePageInOut, 2, 12390, 0, 2340, 4245);
+  b.In(W::FramePar, 30, W::FramePageInOut, 2, 12390, 0, 2340, 4245);
+  b.In(W::FramePar, 16, W::FramePageInOut, 2, 14775, 0, 1650, 4245);
+  b.In(W::FramePar, 31, W::FramePageInOut, 2, 14775, 0, 1650, 4245);
   b.In(W::FramePar, 37, W::FramePageInOut, 2, 16470, 0, 2100, 4245);
   b.In(W::Label10, 23, W::FramePar, 37, 90, 120, 900, 195);
   b.In(W::Label10, 24, W::FramePar, 37, 1020, 120, 900, 195);
@@ -180,12 +184,12 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
   b.In(W::UCBtnInpEqByp, 3, W::FramePar, 11, 3390, 150, 795, 285);
   b.In(W::UCBtnFirByp, 2, W::FramePar, 13, 3390, 150, 795, 285);
   for (int k = 3; k < 6; ++k)
-    b.In(W::LabelinpFIrInfoIn, k, W::FramePar, 13, 90, 600 + 330 * (k - 3), 2400, 195);
+    b.In(W::LabelinpFIrInfoIn, k, W::FramePar, 13, 1380, 600 + 330 * (k - 3), 2805, 195);
   for (int k = 0; k < 2; ++k) {
     b.In(W::UCComboEqMode, k, W::FramePageInOut, k, 60, 60, 2400, 285);
     b.In(W::UCBtnLoadEq, k, W::FramePageInOut, k, 2520 + 420 * k, 60, 375, 285);
   }
-  for (int k = 2; k < 4; ++k) b.In(W::UCBtnLoadEq, k, W::FramePar, 17, 4800 + 420 * (k - 2), 60, 375, 285);
+  for (int k = 2; k < 4; ++k) b.In(W::UCBtnLoadEq, k, W::FramePar, 17, 1860 + 300 * (k - 2), 3540, 255, 255);
   b.In(W::UCUpDownDlyA, 0, W::FramePar, 10, 90, 300, 1125, 285);
   for (int d = 0; d < 2; ++d) b.In(W::UCBtnDelayUnit, d, W::FramePar, 10, 1350 + 510 * d, 300, 465, 285);
 
@@ -203,9 +207,14 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
   b.In(W::UCBtnInpEqFlat, 1, W::FramePageInOut, 1, 16890, 510, 795, 285).visible = false;
   b.In(W::ImageSaveEQ, 1, W::FramePageInOut, 1, 16395, 480, 375, 330).visible = false;
   b.In(W::ImageLoadEQ, 1, W::FramePageInOut, 1, 15870, 480, 405, 330).visible = false;
+  // Row captions beside the rows of the band strips (band frames at Top 780).
+  const double rowTops[8] = {810, 1080, 2325, 2790, 3600, 1275, 2550, 3045};
+  const char* const rowCaptions[8] = {"Type", "Gain", "Freq", "Q", "Enable", "[dB]", "[Hz]", "BW [Oct]"};
   for (int k = 0; k < 8; ++k) {
-    b.In(W::LabelPEQFix, 8 + k, W::FramePageInOut, 1, 0, 900 + 390 * k, 570, 195);
-    b.In(W::LabelPEQFix, 16 + k, W::FramePageInOut, 1, 13995, 900 + 390 * k, 570, 195).visible = false;
+    b.In(W::LabelPEQFix, 8 + k, W::FramePageInOut, 1, 0, rowTops[k], 630, 195).caption = rowCaptions[k];
+    ControlState& t = b.In(W::LabelPEQFix, 16 + k, W::FramePageInOut, 1, 13995, rowTops[k], 630, 195);
+    t.caption = rowCaptions[k];
+    t.visible = false;
   }
   b.In(W::FrameInpFIR, 0, W::FramePageInOut, 1, 15585, 480, 2985, 3765).visible = false;
   b.In(W::UCBtnFirByp, 0, W::FrameInpFIR, 0, 90, 600, 795, 285);
@@ -217,7 +226,7 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
   const double inTops[] = {420, 1605, 2790, 3990};
   for (int i = 0; i < 4; ++i) {
     b.In(W::UCBlockInp, i, W::FrameParBlock, 0, i == 3 ? 540 : 510, inTops[i], 7155, 375);
-    b.In(W::Label200, i, W::FrameParBlock, 0, 210, inTops[i] + 187.5 - 120, 240, 240);
+    b.In(W::Label200, i, W::FrameParBlock, 0, 210, inTops[i] + 187.5 - 120, 240, 240).caption = QString(QChar('A' + i));
   }
   for (int j = 0; j < 8; ++j) {
     b.In(W::UCBlockOut, j, W::FrameParBlock, 0, 9255, 420 + 510 * j, 7215, 375);
@@ -226,8 +235,11 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
   b.In(W::PicRoutInOut, 1, W::FrameParBlock, 0, 7665, 420, 1590, 3945);
   b.In(W::PicRoutInOut, 2, W::FrameParBlock, 0, 16470, 420, 1725, 4065);
   const double markLefts[] = {510, 6200, 6970, 9195, 12410, 15585};
+  const char* const marks[] = {"BG", "BC", "AC", "BG", "BC", "AP"};
   for (int k = 0; k < 6; ++k) {
-    b.In(W::Label17, k, W::FrameParBlock, 0, markLefts[k], 30, 225, 195).colour = 0x808080;
+    ControlState& mark = b.In(W::Label17, k, W::FrameParBlock, 0, markLefts[k], 30, 225, 195);
+    mark.colour = 0x808080;
+    mark.caption = marks[k];
     b.Line(W::Line17, k, W::FrameParBlock, 0, markLefts[k] + 112.5, markLefts[k] + 112.5, 240, 480)
         .colour = 0x808080;
   }

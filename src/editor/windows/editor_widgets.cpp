@@ -46,6 +46,25 @@ void EdLabel::mouseReleaseEvent(QMouseEvent* e) {
   if (click && isEnabled()) emit Clicked();
 }
 
+void EdLabel::paintEvent(QPaintEvent* e) {
+  const QString t = text();
+  QFont f = font();
+  if (t.isEmpty() || wordWrap() || t.contains('\n') || QFontMetricsF(f).horizontalAdvance(t) <= width()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  constexpr double kSmallest = 5.5;
+  while (f.pointSizeF() > kSmallest && QFontMetricsF(f).horizontalAdvance(t) > width())
+    f.setPointSizeF(std::max(kSmallest, f.pointSizeF() - 0.5));
+  QPainter p(this);
+  p.setFont(f);
+  p.setPen(palette().color(foregroundRole()));
+  const Qt::Alignment a = alignment();
+  // Centred when it still does not fit, so both ends lose the same.
+  const bool fits = QFontMetricsF(f).horizontalAdvance(t) <= width();
+  p.drawText(rect(), int(fits ? a : (a & ~Qt::AlignHorizontal_Mask) | Qt::AlignHCenter) | Qt::TextSingleLine, t);
+}
+
 EdShape::EdShape(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void EdShape::SetColours(std::int32_t border, std::int32_t fill) {

@@ -22,6 +22,8 @@ class EdLabel : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  // A one-line caption wider than its label is drawn in a smaller font rather than cut.
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   std::int32_t fore_ = 0xC0C0C0;

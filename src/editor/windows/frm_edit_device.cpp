@@ -353,6 +353,20 @@ int FrmEditDevice::SliderMax(blocks::Ctl c, int index) const {
   return 61;
 }
 
+void FrmEditDevice::PlaceFrame(blocks::Ctl c, int index, bool visible, double height, double left, double top,
+                               double width) {
+  Entry* e = Find(c, index);
+  if (!e) return;
+  e->height = height, e->left = left, e->top = top, e->width = width;
+  Place(*e);
+  e->widget->setVisible(visible);
+}
+
+double FrmEditDevice::Height(blocks::Ctl c, int index) const {
+  const Entry* e = Find(c, index);
+  return e ? e->height : 0;
+}
+
 void FrmEditDevice::SetTop(blocks::Ctl c, int index, double twips) {
   if (Entry* e = Find(c, index)) {
     e->top = twips;

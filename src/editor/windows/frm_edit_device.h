@@ -134,6 +134,9 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   void SetMousePointer(blocks::Ctl, int index, int pointer) override;
   double Left(blocks::Ctl, int index) const override;
   int SliderMax(blocks::Ctl, int index) const override;
+  void PlaceFrame(blocks::Ctl, int index, bool visible, double height, double left, double top,
+                  double width) override;
+  double Height(blocks::Ctl, int index) const override;
   void SetTop(blocks::Ctl, int index, double twips) override;
   int Picture(blocks::Ctl, int index) const override;
   void SetPicture(blocks::Ctl, int index, int picture) override;

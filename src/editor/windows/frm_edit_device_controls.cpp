@@ -102,8 +102,8 @@ void FrmEditDevice::CreateControls() {
     ++k;
   }
   QWidget* icons1 = frame("FrameBtnIcon1", 0, this, 9480, 45, 1320, 1140, 0x101010);
-  image("ImageButtonIdentify", 0, icons1, EdImage::Kind::Icon, 60, 60, 480, 480, S("ID"));
-  label("LblButtonIdentify", 0, icons1, 0, 600, 600, 240)->setAlignment(Qt::AlignCenter);
+  image("ImageButtonIdentify", 0, icons1, EdImage::Kind::Icon, 2940, 0, 465, 435, S("ID"));
+  label("LblButtonIdentify", 0, icons1, 2880, 450, 585, 195)->setAlignment(Qt::AlignCenter);
   image("ImageDspApp", 0, icons1, EdImage::Kind::Icon, 720, 60, 480, 480, S("DSP"));
   label("LabelDspApp", 0, icons1, 660, 600, 600, 240)->setAlignment(Qt::AlignCenter);
   label("LblNameTab", 2, this, 10920, 360, 1440, 225);
@@ -165,7 +165,7 @@ void FrmEditDevice::CreateControls() {
   Add<UCButton>(S("UCBtnAppDynEqByp"), 0, app, 90, 1110, 855, 285);
   Add<UCButton>(S("UCBtnAppDynEqEdit"), 0, app, 1050, 1110, 855, 285);
   label("Label8", 0, app, 90, 1560, 2220, 225);
-  label("LabelLatency", 0, app, 90, 1830, 2220, 225);
+  label("Label8", 1, app, 90, 1830, 2220, 225);
   // The EQ mode combo and its memory button hold the strip's top left (the layout's places),
   // so the loudness filter starts below them; the gate stands right of the plug-in block.
   QWidget* gate = frame("EdGroup", 1, v0, 15765, 0, 2745, 4245);
@@ -182,20 +182,22 @@ void FrmEditDevice::CreateControls() {
   Add<UCButton>(S("UCBtnOpenInpEQ"), 0, eq0, 1050, 300, 795, 285);
   image("ImageLoadEQ", 2, eq0, EdImage::Kind::Icon, 2010, 240, 390, 390, S("P"));
   image("ImageLoadEQ", 3, eq0, EdImage::Kind::Icon, 2490, 240, 390, 390, S("T"));
-  label("Label10", 12, eq0, 90, 780, 900, 225);
+  // One sub-frame a stage, each with its caption and bypass button.
   QWidget* peq = frame("FramePar", 12, eq0, 0, 3630, 4275, 585);
-  label("LabelEqTitle", 0, peq, 90, 180, 1500, 225);
+  label("LabelEqStage", 0, peq, 90, 180, 1500, 225, S("PEQ"));
   Add<UCButton>(S("UCBtnInpEqByp"), 2, peq, 3390, 150, 795, 285);
   QWidget* target = frame("FramePar", 11, eq0, 0, 2430, 4275, 585);
-  label("LabelEqTitle", 1, target, 90, 180, 1500, 225);
+  label("Label10", 12, target, 90, 180, 1500, 225);
   Add<UCButton>(S("UCBtnInpEqByp"), 3, target, 3390, 150, 795, 285);
   QWidget* firStrip = frame("FramePar", 13, eq0, 0, 3630, 4275, 615);
   Add<UCButton>(S("UCBtnFirByp"), 2, firStrip, 3390, 150, 795, 285);
   image("ImageLoadInpFirext", 1, firStrip, EdImage::Kind::Icon, 2400, 120, 390, 390, S("+"));
   image("ImageSaveFirFix", 1, firStrip, EdImage::Kind::Icon, 2880, 120, 390, 390, S("S"));
+  label("LabelEqStage", 1, firStrip, 90, 180, 1500, 225, S("FIR"));
+  // Each caption left of its value: name, latency, taps.
   for (int k = 3; k < 6; ++k) {
-    label("LabelinpFIrInfoIn", k, firStrip, 90, 600 + 330 * (k - 3), 2400, 195);
-    label("LabelinpFIrInfoFix", 8 - k, firStrip, 2550, 600 + 330 * (k - 3), 1650, 195);
+    label("LabelinpFIrInfoFix", 8 - k, firStrip, 90, 600 + 330 * (k - 3), 1200, 195);
+    label("LabelinpFIrInfoIn", k, firStrip, 1380, 600 + 330 * (k - 3), 2805, 195);
   }
   QWidget* lf = frame("EdGroup", 3, v0, 0, 420, 2520, 3825);
   label("Label10", 0, lf, 60, 30, 1500, 225);
@@ -271,55 +273,75 @@ void FrmEditDevice::CreateControls() {
     label("LabelinpFIrInfoFix", k, fir, 90, 1005 + 390 * k, 2805, 195);
   }
 
-  // Output view.
+  // Output view: OUT MODE over the crossover frame (high-pass, low-pass, low latency) or the
+  // FIR frame, then the output EQ, the compressor, the peak and hard limiters and the
+  // channel preset, each in the frame the crossover page and the locks work on.
   QWidget* v2 = frame("FramePageInOut", 2, chan, 0, 4500, 18570, 4245);
-  QWidget* xo = frame("EdGroup", 10, v2, 60, 60, 4380, 3900);
-  label("Label10", 17, xo, 60, 30, 1400, 225);
-  Add<UCCombo>(S("UCComboXoverMode"), 0, xo, 60, 300, 2865, 285);
-  Add<UCButton>(S("UCBtnLatency"), 0, xo, 2955, 300, 1365, 285);
-  label("Label10", 19, xo, 60, 720, 2000, 225);
-  label("Label1", 37, xo, 60, 990, 1000, 225);
-  Add<UCShapeTextCtrl>(S("UCTextHpLpF"), 0, xo, 60, 1230, 1035, 285);
-  label("Label1", 38, xo, 1200, 990, 1500, 225);
-  Add<UCCombo>(S("UCComboHpLpS"), 0, xo, 1200, 1230, 1875, 285);
-  label("Label10", 6, xo, 60, 1680, 2000, 225);
-  label("Label1", 3, xo, 60, 1950, 1000, 225);
-  Add<UCShapeTextCtrl>(S("UCTextHpLpF"), 1, xo, 60, 2190, 1035, 285);
-  label("Label1", 4, xo, 1200, 1950, 1500, 225);
-  Add<UCCombo>(S("UCComboHpLpS"), 1, xo, 1200, 2190, 1875, 285);
-  Add<UCButton>(S("UCBtnFirByp"), 1, xo, 60, 2700, 795, 285);
-  Add<UCButton>(S("UCBtnFirEdit"), 0, xo, 900, 2700, 795, 285);
-  static const int kFirLabels[8] = {23, 24, 25, 26, 27, 28, 29, 30};
-  for (int i = 0; i < 8; ++i) label("Label13", kFirLabels[i], xo, 60 + (i % 4) * 1050, 3060 + (i / 4) * 270, 1040, 225);
-  label("LabelInfoFir", 0, xo, 1800, 2730, 1500, 225);
-  label("LabelLatencyFir", 0, xo, 3000, 2730, 1300, 225);
-  for (int b = 0; b < 8; ++b) band(kOutBandParts, "FramePEQOut", "SliderOut2", v2, b, 4500 + b * 540);
-  Add<UCButton>(S("UCBtnOutEqFlat"), 0, v2, 4500, 3180, 795, 285);
-  Add<UCButton>(S("UCBtnOutEqByp"), 0, v2, 5340, 3180, 795, 285);
-  Add<UCButton>(S("UCBtnLoadEq"), 2, v2, 6300, 3180, 255, 255);
-  Add<UCButton>(S("UCBtnLoadEq"), 3, v2, 6600, 3180, 255, 255);
-  Add<UCButton>(S("UCBtnSaveEq"), 2, v2, 6960, 3180, 255, 255);
-  Add<UCButton>(S("UCBtnSaveEq"), 3, v2, 7260, 3180, 255, 255);
-  QWidget* cmpo = frame("EdGroup", 11, v2, 8880, 60, 4680, 3900);
-  label("Label10", 7, cmpo, 60, 30, 2000, 225);
-  Add<UCButton>(S("UCBtnCmpByp"), 1, cmpo, 3840, 30, 765, 285);
+  QWidget* mode = frame("FramePar", 18, v2, 0, 0, 3195, 510);
+  label("Label10", 17, mode, 60, 0, 1400, 195);
+  Add<UCCombo>(S("UCComboXoverMode"), 0, mode, 60, 210, 2865, 285);
+  QWidget* xo = frame("FramePar", 20, v2, 0, 510, 3195, 3735);
+  auto filter = [&](int n, int index, int title, int freqCaption, int slopeCaption, double top) {
+    QWidget* f = frame("FramePar", n, xo, 0, top, 3195, 1125);
+    label("Label10", title, f, 60, 30, 2400, 225);
+    label("Label1", freqCaption, f, 60, 330, 1080, 225);
+    Add<UCShapeTextCtrl>(S("UCTextHpLpF"), index, f, 60, 600, 1035, 285);
+    label("Label1", slopeCaption, f, 1200, 330, 1500, 225);
+    Add<UCCombo>(S("UCComboHpLpS"), index, f, 1200, 600, 1875, 285);
+  };
+  filter(6, 0, 19, 37, 38, 240);
+  filter(9, 1, 6, 3, 4, 1830);
+  Add<UCButton>(S("UCBtnLatency"), 0, xo, 60, 3420, 1455, 285);
+  label("LabelLatency", 0, xo, 1620, 3450, 1500, 225);
+  QWidget* firOut = frame("FramePar", 19, v2, 0, 510, 3195, 495);
+  Add<UCButton>(S("UCBtnFirByp"), 1, firOut, 60, 90, 795, 285);
+  Add<UCButton>(S("UCBtnFirEdit"), 0, firOut, 900, 90, 795, 285);
+  label("LabelLatencyFir", 1, firOut, 60, 510, 3000, 225);
+  // FIR information: each caption beside its value (name, type, corners, taps, window,
+  // attenuation, latency).
+  QWidget* firInfo = frame("FramePar", 26, firOut, 0, 900, 3195, 2775);
+  static const int kFirRows[8][2] = {{30, 0}, {23, 1}, {26, 2}, {27, 3}, {24, 4}, {28, 5}, {29, 6}, {25, 7}};
+  for (int r = 0; r < 8; ++r) {
+    label("Label13", kFirRows[r][0], firInfo, 60, 60 + 330 * r, 1380, 225);
+    label("LabelInfoFir", kFirRows[r][1], firInfo, 1500, 60 + 330 * r, 1635, 225);
+  }
+  QWidget* eqOut = frame("FramePar", 17, v2, 3240, 0, 4440, 4245);
+  for (int b = 0; b < 8; ++b) band(kOutBandParts, "FramePEQOut", "SliderOut2", eqOut, b, 60 + b * 540);
+  Add<UCButton>(S("UCBtnOutEqFlat"), 0, eqOut, 60, 3540, 795, 285);
+  Add<UCButton>(S("UCBtnOutEqByp"), 0, eqOut, 900, 3540, 795, 285);
+  Add<UCButton>(S("UCBtnLoadEq"), 2, eqOut, 1860, 3540, 255, 255);
+  Add<UCButton>(S("UCBtnLoadEq"), 3, eqOut, 2160, 3540, 255, 255);
+  Add<UCButton>(S("UCBtnSaveEq"), 2, eqOut, 2580, 3540, 255, 255);
+  Add<UCButton>(S("UCBtnSaveEq"), 3, eqOut, 2880, 3540, 255, 255);
+  QWidget* cmpo = frame("FramePar", 14, v2, 7725, 0, 4620, 4245);
+  label("Label10", 7, cmpo, 60, 30, 2400, 225);
+  Add<UCButton>(S("UCBtnCmpByp"), 1, cmpo, 3795, 30, 765, 285);
   static const int kOutLabels[6] = {33, 37, 35, 31, 29, 27};
   for (int i = 0; i < 6; ++i) {
-    Add<UCSlderSimple>(S("UCSliderCMP"), 6 + i, cmpo, 60 + i * 770, 420, 690, 3000);
-    label("LabelCmpPar", kOutLabels[i], cmpo, 0 + i * 770, 3570, 760, 225);
+    Add<UCSlderSimple>(S("UCSliderCMP"), 6 + i, cmpo, 60 + i * 760, 420, 690, 3000);
+    label("LabelCmpPar", kOutLabels[i], cmpo, 30 + i * 760, 3570, 750, 225)->setAlignment(Qt::AlignHCenter);
   }
-  QWidget* lim = frame("EdGroup", 12, v2, 13620, 60, 3135, 3900);
-  label("Label10", 8, lim, 60, 30, 1600, 225);
-  Add<UCButton>(S("UCBtnLimByp"), 0, lim, 2310, 30, 765, 285);
+  QWidget* lim = frame("FramePar", 15, v2, 12390, 0, 2340, 4245);
+  label("Label10", 8, lim, 60, 30, 1400, 225);
+  Add<UCButton>(S("UCBtnLimByp"), 0, lim, 1515, 30, 765, 285);
   static const int kLimLabels[3] = {42, 38, 40};
   for (int i = 0; i < 3; ++i) {
-    Add<UCSlderSimple>(S("UCSliderLim"), i, lim, 60 + i * 740, 420, 690, 2000);
-    label("LabelCmpPar", kLimLabels[i], lim, 0 + i * 740, 2460, 730, 225);
+    Add<UCSlderSimple>(S("UCSliderLim"), i, lim, 60 + i * 740, 420, 690, 3000);
+    label("LabelCmpPar", kLimLabels[i], lim, 30 + i * 740, 3570, 740, 225)->setAlignment(Qt::AlignHCenter);
   }
-  label("Label10", 15, lim, 60, 2760, 1200, 225);
-  Add<UCSlderSimple>(S("UCSliderHLim"), 0, lim, 2220, 2400, 690, 1400);
-  Add<UCButton>(S("UCBtnHLim"), 0, lim, 60, 3060, 975, 285);
-  label("LabelCmpPar", 44, lim, 1080, 3090, 1100, 225);
+  QWidget* hlim = frame("FramePar", 16, v2, 14775, 0, 1650, 4245);
+  label("Label10", 15, hlim, 60, 30, 1530, 225);
+  Add<UCSlderSimple>(S("UCSliderHLim"), 0, hlim, 480, 420, 690, 2600);
+  // The button and its caption under the fader, which stands as high as the others.
+  Add<UCButton>(S("UCBtnHLim"), 0, hlim, 60, 3480, 975, 285);
+  label("LabelCmpPar", 44, hlim, 60, 3840, 1530, 225);
+  QWidget* preset = frame("FramePar", 37, v2, 16470, 0, 2100, 4245);
+  label("Label10", 23, preset, 90, 120, 900, 195);
+  label("Label10", 24, preset, 1020, 120, 900, 195);
+  image("ImageBtnPreset", 0, preset, EdImage::Kind::Icon, 240, 480, 465, 435, S("LD"));
+  image("ImageBtnPreset", 1, preset, EdImage::Kind::Icon, 1200, 480, 465, 435, S("SV"));
+  label("LabelNameOutChn", 0, preset, 90, 1080, 1650, 195);
+  label("Label9", 0, preset, 1770, 1080, 300, 195, S("( * )"));
 
   // Levels page: the meter strip, one gain column and mute cell per channel, the link-gain
   // strips.
@@ -425,7 +447,11 @@ void FrmEditDevice::ApplyDesignForm() {
         shape->SetColours(0x404040, 0x141414);
         w = shape;
       }
-      else w = new EdLabel(parent);
+      else {
+        auto* l = new EdLabel(parent);
+        l->setText(st.caption);
+        w = l;
+      }
       w->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(key.index));
       e = &controls_[name][key.index];
       e->widget = w;
@@ -433,6 +459,9 @@ void FrmEditDevice::ApplyDesignForm() {
       e->widget->setParent(parent);
     }
     if (st.isLine) e->line = st.line;
+    if (auto* l = qobject_cast<EdLabel*>(e->widget); l && !st.caption.isEmpty()) l->setText(st.caption);
+    if (auto* l = qobject_cast<EdLabel*>(e->widget); l && st.colour) l->SetForeColour(st.colour);
+    else if (auto* l = qobject_cast<EdLine*>(e->widget); l && st.colour) l->SetColour(st.colour);
     e->left = st.left, e->top = st.top, e->width = st.width, e->height = st.height;
     Place(*e);
     e->widget->setVisible(st.visible);

@@ -65,8 +65,9 @@ void ChannelStrip::paintEvent(QPaintEvent*) {
   const QColor boxBorder = ui::ColorFromBgr(0x848182);
   p.setFont(CaptionFont(8.25, true));
   for (int i = 0; i < 8; ++i) {
-    DrawRoundedBox(p, BlockRect(i), boxFill, boxBorder);
+    // A hidden block leaves no empty box behind.
     if (!blocks_[i].visible) continue;
+    DrawRoundedBox(p, BlockRect(i), boxFill, boxBorder);
     p.setPen(Qt::black);
     p.drawText(CaptionRect(i), Qt::AlignCenter | Qt::TextSingleLine, blocks_[i].caption);
   }
