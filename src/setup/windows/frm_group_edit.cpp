@@ -82,8 +82,8 @@ FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
   mutePanel_->setGeometry(Px(120), Px(5460), Px(1200), Px(780));
 
   header_ = new QFrame(this);
-  Caption(header_, T("StrCHANNELS"), 0, 0, 900, 255, true);
-  Caption(header_, T("StrMODE"), 900, 0, 1500, 255, true);
+  Caption(header_, T("StrCHANNELS"), 0, 0, 1050, 255, true);
+  Caption(header_, T("StrMODE"), 1100, 0, 1300, 255, true);
   Caption(header_, T("StrDEVICE"), 2400, 0, 2000, 255, true);
   fix_ = new QFrame(this);
   mobile_ = new QFrame(fix_);
@@ -146,7 +146,7 @@ void FrmGroupEdit::InitFrmGroup() {
       p.frame = new QFrame(mobile_);
       p.frame->setStyleSheet(QStringLiteral("QFrame{border-bottom:1px solid rgb(50,50,50)}"));
       p.channel = Caption(p.frame, QString(), 30, 15, 800);
-      p.ip = Caption(p.frame, QString(), 900, 15, 1450);
+      p.ip = Caption(p.frame, QString(), 1100, 15, 1290);
       p.name = Caption(p.frame, QString(), 2400, 15, 1500);
       auto* meter = new QLabel(p.frame);
       meter->setGeometry(Px(3950), Px(75), Px(700), Px(135));

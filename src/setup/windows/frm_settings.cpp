@@ -221,12 +221,12 @@ void FrmSettings::BuildUser() {
   for (int item = 0; item < 16; ++item) {
     if (item == 14) continue;
     const int col = row / 8, r = row % 8;
-    Caption(p, LockCaption(item), 240 + 2900 * col, 870 + 400 * r, 1800);
+    Caption(p, LockCaption(item), 200 + 2880 * col, 870 + 400 * r, 2050);
     auto* s = new SwitchLabel(T(item == 11 || item == 15 ? "StrHIDE" : "StrLOCK"), p, [this, item] {
       logic_.ClickLockItem(item);
       ShowAll();
     });
-    s->setGeometry(Px(2100 + 2900 * col), Px(840 + 400 * r), Px(700), Px(300));
+    s->setGeometry(Px(2250 + 2880 * col), Px(840 + 400 * r), Px(620), Px(300));
     lockItems_[std::size_t(item)] = s;
     ++row;
   }

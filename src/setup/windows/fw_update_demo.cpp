@@ -46,9 +46,9 @@ void FwUpdateDemo::Build(int w, int h) {
     logic_.ChooseFile();
     file_->setText(logic_.FileLabel);
   });
-  load_->setGeometry(Px(240), Px(1440), Px(2000), Px(330));
+  load_->setGeometry(Px(240), Px(1380), Px(2000), Px(330));
   load_->setToolTip(logic_.LoadTip);
-  file_ = Caption(this, {}, 2400, 1480, w - 2640, 285);
+  file_ = Caption(this, {}, 2400, 1420, w - 2640, 285);
   start_ = new SwitchLabel(logic_.UpdateTip, this, [this] {
     const bool done = logic_.Start();
     file_->setText(logic_.FileLabel);
@@ -57,14 +57,14 @@ void FwUpdateDemo::Build(int w, int h) {
       accept();
     }
   });
-  start_->setGeometry(Px(240), Px(1920), Px(2000), Px(330));
+  start_->setGeometry(Px(240), Px(1800), Px(2000), Px(330));
   start_->setToolTip(logic_.UpdateTip);
-  status_ = Caption(this, {}, 240, h - 1200, w - 480, 285);
+  status_ = Caption(this, {}, 240, h - 900, w - 480, 285);
   bar_ = new QProgressBar(this);
   bar_->setRange(0, 100);
   bar_->setTextVisible(false);
-  bar_->setGeometry(Px(240), Px(h - 780), Px(w - 1440), Px(240));
-  percent_ = Caption(this, {}, w - 1080, h - 800, 840, 285);
+  bar_->setGeometry(Px(240), Px(h - 540), Px(w - 1440), Px(240));
+  percent_ = Caption(this, {}, w - 1080, h - 560, 840, 285);
 }
 
 void FwUpdateDemo::Show() {
