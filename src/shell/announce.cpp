@@ -209,7 +209,8 @@ void DeviceAnnounce(const QString& host, const QByteArray& message, bool reachab
   }
 
   if (a.kind == 255) {
-    if (Holds(AskedDeviceList, a.udid)) return;
+    // Firmware goes only to a boot loader found reachable at the announcing address.
+    if (!reachable || Holds(AskedDeviceList, a.udid)) return;
     if (!AskContinue(a)) {
       AddListPair(AskedDeviceList, a.udid, kLan);
       return;

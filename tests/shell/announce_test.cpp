@@ -177,6 +177,16 @@ TEST_F(AnnounceTest, BootLoaderOfferedAgainOnlyAfterALoad) {
   EXPECT_EQ(Slot(1).InUse, 0);
 }
 
+TEST_F(AnnounceTest, UnreachableBootLoaderIsToldButNotOffered) {
+  int shown = 0;
+  shell::AnnounceCalls.ShowBootloader = [&] { ++shown; };
+  Gui().Expect(gui::Answer::Ok);
+  Announce(Datagram(255), QStringLiteral("127.0.0.5"), false);
+  EXPECT_EQ(Boxes(), 1u);
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(shell::BootloaderHost.isEmpty());
+}
+
 TEST_F(AnnounceTest, OtherModelAtTheSameAddress) {
   const QString host = QStringLiteral("127.0.0.5");
   Use(2, host, 6, QStringLiteral("AAAAAAAAAAAA"));
