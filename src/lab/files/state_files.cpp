@@ -1,5 +1,6 @@
 #include "lab/files/state_files.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -29,6 +30,8 @@ namespace {
 
 bool Write(const QString& path, Enc& e) {
   if (!e.ok) return false;
+  // The Tmp folder is missing on a first start or after the user cleared it.
+  QDir().mkpath(QFileInfo(path).absolutePath());
   return fileio::WriteFileAtomic(path, e.w.Data());
 }
 
