@@ -494,7 +494,11 @@ TEST_F(EqHandlersTest, BenchmarkDragAndRelativeGainSteps) {
     const double wire = double(bytes) * 10.0 / 115200.0 * 1000.0 / steps;
     std::printf("%s: %.1f exchanges/step, %.2f ms/step on TCP, requests %.2f ms/step at 115200 baud\n", what,
                 double(frames.size()) / steps, ms, wire);
+#ifndef __SANITIZE_ADDRESS__  // an instrumented build's times say nothing of the program's
     EXPECT_LT(ms, 2 * goalMs) << what;
+#else
+    (void)goalMs;
+#endif
   };
   Page(0);
   P().InpEqMode(0) = 0;

@@ -1,6 +1,7 @@
 // Channel groups: the dialog's cells, creating and synchronising a group, gain and mute
 // to the members, another controller's inputs, deleting.
 
+#include <algorithm>
 #include "setup/groups.h"
 #include "setup_fixture.h"
 
@@ -18,7 +19,8 @@ class GroupsTest : public SetupFixture {
   std::vector<Frame> SentFrames() {
     std::vector<Frame> out;
     for (const Bytes& f : Raw()) {
-      Bytes payload(f.begin() + 4, f.begin() + 12);
+      // Short frames end before the eight bytes after the command.
+      Bytes payload(f.begin() + 4, f.begin() + std::min<std::ptrdiff_t>(12, std::ssize(f)));
       if (f[3] == 21) payload = Bytes(f.begin() + 4, f.end() - 1);
       out.push_back({f[3], payload});
     }
