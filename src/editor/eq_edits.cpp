@@ -244,17 +244,10 @@ void OutEqBypClick(std::int16_t slot) {
   blocks::SetEdited(slot, ch);
 }
 
-void ReceivePEQFromPlot(std::int16_t slot, int index, int freq, int gain) {
-  const int ch = Shown(slot);
-  // A handle of the other side's bands (an output handle while an input is shown) is none
-  // of this channel's.
-  const int band = index < 31 ? index : index - 31;
-  if (ch < 0 || index < 0 || index > 38 || !BandShown(slot, index < 31 ? 0 : 1, band)) return;
-  Band b = BandOf(slot, ch, band);
-  const int hz = std::clamp(freq, 0, 0xFFFF);
-  *b.hi = std::uint8_t(hz >> 8);
-  *b.lo = std::uint8_t(hz & 0xFF);
-  *b.gain = std::uint8_t((*b.gain & 0x80) | (gain & 0x7F));
+namespace {
+
+// A band moved on the plot: to the device and the linked channels, marked, redrawn.
+void SendPlotBand(std::int16_t slot, int ch, int band) {
   const auto c = S16(ch), bb = S16(band);
   if (IsInput(ch)) {
     blocks::LoadInpPeq(slot, c, bb);
@@ -269,23 +262,28 @@ void ReceivePEQFromPlot(std::int16_t slot, int index, int freq, int gain) {
   RefreshChannelResponse(slot, c);
 }
 
+}  // namespace
+
+void ReceivePEQFromPlot(std::int16_t slot, int index, int freq, int gain) {
+  const int ch = Shown(slot);
+  // A handle of the other side's bands (an output handle while an input is shown) is none
+  // of this channel's.
+  const int band = index < 31 ? index : index - 31;
+  if (ch < 0 || index < 0 || index > 38 || !BandShown(slot, index < 31 ? 0 : 1, band)) return;
+  Band b = BandOf(slot, ch, band);
+  const int hz = std::clamp(freq, 0, 0xFFFF);
+  *b.hi = std::uint8_t(hz >> 8);
+  *b.lo = std::uint8_t(hz & 0xFF);
+  *b.gain = std::uint8_t((*b.gain & 0x80) | (gain & 0x7F));
+  SendPlotBand(slot, ch, band);
+}
+
 void ReceivePEQFromPlotQ(std::int16_t slot, int index, int q) {
   const int ch = Shown(slot);
   const int band = index < 31 ? index : index - 31;
   if (ch < 0 || index < 0 || index > 38 || !BandShown(slot, index < 31 ? 0 : 1, band)) return;
   *BandOf(slot, ch, band).q = std::uint8_t(std::clamp(q, 0, 100));
-  const auto c = S16(ch), bb = S16(band);
-  if (IsInput(ch)) {
-    blocks::LoadInpPeq(slot, c, bb);
-    blocks::SetEdited(slot, ch);
-    blocks::LinkLoadInpPeq(slot, c, bb);
-  } else {
-    blocks::LoadOutPeq(slot, c, bb);
-    blocks::SetEdited(slot, ch);
-    blocks::LinkLoadOutPeq(slot, c, bb);
-  }
-  CalcBandResponse(slot, c, bb);
-  RefreshChannelResponse(slot, c);
+  SendPlotBand(slot, ch, band);
 }
 
 // --- FIR -------------------------------------------------------------------------------
