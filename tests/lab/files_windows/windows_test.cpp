@@ -63,6 +63,7 @@ TEST(GridTabFile, LayoutAndEventOrder) {
   g.AddAllRowUsed(8, "gap", false, true, false);
   EXPECT_EQ(g.Rows().size(), 9u);
   EXPECT_FALSE(g.Rows()[7].used);
+  g.FinishAdd();  // the owner lays the list out after its adds
   Gallery(g, "session_file_list");
 }
 
