@@ -9,6 +9,7 @@
 #include "shell/hooks.h"
 #include "shell/windows/frm_main.h"
 #include "shell/windows/frm_splash.h"
+#include "tools/windows/install.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   programs::InstallProgramHooks();
   setup::InstallSetupHooks();
   fir::InstallFirWindows();
+  tools::InstallToolWindows();
 
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;

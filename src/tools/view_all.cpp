@@ -1,0 +1,5 @@
+#include "tools/view_all.h"
+
+namespace tools {
+
+}  // namespace tools

@@ -1,0 +1,8 @@
+#include "tools/windows/install.h"
+
+namespace tools {
+
+void InstallToolWindows() {
+}
+
+}  // namespace tools
