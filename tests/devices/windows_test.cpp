@@ -98,7 +98,7 @@ TEST_F(Windows, ConnectWindowCaptionAndOk) {
   ConnectSlot = 1;
   FrmConnect dlg;
   EXPECT_EQ(dlg.windowTitle(), GetLangText("StrTCPIPConnectDevice") + " 127.0.0.1");
-  dlg.ClickButton(0);
+  QTest::keyClick(&dlg, Qt::Key_Return);  // Return is OK
   EXPECT_EQ(DeviceTable[1].Connected, -1);
   EXPECT_EQ(devices::TileViews[1].ConnectCaption, OnlineTexts[1]);
   EXPECT_EQ(PollingPaused, 0);
@@ -106,7 +106,8 @@ TEST_F(Windows, ConnectWindowCaptionAndOk) {
   DisconnectDevice(1);
   const std::size_t from = emu.FrameCount();
   FrmConnect again;
-  again.ClickButton(1);
+  QTest::keyClick(&again, Qt::Key_Escape);  // Escape is Cancel
+  EXPECT_EQ(again.result(), QDialog::Rejected);
   EXPECT_EQ(emu.FrameCount(), from);
   EXPECT_EQ(DeviceTable[1].Connected, 0);
 }

@@ -1,6 +1,7 @@
 #include "devices/windows/frm_connect.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -69,6 +70,20 @@ void FrmConnect::ClickButton(int i) {
   ConnectReadMode = ReadSelected();
   RunConnect();
   accept();
+}
+
+void FrmConnect::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      ClickButton(0);
+      return;
+    case Qt::Key_Escape:
+      ClickButton(1);
+      return;
+    default:
+      QDialog::keyPressEvent(e);
+  }
 }
 
 bool FrmConnect::SendConnectDevice(std::int16_t& slot) { return ::SendConnectDevice(slot); }

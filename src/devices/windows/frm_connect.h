@@ -26,6 +26,10 @@ class FrmConnect : public QDialog {
   void ClickButton(int i);
   bool ReadSelected() const;
 
+ protected:
+  // Return and Enter are OK, Escape is Cancel: the buttons are drawn labels, not push buttons.
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   std::array<QRadioButton*, 2> option_{};
   std::array<QLabel*, 2> button_{};
