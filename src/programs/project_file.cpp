@@ -101,7 +101,7 @@ bool AllUnsized(const ProjectSlot& e) {
 }
 
 void ResetViewAllSelections() {
-  for (auto& s : ViewAllSelection) s.fill(0);
+  for (auto& s : ViewAllTable) s.fill(0);
 }
 
 std::vector<std::uint8_t> Int16Bytes(std::int16_t v) {
@@ -299,7 +299,7 @@ void SaveSession() {
   WriteSessionFile(kSessionLanguageFile, Int16Bytes(LanguageIndex), fileio::Access::Shared);
   std::vector<std::uint8_t> view;
   view.reserve(kViewAllBytes);
-  for (const auto& sel : ViewAllSelection)
+  for (const auto& sel : ViewAllTable)
     for (std::int16_t v : sel) {
       const auto b = Int16Bytes(v);
       view.insert(view.end(), b.begin(), b.end());
@@ -328,7 +328,7 @@ std::int16_t LoadSession() {
   if (view.Status != fileio::ReadStatus::NotFound) {
     if (!view.Ok() || view.Bytes.size() != kViewAllBytes) return 0;
     std::size_t i = 0;
-    for (auto& sel : ViewAllSelection)
+    for (auto& sel : ViewAllTable)
       for (std::int16_t& v : sel) {
         v = std::int16_t(std::uint16_t(view.Bytes[i]) | std::uint16_t(view.Bytes[i + 1]) << 8);
         i += 2;

@@ -100,7 +100,7 @@ class ProjectTest : public programs_testing::ProgramsFixture {
       GroupWindowTop[std::size_t(g)] = 300 * g;
       GroupWindowLeft[std::size_t(g)] = 45 * g;
     }
-    ViewAllSelection[5][3] = 1;
+    ViewAllTable[5][3] = 1;
   }
   std::int16_t LoadFile(const QString& path) {
     Gui().ExpectPath(path);
@@ -139,7 +139,7 @@ TEST_F(ProjectTest, SavedClosedLoadedAndSavedAgainIsByteIdentical) {
   EXPECT_EQ(programs::CloseProject(), -1);
   for (int s = 1; s <= 32; ++s) EXPECT_EQ(DeviceTable[std::size_t(s)].InUse, 0) << s;
   EXPECT_EQ(GroupTable[1].InUse, 0);
-  EXPECT_EQ(ViewAllSelection[5][3], 0);
+  EXPECT_EQ(ViewAllTable[5][3], 0);
 
   ASSERT_EQ(LoadFile(Path("one.prj")), -1);
   for (int s : {1, 5, 9}) {

@@ -26,8 +26,8 @@ TEST_F(SessionTest, SavedAtExitAndBackAtStart) {
   GroupTable[2].Name = QStringLiteral("Front");
   GroupTable[2].Membership[3 * 4] = -1;
   GroupWindowTop[2] = 1500;
-  ViewAllSelection[3][0] = 1;
-  ViewAllSelection[32][107] = -1;
+  ViewAllTable[3][0] = 1;
+  ViewAllTable[32][107] = -1;
   LastPresetFolder = dir.path() + QStringLiteral("/presets/");
   LanguageIndex = 1;
   programs::SaveSession();
@@ -50,15 +50,15 @@ TEST_F(SessionTest, SavedAtExitAndBackAtStart) {
   EXPECT_EQ(HeaderTable[7][91], 0);
   EXPECT_EQ(GroupTable[2].Name, QStringLiteral("Front"));
   EXPECT_EQ(GroupWindowTop[2], 1500);
-  EXPECT_EQ(ViewAllSelection[3][0], 1);
-  EXPECT_EQ(ViewAllSelection[32][107], -1);
+  EXPECT_EQ(ViewAllTable[3][0], 1);
+  EXPECT_EQ(ViewAllTable[32][107], -1);
   EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/presets/"));
 }
 
 // A damaged session file restores nothing and leaves the other files unread.
 TEST_F(SessionTest, DamagedSessionRestoresNothing) {
   Known(3, 9, LinkKindTcp, 3);
-  ViewAllSelection[3][0] = 1;
+  ViewAllTable[3][0] = 1;
   LastPresetFolder = QStringLiteral("/elsewhere/");
   programs::SaveSession();
   Bytes bytes = FileBytes(Path("tmpPrj.prj"));
@@ -71,7 +71,7 @@ TEST_F(SessionTest, DamagedSessionRestoresNothing) {
     programs::Hooks.AppFolder = [this] { return dir.path(); };
     EXPECT_EQ(programs::LoadSession(), 0);
     EXPECT_EQ(DeviceTable[3].InUse, 0);
-    EXPECT_EQ(ViewAllSelection[3][0], 0);
+    EXPECT_EQ(ViewAllTable[3][0], 0);
     EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/Preset/"));
   }
 }
@@ -82,7 +82,7 @@ TEST_F(SessionTest, LastPathAndViewFileEdges) {
   EXPECT_EQ(LastPresetFolder, QString());
   PutFile(Path("View.tmp"), Bytes(7127, 1));  // one byte short
   EXPECT_EQ(programs::LoadSession(), 0);
-  EXPECT_EQ(ViewAllSelection[0][0], 0);
+  EXPECT_EQ(ViewAllTable[0][0], 0);
 }
 
 // A session file that cannot be written keeps the last good one; the exit goes on.

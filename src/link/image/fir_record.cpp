@@ -115,7 +115,7 @@ void InitDeviceDefaults(std::int16_t slot, std::int16_t modelType) {
       for (std::int16_t ch = 0; ch < image::kChannelCount; ++ch) image::Hooks.ClearExtIr(slot, ch);
     if (image::Hooks.PluginDefaults) image::Hooks.PluginDefaults(slot);
   }
-  ViewAllSelection[slot].fill(0);
+  ViewAllTable[slot].fill(0);
 }
 
 namespace image {

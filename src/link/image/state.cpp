@@ -14,7 +14,7 @@ std::array<image::FirTaps, image::kChannelCount> StoredFirScratch{};
 std::array<std::uint8_t, 6> StoredProgramPassword{};
 std::array<std::uint8_t, 2> StoredProgramLockMask{};
 std::array<std::array<std::uint8_t, 6>, image::kSlotCount> EnteredProgramPasswords{};
-std::array<std::array<std::int16_t, 108>, image::kSlotCount> ViewAllSelection{};
+std::array<ViewAllSelection, image::kSlotCount> ViewAllTable{};
 
 namespace image {
 ImageHooks Hooks;
@@ -33,6 +33,6 @@ void ResetImageState() {
   StoredProgramPassword.fill(0);
   StoredProgramLockMask.fill(0);
   for (auto& p : EnteredProgramPasswords) p.fill(0);
-  for (auto& v : ViewAllSelection) v.fill(0);
+  for (auto& v : ViewAllTable) v.fill(0);
   image::Hooks = {};
 }

@@ -70,9 +70,10 @@ extern std::array<std::uint8_t, 2> StoredProgramLockMask;
 // The program password the user typed per slot (character codes), zero until typed.
 extern std::array<std::array<std::uint8_t, 6>, image::kSlotCount> EnteredProgramPasswords;
 
-// The overview's selection per slot: 12 channel flags, then 4 x 8 input trace flags,
+// The overview's selection of one slot: 12 channel flags, then 4 x 8 input trace flags,
 // then 8 x 8 output trace flags.
-extern std::array<std::array<std::int16_t, 108>, image::kSlotCount> ViewAllSelection;
+using ViewAllSelection = std::array<std::int16_t, 108>;
+extern std::array<ViewAllSelection, image::kSlotCount> ViewAllTable;
 
 // Back to the start-up state (records zero, hooks removed), for tests.
 void ResetImageState();

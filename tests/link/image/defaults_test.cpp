@@ -198,7 +198,7 @@ TEST_F(DefaultsTest, NewSlotOfAnOldModelKeepsItsImages) {
   HeaderTable[4].Bytes.fill(0x31);
   for (int k = 0; k < image::kProgramRecordSize; ++k) ProgramTable[4][k] = 0x32;
   FirTable[4].Taps[9].fill(0x33);
-  ViewAllSelection[4].fill(1);
+  ViewAllTable[4].fill(1);
   const auto header = HeaderTable[4];
   const auto program = ProgramTable[4];
 
@@ -208,7 +208,7 @@ TEST_F(DefaultsTest, NewSlotOfAnOldModelKeepsItsImages) {
   EXPECT_EQ(FirTable[4].Taps[9][0], 0x33);
   for (int n = 0; n < 32; ++n) EXPECT_EQ(FirTable[4].ProgramNames[n], "FACTORY PROGRAM");
   EXPECT_EQ(FirTable[4].ProgramNames[32], "");
-  EXPECT_TRUE(std::all_of(ViewAllSelection[4].begin(), ViewAllSelection[4].end(),
+  EXPECT_TRUE(std::all_of(ViewAllTable[4].begin(), ViewAllTable[4].end(),
                           [](std::int16_t v) { return v == 0; }));
   EXPECT_TRUE(log.calls.empty());
 }
@@ -216,7 +216,7 @@ TEST_F(DefaultsTest, NewSlotOfAnOldModelKeepsItsImages) {
 TEST_F(DefaultsTest, NewSlotOfAPluginModelGetsEveryFactoryImage) {
   HookLog log;
   log.Install();
-  ViewAllSelection[6].fill(1);
+  ViewAllTable[6].fill(1);
   InitDeviceDefaults(6, 9);
 
   ASSERT_TRUE(SetHeaderDefaults(0, 1, 9));
@@ -228,7 +228,7 @@ TEST_F(DefaultsTest, NewSlotOfAPluginModelGetsEveryFactoryImage) {
     EXPECT_EQ(FirTable[6].Taps[ch][1], 0);
     EXPECT_EQ(FirTable[6].FirNames[ch], "FLAT");
   }
-  EXPECT_EQ(ViewAllSelection[6][107], 0);
+  EXPECT_EQ(ViewAllTable[6][107], 0);
 
   std::vector<std::string> want;
   for (int ch = 0; ch < 12; ++ch) want.push_back("fir 6 " + std::to_string(ch));
