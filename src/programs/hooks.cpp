@@ -11,6 +11,13 @@ ProgramHooks Hooks;
 
 void ResetProgramHooks() { Hooks = ProgramHooks{}; }
 
+BusyPointerGuard::BusyPointerGuard() {
+  if (Hooks.BusyPointer) Hooks.BusyPointer(true);
+}
+BusyPointerGuard::~BusyPointerGuard() {
+  if (Hooks.BusyPointer) Hooks.BusyPointer(false);
+}
+
 QString AppFolderPath() { return Hooks.AppFolder ? Hooks.AppFolder() : QDir::currentPath(); }
 
 void DeleteGroupDefault(int group) {

@@ -19,10 +19,21 @@ struct ProgramHooks {
   std::function<void(int group)> CloseGroupWindow;
   // Pending window events are processed (the long device jobs' fixed points).
   std::function<void()> ProcessEvents;
+  // The busy pointer on (true) or back to normal (false) while a file goes into a device.
+  std::function<void(bool busy)> BusyPointer;
 };
 extern ProgramHooks Hooks;
 
 void ResetProgramHooks();
+
+// The busy pointer for the guard's lifetime, through the hook.
+class BusyPointerGuard {
+ public:
+  BusyPointerGuard();
+  ~BusyPointerGuard();
+  BusyPointerGuard(const BusyPointerGuard&) = delete;
+  BusyPointerGuard& operator=(const BusyPointerGuard&) = delete;
+};
 
 // AppFolder, through the hook.
 QString AppFolderPath();

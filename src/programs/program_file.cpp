@@ -1,4 +1,5 @@
 #include "programs/program_file.h"
+#include "programs/hooks.h"
 
 #include <QFileInfo>
 
@@ -160,6 +161,8 @@ bool LoadProgramFileFrom(std::int16_t slot, const QString& path, const QString& 
 void ApplyProgramFile(std::int16_t slot, const ProgramFileImage& file, const QString& name, const QString& fileTitle) {
   const std::size_t k = std::size_t(slot);
   const bool wasConnected = Connected(slot);
+  std::optional<BusyPointerGuard> busy;
+  busy.emplace();
   UnpackAppFileBlock(file.App);
   ResetUnsetStagedBlocks(slot);
   UnpackDeviceBlock(file.Block, slot, 1);  // the header part is not used
@@ -203,6 +206,7 @@ void ApplyProgramFile(std::int16_t slot, const ProgramFileImage& file, const QSt
   while (title.startsWith(QLatin1Char(' '))) title.remove(0, 1);
   ProgramCaption[k] = QStringLiteral(" - ") + title;
   if (devices::Hooks.AutoUpdate.RefreshEditorCaption) devices::Hooks.AutoUpdate.RefreshEditorCaption(slot);
+  busy.reset();
   if (wasConnected && !Connected(slot))
     gui::MsgBox(T("StrProgramnotloaded") + QStringLiteral("\r\n") + fileTitle, T("StrCantloadFile"),
                 gui::Icon::Exclamation);

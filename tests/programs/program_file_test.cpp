@@ -244,6 +244,8 @@ TEST_F(ProgramFileTest, RefusedFilesChangeNothing) {
   };
   const ProgramRecord program = ProgramTable[1];
   const FirRecord fir = FirTable[1];
+  int busy = 0;
+  programs::Hooks.BusyPointer = [&](bool) { ++busy; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes b = good;
@@ -277,6 +279,7 @@ TEST_F(ProgramFileTest, RefusedFilesChangeNothing) {
   EXPECT_FALSE(programs::LoadProgramFileFrom(1, Path("none.a48"), QStringLiteral("none")));
   EXPECT_EQ(Gui().Boxes().back().text, QStringLiteral(" File not found. Try again."));
   EXPECT_FALSE(QFileInfo::exists(Path("none.a48")));
+  EXPECT_EQ(busy, 0);  // a refused file never shows the busy pointer
 }
 
 TEST_F(ProgramFileTest, NameAndExportLocksGoIntoTheFileOnly) {
@@ -346,8 +349,13 @@ TEST_F(ProgramFileTest, LinkLostDuringTheLoadIsReported) {
   for (auto& t : FirTable[1].Taps) t.fill(0);
   emu.InjectFault(eps[0], emulator::Fault::CloseLink, 1, 0, 8);
   const std::size_t from = emu.FrameCount();
+  // The busy pointer covers the device writes and is back before the message.
+  std::vector<std::pair<bool, std::size_t>> pointer;
+  programs::Hooks.BusyPointer = [&](bool busy) { pointer.push_back({busy, Gui().Boxes().size()}); };
+  const std::size_t boxes = Gui().Boxes().size();
   Gui().Expect(gui::Answer::Ok);
   ASSERT_TRUE(programs::LoadProgramFileFrom(1, Path("Cut.a48"), QStringLiteral("Cut")));
+  EXPECT_EQ(pointer, (std::vector<std::pair<bool, std::size_t>>{{true, boxes}, {false, boxes}}));
   EXPECT_EQ(FramesFrom(from).size(), 9u);
   EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrProgramnotloaded") + QStringLiteral("\r\nCut.a48"));
   EXPECT_EQ(FirTable[1].Taps[3], source.Taps[3]);

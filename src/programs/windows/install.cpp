@@ -24,6 +24,12 @@ namespace programs {
 void InstallProgramHooks() {
   Hooks.AppFolder = [] { return AppFolder; };
   Hooks.ProcessEvents = [] { QApplication::processEvents(); };
+  Hooks.BusyPointer = [](bool busy) {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
   shell::Hooks.LoadSession = [] { return LoadSession(); };
   shell::Hooks.SaveSession = [] { SaveSession(); };
   shell::Hooks.LoadProject = [] { return LoadProject(); };
