@@ -7,21 +7,13 @@
 #include <array>
 #include <cstdint>
 
+#include "lab/params/grid_table.h"
 #include "lab/params/state.h"
 
 namespace lab::files {
 
 // What the operations call of a table (GridTab); a null table is skipped.
-class GridTable {
- public:
-  virtual ~GridTable() = default;
-  virtual void AddRow(std::int16_t item, const QString& c1, const QString& c2, const QString& c3, bool added,
-                      bool enabled, bool selected) = 0;
-  virtual void RemoveRowNotUsed(std::int16_t item) = 0;
-  virtual void RemoveRow(bool removeAll, std::int16_t item) = 0;
-  virtual void setSelection(std::int16_t index) = 0;
-  virtual void refreshGrid() = 0;
-};
+using lab::GridTable;
 
 void ClearRowSelection(GridRowList& list);
 

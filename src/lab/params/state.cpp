@@ -20,6 +20,9 @@ audio::AeqParamSmoothing& SmoothPhaseParams = AeqSettings.SmoothPhase;
 std::array<audio::AeqParamPeq, 10>& TargetPeqFilters = AeqSettings.Target.Peq;
 std::array<audio::AeqParamPeq, 10>& PostPeqFilters = AeqSettings.PostEq.Peq;
 
+audio::AeqParamIrWindow ListenIrWindowParams;
+audio::AeqParamSmoothing ListenSmoothMagnParams, ListenSmoothPhaseParams;
+
 GridRowList TargetSegments, TargetEqBands, PostEqBands, SmoothMagnBands, SmoothPhaseBands,
     CorrMagnBands, CorrPhaseBands, CorrMagnAutoBands, CorrPhaseAutoBands, IirAeqBands;
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "lab/params/grid_table.h"
 #include "platform/audio/aeq_params.h"
 
 // One table row: the three cell texts as shown and three 16-bit booleans (-1 true).
@@ -53,6 +54,10 @@ extern audio::AeqParamSmoothing& SmoothMagnParams;
 extern audio::AeqParamSmoothing& SmoothPhaseParams;
 extern std::array<audio::AeqParamPeq, 10>& TargetPeqFilters;
 extern std::array<audio::AeqParamPeq, 10>& PostPeqFilters;
+
+// The LISTEN/verify set: filled when a ZOV file is read for the LISTEN page.
+extern audio::AeqParamIrWindow ListenIrWindowParams;
+extern audio::AeqParamSmoothing ListenSmoothMagnParams, ListenSmoothPhaseParams;
 
 // The row lists behind the tables.
 extern GridRowList TargetSegments, TargetEqBands, PostEqBands, SmoothMagnBands, SmoothPhaseBands,
@@ -153,6 +158,12 @@ struct ParamFileHooks {
   std::function<bool()> ListTargetFiles, ListPostTargetFiles;
   std::function<bool(const QString& name)> LoadTargetFile, LoadPostTargetFile;
   std::function<void(GridRowList& list)> ClearRowSelection;
+  // Row procedures: an append refused at MaxRow answers false; a removal closes the gap
+  // (the PEQ lists move their filters with it) and rebuilds the table.
+  std::function<bool(GridRowList& list, lab::GridTable* table)> AddTargetSegRow, AddEqTargetRow,
+      AddEqPostTargetRow, AddSmoothMagnRow, AddSmoothPhaseRow;
+  std::function<void(GridRowList& list, std::int16_t index, lab::GridTable* table)> RemoveTargetSegRow,
+      RemoveEqTargetRow, RemoveEqPostTargetRow, RemoveSmoothMagnRow, RemoveSmoothPhaseRow;
   std::function<void(const QString& name, const std::vector<double>& a, const std::vector<double>& b,
                      const std::vector<double>& c)>
       SaveIrTmp;

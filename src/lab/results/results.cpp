@@ -21,9 +21,9 @@ std::array<double, 10> MagnTraceMax{}, MagnTraceMin{};
 PlotRanges CalcPlotRangeTime, CalcPlotRangeMagn, CalcPlotRangeUnwrap, CalcPlotRangeGroupDly;
 PlotRanges MisPlotRangeTime, MisPlotRangeMagn, MisPlotRangeUnwrap, MisPlotRangeGroupDly;
 
-void ResetLabResults() {
-  for (ResultArray* a :
-       {&IrTime, &IrLin, &IrDb, &IrFreqLin, &IrFreqLog, &IrMagn, &IrPhase, &IrPhaseUnwrap,
+namespace {
+const std::vector<ResultArray*>& AllResultArrays() {
+  static const std::vector<ResultArray*> all{&IrTime, &IrLin, &IrDb, &IrFreqLin, &IrFreqLog, &IrMagn, &IrPhase, &IrPhaseUnwrap,
         &IrGroupDly, &IrCutTime, &IrCutLin, &IrCutDb, &AeqFreqLin, &AeqFreqLog, &IrCutFreqLin,
         &IrCutFreqLog, &IrCutMagn, &IrCutPhase, &IrCutPhaseUnwrap, &IrCutGroupDly,
         &IrCutSmoothMagn, &IrCutSmoothPhase, &IrCutSmoothPhaseUnwrap, &IrCutSmoothGroupDly,
@@ -31,7 +31,17 @@ void ResetLabResults() {
         &AeqDb, &AeqMagn, &AeqPhase, &AeqPhaseUnwrap, &AeqGroupDly, &IrCutEqTime, &IrCutEqLin,
         &IrCutEqDb, &IrCutEqMagn, &IrCutEqPhase, &IrCutEqPhaseUnwrap, &IrCutEqGroupDly,
         &IrCutSmoothEqMagn, &IrCutSmoothEqPhase, &IrCutSmoothEqPhaseUnwrap,
-        &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase})
+        &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase};
+  return all;
+}
+}  // namespace
+
+void ZeroResultArrays() {
+  for (ResultArray* a : AllResultArrays()) a->assign(1, 0.0);
+}
+
+void ResetLabResults() {
+  for (ResultArray* a : AllResultArrays())
     a->clear();
   IrTimeFirst = IrTimeLast = MisIrTimeFirst = MisIrTimeLast = 0;
   IrCutWinStart = IrCutWinStop = 0;

@@ -46,5 +46,7 @@ extern PlotRanges MisPlotRangeTime, MisPlotRangeMagn, MisPlotRangeUnwrap, MisPlo
 
 // Everything empty and at its start value (tests and a new lab window).
 void ResetLabResults();
+// Every result array one element holding 0 (the editor's start-up).
+void ZeroResultArrays();
 
 }  // namespace lab

@@ -1,0 +1,20 @@
+#include "lab/params/engine.h"
+
+#include "platform/audio/aeq_engine.h"
+
+namespace lab::params {
+
+ParamEngine* gAeq = nullptr;
+
+void EngineAdapter::SetParameters(const audio::AeqParamSet& p) { e_.SetParameters(p); }
+void EngineAdapter::IrWindowChanged(const audio::AeqParamIrWindow& w) { e_.IrWindowChanged(w); }
+void EngineAdapter::SmoothMagnChanged(const audio::AeqParamSmoothing& s) { e_.SmoothMagnChanged(s); }
+void EngineAdapter::SmoothPhaseChanged(const audio::AeqParamSmoothing& s) { e_.SmoothPhaseChanged(s); }
+void EngineAdapter::TargetChanged(const audio::AeqParamTarget& t) { e_.TargetChanged(t); }
+void EngineAdapter::PostEqChanged(const audio::AeqParamPostEq& p) { e_.PostEqChanged(p); }
+void EngineAdapter::CorrMagnChanged(const audio::AeqParamCorrection& c) { e_.CorrMagnChanged(c); }
+void EngineAdapter::CorrPhaseChanged(const audio::AeqParamCorrection& c) { e_.CorrPhaseChanged(c); }
+void EngineAdapter::FirChanged(const audio::AeqParamFir& f) { e_.FirChanged(f); }
+void EngineAdapter::IirChanged(const audio::AeqParamIir& i) { e_.IirChanged(i); }
+
+}  // namespace lab::params

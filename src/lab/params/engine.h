@@ -1,0 +1,50 @@
+#pragma once
+// What the parameter editor calls of the auto-EQ engine. Every call hands a whole object;
+// the engine copies it and recomputes. Until an engine is installed the calls go nowhere.
+
+#include "platform/audio/aeq_params.h"
+
+namespace audio {
+class AeqEngine;
+}
+
+namespace lab::params {
+
+class ParamEngine {
+ public:
+  virtual ~ParamEngine() = default;
+  virtual void SetParameters(const audio::AeqParamSet& p) = 0;
+  virtual void IrWindowChanged(const audio::AeqParamIrWindow& w) = 0;
+  virtual void SmoothMagnChanged(const audio::AeqParamSmoothing& s) = 0;
+  virtual void SmoothPhaseChanged(const audio::AeqParamSmoothing& s) = 0;
+  virtual void TargetChanged(const audio::AeqParamTarget& t) = 0;
+  virtual void PostEqChanged(const audio::AeqParamPostEq& p) = 0;
+  virtual void CorrMagnChanged(const audio::AeqParamCorrection& c) = 0;
+  virtual void CorrPhaseChanged(const audio::AeqParamCorrection& c) = 0;
+  virtual void FirChanged(const audio::AeqParamFir& f) = 0;
+  virtual void IirChanged(const audio::AeqParamIir& i) = 0;
+};
+
+// The engine the editor talks to (not owned); null: no engine.
+extern ParamEngine* gAeq;
+
+// The real engine behind the interface.
+class EngineAdapter : public ParamEngine {
+ public:
+  explicit EngineAdapter(audio::AeqEngine& e) : e_(e) {}
+  void SetParameters(const audio::AeqParamSet& p) override;
+  void IrWindowChanged(const audio::AeqParamIrWindow& w) override;
+  void SmoothMagnChanged(const audio::AeqParamSmoothing& s) override;
+  void SmoothPhaseChanged(const audio::AeqParamSmoothing& s) override;
+  void TargetChanged(const audio::AeqParamTarget& t) override;
+  void PostEqChanged(const audio::AeqParamPostEq& p) override;
+  void CorrMagnChanged(const audio::AeqParamCorrection& c) override;
+  void CorrPhaseChanged(const audio::AeqParamCorrection& c) override;
+  void FirChanged(const audio::AeqParamFir& f) override;
+  void IirChanged(const audio::AeqParamIir& i) override;
+
+ private:
+  audio::AeqEngine& e_;
+};
+
+}  // namespace lab::params
