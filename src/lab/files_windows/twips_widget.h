@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 #include <cmath>
 
@@ -17,10 +18,18 @@ class OutlineBox : public QWidget {
  public:
   using QWidget::QWidget;
   QColor fill{20, 20, 20}, border{130, 129, 132};
+  bool rounded = false;  // the buttons' outline
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    if (rounded) {
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(border);
+      p.setBrush(fill);
+      p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+      return;
+    }
     p.fillRect(rect(), fill);
     p.setPen(border);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -49,6 +58,22 @@ struct PropertyWriter {
     if (!force && l->text() == s) return;
     ++writes;
     l->setText(s);
+  }
+  void Text(QLineEdit* l, const QString& s) {
+    if (!force && l->text() == s) return;
+    ++writes;
+    l->setText(s);
+  }
+  void Enabled(QWidget* w, bool on) {
+    if (!force && !w->testAttribute(Qt::WA_ForceDisabled) == on) return;
+    ++writes;
+    w->setEnabled(on);
+  }
+  void Fill(OutlineBox* b, QColor c) {
+    if (!force && b->fill == c) return;
+    ++writes;
+    b->fill = c;
+    b->update();
   }
   void Border(OutlineBox* b, QColor c) {
     if (!force && b->border == c) return;
