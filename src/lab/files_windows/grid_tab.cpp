@@ -189,6 +189,12 @@ void GridTab::InitGrid(std::int16_t nItemMax, const QString& TitleCol1, const QS
   initialising_ = false;
 }
 
+void GridTab::InitGrid(const lab::GridSetup& s) {
+  InitGrid(s.ItemMax, s.Titles[0], s.Titles[1], s.Titles[2], s.Types[0], s.Types[1], s.Types[2], s.Buttons, s.Max[0],
+           s.Min[0], s.Max[1], s.Min[1], s.Max[2], s.Min[2], s.GridType, s.ToolTips[0], s.ToolTips[1], s.ToolTips[2],
+           s.EditEnable);
+}
+
 void GridTab::SetRow(std::size_t i, const QString& c1, const QString& c2, const QString& c3) {
   rows_[i].text = {c1, c2, c3};
   for (std::size_t k = 0; k < 3; ++k) out_.Text(ctl_[i].cell[k], rows_[i].text[k]);

@@ -14,13 +14,13 @@
 #include <functional>
 #include <vector>
 
-#include "lab/files/row_lists.h"
+#include "lab/params/grid_table.h"
 #include "lab/files_windows/twips_widget.h"
 #include "lab/shell_windows/lab_controls.h"
 
 class UCvScroll;
 
-class GridTab : public QWidget, public lab::windows::LabGridControl, public lab::files::GridTable {
+class GridTab : public QWidget, public lab::windows::LabGridControl, public lab::EditGrid {
   Q_OBJECT
  public:
   struct Row {
@@ -37,11 +37,12 @@ class GridTab : public QWidget, public lab::windows::LabGridControl, public lab:
                 double tCol1Max, double tCol1Min, double tCol2Max, double tCol2Min, double tCol3Max, double tCol3Min,
                 std::int16_t tGridType, const QString& tooltip1, const QString& tooltip2, const QString& tooltip3,
                 bool tEditEnable);
+  void InitGrid(const lab::GridSetup& s) override;
   void setSelection(std::int16_t Index) override;
   void setRemoveFocus(std::int16_t Index);
   void refreshGrid() override;
-  void SettaFocus(std::int16_t Item);
-  void RefreshRow(std::int16_t Item, const QString& strCol1, const QString& strCol2, const QString& strCol3);
+  void SettaFocus(std::int16_t Item) override;
+  void RefreshRow(std::int16_t Item, const QString& strCol1, const QString& strCol2, const QString& strCol3) override;
   void AddAllRowUsed(std::int16_t Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
                      bool RowAdded, bool RowEnabled, bool RowSelected);
   void AddRow(std::int16_t Item, const QString& strCol1, const QString& strCol2, const QString& strCol3, bool RowAdded,
