@@ -1,6 +1,7 @@
 #include "emulator/device.h"
 
 #include "emulator/factory.h"
+#include "emulator/generator_rta.h"
 #include "emulator/parameters.h"
 #include "emulator/plugin_area.h"
 #include "emulator/wire_rules.h"
@@ -91,7 +92,10 @@ std::vector<std::uint8_t> Device::Handle(const std::vector<std::uint8_t>& f) {
     case 24: Write(kSubnetMask, f.data() + 4, 4); break;
     case 25: Write(kGateway, f.data() + 4, 4); break;
     case 26: SelectApplication(memory, f.data()); break;
-    case 27: ScriptedStatus(statusScript, status, data); break;
+    case 27:
+      ScriptedStatus(statusScript, status, data);
+      if (memory[64] != 0) data[57] = GeneratorStatusLevel(*this);
+      break;
     case 29:  // recall stored program b4
     case 31:  // store the current program as b4
       if (f[4] < kStoredPrograms) {
@@ -102,7 +106,12 @@ std::vector<std::uint8_t> Device::Handle(const std::vector<std::uint8_t>& f) {
       }
       break;
     case 32: RecallFactoryArea(*this); break;
-    case 38: std::copy(rta.begin(), rta.end(), data); break;
+    case 38:
+      if (std::any_of(rta.begin(), rta.end(), [](std::uint8_t b) { return b != 0; }))
+        std::copy(rta.begin(), rta.end(), data);
+      else
+        RtaSpectrum(*this, data);
+      break;
     case 40: std::copy(dynEq.begin(), dynEq.end(), data); break;
     case 19: memory[kPreventClip] = f[4]; break;
     default:
@@ -111,7 +120,7 @@ std::vector<std::uint8_t> Device::Handle(const std::vector<std::uint8_t>& f) {
         break;
       }
       // Setters write their field; apply commands are acknowledged.
-      ApplyParameterCommand(*this, f);
+      if (!HandleGeneratorCommand(*this, f)) ApplyParameterCommand(*this, f);
       break;
   }
   return r;

@@ -66,8 +66,13 @@ FilterParams ReadBandParams(std::int16_t slot, std::int16_t channel, std::int16_
     qCode = rec.OutPeqQ(o, band);
     gain = rec.OutPeqGain(o, band);
   }
+  return DecodeBandBytes(type, high, low, qCode, gain);
+}
+
+FilterParams DecodeBandBytes(int type, int high, int low, int qCode, int gain) {
+  FilterParams p;
   // Codes above the editor's 0..100 come only from foreign data; keep the Q tables in range.
-  qCode = std::min(qCode, filters::kMaxQCode);
+  qCode = std::clamp(qCode, 0, filters::kMaxQCode);
   p.Frequency = high * 256 + low;
   p.Gain = (gain & 127) / 2.0 - 15;
   switch (type) {
@@ -79,6 +84,19 @@ FilterParams ReadBandParams(std::int16_t slot, std::int16_t channel, std::int16_
   p.Type = std::int16_t(type);
   p.Bypass = (gain & 128) != 0 ? 1 : 0;
   return p;
+}
+
+void CalcBandMagnitude(FilterParams p, std::span<float> out) {
+  using namespace filters;
+  if (p.Bypass == 1 || p.Type < 0 || p.Type > 14) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
+  p.Frequency = std::clamp(p.Frequency, kBandMinFrequency, kBandMaxFrequency);
+  p.Gain = std::clamp(p.Gain, -kBandMaxGain, kBandMaxGain);
+  const DesignRateGuard rate(false);
+  const BiquadRecord section = DesignBand(p);
+  CascadeMagnitude({&section, 1}, kDisplayRate, out);
 }
 
 void CalcBandResponse(std::int16_t slot, std::int16_t channel, std::int16_t band) {

@@ -3,6 +3,7 @@
 // holds.
 
 #include <cstdint>
+#include <span>
 
 // The decoded parameters of one PEQ band or crossover side.
 struct FilterParams {
@@ -29,3 +30,12 @@ FilterParams ReadBandParams(std::int16_t slot, std::int16_t channel, std::int16_
 
 // Recomputes BandCurveMagnitude / BandCurvePhase of the band. Sends and draws nothing.
 void CalcBandResponse(std::int16_t slot, std::int16_t channel, std::int16_t band);
+
+// A band's five bytes as numbers (a Q code above 100 decodes as 100); shared by the
+// channel PEQ and the signal generator's EQ, which store bands alike.
+FilterParams DecodeBandBytes(int type, int high, int low, int qCode, int gain);
+
+// The band's magnitude in dB at every FreqGrid point into `out` (GridPoints values):
+// zeros for a bypassed band, an all-pass and a type outside 0..16. Designed within the
+// band ranges at the display rate.
+void CalcBandMagnitude(FilterParams p, std::span<float> out);
