@@ -40,6 +40,14 @@ void ApplyAlignmentAndPluginBypass(Device& d, const std::vector<std::uint8_t>& f
     case 8:  // dynamic-EQ unit bypass [3, unit, bit]
       if (a[0] == 3 && HasPlugin(model) && kind == 3 && a[1] < 2) PutBit(plugin[plugin_at::kDeqBypass], a[1], a[2]);
       break;
+    case 39: {  // dynamic-EQ band [unit, band, Atk/Rel bit, the fifteen band fields]
+      if (f.size() < 23 || !HasPlugin(model) || kind != 3 || a[0] > 3 || a[1] > 4) break;
+      std::uint8_t* deq = plugin + plugin_at::kDeqBypass;  // the block in device order
+      const int u = a[0], b = a[1];
+      PutBit(deq[6 + u], b, a[2]);
+      for (int k = 0; k < 15; ++k) deq[10 + 20 * k + 5 * u + b] = a[3 + k];
+      break;
+    }
     default: break;
   }
 }

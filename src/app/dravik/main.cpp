@@ -1,5 +1,7 @@
 // Dravik: editor and controller of the processors.
 
+#include "apps/dyneq/windows/install.h"
+#include "apps/selection/windows/install.h"
 #include "fir/windows/install.h"
 #include "platform/gui/gui.h"
 #include "programs/windows/install.h"
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
   setup::InstallSetupHooks();
   fir::InstallFirWindows();
   tools::InstallToolWindows();
+  apps::InstallPluginWindows();
+  apps::dyneq::InstallDynEqWindow();
 
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;
