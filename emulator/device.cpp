@@ -1,5 +1,6 @@
 #include "emulator/device.h"
 
+#include "emulator/dyneq_meters.h"
 #include "emulator/factory.h"
 #include "emulator/generator_rta.h"
 #include "emulator/parameters.h"
@@ -112,7 +113,7 @@ std::vector<std::uint8_t> Device::Handle(const std::vector<std::uint8_t>& f) {
       else
         RtaSpectrum(*this, data);
       break;
-    case 40: std::copy(dynEq.begin(), dynEq.end(), data); break;
+    case 40: DynEqMeters(*this, data); break;
     case 19: memory[kPreventClip] = f[4]; break;
     default:
       if (IsBootCommand(command)) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct Device {
   StatusScript statusScript;             // notices for N reads, moving levels
   std::array<std::uint8_t, 62> rta{};    // reply bytes 4..65 of the analyser read
   std::array<std::uint8_t, 24> dynEq{};  // reply bytes 4..27 of the dynamic-EQ read
+  // Per unit an input level (dBu): its meters then follow the block's static curves.
+  std::array<std::optional<double>, 4> dynEqLevel{};
   std::uint32_t framesHandled = 0;
   std::vector<FirApplyNote> firApplies;  // in arrival order
   BootLoader boot;                       // the firmware update exchange
