@@ -10,6 +10,8 @@
 
 #include "lab/files/install.h"
 #include "lab/files_windows/install_windows.h"
+#include "lab/params_windows/install.h"
+#include "lab/files_windows/listen_page.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/bridge_link.h"
@@ -21,6 +23,7 @@
 #include "lab/shell/upload.h"
 #include "lab/shell_windows/frm_warning.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "platform/audio/aeq_engine.h"
 #include "platform/audio/asio_driver_list.h"
 #include "ui/controls/uc_combo.h"
 
@@ -76,9 +79,15 @@ int main(int argc, char** argv) {
   lab::UseLocalBridge();
 
   lab::plots::windows::InstallCalcPlots();
+  // The engine lives until the window's unload closes it.
+  audio::AudioLibrary audioLibrary;
+  lab::Hooks.CloseAudio = [&audioLibrary] { audioLibrary.Close(); };
+  lab::params::windows::InstallParams(audioLibrary.Engine());
   lab::files::InstallFileHooks();
   lab::files::windows::InstallFileWindows();
   auto window = std::make_unique<FrmWizPellix>();
+  lab::files::windows::InstallListenPage(*window);
+  lab::params::windows::AttachParamPanels(*window);
   WindowAsioBoxes boxes(*window);
   lab::AsioChoiceBoxes = &boxes;
   lab::ShowUploadWarning = [w = window.get()] { FrmWarning::ShowModal(w); };
@@ -107,6 +116,8 @@ int main(int argc, char** argv) {
   lab::AsioDrivers = nullptr;
   lab::ShowUploadWarning = nullptr;
   lab::OnServerGone = nullptr;
+  lab::files::windows::UninstallListenPage();
+  lab::params::windows::DetachParamPanels();
   window.reset();
   lab::Client.reset();
   return rc;

@@ -93,6 +93,11 @@ std::optional<AeqCoefs> ParseAeqCoefRecord(const std::vector<std::uint8_t>& r) {
   AeqCoefs c;
   c.TapCount = r[8] << 8 | r[9];
   c.BandCount = r[12298] << 8 | r[12299];
+  c.Day = r[2];
+  c.Month = r[3];
+  c.Year = r[4] << 8 | r[5];
+  c.Hour = r[6];
+  c.Minute = r[7];
   if (c.TapCount > kMaxCoefTaps || c.BandCount > kMaxCoefBands) return std::nullopt;
   for (int i = 0; i < c.TapCount; ++i)
     c.TapCodes.push_back(r[std::size_t(10 + 3 * i)] << 16 | r[std::size_t(11 + 3 * i)] << 8 | r[std::size_t(12 + 3 * i)]);
@@ -315,22 +320,26 @@ bool LoadAEQFromPrj(std::int16_t device, std::int16_t channel, const QString& pa
   }
   ProjectAeq = {kind, f->Coefs.TapCount, f->Coefs.BandCount, f->Coefs.IirFreq, f->Coefs.IirQCode,
                 f->Coefs.IirGainCode, f->Coefs.TapCodes};
-  LoadedIr = f->Ir;
-  StoredViewState = f->ViewState;
-  StoredAeqMode = f->AeqMode;
-  StoredIrWindow = f->IrWindow;
-  StoredFirOptions = f->FirOptions;
-  StoredIirOptions = f->IirOptions;
-  StageTargetBlock(f->Target);
-  StagePostEqBlock(f->PostEq);
-  StageCorrectionBlock(f->MagnCorr, false);
-  StageCorrectionBlock(f->PhaseCorr, true);
-  StageSmoothingBlock(f->SmoothMagn, false);
-  StageSmoothingBlock(f->SmoothPhase, true);
-  StoredTargetModified = f->Target.Modified;
-  StoredPostEqModified = f->PostEq.Modified;
-  StoredResetUnusedFilters = f->ResetUnusedFilters;
+  StageAeqFile(*f);
   return true;
+}
+
+void StageAeqFile(const AeqFileData& f) {
+  LoadedIr = f.Ir;
+  StoredViewState = f.ViewState;
+  StoredAeqMode = f.AeqMode;
+  StoredIrWindow = f.IrWindow;
+  StoredFirOptions = f.FirOptions;
+  StoredIirOptions = f.IirOptions;
+  StageTargetBlock(f.Target);
+  StagePostEqBlock(f.PostEq);
+  StageCorrectionBlock(f.MagnCorr, false);
+  StageCorrectionBlock(f.PhaseCorr, true);
+  StageSmoothingBlock(f.SmoothMagn, false);
+  StageSmoothingBlock(f.SmoothPhase, true);
+  StoredTargetModified = f.Target.Modified;
+  StoredPostEqModified = f.PostEq.Modified;
+  StoredResetUnusedFilters = f.ResetUnusedFilters;
 }
 
 }  // namespace lab::files

@@ -37,6 +37,7 @@ struct AeqCoefs {
   std::int32_t TapCount = 0, BandCount = 0;
   std::vector<std::int32_t> TapCodes;  // 24-bit patterns, TapCount of them
   std::vector<std::int32_t> IirFreq, IirQCode, IirGainCode;  // one 0 each without bands
+  std::int32_t Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0;
 };
 std::optional<AeqCoefs> ParseAeqCoefRecord(const std::vector<std::uint8_t>& record);
 
@@ -82,6 +83,9 @@ struct ProjectAeqRecord {
 extern ProjectAeqRecord ProjectAeq;
 extern IrData LoadedIr;
 extern ViewStateRecord StoredViewState;
+
+// The file's impulse response and parameter blocks into LoadedIr and the staging globals.
+void StageAeqFile(const AeqFileData& f);
 
 // Reads a project's ZOV, checks it against the channel and only then stages it. False
 // with the reason shown (a damaged file: StrWrongFileFormat with its name).
