@@ -23,7 +23,10 @@ bool FirResponsePair(std::span<const double> taps, std::int32_t count, std::int3
   std::vector<double> t(std::max<std::size_t>(taps.size(), std::size_t(count)), 0.0);
   std::copy(taps.begin(), taps.end(), t.begin());
   if (mainTap < 0 || std::size_t(mainTap) >= t.size()) return false;
-  std::vector<double> m(kLength, 0.0), p1(kLength, 0.0), p2(kLength, 0.0), m2(kLength, 0.0);
+  // Kept per thread: four fresh 256 KB arrays a call cost more in page faults than both
+  // transforms (the allocator hands such blocks back to the system on every free). Every
+  // point of each is written by the response.
+  thread_local std::vector<double> m(kLength), p1(kLength), p2(kLength), m2(kLength);
   const auto run = [&](std::int32_t runMode, std::vector<double>& mag, std::vector<double>& phase) {
     return fdComputeFir48kFreqRes96k(FirDecIntCascade.data(), FirDecIntResponse.data(),
                                      std::int32_t(FirDecIntCascade.size()), 2 * FirDecIntPeak, t.data(), count,

@@ -32,7 +32,8 @@ void CalcFirResponse(std::int16_t slot, std::int16_t channel) {
   const std::int32_t peak = FindImpulsePeak(tap);
   const int mode = FirModeBit(ProgramTable[std::size_t(slot)], channel);
 
-  std::vector<double> m(kLength), p1(kLength), p2(kLength);
+  // Kept per thread: fresh 256 KB arrays a call cost more in page faults than the transforms.
+  thread_local std::vector<double> m(kLength), p1(kLength), p2(kLength);
   const auto run = [&](std::int32_t runMode, std::vector<double>& phase) {
     std::fill(m.begin(), m.end(), 0.0);
     std::fill(phase.begin(), phase.end(), 0.0);

@@ -1,6 +1,7 @@
 #include "platform/numeric/fft.h"
 
 #include <fftw3.h>
+#include <malloc.h>
 
 #include "platform/numeric/vec_kernels.h"
 
@@ -14,6 +15,19 @@
 
 namespace numeric {
 namespace {
+
+// Responses, curves and their working arrays are 100 KB to 1 MB each and short-lived. By
+// default the allocator gives the top of the heap back to the system on nearly every
+// free of such a block and serves the next one from fresh pages, so page faults cost
+// several times the arithmetic. Freed memory is kept (up to 64 MB) and blocks under
+// 32 MB come from the heap. Set at load, for every program that computes responses.
+const bool kKeepFreedMemory = [] {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+  return true;
+}();
 
 std::mutex& PlannerMutex() {
   static std::mutex m;

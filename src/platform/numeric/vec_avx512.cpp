@@ -19,7 +19,9 @@ struct K {
   static V Load(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
   static void Store(float* p, V v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
   static V Set(double x) { return _mm512_set1_pd(x); }
-  static V Log10(V x) { return Sleef_logd8_u35avx512f(x) * Set(kInvLn10); }
+  // The 1-ULP log10: this library's 3.5-ULP AVX-512 logarithm runs some 30 times slower
+  // on some processors.
+  static V Log10(V x) { return Sleef_log10d8_u10avx512f(x); }
   static V Atan2Raw(V y, V x) { return Sleef_atan2d8_u35avx512f(y, x); }
   static void SinCos(V x, V& s, V& c) {
     const Sleef___m512d_2 r = Sleef_sincosd8_u35avx512f(x);
