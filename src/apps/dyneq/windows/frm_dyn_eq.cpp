@@ -52,8 +52,9 @@ QFrame* MakeFrame(QWidget* parent, const QRect& r, bool border = true) {
   auto* f = new QFrame(parent);
   f->setGeometry(r);
   if (border) {
-    f->setFrameShape(QFrame::Box);
-    f->setStyleSheet(QStringLiteral("QFrame{border:1px solid #505050;}"));
+    // The frame alone: its child frames (the band rows) draw no border.
+    f->setObjectName(QStringLiteral("boxed"));
+    f->setStyleSheet(QStringLiteral("QFrame#boxed{border:1px solid #505050;}"));
   }
   return f;
 }
@@ -99,7 +100,10 @@ QTimer* TimerDynEq() {
 FrmDynEq* FrmDynEq::Instance() { return instance; }
 
 FrmDynEq* FrmDynEq::ShowWindow() {
-  if (!instance) new FrmDynEq();
+  if (!instance) {
+    new FrmDynEq();
+    instance->setFocus();
+  }
   instance->show();
   instance->raise();
   instance->activateWindow();
@@ -116,6 +120,8 @@ FrmDynEq::FrmDynEq(QWidget* parent) : QWidget(parent, Qt::Window) {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(30, 30, 30));
   setPalette(pal);
+  // The window holds the focus at first, so that showing it selects no band's text box.
+  setFocusPolicy(Qt::StrongFocus);
   BuildControls();
   parts_ = std::make_unique<DynEqParts>(*this);
   Load();
@@ -344,23 +350,28 @@ void FrmDynEq::ApplyTexts() {
   const DynEqTexts& t = DynEqText;
   for (int i = 0; i < 7; ++i) labelTitle_[std::size_t(i)]->setText(Entry(t.Titles, i));
   const auto f = [&t](int i) { return Entry(t.Fields, i); };
+  // Some language texts carry their unit already.
+  const auto unit = [](const QString& text, const char* u) {
+    const QString tag = QString::fromLatin1(u);
+    return text.contains(tag) ? text : text + QLatin1Char(' ') + tag;
+  };
   for (int b = 0; b < kBands; ++b) {
     const auto bi = std::size_t(b);
     labelMode_[bi]->setText(f(0));
     labelAtkRel_[bi]->setText(f(1));
     labelQMode_[bi]->setText(f(2));
-    rowCaption_[PThr][bi]->setText(f(3) + QStringLiteral(" [dBu]"));
-    rowCaption_[PRel][bi]->setText(f(4) + QStringLiteral(" [ms]"));
-    rowCaption_[PAtk][bi]->setText(f(5) + QStringLiteral(" [ms]"));
-    rowCaption_[PFreq][bi]->setText(f(6) + QStringLiteral(" [Hz]"));
+    rowCaption_[PThr][bi]->setText(unit(f(3), "[dBu]"));
+    rowCaption_[PRel][bi]->setText(unit(f(4), "[ms]"));
+    rowCaption_[PAtk][bi]->setText(unit(f(5), "[ms]"));
+    rowCaption_[PFreq][bi]->setText(unit(f(6), "[Hz]"));
     rowCaption_[PBoostMaxQ][bi]->setText(f(9));
     rowCaption_[PCutMaxQ][bi]->setText(f(9));
     rowCaption_[PBoostMinQ][bi]->setText(f(10));
     rowCaption_[PCutMinQ][bi]->setText(f(10));
-    rowCaption_[PMaxGain][bi]->setText(f(11) + QStringLiteral(" [dB]"));
-    rowCaption_[PMaxAtt][bi]->setText(f(12) + QStringLiteral(" [dB]"));
-    rowCaption_[PBoostRatio][bi]->setText(f(13) + QStringLiteral(" [In:Out]"));
-    rowCaption_[PCutRatio][bi]->setText(f(13) + QStringLiteral(" [In:Out]"));
+    rowCaption_[PMaxGain][bi]->setText(unit(f(11), "[dB]"));
+    rowCaption_[PMaxAtt][bi]->setText(unit(f(12), "[dB]"));
+    rowCaption_[PBoostRatio][bi]->setText(unit(f(13), "[In:Out]"));
+    rowCaption_[PCutRatio][bi]->setText(unit(f(13), "[In:Out]"));
   }
   const QString word = LanguageIndex == 1 ? QStringLiteral("\u901a\u9053") : QStringLiteral("channel");
   imagePreset_[0]->setToolTip(T("StrLoadlc") + QStringLiteral(" DEQ ") + word);
