@@ -1,5 +1,7 @@
 #include "plots/plot_widget.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -273,7 +275,11 @@ void PlotWidget::paintEvent(QPaintEvent*) {
   }
   for (const AxisLabel& l : engine_.xLabels) {
     if (!l.visible) continue;
-    p.drawText(QRectF(l.left, l.top, kFreqLabelWidth, kFreqLabelHeight), Qt::AlignCenter, l.text);
+    // Centred on its mark; a mark at either end of the axis is kept whole inside the widget.
+    const double w = std::max<double>(kFreqLabelWidth, p.fontMetrics().horizontalAdvance(l.text) + 2);
+    const double centre = l.left + kFreqLabelWidth / 2.0;
+    const double left = std::clamp<double>(centre - w / 2, 0, std::max<double>(0, width() - w));
+    p.drawText(QRectF(left, l.top, w, kFreqLabelHeight), Qt::AlignCenter, l.text);
   }
   if (engine_.Variant().hasPhaseView) {
     const QRect r = PlotTypeRect();

@@ -1,6 +1,7 @@
 #include "editor/windows/editor_widgets.h"
 
 #include <QChildEvent>
+#include <QFontMetricsF>
 #include <QRegion>
 
 #include <QMouseEvent>
@@ -63,6 +64,38 @@ void EdLabel::paintEvent(QPaintEvent* e) {
   // Centred when it still does not fit, so both ends lose the same.
   const bool fits = QFontMetricsF(f).horizontalAdvance(t) <= width();
   p.drawText(rect(), int(fits ? a : (a & ~Qt::AlignHorizontal_Mask) | Qt::AlignHCenter) | Qt::TextSingleLine, t);
+}
+
+EdText::EdText(QWidget* parent) : QLineEdit(parent) {
+  setFrame(false);
+  setAlignment(Qt::AlignCenter);
+  setStyleSheet(QStringLiteral("background:#141414;color:#C0C0C0"));
+  connect(this, &QLineEdit::textChanged, this, [this] { Fit(); });
+  Fit();
+}
+
+void EdText::resizeEvent(QResizeEvent* e) {
+  QLineEdit::resizeEvent(e);
+  Fit();
+}
+
+void EdText::Fit() {
+  constexpr double kNormal = 8, kSmallest = 5.5;
+  // The line edit keeps two pixels each side for its cursor.
+  const double room = width() - 6;
+  QFont f = font();
+  double size = kNormal;
+  f.setPointSizeF(size);
+  while (size > kSmallest && QFontMetricsF(f).horizontalAdvance(text()) > room) {
+    size -= 0.5;
+    f.setPointSizeF(size);
+  }
+  if (size != fitted_) {
+    fitted_ = size;
+    setFont(f);
+  }
+  // A value the program wrote shows from its first digit; typing keeps its cursor.
+  if (!isModified()) setCursorPosition(0);
 }
 
 EdShape::EdShape(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }

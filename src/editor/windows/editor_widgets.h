@@ -4,6 +4,7 @@
 // from a few properties the window sets in twips and &HBBGGRR colours.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,21 @@ class EdLabel : public QLabel {
  private:
   std::int32_t fore_ = 0xC0C0C0;
   bool pressed_ = false;
+};
+
+// A value box: a number wider than the box is shown in a smaller font from its first
+// digit, rather than scrolled so that its leading digits are hidden.
+class EdText : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit EdText(QWidget* parent = nullptr);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void Fit();
+  double fitted_ = 0;
 };
 
 // A rounded rectangle with a border and a fill colour.

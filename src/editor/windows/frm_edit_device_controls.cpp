@@ -81,11 +81,7 @@ void FrmEditDevice::CreateControls() {
     return x;
   };
   auto text = [this](const char* n, int i, QWidget* p, double l, double t, double w, double h) {
-    auto* x = Add<QLineEdit>(S(n), i, p, l, t, w, h);
-    x->setFrame(false);
-    x->setAlignment(Qt::AlignCenter);
-    x->setStyleSheet(QStringLiteral("background:#141414;color:#C0C0C0;font-size:8pt"));
-    return x;
+    return Add<EdText>(S(n), i, p, l, t, w, h);
   };
 
   // Top bar.

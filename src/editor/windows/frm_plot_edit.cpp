@@ -2,6 +2,7 @@
 
 #include "editor/windows/frm_import_fdt.h"
 
+#include <QTimer>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -228,8 +229,21 @@ void FrmPlotEdit::PlotInitialize(std::int16_t tidx) {
 }
 
 void FrmPlotEdit::resizeEvent(QResizeEvent*) {
+  KeepDocked();
   if (!engine_.ready) return;
   LayoutPlot();
+}
+
+void FrmPlotEdit::moveEvent(QMoveEvent*) { KeepDocked(); }
+
+void FrmPlotEdit::KeepDocked() {
+  // The geometry events of the floating window can still arrive after it was docked; the
+  // docked plot always fills its frame.
+  if (isWindow() || PlotFloating != 0 || !parentWidget()) return;
+  const QRect want = parentWidget()->rect();
+  if (geometry() != want) QTimer::singleShot(0, this, [this] {
+    if (!isWindow() && PlotFloating == 0 && parentWidget()) setGeometry(parentWidget()->rect());
+  });
 }
 
 void FrmPlotEdit::LayoutPlot() {

@@ -125,11 +125,13 @@ class FrmPlotEdit : public plots::PlotWidget {
   void PaintExtras(QPainter& p) override;
   void mousePressEvent(QMouseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool event(QEvent* e) override;
 
  private:
   void LayoutPlot();
+  void KeepDocked();
   void PlaceHandle(int i, double gain, double freq);
   void PlaceRing(int i);
   void ApplyVisibility(int i);
