@@ -44,6 +44,15 @@ std::optional<std::int16_t> FrequencyFromText(const QString& text) {
   return std::int16_t(std::nearbyint(std::clamp(v, double(kMinFirHz), double(kMaxFirHz))));
 }
 
+void TakeBandEdges(OutFirDesign& d, std::array<QString, 2>& texts) {
+  const auto take = [&texts](int box, std::int16_t& field) {
+    field = FrequencyFromText(texts[std::size_t(box)]).value_or(field);
+    texts[std::size_t(box)] = QString::number(field);
+  };
+  if (d.Type == kHighPass || d.Type == kBandPass) take(0, d.LowHz);
+  if (d.Type == kLowPass || d.Type == kBandPass) take(1, d.HighHz);
+}
+
 void GiveWayLow(OutFirDesign& d) {
   if (d.Type == kBandPass && d.LowHz >= d.HighHz) d.LowHz = std::int16_t(d.HighHz - 1);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,6 +42,11 @@ AttChoice AttenuationForWindow(int window, std::int16_t attIndex, bool listEnabl
 
 // A frequency box's text taken into Hz within 250..20000; nothing when it is no number.
 std::optional<std::int16_t> FrequencyFromText(const QString& text);
+
+// The band-edge boxes the type uses ([0] L-Freq, [1] H-Freq) taken into the design: a text
+// that is no number keeps the last value; the texts become the values taken. Other types
+// change nothing.
+void TakeBandEdges(OutFirDesign& d, std::array<QString, 2>& texts);
 
 // Band pass: the edge just entered gives way to the other one.
 void GiveWayLow(OutFirDesign& d);   // after an L-Freq entry

@@ -53,8 +53,8 @@ int CsvLayout(std::span<const std::uint8_t> b) {
 }
 
 // One value; an empty message when it was taken.
-QString TakeValue(const QString& token, std::vector<double>& taps) {
-  if (int(taps.size()) >= kFirFileMaxTaps) return kTooManyTaps;
+QString TakeValue(const QString& token, std::vector<double>& taps, int maxTaps) {
+  if (int(taps.size()) >= maxTaps) return kTooManyTaps;
   double v = 0;
   try {
     v = ParseExponentNumber(token.trimmed());
@@ -67,7 +67,7 @@ QString TakeValue(const QString& token, std::vector<double>& taps) {
   return {};
 }
 
-FirFileRead ParseText(std::span<const std::uint8_t> b, FirFileKind kind) {
+FirFileRead ParseText(std::span<const std::uint8_t> b, FirFileKind kind, int maxTaps) {
   if (b.size() < 2) return Refuse(kWrongFile);
   // Two-byte text and marks of a Unicode file are not the single-byte format.
   for (std::uint8_t c : b)
@@ -96,13 +96,13 @@ FirFileRead ParseText(std::span<const std::uint8_t> b, FirFileKind kind) {
       continue;
     }
     if (separated) {
-      if (QString m = TakeValue(token, r.Taps); !m.isEmpty()) return Refuse(m);
+      if (QString m = TakeValue(token, r.Taps, maxTaps); !m.isEmpty()) return Refuse(m);
       token.clear();
       separated = false;
     }
     token.append(c == '.' || c == ',' ? mark : QChar(c));
   }
-  if (QString m = TakeValue(token, r.Taps); !m.isEmpty()) return Refuse(m);
+  if (QString m = TakeValue(token, r.Taps, maxTaps); !m.isEmpty()) return Refuse(m);
   r.Ok = true;
   return r;
 }
@@ -153,18 +153,25 @@ FirFileKind FirFileKindOf(const QString& path) {
 FirFileRead ParseFirFile(std::span<const std::uint8_t> bytes, FirFileKind kind, bool acceptLabKind) {
   switch (kind) {
     case FirFileKind::Txt:
-    case FirFileKind::Csv: return ParseText(bytes, kind);
+    case FirFileKind::Csv: return ParseText(bytes, kind, kFirFileMaxTaps);
     case FirFileKind::Saf: return ParseSaf(bytes, acceptLabKind);
     default: return Refuse(kWrongFile);
   }
 }
 
-QString FirFileMessageText(const QString& key) {
+FirFileRead ParseFirText(std::span<const std::uint8_t> bytes, FirFileKind kind, int maxTaps) {
+  if (kind != FirFileKind::Txt && kind != FirFileKind::Csv) return Refuse(kWrongFile);
+  return ParseText(bytes, kind, maxTaps);
+}
+
+QString FirFileMessageText(const QString& key, int maxTaps) {
   if (key == kTooManyTaps)
-    return LanguageIndex == 1 ? QString::fromUtf8("请加载 512 次或更少的文件.")
-                              : QStringLiteral("Please load a file with 512 taps or less.");
+    return LanguageIndex == 1 ? QString::fromUtf8("请加载 %1 次或更少的文件.").arg(maxTaps)
+                              : QStringLiteral("Please load a file with %1 taps or less.").arg(maxTaps);
   return GetLangText(key);
 }
+
+QString FirFileMessageText(const QString& key) { return FirFileMessageText(key, kFirFileMaxTaps); }
 
 FirFileRead ReadFirFile(const QString& path, bool acceptLabKind, FirFileKind* kindOut) {
   const fileio::ReadResult file = fileio::ReadWholeFile(path, 1 << 20);

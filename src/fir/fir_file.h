@@ -42,6 +42,11 @@ FirFileRead ReadFirFile(const QString& path, bool acceptLabKind, FirFileKind* ki
 // The message box text of a refusal key.
 QString FirFileMessageText(const QString& key);
 
+// Text and CSV files read by the same rules with another tap limit (the plug-in FIR's),
+// and the message of a refusal with that limit.
+FirFileRead ParseFirText(std::span<const std::uint8_t> bytes, FirFileKind kind, int maxTaps);
+QString FirFileMessageText(const QString& key, int maxTaps);
+
 // The packed file's bytes for taps (kind 'S' or 'A'); the reader's inverse, for tests and
 // the FIR save.
 std::vector<std::uint8_t> PackFirFile(std::span<const double> taps, char kind = 'S');

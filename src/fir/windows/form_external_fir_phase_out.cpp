@@ -140,19 +140,10 @@ void FormExternalFIRPhaseOut::InitFirParam() {
 }
 
 void FormExternalFIRPhaseOut::LoadFirParam() {
-  const auto take = [this](int box, std::int16_t& field) {
-    field = fir::FrequencyFromText(freq_[std::size_t(box)]->text()).value_or(field);
-    freq_[std::size_t(box)]->setText(QString::number(field));
-  };
-  switch (design_.Type) {
-    case fir::kLowPass: take(1, design_.HighHz); break;
-    case fir::kHighPass: take(0, design_.LowHz); break;
-    case fir::kBandPass:
-      take(0, design_.LowHz);
-      take(1, design_.HighHz);
-      break;
-    default: return;
-  }
+  if (design_.Type < 0 || design_.Type > 2) return;
+  std::array<QString, 2> texts{freq_[0]->text(), freq_[1]->text()};
+  fir::TakeBandEdges(design_, texts);
+  for (std::size_t b = 0; b < 2; ++b) freq_[b]->setText(texts[b]);
   design_.Window = std::int16_t(std::max(0, comboWinType_->currentIndex()));
   design_.AttIndex = std::int16_t(std::max(0, comboAtt_->currentIndex()));
   design_.TapsIndex = std::int16_t(std::max(0, comboNtaps_->currentIndex()));

@@ -30,20 +30,16 @@ Scratch& Work() {
   return s;
 }
 
-// Latency, then magnitude, then phase; a step that cannot run (a short grid) ends it
-// silently with the earlier results kept.
-//
 // The response is the taps' 32768-point transform at 96 kHz. Where the FIR stops the
 // band its phase is noise; the phase of the taps with 0.1 added to the main tap, which
 // still passes there, unwraps cleanly. That second response is the first plus 0.1 times
-// the main tap's delay phasor, so it takes no second transform.
-void ComputeCurves(std::span<const std::int32_t> codes, std::int16_t& latency, CurveBank& magBank,
-                   CurveBank& phaseBank, int slot, int entry) {
+// the main tap's delay phasor, so it takes no second transform. Leaves the magnitude in
+// w.magnitude and the unwrapped phase in w.p1.
+std::int32_t Response(std::span<const std::int32_t> codes) {
   Scratch& w = Work();
   w.taps.resize(codes.size());
   for (std::size_t i = 0; i < codes.size(); ++i) w.taps[i] = ui::TapCodeToValue(codes[i]);
   const std::int32_t p = FindImpulsePeak(w.taps);
-  latency = static_cast<std::int16_t>(p);
 
   numeric::RealFft fft(kLength);
   numeric::LoadFolded(fft, w.taps.data(), std::int32_t(w.taps.size()));
@@ -55,8 +51,6 @@ void ComputeCurves(std::span<const std::int32_t> codes, std::int16_t& latency, C
   w.where.resize(n);
   v.InterleavedToDbPhase(reinterpret_cast<const double*>(F), w.magnitude.data(), w.p1.data(),
                          GridPoints);
-  const std::span<float> mag = magBank.Write(slot, entry);
-  for (std::size_t k = 0; k < n; ++k) mag[k] = float(w.magnitude[k]);
 
   // The nudged phase, at the points below the threshold only.
   const std::complex<double>* turn = numeric::TurnTable(kLength);
@@ -64,7 +58,7 @@ void ComputeCurves(std::span<const std::int32_t> codes, std::int16_t& latency, C
   std::size_t count = 0;
   std::int64_t at = 0;
   for (std::size_t k = 0; k < n; ++k, at = at + step >= kLength ? at + step - kLength : at + step)
-    if (mag[k] < kPhaseFloorDb) {
+    if (float(w.magnitude[k]) < kPhaseFloorDb) {
       w.re[count] = F[k].real() + kMainTapNudge * turn[at].real();
       w.im[count] = F[k].imag() + kMainTapNudge * turn[at].imag();
       w.where[count++] = std::int32_t(k);
@@ -72,8 +66,20 @@ void ComputeCurves(std::span<const std::int32_t> codes, std::int16_t& latency, C
   v.Atan2(w.im.data(), w.re.data(), w.angle.data(), std::int32_t(count));
   for (std::size_t i = 0; i < count; ++i) w.p1[std::size_t(w.where[i])] = w.angle[i];
   fdUnwrapPhase(w.p1.data(), w.p1.data(), 0, GridPoints);
+  return p;
+}
 
-  if (FreqGrid.size() < n) return;
+// Latency, then magnitude, then phase; a step that cannot run (a short grid) ends it
+// silently with the earlier results kept.
+void ComputeCurves(std::span<const std::int32_t> codes, std::int16_t& latency, CurveBank& magBank,
+                   CurveBank& phaseBank, int slot, int entry) {
+  const std::int32_t p = Response(codes);
+  latency = static_cast<std::int16_t>(p);
+  Scratch& w = Work();
+  const std::span<float> mag = magBank.Write(slot, entry);
+  for (std::size_t k = 0; k < mag.size(); ++k) mag[k] = float(w.magnitude[k]);
+
+  if (FreqGrid.size() < std::size_t(GridPoints)) return;
   const std::span<float> phase = phaseBank.Write(slot, entry);
   const double delay = kPi * p / 48000.0;  // radians per Hz of the main tap's delay
   for (std::size_t k = 0; k < phase.size(); ++k) phase[k] = float(w.p1[k] + double(FreqGrid[k]) * delay);
@@ -94,4 +100,12 @@ void CalcAppFirPairCurves(std::int16_t slot, std::int16_t unit) {
   ComputeCurves(std::span(AppFirPairData[std::size_t(slot)].Taps[u]).first(app::kPairTaps),
                 AppUnitLatency[u][std::size_t(slot)], AppFirPairCurveMagnitude,
                 AppFirPairCurvePhase, slot, unit);
+}
+
+std::int32_t PluginFirResponse(std::span<const std::int32_t> codes, std::vector<double>& magnitudeDb,
+                               std::vector<double>& phaseRad) {
+  const std::int32_t p = Response(codes);
+  magnitudeDb = Work().magnitude;
+  phaseRad = Work().p1;
+  return p;
 }

@@ -282,9 +282,13 @@ void FrmNoiseGenerator::BuildControls() {
   UCBtnEqFlat->Initialize(T("StrFLAT"), 8, QString(), 0, 0x141414, 0, true, 285, 765);
   UCBtnEqFlat->move(Px(7710), Px(30));
   connect(UCBtnEqFlat, &UCButton::Click, this, [this] { EqFlatClick(); });
-  const char* rows[] = {"Type", "Gain", "[dB]", "Freq", "[Hz]", "Q", "BW [Oct]", "Enable"};
-  const int rowTop[] = {420, 720, 900, 2460, 2640, 2940, 3240, 3510};
-  for (int i = 0; i < 8; ++i) Caption(FramePar[6], QString::fromLatin1(rows[i]), 60, rowTop[i], 780);
+  const char* rows[] = {"Type", "Gain\n[dB]", "Freq [Hz]", "Q", "BW [Oct]", "Enable"};
+  const int rowTop[] = {405, 720, 2490, 2760, 3225, 3480};
+  for (int i = 0; i < 6; ++i) {
+    QLabel* l = Caption(FramePar[6], QString::fromLatin1(rows[i]), 60, rowTop[i], 780, i == 1 ? 420 : 200);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setStyleSheet(Fore(0x808080) + QStringLiteral(" font-weight: bold; font-size: 7pt;"));
+  }
   for (int b = 0; b < kGenBands; ++b) BuildBand(b);
 }
 
@@ -312,26 +316,24 @@ void FrmNoiseGenerator::BuildBand(int b) {
   Place(c.SliderOut2, 165, 630, 300, 1440);
   c.SliderOut2->installEventFilter(this);
   c.TextPeqOutFreq = Box(c.FramePEQOut);
-  Place(c.TextPeqOutFreq, 15, 2160, 600, 210);
+  Place(c.TextPeqOutFreq, 15, 2130, 600, 210);
   c.TextPeqOutQ = Box(c.FramePEQOut);
-  Place(c.TextPeqOutQ, 15, 2580, 600, 210);
+  Place(c.TextPeqOutQ, 15, 2400, 600, 210);
   c.LabelPeqOutQ = label(QStringLiteral("=="));
-  Place(c.LabelPeqOutQ, 15, 2580, 600, 210);
+  Place(c.LabelPeqOutQ, 15, 2400, 600, 210);
   c.LabelQOutDn = label(QStringLiteral("\u25BC"));
-  Place(c.LabelQOutDn, 30, 2820, 270, 195);
+  Place(c.LabelQOutDn, 30, 2640, 270, 195);
   c.LabelQOutUp = label(QStringLiteral("\u25B2"));
-  Place(c.LabelQOutUp, 330, 2820, 270, 195);
+  Place(c.LabelQOutUp, 330, 2640, 270, 195);
   c.LabelQOutDn->installEventFilter(this);
   c.LabelQOutUp->installEventFilter(this);
   c.TextPeqOutBw = Box(c.FramePEQOut);
-  Place(c.TextPeqOutBw, 15, 3030, 600, 210);
+  Place(c.TextPeqOutBw, 15, 2865, 600, 210);
   c.LabelPeqOutBW = label(QStringLiteral("=="));
-  Place(c.LabelPeqOutBW, 15, 3030, 600, 210);
+  Place(c.LabelPeqOutBW, 15, 2865, 600, 210);
   c.LabelPeqOutsByp = label(QString());
-  Place(c.LabelPeqOutsByp, 60, 3150, 510, 240);
+  Place(c.LabelPeqOutsByp, 60, 3120, 510, 240);
   c.LabelPeqOutsByp->installEventFilter(this);
-  // Band frames are 3420 twips high: the enable row sits at the bottom.
-  c.LabelPeqOutsByp->move(Px(60), Px(3165));
 
   connect(c.TextPeqOutGain, &QLineEdit::returnPressed, this, [this, b] { TypedGain(b, Bands[std::size_t(b)].TextPeqOutGain->text()); });
   connect(c.TextPeqOutFreq, &QLineEdit::returnPressed, this, [this, b] { TypedFreq(b, Bands[std::size_t(b)].TextPeqOutFreq->text()); });
@@ -377,6 +379,7 @@ bool FrmNoiseGenerator::eventFilter(QObject* o, QEvent* e) {
 void FrmNoiseGenerator::RefreshFrmNoiseGen(std::int16_t slot) {
   GeneratorDevice = slot;
   if (slot < 1 || slot > 32) return;
+  RegisterDeviceWindow(this, DeviceWindowKind::Generator, slot);
   const int flag = GeneratorExtendedFlag(slot);
   CorrectGeneratorBytes(slot, flag);
   ShowGeneratorTypeChoice(flag);
@@ -438,6 +441,10 @@ void FrmNoiseGenerator::SetNarrowOrWide(int wideExtra) {
   const int left = 60 + 4425;
   const int w = wideExtra < 0 ? left + 150 : left + wideExtra + 8565;
   resize(Px(w), height());
+  // The plot and the EQ frame begin 45 twips right of the narrow window's edge: hide
+  // them rather than show a sliver.
+  UCPlotNGen->setVisible(wideExtra >= 0);
+  FramePar[6]->setVisible(wideExtra >= 0);
 }
 
 void FrmNoiseGenerator::ShowGeneratorSettings(int flag) {
@@ -469,7 +476,6 @@ void FrmNoiseGenerator::ShowGeneratorSettings(int flag) {
 
 void FrmNoiseGenerator::ShowEqPart() {
   const std::int16_t s = Slot();
-  LoadGenEqBypass();
   // A device that never had the plug-in's defaults holds zero frequencies.
   if (GenEqNeedsDefaults(s)) SetRta60Defaults(s);
   const int byp = App().GenEqBypass;
