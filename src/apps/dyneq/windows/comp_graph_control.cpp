@@ -21,7 +21,7 @@ QLabel* AxisLabel(QWidget* parent, const QString& text) {
   QFont f = l->font();
   f.setPointSizeF(7);
   l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: #C0C0C0; background: transparent;"));
+  l->setStyleSheet(QStringLiteral("QLabel{border:none;color:#C0C0C0;background:transparent;}"));
   l->setAlignment(Qt::AlignCenter);
   l->resize(ui::TwipsToPixels(420), ui::TwipsToPixels(195));
   return l;
@@ -57,7 +57,7 @@ CmpPicture::CmpPicture(QWidget* parent) : QWidget(parent) {
   QFont f = label3_->font();
   f.setPointSizeF(7);
   label3_->setFont(f);
-  label3_->setStyleSheet(QStringLiteral("color: #FFFFFF; background: #202020;"));
+  label3_->setStyleSheet(QStringLiteral("QLabel{border:none;color:#FFFFFF;background:#202020;}"));
   label3_->hide();
   shape3_ = new QWidget(this);
   shape3_->resize(ui::TwipsToPixels(150), ui::TwipsToPixels(150));

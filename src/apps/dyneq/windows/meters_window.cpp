@@ -101,10 +101,10 @@ DynEqParts::DynEqParts(FrmDynEq& window) : w_(window) {
   labelRms_ = new QLabel(frameDemo_);
   labelRms_->setGeometry(Tw(1050, 90, 900, 285));
   labelRms_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  labelRms_->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
+  labelRms_->setStyleSheet(QStringLiteral("QLabel{border:none;color:#C0C0C0;}"));
   labelRmsUnit_ = new QLabel(QStringLiteral("dBu"), frameDemo_);
   labelRmsUnit_->setGeometry(Tw(2010, 90, 600, 285));
-  labelRmsUnit_->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
+  labelRmsUnit_->setStyleSheet(QStringLiteral("QLabel{border:none;color:#C0C0C0;}"));
   slider_ = new UCSliderH(frameDemo_);
   slider_->setGeometry(Tw(60, 600, 3545, 555));
   slider_->Inizialize(120, 0, 0, true, 555, 3545, false, 0);
