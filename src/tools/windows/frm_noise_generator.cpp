@@ -29,6 +29,7 @@
 #include "tools/gen_eq.h"
 #include "tools/gen_rules.h"
 #include "tools/gen_state.h"
+#include "tools/windows/gen_window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/state.h"
@@ -42,10 +43,10 @@ namespace {
 
 QPointer<FrmNoiseGenerator> gWindow;
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-int Px(double twips) { return int(twips / ui::kTwipsPerPixel + 0.5); }
-void Place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(Px(l), Px(t), Px(wd), Px(h)); }
-QString Entry(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
+using parts::Entry;
+using parts::Place;
+using parts::Px;
+using parts::T;
 
 constexpr std::int32_t kFrameBack = 0x141414, kComboBack = 0x181818, kComboText = 0xC0C0C0;
 constexpr std::int32_t kLit = 0x1CA0FA, kRestBorder = 0x836352, kRestFill = 0x646464;
@@ -69,15 +70,7 @@ QLineEdit* Box(QWidget* parent) {
   return e;
 }
 
-QFrame* Panel(QWidget* parent, int l, int t, int w, int h) {
-  auto* f = new QFrame(parent);
-  f->setAutoFillBackground(true);
-  QPalette p = f->palette();
-  p.setColor(QPalette::Window, ui::ColorFromBgr(kFrameBack));
-  f->setPalette(p);
-  Place(f, l, t, w, h);
-  return f;
-}
+using parts::Panel;
 
 void Shape(QLabel* l, std::int32_t border, std::int32_t fill) {
   l->setStyleSheet(QStringLiteral("border: 1px solid %1; background: %2; color: #000000; font-size: 7pt;")
@@ -139,12 +132,7 @@ void FrmNoiseGenerator::ShowWindow() {
 }
 
 FrmNoiseGenerator::FrmNoiseGenerator(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FrmNoiseGenerator"));
-  setWindowTitle(QStringLiteral("SIGNAL GENERATOR"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ui::ColorFromBgr(0x404040));
-  setPalette(pal);
+  parts::SetUpWindow(this, "FrmNoiseGenerator", QStringLiteral("SIGNAL GENERATOR"));
   gWindow = this;
   for (auto& c : GeneratorBandCurves) c.assign(std::size_t(GridPoints), 0.0f);
   GeneratorEqCurve.assign(std::size_t(GridPoints), 0.0f);
@@ -693,15 +681,7 @@ void FrmNoiseGenerator::EqFlatClick() {
 // --- generator settings ------------------------------------------------------------------
 
 void FrmNoiseGenerator::PopupGeneric(const QWidget* anchor, const QStringList& texts, int checked, int kind) {
-  for (int i = 0; i <= 32; ++i) {
-    const bool on = i < texts.size();
-    if (SharedMenus.SetVisible) SharedMenus.SetVisible(SharedMenu::Generic, i, on);
-    if (!on) continue;
-    if (SharedMenus.SetCaption) SharedMenus.SetCaption(SharedMenu::Generic, i, texts[i]);
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Generic, i, i == checked);
-  }
-  PopupMenuKind = std::int16_t(kind);
-  if (SharedMenus.Popup) SharedMenus.Popup(SharedMenu::Generic, anchor->mapToGlobal(QPoint(0, anchor->height())));
+  parts::PopupGenericMenu(anchor, texts, checked, kind);
 }
 
 void FrmNoiseGenerator::ModeClick() {
@@ -768,13 +748,7 @@ void FrmNoiseGenerator::LevelTyped(const QString& text) {
 
 void InstallGeneratorWindow() {
   editor::Calls.ShowNoiseGenerator = [] { FrmNoiseGenerator::ShowWindow(); };
-  editor::Calls.RaiseNoiseGenerator = [] {
-    if (gWindow) {
-      gWindow->show();
-      gWindow->raise();
-      gWindow->activateWindow();
-    }
-  };
+  editor::Calls.RaiseNoiseGenerator = [] { parts::BringToFront(gWindow); };
   editor::Calls.RefreshFrmNoiseGen = [](std::int16_t slot) {
     if (gWindow) gWindow->RefreshFrmNoiseGen(slot);
   };

@@ -17,6 +17,7 @@
 #include "shell/meter.h"
 #include "tables/name_tables.h"
 #include "tools/gen_state.h"
+#include "tools/windows/gen_window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/frm_images.h"
 #include "ui/controls/popup_menus.h"
@@ -31,10 +32,10 @@ namespace {
 
 QPointer<FrmRTA> gRta;
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-int Px(double twips) { return int(twips / ui::kTwipsPerPixel + 0.5); }
-void Place(QWidget* w, int l, int t, int wd, int h) { w->setGeometry(Px(l), Px(t), Px(wd), Px(h)); }
-QString Entry(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
+using parts::Entry;
+using parts::Place;
+using parts::Px;
+using parts::T;
 
 QLabel* Grey(QWidget* parent, const QString& text, int l, int t, int w, bool bold) {
   auto* x = new QLabel(text, parent);
@@ -44,15 +45,7 @@ QLabel* Grey(QWidget* parent, const QString& text, int l, int t, int w, bool bol
   return x;
 }
 
-QFrame* Panel(QWidget* parent, int top, int height) {
-  auto* f = new QFrame(parent);
-  f->setAutoFillBackground(true);
-  QPalette p = f->palette();
-  p.setColor(QPalette::Window, ui::ColorFromBgr(0x141414));
-  f->setPalette(p);
-  Place(f, 60, top, 3075, height);
-  return f;
-}
+QFrame* Panel(QWidget* parent, int top, int height) { return parts::Panel(parent, 60, top, 3075, height); }
 
 // The meter's scale picture: ticks every 10 dB over 30 twips per dB.
 QPixmap ScalePicture(int w, int h) {
@@ -84,12 +77,7 @@ void FrmRTA::ShowWindow() {
 }
 
 FrmRTA::FrmRTA(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("FrmRTA"));
-  setWindowTitle(QStringLiteral("RTA"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ui::ColorFromBgr(0x404040));
-  setPalette(pal);
+  parts::SetUpWindow(this, "FrmRTA", QStringLiteral("RTA"));
   gRta = this;
 
   FramePar[1] = Panel(this, 60, 855);
@@ -259,15 +247,7 @@ void FrmRTA::ApplyRtaMode() {
 }
 
 void FrmRTA::PopupCombo(UCCombo* combo, const QStringList& texts, int checked, int kind) {
-  for (int i = 0; i <= 32; ++i) {
-    const bool on = i < texts.size();
-    if (SharedMenus.SetVisible) SharedMenus.SetVisible(SharedMenu::Generic, i, on);
-    if (!on) continue;
-    if (SharedMenus.SetCaption) SharedMenus.SetCaption(SharedMenu::Generic, i, texts[i]);
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Generic, i, i == checked);
-  }
-  PopupMenuKind = std::int16_t(kind);
-  if (SharedMenus.Popup) SharedMenus.Popup(SharedMenu::Generic, combo->mapToGlobal(QPoint(0, combo->height())));
+  parts::PopupGenericMenu(combo, texts, checked, kind);
 }
 
 void FrmRTA::RtaModeItemSelected(int index) {
@@ -356,13 +336,7 @@ void FrmRTA::ArrangeForSize() {
 
 void InstallRtaWindow() {
   editor::Calls.ShowRta = [] { FrmRTA::ShowWindow(); };
-  editor::Calls.RaiseRta = [] {
-    if (gRta) {
-      gRta->show();
-      gRta->raise();
-      gRta->activateWindow();
-    }
-  };
+  editor::Calls.RaiseRta = [] { parts::BringToFront(gRta); };
   editor::Calls.InitFrmRTA = [](std::int16_t slot) {
     if (gRta) gRta->InitFrmRTA(slot);
   };
