@@ -42,8 +42,11 @@ struct Device {
   std::array<std::uint8_t, 64> status{}; // reply bytes 4..67 of the status read
   StatusScript statusScript;             // notices for N reads, moving levels
   std::array<std::uint8_t, 62> rta{};    // reply bytes 4..65 of the analyser read
-  std::array<std::uint8_t, 24> dynEq{};  // reply bytes 4..27 of the dynamic-EQ read
-  // Per unit an input level (dBu): its meters then follow the block's static curves.
+  // Reply bytes 4..27 of the dynamic-EQ read; at rest no level and every band at 0 dB.
+  std::array<std::uint8_t, 24> dynEq{0, 108, 108, 108, 108, 108, 0, 108, 108, 108, 108, 108,
+                                     0, 108, 108, 108, 108, 108, 0, 108, 108, 108, 108, 108};
+  // Per unit an input level (dBu): its meters then follow the block's static curves. With
+  // moving levels (statusScript) a unit without one walks along a slow sine.
   std::array<std::optional<double>, 4> dynEqLevel{};
   std::uint32_t framesHandled = 0;
   std::vector<FirApplyNote> firApplies;  // in arrival order

@@ -56,7 +56,9 @@ void DynEqMeters(const Device& d, std::uint8_t* out) {
   std::array<std::uint8_t, kBlockBytes> block{};
   d.Read(kDynEqBlock, block.data(), block.size());
   for (int u = 0; u < 4; ++u) {
-    const std::optional<double>& level = d.dynEqLevel[std::size_t(u)];
+    std::optional<double> level = d.dynEqLevel[std::size_t(u)];
+    if (!level && d.statusScript.movingLevels)
+      level = -13 + 25 * std::sin(double(d.statusScript.reads) * 0.05 + u * 1.3);
     if (!level) continue;
     const double l = std::clamp(*level, -46.0, 20.0);
     out[6 * u] = std::uint8_t(std::lround(132 - (20 - l) * 2));

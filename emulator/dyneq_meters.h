@@ -1,7 +1,8 @@
 #pragma once
 // The dynamic-EQ meters of the emulated device: scripted bytes (Device::dynEq), or, for a
 // unit given an input level, the level code and each band's gain by the band's static
-// curve as the dynamic-EQ block in memory sets it (a hard knee, no time constants).
+// curve as the dynamic-EQ block in memory sets it (a hard knee, no time constants). With
+// moving levels on, units without a set level follow a slow sine.
 
 #include <array>
 #include <cstdint>
