@@ -185,15 +185,7 @@ void GridTabFile::refreshGrid() {
 }
 
 void GridTabFile::ChangeVScroll(int IncDecr) {
-  std::int32_t v = scroll_->ucmValue();
-  if (IncDecr > 0 && v < scroll_->ucmMax())
-    ++v;
-  else if (IncDecr < 0 && v > 0)
-    --v;
-  else
-    return;
-  scroll_->ucmValue(v);
-  MoveList(-kPitch * v);
+  if (lab::files::windows::StepScroll(scroll_, IncDecr)) MoveList(-kPitch * scroll_->ucmValue());
 }
 
 QRect GridTabFile::RowsRect() const { return base_->geometry(); }

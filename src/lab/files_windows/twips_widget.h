@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+#include "ui/controls/uc_v_scroll.h"
+
 namespace lab::files::windows {
 
 // A cell or row outline: a filled rectangle with a one-pixel border.
@@ -35,6 +37,20 @@ class OutlineBox : public QWidget {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 };
+
+// One step of a list's scroll bar (positive down, negative up) within 0..maximum; false
+// at the limit or for 0.
+inline bool StepScroll(UCvScroll* s, int incDecr) {
+  std::int32_t v = s->ucmValue();
+  if (incDecr > 0 && v < s->ucmMax())
+    ++v;
+  else if (incDecr < 0 && v > 0)
+    --v;
+  else
+    return false;
+  s->ucmValue(v);
+  return true;
+}
 
 inline int TwipsPx(double twips) { return int(std::lround(twips / 15.0)); }
 
