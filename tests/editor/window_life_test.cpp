@@ -31,6 +31,9 @@ TEST_F(Life, OpensFromATileSwitchesWithTheFloatingPlotAndClosesWithoutSending) {
   EXPECT_EQ(plot->parentWidget(), w->Control("FrameParPlot"));
   EXPECT_FALSE(plot->isWindow());
   EXPECT_TRUE(plot->isVisible());
+  // Late geometry events of the window it was before do not move it out of its frame.
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(plot->geometry(), w->Control("FrameParPlot")->rect());
 
   // Tool windows of the first device and of another one; the plot floats.
   GeneratorOpen[kBig] = -1;
