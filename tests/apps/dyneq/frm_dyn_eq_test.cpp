@@ -139,6 +139,11 @@ TEST_F(WindowTest, SourceListOffersFreeInputsAndSendsTheChoice) {
   w.DynEQChnItemSelected(3);
   EXPECT_TRUE(Frames().empty());
   EXPECT_EQ(A().DeqInput[0], 3);
+
+  // A source byte above 3 (from a file or a device) shows no channel.
+  A().DeqInput[0] = 9;
+  w.ShowDynEqUnit(kSlot, 0);
+  EXPECT_EQ(w.UCComboChSel()->CaptionText(), "");
 }
 
 TEST_F(WindowTest, TwoInputModelOffersOnlyTheUnitsOwnInput) {

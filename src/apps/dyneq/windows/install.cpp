@@ -34,8 +34,9 @@ void InstallDynEqWindow() {
   };
   blocks::ToolWindows.DynEqShows = Shows;
   blocks::ToolWindows.InitFormDynEQ = editor::Calls.InitFormDynEQ;
-  blocks::ToolWindows.CloseDynEqWindow = [](std::int16_t) {
-    if (FrmDynEq* w = FrmDynEq::Instance()) w->close();
+  blocks::ToolWindows.CloseDynEqWindow = [](std::int16_t slot) {
+    FrmDynEq* w = FrmDynEq::Instance();
+    if (w && DynEqDevice == slot) w->close();
   };
   blocks::ToolWindows.RefreshLoadDynEqByp = [](std::int16_t slot, std::int16_t input, std::int16_t bit) {
     if (FrmDynEq* w = FrmDynEq::Instance()) w->RefreshLoadDynEqByp(slot, input, bit);
