@@ -1,7 +1,7 @@
 // The dynamic-EQ window offscreen, off line: a live meter tick (decoding, five live band
 // curves in Q mode 1, their sum, the plot redrawn), a demo-mode tick (the same with the
 // five gains from the static curves), and showing a unit (ten band curves, the sums, the
-// selected band's graph, the plot redrawn).
+// selected band's graph, the plot redrawn), and a handle-drag event without its exchange.
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +101,21 @@ void BM_ShowUnit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShowUnit)->Unit(benchmark::kMillisecond);
+
+// One handle-drag event of band 2's boost handle, the slot off line so no exchange
+// happens: the band stored, its two curves and the sums recomputed, the plot redrawn.
+void BM_HandleDragEvent(benchmark::State& state) {
+  FrmDynEq& w = Window();
+  w.ShownUnit = 0;
+  w.ShowDynEqUnit(kSlot, 0);
+  int k = 0;
+  for (auto _ : state) {
+    const bool odd = (k++ % 2) != 0;
+    w.ReceiveDEQFromPlot(4, std::int16_t(odd ? 1200 : 1000), std::int16_t(odd ? 14 : 12), false);
+    Redraw(w);
+  }
+}
+BENCHMARK(BM_HandleDragEvent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
