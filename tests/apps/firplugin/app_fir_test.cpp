@@ -227,6 +227,12 @@ TEST_F(AppFirTest, KindOneStoreCopiesToTheLinkedUnit) {
     EXPECT_EQ(a.PairTapCountHigh[std::size_t(u)] * 256 + a.PairTapCountLow[std::size_t(u)], 760);
     EXPECT_EQ(AppFirPairData[kSlot].NameText[std::size_t(u)], QStringLiteral("unit"));
   }
+  // The pair's head at 4184 (image bytes 88..126): counts high then low, then the names.
+  const Bytes head = DeviceBytes(4184, 39);
+  for (int u = 0; u < 2; ++u) {
+    EXPECT_EQ(head[std::size_t(1 + u)] * 256 + head[std::size_t(3 + u)], 760);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(head.data() + 5 + 16 * u), 16), QByteArray("unit            "));
+  }
   const std::vector<std::int32_t> unit1 = DeviceCodes(0x6800 + 2304, 768), unit0 = DeviceCodes(0x6800, 768);
   EXPECT_EQ(unit1, unit0);
   EXPECT_EQ(unit1[20], 0x1CCCCD);  // 0.9
