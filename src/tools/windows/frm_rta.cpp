@@ -151,6 +151,7 @@ FrmRTA::FrmRTA(QWidget* parent) : QWidget(parent) {
   UCPlotRTAdBfs = new plots::UCPlotRTA(this);
   UCPlotRTAdBfs->move(Px(3180), Px(60));
 
+  TimerRTA.setTimerType(Qt::PreciseTimer);
   connect(&TimerRTA, &QTimer::timeout, this, [] { shell::RtaTick(); });
   GenericMenuReceivers[11] = [](int i) { if (gRta) gRta->RtaModeItemSelected(i); };
   GenericMenuReceivers[12] = [](int i) { if (gRta) gRta->RtaWinLenItemSelected(i); };
