@@ -127,6 +127,12 @@ TEST_F(MeterWindowTest, OffLineShowsTheIdlePatternAndClosingStopsThePoll) {
   Slot(kSlot).Connected = 0;
   shell::DynEqTick();
   for (int b = 0; b < 5; ++b) EXPECT_EQ(BarGain(b), 0) << b;
+  // Steady meters leave the bars unpainted.
+  QApplication::processEvents();
+  const int painted = Parts().Frame1(1)->Repaints();
+  shell::DynEqTick();
+  QApplication::processEvents();
+  EXPECT_EQ(Parts().Frame1(1)->Repaints(), painted);
   EXPECT_TRUE(std::all_of(DynEqLiveSum.begin(), DynEqLiveSum.end(), [](float v) { return v == 0; }));
   // -46 dBu: the marker's centre left of the graph's -40 edge.
   CmpPicture* pic = Parts().PicCmp();
