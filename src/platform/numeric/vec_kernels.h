@@ -1,10 +1,11 @@
 #pragma once
 // Whole-array kernels of the response paths: dB and angle conversions, section
 // evaluation over the grid, phase unwrapping and wrapping, curve sums. Two builds of the
-// same code: SIMD vectors with the SLEEF library's 1-ULP log10/atan2/sincos (when the
-// library was found at build time; 4 lanes on AVX2 machines, 2 elsewhere), and a plain
-// scalar one on the C library. The results of the two agree to a few ULP; either is
-// deterministic, so a computation split over threads gives the serial result bit for bit.
+// same code: SIMD vectors on the SLEEF library's log10/atan2/sincos (3.5 ULP; log10 1 ULP
+// on AVX-512) when the library was found at build time (8 lanes on AVX-512 machines, 4 on
+// AVX2 ones, 2 elsewhere), and a plain scalar one on the C library. The results of the
+// two agree to a few ULP; either is deterministic, so a computation split over threads
+// gives the serial result bit for bit.
 //
 // Arrays pass by their first element with the count; outputs may be the inputs (the
 // same element is read before it is written) unless said otherwise.

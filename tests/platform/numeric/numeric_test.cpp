@@ -188,6 +188,21 @@ TEST_F(ResampledFir, ModeZeroShowsThePathAndModeOneStaysFullBand) {
   }
 }
 
+// Callers keep their output arrays from call to call: every point is written, in both
+// modes, whatever the arrays held.
+TEST_F(ResampledFir, WritesEveryPointOfBothOutputs) {
+  const double taps[5] = {0.1, -0.2, 1.0, 0.3, 0.05};
+  for (int mode : {0, 1}) {
+    mag.assign(kLength, std::nan(""));
+    phase.assign(kLength, std::nan(""));
+    ASSERT_EQ(fdComputeFir48kFreqRes96k(smoothCascade.data(), smoothResponse.data(), 5, 2, taps, 5, 2,
+                                        mode, mag.data(), phase.data(), kLength),
+              0);
+    for (int k = 0; k < kLength; ++k)
+      ASSERT_TRUE(std::isfinite(mag[k]) && std::isfinite(phase[k])) << mode << " " << k;
+  }
+}
+
 TEST_F(ResampledFir, RefusesALengthItCannotSplit) {
   const double taps[1] = {1.0};
   mag.assign(kLength, 5.0);
