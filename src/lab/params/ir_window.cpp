@@ -162,6 +162,10 @@ void OnIrCutWinEnter(int index) {
     }
   }
   box = NumText(v);
+  // Before the first IR result the automatic window shows nothing: the other limit is
+  // the stored one of the mode.
+  QString& other = Panel.TextIrCutWin[std::size_t(1 - index)];
+  if (other.trimmed().isEmpty()) other = RoundedText((index == 0 ? CutStop() : CutStart()) * 1000.0, 3);
   const auto start = ReadNumber(Panel.TextIrCutWin[0]);
   const auto stop = ReadNumber(Panel.TextIrCutWin[1]);
   if (!start || !stop) return fail();

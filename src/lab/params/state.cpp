@@ -1,5 +1,8 @@
 #include "lab/params/state.h"
 
+#include "lab/params/editors.h"
+#include "lab/params/views.h"
+
 GridRowList MakeRowList(std::int16_t maxRow) {
   GridRowList l;
   l.MaxRow = maxRow;
@@ -57,7 +60,8 @@ std::int16_t StoredTargetModified = 0, StoredPostEqModified = 0, StoredResetUnus
 
 ParamFileHooks FileHooks;
 
-void ResetParamsState() {
+namespace {
+void ResetModel() {
   AeqSettings = audio::AeqParamSet{};
   TargetSegments = MakeRowList(kTargetSegMaxRow);
   TargetEqBands = MakeRowList(kPeqMaxRow);
@@ -100,9 +104,26 @@ void ResetParamsState() {
   StoredTargetPresetName.clear();
   StoredPostPresetName.clear();
   StoredTargetModified = StoredPostEqModified = StoredResetUnusedFilters = 0;
+  ListenIrWindowParams = {};
+  ListenSmoothMagnParams = ListenSmoothPhaseParams = {};
+}
+}  // namespace
+
+void ResetParamsState() {
+  ResetModel();
+  using namespace lab::params;
+  Panel = {};
+  IrRefSample = 0;
+  IrRefTime = 0;
+  AutoIrCutWin = {};
+  AutoIrCutWinKnown = IrCutWinDragged = false;
+  CurrentTargetPeq = CurrentPostPeq = 0;
+  SegDragActive = SmoothMagnDragActive = SmoothPhaseDragActive = false;
+  TargetStateRestored = PostStateRestored = false;
 }
 
 namespace {
 // The lists exist from the start with their row counts.
-[[maybe_unused]] const bool kInit = (ResetParamsState(), true);
+// Only this file's globals: the editor's live in other files, built in their own order.
+[[maybe_unused]] const bool kInit = (ResetModel(), true);
 }  // namespace

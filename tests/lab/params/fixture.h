@@ -13,6 +13,7 @@
 #include "lab/params/engine.h"
 #include "lab/params/state.h"
 #include "lab/params/views.h"
+#include "lab/params_windows/install.h"
 #include "lab/plots/plot_model.h"
 #include "lab/results/results.h"
 #include "lab/shell/host_state.h"
@@ -128,17 +129,7 @@ class ParamsFixture : public ::testing::Test {
     gAeq = &engine_;
     gui::Install(&gui_);
     FileHooks = {};
-    FileHooks.ClearRowSelection = lab::files::ClearRowSelection;
-    FileHooks.AddTargetSegRow = lab::files::AddTargetSegRow;
-    FileHooks.AddEqTargetRow = lab::files::AddEqTargetRow;
-    FileHooks.AddEqPostTargetRow = lab::files::AddEqPostTargetRow;
-    FileHooks.AddSmoothMagnRow = lab::files::AddSmoothMagnRow;
-    FileHooks.AddSmoothPhaseRow = lab::files::AddSmoothPhaseRow;
-    FileHooks.RemoveTargetSegRow = [](GridRowList& l, std::int16_t i, lab::GridTable* t) { lab::files::RemoveTargetSegRow(l, i, t); };
-    FileHooks.RemoveEqTargetRow = [](GridRowList& l, std::int16_t i, lab::GridTable* t) { lab::files::RemoveEqTargetRow(l, i, t); };
-    FileHooks.RemoveEqPostTargetRow = [](GridRowList& l, std::int16_t i, lab::GridTable* t) { lab::files::RemoveEqPostTargetRow(l, i, t); };
-    FileHooks.RemoveSmoothMagnRow = [](GridRowList& l, std::int16_t i, lab::GridTable* t) { lab::files::RemoveSmoothMagnRow(l, i, t); };
-    FileHooks.RemoveSmoothPhaseRow = [](GridRowList& l, std::int16_t i, lab::GridTable* t) { lab::files::RemoveSmoothPhaseRow(l, i, t); };
+    lab::params::windows::InstallRowProcedures();
     Log.clear();
   }
   void TearDown() override {

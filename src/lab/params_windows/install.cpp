@@ -1,0 +1,249 @@
+#include "lab/params_windows/install.h"
+
+#include <QAction>
+#include <QMenu>
+#include <memory>
+
+#include "lab/files/row_lists.h"
+#include "lab/files/target_files.h"
+#include "lab/params/capability.h"
+#include "lab/params/editors.h"
+#include "lab/params/engine.h"
+#include "lab/params/state.h"
+#include "lab/params/views.h"
+#include "lab/plots/trace_tables.h"
+#include "lab/files_windows/grid_tab.h"
+#include "lab/plots_windows/plot_calc.h"
+#include "lab/shell/hooks.h"
+#include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab/shell_windows/lab_text_box.h"
+#include "platform/audio/aeq_engine.h"
+#include "ui/controls/uc_button.h"
+#include "ui/controls/uc_combo.h"
+#include "ui/controls/uc_combo_label.h"
+#include "ui/controls/uc_up_down.h"
+
+namespace lab::params::windows {
+
+namespace {
+
+std::unique_ptr<EngineAdapter> g_engine;
+FrmWizPellix* g_window = nullptr;
+
+// The handles a calculation plot shows for these editors; the segment, filter and
+// smoothing handles themselves come with the plot's own handle set.
+class CalcPlotAdapter : public CalcPlotHandles {
+ public:
+  explicit CalcPlotAdapter(lab::plots::windows::UCPlotCalcolate* p) : p_(p) {}
+  void SetCursorSeg(std::int16_t) override {}
+  void HideCursorSeg() override {}
+  void SetShowCursor(bool on) override { p_->setUcShowCursor(on); }
+  void SetShowCursorPost(bool on) override { p_->setUcShowCursorPost(on); }
+  void SetFocusPEQ(std::int16_t) override {}
+  void LostFocusPEQ() override {}
+  void SetFocusPEQPost(std::int16_t) override {}
+  void LostFocusPEQPost() override {}
+  void SetShowCursorSmooth(bool on) override { p_->setUcShowCursorSmooth(on); }
+  void SetFocusSmoothMagn(std::int16_t) override {}
+  void LostFocusSmoothMagn() override {}
+  void SetFocusSmoothPhase(std::int16_t) override {}
+  void LostFocusSmoothPhase() override {}
+  void AddCurve(std::int16_t ix, std::int16_t view) override {
+    const auto& colours = lab::plots::CalcTraceColors(view);
+    p_->AddCurve(ix, view, ix >= 0 && std::size_t(ix) < colours.size() ? std::int32_t(colours[std::size_t(ix)]) : 0);
+  }
+
+ private:
+  lab::plots::windows::UCPlotCalcolate* p_;
+};
+std::array<std::unique_ptr<CalcPlotAdapter>, 3> g_plots;
+
+template <typename T>
+T* Ctl(const char* name, int index = -1) {
+  return g_window ? g_window->ControlAs<T>(name, index) : nullptr;
+}
+
+void SetText(const char* name, int index, const QString& t) {
+  if (auto* b = Ctl<QLineEdit>(name, index); b && b->text() != t) b->setText(t);
+}
+
+// The boxes as the user left them, into the panel record.
+void ReadPanel() {
+  if (auto* b = Ctl<QLineEdit>("TextIrCutWin", 0)) Panel.TextIrCutWin[0] = b->text();
+  if (auto* b = Ctl<QLineEdit>("TextIrCutWin", 1)) Panel.TextIrCutWin[1] = b->text();
+  if (auto* b = Ctl<QLineEdit>("TextTaper")) Panel.TextTaper = b->text();
+  if (auto* b = Ctl<QLineEdit>("TextTargetLevel")) Panel.TextTargetLevel = b->text();
+}
+
+void ShowPanel() {
+  if (!g_window) return;
+  if (auto* c = Ctl<UCComboLabel>("UCComboLabelChannel")) c->cCaption(Panel.ChannelCaption);
+  if (auto* c = Ctl<UCComboLabel>("UCComboLabelIIRMax")) c->cCaption(Panel.IirMaxCaption);
+  if (auto* c = Ctl<UCComboLabel>("UCComboLabelFIRMax")) c->cCaption(Panel.FirMaxCaption);
+  SetText("TextIrCutWin", 0, Panel.TextIrCutWin[0]);
+  SetText("TextIrCutWin", 1, Panel.TextIrCutWin[1]);
+  if (auto* l = Ctl<QLabel>("LabelIrCutWin")) l->setText(Panel.LabelIrCutWin);
+  SetText("TextTaper", -1, Panel.TextTaper);
+  if (auto* u = Ctl<UCUpDown>("UCUpDownTaper")) u->SetValues(Panel.UpDownTaper);
+  if (auto* b = Ctl<UCButton>("UCLabelAutotIrCutWin"); b && !Panel.AutoWinCaption.isEmpty())
+    b->eStatus(Panel.AutoWinStatus, Panel.AutoWinCaption);
+  SetText("TextTargetLevel", -1, Panel.TextTargetLevel);
+  if (auto* u = Ctl<UCUpDown>("UCUpDownTargetLevel")) u->SetValues(Panel.UpDownTargetLevel);
+  if (auto* c = Ctl<UCCombo>("UCLabelFileList")) c->cCaption(Panel.TargetPresetCaption);
+  if (auto* c = Ctl<UCCombo>("UCLabelFileListPPeq")) c->cCaption(Panel.PostPresetCaption);
+}
+
+// Items 1.. of a preset menu follow the list; item 0 ("FLAT") is the window's own.
+void RebuildMenu(const char* name, const QStringList& names, const std::function<void(std::int16_t)>& pick) {
+  QMenu* m = g_window ? g_window->Menu(name) : nullptr;
+  if (!m) return;
+  const auto actions = m->actions();
+  for (int i = 1; i < actions.size(); ++i) {
+    m->removeAction(actions[i]);
+    delete actions[i];
+  }
+  for (int i = 1; i < names.size(); ++i) {
+    QAction* a = m->addAction(names[i]);
+    QObject::connect(a, &QAction::triggered, m, [pick, i] { pick(std::int16_t(i)); });
+  }
+  for (QAction* a : m->actions()) a->setCheckable(true);
+}
+
+void CheckMenu(const char* name, std::int16_t index) {
+  if (QMenu* m = g_window ? g_window->Menu(name) : nullptr) {
+    const auto actions = m->actions();
+    for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == index);
+  }
+}
+
+// Every handler reads the boxes first and shows the record after.
+template <typename F>
+auto Wrap(F f) {
+  return [f](auto&&... a) {
+    ReadPanel();
+    f(std::forward<decltype(a)>(a)...);
+    ShowPanel();
+  };
+}
+
+void ConnectGrid(const char* name, GridId id, const std::function<void(std::int16_t, const QString&, const QString&, const QString&)>& changed,
+                 const std::function<void(std::int16_t)>& select, const std::function<void()>& add,
+                 const std::function<void()>& remove, const std::function<void()>& layout) {
+  QWidget* w = g_window->Control(name);
+  auto* grid = dynamic_cast<GridTab*>(w);
+  Views.Grids[std::size_t(id)] = grid;
+  if (!grid) return;
+  QObject::connect(grid, &GridTab::CurveChanged, grid, Wrap(changed));
+  QObject::connect(grid, &GridTab::SendItemSelect, grid, Wrap(select));
+  QObject::connect(grid, &GridTab::SendAddRow, grid, Wrap(add));
+  QObject::connect(grid, &GridTab::SendRemoveRow, grid, Wrap(remove));
+  QObject::connect(grid, &GridTab::AutoSizeGrid, grid, Wrap(layout));
+}
+
+}  // namespace
+
+void InstallRowProcedures() {
+  FileHooks.ClearRowSelection = lab::files::ClearRowSelection;
+  FileHooks.AddTargetSegRow = lab::files::AddTargetSegRow;
+  FileHooks.AddEqTargetRow = lab::files::AddEqTargetRow;
+  FileHooks.AddEqPostTargetRow = lab::files::AddEqPostTargetRow;
+  FileHooks.AddSmoothMagnRow = lab::files::AddSmoothMagnRow;
+  FileHooks.AddSmoothPhaseRow = lab::files::AddSmoothPhaseRow;
+  FileHooks.RemoveTargetSegRow = [](GridRowList& l, std::int16_t i, GridTable* t) { lab::files::RemoveTargetSegRow(l, i, t); };
+  FileHooks.RemoveEqTargetRow = [](GridRowList& l, std::int16_t i, GridTable* t) { lab::files::RemoveEqTargetRow(l, i, t); };
+  FileHooks.RemoveEqPostTargetRow = [](GridRowList& l, std::int16_t i, GridTable* t) {
+    lab::files::RemoveEqPostTargetRow(l, i, t);
+  };
+  FileHooks.RemoveSmoothMagnRow = [](GridRowList& l, std::int16_t i, GridTable* t) { lab::files::RemoveSmoothMagnRow(l, i, t); };
+  FileHooks.RemoveSmoothPhaseRow = [](GridRowList& l, std::int16_t i, GridTable* t) {
+    lab::files::RemoveSmoothPhaseRow(l, i, t);
+  };
+}
+
+void InstallParams(audio::AeqEngine* engine) {
+  if (engine) {
+    g_engine = std::make_unique<EngineAdapter>(*engine);
+    gAeq = g_engine.get();
+  }
+  InstallRowProcedures();
+  lab::files::TargetViews.LoadPEQRemove = LoadPEQRemove;
+  lab::files::TargetViews.LoadPEQPostRemove = LoadPEQPostRemove;
+
+  lab::Hooks.CreateAeqParameters = [] {
+    CreateAeqParameters();
+    ShowPanel();
+  };
+  lab::Hooks.RefreshIrCutWindow = Wrap([] { RefreshIrCutWindow(); });
+  lab::Hooks.LayoutTargetPanel = [] { LayoutTargetPanel(); };
+  lab::Hooks.SetFileTarget = Wrap([](std::int16_t i) { SetFileTarget(i); });
+  lab::Hooks.SetFileTargetPost = Wrap([](std::int16_t i) { SetFileTargetPost(i); });
+  lab::Hooks.AeqMode = [] { return AeqSettings.AeqMode; };
+  lab::Hooks.SetAeqMode = [](std::int32_t m) { AeqSettings.AeqMode = m; };
+  lab::Hooks.CorrectionKind = [] { return AeqSettings.CorrectionKind; };
+  if (engine) lab::Hooks.SetEngineMode = [engine](std::int32_t m) { engine->setAeqMode(m); };
+}
+
+void AttachParamPanels(FrmWizPellix& w) {
+  g_window = &w;
+  Views.Form = &w;
+  Views.PanelChanged = ShowPanel;
+  Views.PresetMenusChanged = [] {
+    RebuildMenu("FileListMenu", TargetPresetNames, [](std::int16_t i) { lab::CallHook(lab::Hooks.SetFileTarget, i); });
+    RebuildMenu("FileListMenuPost", PostTargetPresetNames,
+                [](std::int16_t i) { lab::CallHook(lab::Hooks.SetFileTargetPost, i); });
+  };
+  Views.ShowSaveDialog = [] { lab::CallHook(lab::Hooks.ShowSaveDialog); };
+  for (int i = 0; i < 3; ++i) {
+    auto* p = dynamic_cast<lab::plots::windows::UCPlotCalcolate*>(w.Control("UCPlot1", i));
+    g_plots[std::size_t(i)] = p ? std::make_unique<CalcPlotAdapter>(p) : nullptr;
+    Views.Plots[std::size_t(i)] = g_plots[std::size_t(i)].get();
+  }
+  lab::files::TargetViews.TargetSeg = dynamic_cast<GridTab*>(w.Control("GridTargetSeg"));
+  lab::files::TargetViews.EqTarget = dynamic_cast<GridTab*>(w.Control("GridEQTarget"));
+  lab::files::TargetViews.EqPostTarget = dynamic_cast<GridTab*>(w.Control("GridEQpostTarget"));
+
+  // IR WINDOW.
+  for (int i = 0; i < 2; ++i)
+    if (auto* b = Ctl<lab::windows::LabTextBox>("TextIrCutWin", i))
+      QObject::connect(b, &lab::windows::LabTextBox::Entered, b, Wrap([i] { OnIrCutWinEnter(i); }));
+  if (auto* b = Ctl<lab::windows::LabTextBox>("TextTaper"))
+    QObject::connect(b, &lab::windows::LabTextBox::Entered, b, Wrap([] { OnTaperEnter(); }));
+  if (auto* u = Ctl<UCUpDown>("UCUpDownTaper"))
+    QObject::connect(u, &UCUpDown::UpDownClick, u, Wrap([](std::int16_t, std::int16_t v) { OnTaperUpDown(v); }));
+  if (auto* b = Ctl<UCButton>("UCLabelAutotIrCutWin"))
+    QObject::connect(b, &UCButton::Click, b, Wrap([] { ToggleAutoIrCutWindow(); }));
+
+  // TARGET.
+  if (auto* b = Ctl<lab::windows::LabTextBox>("TextTargetLevel"))
+    QObject::connect(b, &lab::windows::LabTextBox::Entered, b, Wrap([] { OnTargetLevelEnter(); }));
+  if (auto* u = Ctl<UCUpDown>("UCUpDownTargetLevel"))
+    QObject::connect(u, &UCUpDown::UpDownClick, u, Wrap([](std::int16_t, std::int16_t v) { OnTargetLevelUpDown(v); }));
+  if (auto* b = Ctl<UCButton>("UCLabelSaveTarget")) QObject::connect(b, &UCButton::Click, b, Wrap([] { SaveTargetClicked(); }));
+  if (auto* b = Ctl<UCButton>("UCLabelSavePost")) QObject::connect(b, &UCButton::Click, b, Wrap([] { SavePostClicked(); }));
+  if (QMenu* m = w.Menu("FileListMenu"))
+    QObject::connect(m, &QMenu::aboutToShow, m, [] { CheckMenu("FileListMenu", TargetPresetIndex); });
+  if (QMenu* m = w.Menu("FileListMenuPost"))
+    QObject::connect(m, &QMenu::aboutToShow, m, [] { CheckMenu("FileListMenuPost", PostTargetPresetIndex); });
+
+  ConnectGrid("GridTargetSeg", GridId::TargetSeg, OnSegCurveChanged, OnSegItemSelect, OnSegAddRow, OnSegRemoveRow,
+              LayoutTargetPanel);
+  ConnectGrid("GridEQTarget", GridId::EqTarget, OnTargetEqCurveChanged, OnTargetEqItemSelect, OnTargetEqAddRow,
+              OnTargetEqRemoveRow, LayoutTargetPanel);
+  ConnectGrid("GridEQpostTarget", GridId::EqPostTarget, OnPostEqCurveChanged, OnPostEqItemSelect, OnPostEqAddRow,
+              OnPostEqRemoveRow, LayoutPostPanel);
+  for (int kind = 0; kind < 2; ++kind)
+    ConnectGrid(
+        kind == 0 ? "GridSmoothMagn" : "GridSmoothPhase", kind == 0 ? GridId::SmoothMagn : GridId::SmoothPhase,
+        [kind](std::int16_t i, const QString& a, const QString& b, const QString& c) { OnSmoothCurveChanged(kind, i, a, b, c); },
+        [kind](std::int16_t i) { OnSmoothItemSelect(kind, i); }, [kind] { OnSmoothAddRow(kind); },
+        [kind] { OnSmoothRemoveRow(kind); }, LayoutSmoothPanel);
+}
+
+void DetachParamPanels() {
+  g_window = nullptr;
+  Views = {};
+  g_plots = {};
+  lab::files::TargetViews.TargetSeg = lab::files::TargetViews.EqTarget = lab::files::TargetViews.EqPostTarget = nullptr;
+}
+
+}  // namespace lab::params::windows
