@@ -312,6 +312,22 @@ TEST_F(WindowTest, TraceLabelsToggleOverallAndFill) {
   EXPECT_TRUE(Frames().empty());
 }
 
+TEST_F(WindowTest, LanguageRefreshRebuildsTheTexts) {
+  FrmDynEq& w = Open(0);
+  EXPECT_EQ(w.LabelTitle(0)->text(), "LOW SHELVING FILTER");
+  LanguageIndex = 1;
+  BuildLanguageTables();
+  w.RefreshFormDynEQ(kSlot);
+  EXPECT_EQ(w.LabelTitle(0)->text(), GetLangText("StrLOWSHELVINGFILTER"));
+  EXPECT_NE(w.LabelTitle(0)->text(), "LOW SHELVING FILTER");
+  EXPECT_EQ(DynEqText.Fields[6], GetLangText("StrFrequencylc"));  // "Freq" only in English
+  EXPECT_EQ(w.UCBtnAppDynEqByp()->CaptionText(), OnOffTexts[0]);
+  EXPECT_TRUE(w.windowTitle().startsWith(GetLangText("StrDYNAMICEQUALIZER")));
+  EXPECT_TRUE(Frames().empty());
+  LanguageIndex = 0;
+  BuildLanguageTables();
+}
+
 TEST_F(WindowTest, Gallery) {
   FrmDynEq& w = Open(0);
   blocks::PutBit(A().DeqBypass, 0, 0);
