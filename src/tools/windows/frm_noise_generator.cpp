@@ -185,6 +185,9 @@ void FrmNoiseGenerator::BuildControls() {
     if (!GenEnableClick(Slot())) return;
     const int on = HeaderTable[std::size_t(Slot())][kGenEnable] != 0 ? 1 : 0;
     UCBtnNGenEn->eStatus(std::int16_t(on), Entry(OnOffTexts, on));
+    // The editor's generator label turns orange at once, not at the next meter tick.
+    if (shell::MeterView* v = shell::MeterViews.Editor; v && CurrentDevice == Slot())
+      v->SetColour(shell::MeterCtl::LblBtn, 7, on ? 0x0080FF : 0xC0C0C0);
   });
 
   Caption(FramePar[1], QString(), 120, 60, 4000)->setObjectName(QStringLiteral("Label1_2"));
