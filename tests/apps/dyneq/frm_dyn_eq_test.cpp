@@ -11,7 +11,7 @@
 #include "apps/dyneq/bands.h"
 #include "apps/dyneq/windows/frm_dyn_eq.h"
 #include "apps/dyneq/windows/install.h"
-#include "bands_fixture.h"
+#include "frm_dyn_eq_fixture.h"
 #include "blocks/common.h"
 #include "blocks/tool_windows.h"
 #include "editor/editor_calls.h"
@@ -27,32 +27,17 @@ namespace {
 
 using namespace apps::dyneq;
 
-class WindowTest : public DeqFixture {
+class WindowTest : public DeqWindowFixture {
  protected:
   void SetUp() override {
-    DeqFixture::SetUp();
-    InstallDynEqWindow();
+    DeqWindowFixture::SetUp();
     SharedMenus.SetVisible = [this](SharedMenu, int i, bool v) { menu[i].visible = v; };
     SharedMenus.SetCaption = [this](SharedMenu, int i, const QString& c) { menu[i].caption = c; };
     SharedMenus.SetChecked = [this](SharedMenu, int i, bool c) { menu[i].checked = c; };
   }
   void TearDown() override {
-    if (FrmDynEq* w = FrmDynEq::Instance()) {
-      w->close();
-      delete FrmDynEq::Instance();
-    }
     ResetSharedMenus();
-    editor::ResetEditorCalls();
-    blocks::ToolWindows = {};
-    DeqFixture::TearDown();
-  }
-  // As the editor opens it from an input.
-  FrmDynEq& Open(int input) {
-    DynEqDevice = kSlot;
-    DynEqInput = std::int16_t(input);
-    editor::Calls.ShowDynEq();
-    DynEqOpen[kSlot] = -1;
-    return *FrmDynEq::Instance();
+    DeqWindowFixture::TearDown();
   }
   // The shown items of the shared menu as "caption*" (checked) in item order.
   QStringList MenuShown() const {
@@ -61,7 +46,6 @@ class WindowTest : public DeqFixture {
       if (m.visible) out << m.caption + (m.checked ? QStringLiteral("*") : QString());
     return out;
   }
-  static gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
   static void Type(FrmDynEq& w, Param p, int band, const QString& text) {
     w.Text(p, band)->setText(text);
     w.TextEnter(p, band);
@@ -77,7 +61,7 @@ class WindowTest : public DeqFixture {
 
 TEST_F(WindowTest, OpeningShowsTheFactoryUnitAndSendsNothing) {
   FrmDynEq& w = Open(1);
-  EXPECT_TRUE(Frames().empty());
+  EXPECT_TRUE(opening.empty());
   EXPECT_EQ(w.ShownUnit, 1);  // input B feeds DEQ2
   EXPECT_EQ(w.UCBtnAppDynEqByp()->CaptionText(), OnOffTexts[0]);  // mask 15: bypassed
   EXPECT_EQ(w.UCBtnAppDynEqByp()->myStatus, 0);

@@ -10,7 +10,7 @@
 #include "apps/dyneq/presets.h"
 #include "apps/dyneq/windows/frm_dyn_eq.h"
 #include "apps/dyneq/windows/install.h"
-#include "bands_fixture.h"
+#include "frm_dyn_eq_fixture.h"
 #include "blocks/common.h"
 #include "blocks/tool_windows.h"
 #include "ui/controls/number_box.h"
@@ -24,32 +24,17 @@ namespace {
 
 using namespace apps::dyneq;
 
-class PresetTest : public DeqFixture {
+class PresetTest : public DeqWindowFixture {
  protected:
   void SetUp() override {
-    DeqFixture::SetUp();
+    DeqWindowFixture::SetUp();
     ASSERT_TRUE(dir.isValid());
     programs::Hooks.AppFolder = [this] { return dir.path(); };
-    InstallDynEqWindow();
   }
   void TearDown() override {
     fileio::TestWriteFaults = {};
-    if (FrmDynEq::Instance()) {
-      FrmDynEq::Instance()->close();
-      delete FrmDynEq::Instance();
-    }
     programs::Hooks.AppFolder = nullptr;
-    editor::ResetEditorCalls();
-    blocks::ToolWindows = {};
-    DeqFixture::TearDown();
-  }
-  FrmDynEq& Open(int input) {
-    DynEqDevice = kSlot;
-    DynEqInput = std::int16_t(input);
-    editor::Calls.ShowDynEq();
-    DynEqOpen[kSlot] = -1;
-    Frames();
-    return *FrmDynEq::Instance();
+    DeqWindowFixture::TearDown();
   }
   QString Path(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
   static Bytes ReadFile(const QString& p) {
@@ -63,7 +48,6 @@ class PresetTest : public DeqFixture {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
   }
-  static gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
 
   QTemporaryDir dir;
 };

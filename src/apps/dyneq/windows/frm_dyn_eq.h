@@ -137,6 +137,7 @@ class FrmDynEq : public QWidget {
   void ShowEditorUnitButton(std::int16_t slot, int unit);
   void Send(std::int16_t b);
   void Reselect(int b);
+  void PopBandList(int b, int field, const QStringList& texts, int count, int kind, QWidget* list);
   void StoreParam(Param p, int b, int code);
   void AfterParam(Param p, int b, bool maxChanged);
   void ShowValueAgain(Param p, int b);

@@ -218,15 +218,20 @@ void FrmDynEq::UCBtnSingleBypClick(int b) {
   plot_->SetAllPosCursor(s);
 }
 
-void FrmDynEq::UCComboDEqModeClick(int b) {
-  if (b < 0 || b >= kBands) return;
+// A band's list on the shared menu: the first `count` texts, the band's code checked.
+void FrmDynEq::PopBandList(int b, int field, const QStringList& texts, int count, int kind, QWidget* list) {
   Reselect(b);
   if (!IsDeqSlot(DynEqDevice)) return;
-  const int mode = BandByte(Image(DynEqDevice), FMode, ShownUnit, b);
+  const int code = BandByte(Image(DynEqDevice), field, ShownUnit, b);
   MenuItems items{};
-  for (int i = 0; i < 4; ++i) items[std::size_t(i)] = {true, Entry(DynEqText.Modes, i), i == mode};
+  for (int i = 0; i < count; ++i) items[std::size_t(i)] = {true, Entry(texts, i), i == code};
   GenericMenuBand = std::int16_t(b);
-  ShowGenericMenu(items, 20, Below(comboMode_[std::size_t(b)]));
+  ShowGenericMenu(items, kind, Below(list));
+}
+
+void FrmDynEq::UCComboDEqModeClick(int b) {
+  // Modes 4 and 5 are never offered.
+  if (b >= 0 && b < kBands) PopBandList(b, FMode, DynEqText.Modes, 4, 20, comboMode_[std::size_t(b)]);
 }
 
 void FrmDynEq::DynEQItemSelected(int index) {
@@ -245,14 +250,7 @@ void FrmDynEq::DynEQItemSelected(int index) {
 }
 
 void FrmDynEq::UCComboQModeClick(int b) {
-  if (!IsPeaking(b)) return;
-  Reselect(b);
-  if (!IsDeqSlot(DynEqDevice)) return;
-  const int q = BandByte(Image(DynEqDevice), FQMode, ShownUnit, b);
-  MenuItems items{};
-  for (int i = 0; i < 3; ++i) items[std::size_t(i)] = {true, Entry(DynEqText.QModes, i), i == q};
-  GenericMenuBand = std::int16_t(b);
-  ShowGenericMenu(items, 22, Below(comboQMode_[std::size_t(b)]));
+  if (IsPeaking(b)) PopBandList(b, FQMode, DynEqText.QModes, 3, 22, comboQMode_[std::size_t(b)]);
 }
 
 void FrmDynEq::DynEQQModeItemSelected(int index) {
