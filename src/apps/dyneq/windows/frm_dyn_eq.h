@@ -129,6 +129,7 @@ class FrmDynEq : public QWidget {
   void ApplyTexts();
   void ConfigureBoost(std::int16_t slot, std::int16_t b, std::int16_t u);
   void ConfigureCut(std::int16_t slot, std::int16_t b, std::int16_t u);
+  void ConfigureSide(std::int16_t slot, std::int16_t b, std::int16_t u, bool cut);
   void ConfigureQBoost(std::int16_t slot, std::int16_t b, std::int16_t u);
   void ConfigureQCut(std::int16_t slot, std::int16_t b, std::int16_t u);
   void ShowQTexts(std::int16_t b, std::int16_t u, bool cutCalled);

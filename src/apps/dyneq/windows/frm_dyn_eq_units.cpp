@@ -296,48 +296,30 @@ void FrmDynEq::SetFrameEnabled(QFrame* f, bool on) {
   if (f->isEnabled() != on) f->setEnabled(on);
 }
 
-void FrmDynEq::ConfigureBoost(std::int16_t slot, std::int16_t b, std::int16_t u) {
-  const AppImage& a = Image(slot);
-  const bool on = HasBoost(BandByte(a, FMode, u, b));
-  const auto bi = std::size_t(b);
-  if (IsPeaking(b)) {
-    SetFrameEnabled(row_[PBoostMaxQ][bi], on);
-    SetFrameEnabled(row_[PBoostMinQ][bi], on);
-    ConfigureQBoost(slot, b, u);
-  }
-  SetFrameEnabled(row_[PMaxGain][bi], on);
-  SetFrameEnabled(row_[PBoostRatio][bi], on);
-  upDown_[PMaxGain][bi]->SetValues(std::int16_t(ValidGainCode(BandByte(a, FMaxGain, u, b))));
-  upDown_[PBoostRatio][bi]->SetValues(std::int16_t(ValidRatio(BandByte(a, FBoostRatio, u, b))));
-  if (on) {
-    text_[PMaxGain][bi]->setText(MaxGainText(BandByte(a, FMaxGain, u, b)));
-    text_[PBoostRatio][bi]->setText(BoostRatioText(BandByte(a, FBoostRatio, u, b)));
-  } else {
-    text_[PMaxGain][bi]->setText(QStringLiteral("--"));
-    text_[PBoostRatio][bi]->setText(QStringLiteral("--"));
-  }
-}
+void FrmDynEq::ConfigureBoost(std::int16_t slot, std::int16_t b, std::int16_t u) { ConfigureSide(slot, b, u, false); }
+void FrmDynEq::ConfigureCut(std::int16_t slot, std::int16_t b, std::int16_t u) { ConfigureSide(slot, b, u, true); }
 
-void FrmDynEq::ConfigureCut(std::int16_t slot, std::int16_t b, std::int16_t u) {
+// One side's rows enabled by the mode, its arrows set and its gain and ratio texts (or
+// "--" while the mode does not use the side); the Q routine of the side for bands 1..3.
+void FrmDynEq::ConfigureSide(std::int16_t slot, std::int16_t b, std::int16_t u, bool cut) {
   const AppImage& a = Image(slot);
-  const bool on = HasCut(BandByte(a, FMode, u, b));
+  const int mode = BandByte(a, FMode, u, b);
+  const bool on = cut ? HasCut(mode) : HasBoost(mode);
   const auto bi = std::size_t(b);
+  const Param gain = cut ? PMaxAtt : PMaxGain, ratio = cut ? PCutRatio : PBoostRatio;
   if (IsPeaking(b)) {
-    SetFrameEnabled(row_[PCutMaxQ][bi], on);
-    SetFrameEnabled(row_[PCutMinQ][bi], on);
-    ConfigureQCut(slot, b, u);
+    SetFrameEnabled(row_[cut ? PCutMaxQ : PBoostMaxQ][bi], on);
+    SetFrameEnabled(row_[cut ? PCutMinQ : PBoostMinQ][bi], on);
+    if (cut) ConfigureQCut(slot, b, u);
+    else ConfigureQBoost(slot, b, u);
   }
-  SetFrameEnabled(row_[PMaxAtt][bi], on);
-  SetFrameEnabled(row_[PCutRatio][bi], on);
-  upDown_[PMaxAtt][bi]->SetValues(std::int16_t(24 - ValidGainCode(BandByte(a, FMaxAtt, u, b))));
-  upDown_[PCutRatio][bi]->SetValues(std::int16_t(ValidRatio(BandByte(a, FCutRatio, u, b))));
-  if (on) {
-    text_[PMaxAtt][bi]->setText(MaxAttText(BandByte(a, FMaxAtt, u, b)));
-    text_[PCutRatio][bi]->setText(CutRatioText(BandByte(a, FCutRatio, u, b)));
-  } else {
-    text_[PMaxAtt][bi]->setText(QStringLiteral("--"));
-    text_[PCutRatio][bi]->setText(QStringLiteral("--"));
-  }
+  SetFrameEnabled(row_[gain][bi], on);
+  SetFrameEnabled(row_[ratio][bi], on);
+  const int g = BandByte(a, cut ? FMaxAtt : FMaxGain, u, b), r = BandByte(a, cut ? FCutRatio : FBoostRatio, u, b);
+  upDown_[gain][bi]->SetValues(std::int16_t(cut ? 24 - ValidGainCode(g) : ValidGainCode(g)));
+  upDown_[ratio][bi]->SetValues(std::int16_t(ValidRatio(r)));
+  text_[gain][bi]->setText(!on ? QStringLiteral("--") : cut ? MaxAttText(g) : MaxGainText(g));
+  text_[ratio][bi]->setText(!on ? QStringLiteral("--") : cut ? CutRatioText(r) : BoostRatioText(r));
 }
 
 void FrmDynEq::ConfigureQBoost(std::int16_t slot, std::int16_t b, std::int16_t u) {
