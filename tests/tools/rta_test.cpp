@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "gen_fixture.h"
+#include "link/transport/state.h"
 #include "tools/gen_rules.h"
 #include "tools/rta_rules.h"
 #include "tools/windows/frm_rta.h"
@@ -228,6 +229,14 @@ TEST_F(RtaTest, PollRunsWhileOpenHandsZerosOffLineAndStopsOnClose) {
   for (const Frame& f : polls) EXPECT_EQ(f.command, 38);
   EXPECT_EQ(RtaBandLevels[10], 11.0f);
   EXPECT_EQ(w.ReadOut->text(), "10 dBu");
+
+  // A send skipped while connected leaves the last reply in ReplyBuffer: zeros go in.
+  w.TimerRTA.stop();
+  SuppressSend = -1;
+  shell::RtaTick();
+  SuppressSend = 0;
+  EXPECT_EQ(RtaBandLevels[10], -500.0f);
+  EXPECT_TRUE(Sent().empty());
 
   Offline();
   shell::RtaTick();
