@@ -37,7 +37,9 @@ void GridTabFile::MakeRowControls(std::size_t i) {
   c.outline = outline;
   out_.Geometry(outline, 0, 0, 3225, 315);
   c.label = new QLabel(c.frame);
-  c.label->setStyleSheet(QStringLiteral("color: rgb(192,192,192); background: transparent;"));
+  QPalette pal = c.label->palette();
+  pal.setColor(QPalette::WindowText, QColor(192, 192, 192));
+  c.label->setPalette(pal);
   out_.Geometry(c.label, 330, 60, 2610, 225);
   c.check = new QLabel(c.frame);
   c.check->setCursor(Qt::PointingHandCursor);
@@ -71,6 +73,7 @@ void GridTabFile::InitGrid(std::int16_t nItemMax, bool tEditEnable) {
   const std::size_t n = std::size_t(std::max<std::int16_t>(nItemMax, 0)) + 1;
   rows_.assign(n, Row{});
   for (std::size_t i = ctl_.size(); i < n; ++i) MakeRowControls(i);
+  for (std::size_t i = n; i < ctl_.size(); ++i) out_.Visible(ctl_[i].frame, false);
   scroll_->InitUCvScroll(100, 0, 0, true, 200);
   rows_[0].used = true;
   out_.Text(ctl_[0].label, QString());
@@ -121,7 +124,7 @@ void GridTabFile::AddAllRowUsed(std::int16_t Item, const QString& strName, bool 
   // Rows skipped over are created unused, so every index has its controls.
   while (rows_.size() <= std::size_t(Item)) {
     rows_.push_back(Row{});
-    MakeRowControls(rows_.size() - 1);
+    if (ctl_.size() < rows_.size()) MakeRowControls(rows_.size() - 1);
   }
   Row& r = rows_[std::size_t(Item)];
   r = {strName, fCheck, true, RowEnabled, RowSelected};
@@ -132,8 +135,8 @@ void GridTabFile::AddAllRowUsed(std::int16_t Item, const QString& strName, bool 
 }
 
 void GridTabFile::RemoveAllRow() {
-  for (std::size_t i = 1; i < ctl_.size(); ++i) delete ctl_[i].frame;
-  ctl_.resize(1);
+  // The rows' controls stay for the next listing; only hidden.
+  for (std::size_t i = 1; i < ctl_.size(); ++i) out_.Visible(ctl_[i].frame, false);
   rows_.assign(1, Row{});
 }
 
@@ -195,7 +198,7 @@ bool GridTabFile::eventFilter(QObject* o, QEvent* e) {
   const bool dbl = e->type() == QEvent::MouseButtonDblClick;
   if (!press && !dbl) return QWidget::eventFilter(o, e);
   if (!editEnabled_) return true;
-  for (std::size_t i = 0; i < ctl_.size(); ++i) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (o == ctl_[i].label) {
       Select(std::int16_t(i), true);
       if (dbl) emit SendStoreFile(std::int16_t(i));
