@@ -16,5 +16,7 @@ void EngineAdapter::CorrMagnChanged(const audio::AeqParamCorrection& c) { e_.Cor
 void EngineAdapter::CorrPhaseChanged(const audio::AeqParamCorrection& c) { e_.CorrPhaseChanged(c); }
 void EngineAdapter::FirChanged(const audio::AeqParamFir& f) { e_.FirChanged(f); }
 void EngineAdapter::IirChanged(const audio::AeqParamIir& i) { e_.IirChanged(i); }
+void EngineAdapter::SetCorrectionKind(std::int32_t kind) { e_.setCorrectionKind(kind); }
+void EngineAdapter::SetMaxBoost(double db) { e_.setMaxBoost(db); }
 
 }  // namespace lab::params

@@ -23,6 +23,8 @@ class ParamEngine {
   virtual void CorrPhaseChanged(const audio::AeqParamCorrection& c) = 0;
   virtual void FirChanged(const audio::AeqParamFir& f) = 0;
   virtual void IirChanged(const audio::AeqParamIir& i) = 0;
+  virtual void SetCorrectionKind(std::int32_t) {}
+  virtual void SetMaxBoost(double) {}
 };
 
 // The engine the editor talks to (not owned); null: no engine.
@@ -42,6 +44,8 @@ class EngineAdapter : public ParamEngine {
   void CorrPhaseChanged(const audio::AeqParamCorrection& c) override;
   void FirChanged(const audio::AeqParamFir& f) override;
   void IirChanged(const audio::AeqParamIir& i) override;
+  void SetCorrectionKind(std::int32_t kind) override;
+  void SetMaxBoost(double db) override;
 
  private:
   audio::AeqEngine& e_;
