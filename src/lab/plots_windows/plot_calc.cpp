@@ -1,5 +1,7 @@
 #include "lab/plots_windows/plot_calc.h"
 
+#include "ui/plotcore/lines.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -608,7 +610,7 @@ void UCPlotCalcolate::PaintTrace(QPainter& p, int trace, std::span<const double>
   const auto s = Model.TraceScaleFor(trace);
   if (!s) return;
   const bool full = trace == 255 || top;
-  p.setPen(QPen(QColor::fromRgb(RgbToQRgb(full ? colour : DimColor(colour))), full ? 2 : 1));
+  const QRgb pen = RgbToQRgb(full ? colour : DimColor(colour));
   std::vector<double> converted;
   if (Model.ucPlotType == 0 && trace == 2) {
     // The cut window is 0..1: in dB, on the linear scale in hundredths as the other traces.
@@ -629,8 +631,15 @@ void UCPlotCalcolate::PaintTrace(QPainter& p, int trace, std::span<const double>
   static_assert(sizeof(PlotPoint) == sizeof(std::int32_t) * 2);
   std::vector<QPoint> q(pts.size());
   for (std::size_t i = 0; i < pts.size(); ++i) q[i] = QPoint(pts[i].x, pts[i].y);
-  if (q.size() == 1) p.drawPoint(q[0]);
-  else p.drawPolyline(q.data(), int(q.size()));
+  // Straight into the kept image: the painter's wide-pen and span drawing cost most of a
+  // redraw. A two-pixel trace is three one-pixel passes.
+  auto* img = dynamic_cast<QImage*>(p.device());
+  if (!img) return;
+  plotcore::DrawPolyline(*img, q, pen | 0xFF000000u);
+  if (full) {
+    plotcore::DrawPolyline(*img, q, pen | 0xFF000000u, 1, 0);
+    plotcore::DrawPolyline(*img, q, pen | 0xFF000000u, 0, 1);
+  }
 }
 
 void UCPlotCalcolate::ShowScaleFrames() {
