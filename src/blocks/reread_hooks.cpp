@@ -74,7 +74,7 @@ void InstallToolWindows(devices::AutoUpdateHooks& h) {
     switch (w) {
       case ToolWindow::Generator: Call(ToolWindows.RefreshFrmNoiseGen, slot); break;
       case ToolWindow::Rta: Call(ToolWindows.RefreshFrmRTA, slot); break;
-      case ToolWindow::DynEq: Call(ToolWindows.InitFormDynEQ, slot); break;
+      case ToolWindow::DynEq: Call(ToolWindows.RefreshFormDynEQ, slot); break;
     }
   };
   h.RefreshRtaAvgItemSelected = [](int exponent) { Call(ToolWindows.RefreshRtaAvgItemSelected, exponent); };

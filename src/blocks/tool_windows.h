@@ -17,6 +17,9 @@ struct ToolWindowCalls {
   // The analyser's averaging list shows the exponent (plug-in byte 87).
   std::function<void(int exponent)> RefreshRtaAvgItemSelected;
   std::function<void(std::int16_t slot)> InitFormDynEQ;
+  // Reloads the dynamic-EQ window's texts, demo state and shown unit from the image (after
+  // an automatic re-read took over changed plug-in bytes).
+  std::function<void(std::int16_t slot)> RefreshFormDynEQ;
   std::function<void(std::int16_t slot)> CloseRtaWindow;
   std::function<void(std::int16_t slot)> CloseDynEqWindow;
   // The dynamic-EQ window shows a unit's new bypass bit for the input.

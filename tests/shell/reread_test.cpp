@@ -109,7 +109,8 @@ class RereadTest : public ShellFixture {
     t.CloseDynEqWindow = [note](std::int16_t) { note(QStringLiteral("close dyneq")); };
     t.RefreshFrmNoiseGen = [note](std::int16_t) { note(QStringLiteral("reload generator")); };
     t.RefreshFrmRTA = [note](std::int16_t) { note(QStringLiteral("reload rta")); };
-    t.InitFormDynEQ = [note](std::int16_t) { note(QStringLiteral("reload dyneq")); };
+    t.InitFormDynEQ = [note](std::int16_t) { note(QStringLiteral("init dyneq")); };
+    t.RefreshFormDynEQ = [note](std::int16_t) { note(QStringLiteral("reload dyneq")); };
     t.RefreshRtaAvgItemSelected = [note](int n) { note(QStringLiteral("averages %1").arg(n)); };
     h.ShowUpdatingLabel = [note](bool on) { note(QStringLiteral("label %1").arg(on)); };
   }

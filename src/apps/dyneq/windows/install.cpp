@@ -44,6 +44,7 @@ void InstallDynEqWindow() {
   shell::Hooks.RefreshFormDynEQ = [](std::int16_t slot) {
     if (FrmDynEq* w = FrmDynEq::Instance()) w->RefreshFormDynEQ(slot);
   };
+  blocks::ToolWindows.RefreshFormDynEQ = shell::Hooks.RefreshFormDynEQ;
   shell::MeterCalls.PrintDynEqMeters = [](const std::array<std::uint8_t, 24>& bytes) {
     if (FrmDynEq* w = FrmDynEq::Instance()) w->Parts().PrintDynEqMeters(bytes);
   };
