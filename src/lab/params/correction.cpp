@@ -392,6 +392,13 @@ void OnSendCorrVal(int plot, std::int16_t index, double f1, double f2) {
   SetFocusCorrOnPlots(index, plot);
 }
 
+void ToggleAutoBands(std::int16_t index) {
+  if (index < 0 || index > 1) return;
+  Corr(index).AutoBands = !Corr(index).AutoBands;
+  Changed();
+  CorrToEngine(index);
+}
+
 // ---- IIR -------------------------------------------------------------------------------
 
 void SetLimitNrIIR() {
