@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "link/plugin/state.h"
+
 class QWidget;
 
 // The signal generator's EQ response in dB on FreqGrid; all 0 while its EQ is bypassed.
@@ -22,14 +24,8 @@ extern std::array<std::int16_t, 12> ViewAllShown;
 // The analyser's 61 band levels in dBu; -500 at or below -49 dBu, -200 not yet measured.
 extern std::array<float, 61> RtaBandLevels;
 
-// The dynamic-EQ window's curves on FreqGrid (dB): per unit the sums of the five bands
-// at maximum boost and at maximum cut, per unit and curve k the band curves (k = 2b
-// boost, 2b + 1 cut), the live band curves and their sum of the unit on view.
-extern std::array<std::vector<float>, 4> DynEqBoostSum;
-extern std::array<std::vector<float>, 4> DynEqCutSum;
-extern std::array<std::array<std::vector<float>, 10>, 4> DynEqBandCurves;
-extern std::array<std::vector<float>, 5> DynEqLiveCurves;
-extern std::vector<float> DynEqLiveSum;
+// The dynamic-EQ window's curves (DynEqBoostSum .. DynEqLiveSum) are in link/plugin/state.h,
+// beside the image they are computed from.
 // Tick states of the plot's trace rows: [0] OVERALL, [1] FILL AREA.
 extern std::array<std::int16_t, 2> DynEqTraceFlags;
 // 5: every band's handles and the summed curves; 0..4: that band alone.

@@ -8,7 +8,7 @@
 #include "apps/dyneq/gain_computer.h"
 #include "apps/dyneq/traces.h"
 #include "filters/biquad.h"
-#include "plots/state.h"
+#include "link/plugin/state.h"
 #include "tables/grids.h"
 
 namespace apps::dyneq {

@@ -8,7 +8,7 @@
 #include "filters/section_response.h"
 #include "link/plugin/deq_band_setting.h"
 #include "link/plugin/state.h"
-#include "plots/state.h"
+#include "link/plugin/state.h"
 #include "tables/grids.h"
 
 namespace apps::dyneq {

@@ -1,5 +1,10 @@
 #include "link/plugin/state.h"
 
+std::array<std::vector<float>, 4> DynEqBoostSum;
+std::array<std::vector<float>, 4> DynEqCutSum;
+std::array<std::array<std::vector<float>, 10>, 4> DynEqBandCurves;
+std::array<std::vector<float>, 5> DynEqLiveCurves;
+std::vector<float> DynEqLiveSum;
 std::array<AppImage, image::kSlotCount> AppTable{};
 AppImage AppSpare{};
 AppImage AppScratch{};

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "link/image/state.h"
 #include "link/plugin/app_image.h"
@@ -18,6 +19,15 @@ struct AppFirPairEntry {
 
   bool operator==(const AppFirPairEntry&) const = default;
 };
+
+// The dynamic-EQ window's curves on FreqGrid (dB): per unit the sums of the five bands
+// at maximum boost and at maximum cut, per unit and curve k the band curves (k = 2b
+// boost, 2b + 1 cut), the live band curves and their sum of the unit on view.
+extern std::array<std::vector<float>, 4> DynEqBoostSum;
+extern std::array<std::vector<float>, 4> DynEqCutSum;
+extern std::array<std::array<std::vector<float>, 10>, 4> DynEqBandCurves;
+extern std::array<std::vector<float>, 5> DynEqLiveCurves;
+extern std::vector<float> DynEqLiveSum;
 
 extern std::array<AppImage, image::kSlotCount> AppTable;
 // A head read for comparison, or the FIR-pair head of a stored program.
