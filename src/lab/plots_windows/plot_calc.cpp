@@ -661,6 +661,9 @@ void UCPlotCalcolate::RedrawPlot() {
   clock.start();
   if (!Model.ucPlotEnabled) {
     SetVisible(UCSelTrace1, false);
+    // Nothing is laid out yet: axis captions would stand on one another at the corner.
+    for (QLabel* l : LabelX) SetVisible(l, false);
+    for (QLabel* l : LabelY) SetVisible(l, false);
     return;
   }
   const int W = Pic->width(), H = Pic->height();
