@@ -1,5 +1,8 @@
 #include "lab/params_windows/install.h"
 
+#include "lab/params_windows/corr_panel.h"
+#include "lab/params_windows/device.h"
+
 #include <QAction>
 #include <QMenu>
 #include <memory>
@@ -181,6 +184,7 @@ void InstallParams(audio::AeqEngine* engine) {
   lab::Hooks.SetAeqMode = [](std::int32_t m) { AeqSettings.AeqMode = m; };
   lab::Hooks.CorrectionKind = [] { return AeqSettings.CorrectionKind; };
   if (engine) lab::Hooks.SetEngineMode = [engine](std::int32_t m) { engine->setAeqMode(m); };
+  InstallCorrection(engine);
 }
 
 void AttachParamPanels(FrmWizPellix& w) {
@@ -237,9 +241,11 @@ void AttachParamPanels(FrmWizPellix& w) {
         [kind](std::int16_t i, const QString& a, const QString& b, const QString& c) { OnSmoothCurveChanged(kind, i, a, b, c); },
         [kind](std::int16_t i) { OnSmoothItemSelect(kind, i); }, [kind] { OnSmoothAddRow(kind); },
         [kind] { OnSmoothRemoveRow(kind); }, LayoutSmoothPanel);
+  AttachCorrPanel(w);
 }
 
 void DetachParamPanels() {
+  DetachCorrPanel();
   g_window = nullptr;
   Views = {};
   g_plots = {};

@@ -74,6 +74,9 @@ class Shape : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, rounded_);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // An editor that lights the shape sets these two properties.
+    if (const QVariant v = property("fillColour"); v.isValid()) fill_ = v.value<QColor>();
+    if (const QVariant v = property("borderColour"); v.isValid()) border_ = v.value<QColor>();
     if (rounded_) {
       ui::controls::DrawRoundedBox(p, r, fill_.value_or(Qt::transparent), border_);
     } else {

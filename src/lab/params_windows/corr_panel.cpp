@@ -1,0 +1,221 @@
+// The ZOV panel of the computation page wired to the correction editor: clicks, keys and
+// arrows reach the handlers, the panel record is shown after each.
+
+#include "lab/params_windows/corr_panel.h"
+
+#include <QLineEdit>
+
+#include "lab/params/correction.h"
+#include "lab/params/load_edit.h"
+#include "lab/plots_windows/plot_calc.h"
+#include "lab/shell/form.h"
+#include "lab/shell/layout.h"
+#include "lab/shell/state.h"
+#include "lab/shell_windows/click_label.h"
+#include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab/shell_windows/lab_pictures.h"
+#include "lab/shell_windows/lab_text_box.h"
+#include "ui/controls/uc_button.h"
+#include "ui/controls/uc_up_down.h"
+#include "ui/language/language.h"
+
+namespace lab::params::windows {
+
+namespace {
+
+FrmWizPellix* g_w = nullptr;
+
+template <typename T>
+T* C(const char* name, int index = -1) {
+  return g_w ? g_w->ControlAs<T>(name, index) : nullptr;
+}
+
+QColor Colour(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+void TextColour(QWidget* w, Rgb c) {
+  if (!w) return;
+  QPalette pal = w->palette();
+  if (pal.color(QPalette::WindowText) == Colour(c)) return;
+  pal.setColor(QPalette::WindowText, Colour(c));
+  w->setPalette(pal);
+}
+
+// The shapes paint from these two properties.
+void PaintShape(QWidget* w, const ShapeView& s) {
+  if (!w) return;
+  w->setProperty("fillColour", Colour(s.Fill));
+  w->setProperty("borderColour", Colour(s.Border));
+  w->update();
+}
+
+void ShowCheck(const char* image, const char* label, int index, const CheckView& v) {
+  if (auto* img = C<QLabel>(image, index)) {
+    img->setPixmap(lab::windows::CheckPicture(v.Ticked, img->height()));
+    img->setEnabled(v.Enabled);
+  }
+  if (auto* l = C<QLabel>(label, index)) {
+    TextColour(l, v.Caption);
+    l->setEnabled(v.Enabled);
+  }
+}
+
+void SetText(const char* name, int index, const QString& t) {
+  if (auto* b = C<QLineEdit>(name, index); b && b->text() != t) b->setText(t);
+}
+
+void ReadBoxes() {
+  auto read = [](const char* name, int index, QString& into) {
+    if (auto* b = C<QLineEdit>(name, index)) into = b->text();
+  };
+  read("TextBoost", -1, CorrPanel.TextBoost);
+  read("TextTaps", -1, CorrPanel.TextTaps);
+  read("TextLatency", -1, CorrPanel.TextLatency);
+  for (int i = 0; i < 4; ++i) read("TextFreqMinMax", i, CorrPanel.TextFreqMinMax[std::size_t(i)]);
+  read("TextnFilterIIR", -1, CorrPanel.TextIirCount);
+}
+
+template <typename F>
+auto Wrap(F f) {
+  return [f](auto&&... a) {
+    ReadBoxes();
+    f(std::forward<decltype(a)>(a)...);
+    ShowCorrPanel();
+  };
+}
+
+template <typename F>
+void OnClick(const char* name, int index, F f) {
+  if (auto* l = C<lab::windows::ClickLabel>(name, index))
+    QObject::connect(l, &lab::windows::ClickLabel::clicked, l, Wrap(f));
+}
+
+template <typename F>
+void OnEnter(const char* name, int index, F f) {
+  if (auto* b = C<lab::windows::LabTextBox>(name, index))
+    QObject::connect(b, &lab::windows::LabTextBox::Entered, b, Wrap(f));
+}
+
+lab::plots::windows::UCPlotCalcolate* Plot(int i) { return C<lab::plots::windows::UCPlotCalcolate>("UCPlot1", i); }
+
+bool g_showing = false;
+
+}  // namespace
+
+void ShowCorrPanel() {
+  if (!g_w || g_showing) return;
+  g_showing = true;
+  const CorrPanelView& v = CorrPanel;
+  for (int i = 0; i < 3; ++i) PaintShape(g_w->Control("ShapeSelCorr", i), v.KindShapes[std::size_t(i)]);
+  for (int i = 0; i < 2; ++i) ShowCheck("ImgOptionCorr", "LabelOptionCorr", i, v.OptionCorr[std::size_t(i)]);
+  SetText("TextBoost", -1, v.TextBoost);
+  if (auto* u = C<UCUpDown>("UCUpDownBoost")) u->SetValues(v.UpDownBoost);
+  SetText("TextTaps", -1, v.TextTaps);
+  SetText("TextLatency", -1, v.TextLatency);
+  PaintShape(g_w->Control("ShapeAutoLatency"), v.AutoLatencyShape);
+  ShowCheck("ImgCheckMinPhase", "LabelCheckMinPhase", -1, v.MinPhase);
+  ShowCheck("ImgCheckLinearPhase", "LabelCheckLinearPhase", -1, v.LinearPhase);
+  ShowCheck("ImgCheckMinLatency", "LabelCheckMinLatency", -1, v.MinLatency);
+  ShowCheck("ImgCheckMinError", "LabelCheckMinError", -1, v.MinError);
+  const QString show = GetLangText(QStringLiteral("StrMainBtn_5")), enable = GetLangText(QStringLiteral("StrENABLE"));
+  for (int i = 0; i < 2; ++i) {
+    if (auto* b = C<UCButton>("UCLabelShow", i)) b->eStatus(v.ShowStatus[std::size_t(i)], show);
+    if (auto* b = C<UCButton>("UCLabelAutoFreq", i)) b->eStatus(v.AutoFreqStatus[std::size_t(i)], enable);
+  }
+  for (int i = 0; i < 4; ++i) SetText("TextFreqMinMax", i, v.TextFreqMinMax[std::size_t(i)]);
+  SetText("TextnFilterIIR", -1, v.TextIirCount);
+  if (auto* u = C<UCUpDown>("UCUpDownnFilterIIR")) u->SetValues(v.UpDownIirCount);
+  ShowCheck("ImgOptionIIR", "LabelOptionIIR", -1, v.ResetUnused);
+
+  // The frames stack in this order below the MAGN/PHASE options.
+  LabForm& f = *g_w;
+  float top = f.Get({"FrameMagn"}, Prop::Top);
+  const std::pair<const char*, bool> frames[] = {
+      {"FrameMagn", v.FrameMagn}, {"FramePhase", v.FramePhase}, {"FrameFir", v.FrameFir}, {"FrameIir", v.FrameIir}};
+  for (const auto& [name, on] : frames) {
+    Show(f, {name}, on);
+    if (!on) continue;
+    Put(f, {name}, Prop::Top, top);
+    top += f.Get({name}, Prop::Height);
+  }
+  Show(f, {"ImgOptionIIR"}, v.IirOptionVisible);
+  Show(f, {"LabelOptionIIR"}, v.IirOptionVisible);
+  // The panel opens to the last frame shown.
+  const float height = top + 100;
+  if (ParamPanels[4].OpenHeight != height) {
+    SetupParamPanel(f, 4, ParamPanels[4].State, true, PanelWidth, 240, height, 0, GetLangText(QStringLiteral("StrAEQ")));
+    LayoutParamPanels(f);
+  }
+  g_showing = false;
+}
+
+void AttachCorrPanel(FrmWizPellix& w) {
+  g_w = &w;
+  CorrPlots.Changed = ShowCorrPanel;
+  CorrPlots.SetPlotEnabled = [](int p) {
+    if (auto* pl = Plot(p)) pl->setUcPlotEnabled(true);
+  };
+  CorrPlots.SetFocusCorr = [](int p, int c) {
+    if (auto* pl = Plot(p)) c == 0 ? pl->SetFocusCorrMagn() : pl->SetFocusCorrPhase();
+  };
+  CorrPlots.ShowCorrHandles = [](int p, int c) {
+    if (auto* pl = Plot(p)) c == 0 ? pl->ShowCursorAeqCorrCur() : pl->ShowCursorAeqCorrCurPhase();
+  };
+  CorrPlots.ShowTargetCursor = [](int p, bool on) {
+    if (auto* pl = Plot(p)) pl->setUcShowCursor(on);
+  };
+  CorrPlots.TargetAndPostCursorsShown = [](int p) {
+    auto* pl = Plot(p);
+    return pl && pl->ucShowCursor && pl->ucShowCursorPost;
+  };
+  LoadEditHooks.IrNameInUse = [] {
+    auto* l = C<QLabel>("LabelImportExportIR");
+    return l ? l->text() : QString();
+  };
+  LoadEditHooks.SetIrNameInUse = [](const QString& name) {
+    if (auto* l = C<QLabel>("LabelImportExportIR")) l->setText(name), l->setToolTip(name);
+  };
+  LoadEditHooks.AEQModeItemSelected = [](std::int16_t m) {
+    if (g_w) g_w->AEQModeItemSelected(m);
+  };
+
+  for (int i = 0; i < 3; ++i) OnClick("LabelSelCorr", i, [i] { LabelSelCorr_Click(std::int16_t(i)); });
+  for (int i = 0; i < 2; ++i) {
+    OnClick("ImgOptionCorr", i, [i] { ToggleCorrOption(std::int16_t(i)); });
+    OnClick("LabelOptionCorr", i, [i] { ToggleCorrOption(std::int16_t(i)); });
+    if (auto* b = C<UCButton>("UCLabelShow", i))
+      QObject::connect(b, &UCButton::Click, b, Wrap([i] { OnCorrShowClick(std::int16_t(i)); }));
+    if (auto* b = C<UCButton>("UCLabelAutoFreq", i))
+      QObject::connect(b, &UCButton::Click, b, Wrap([i] { ToggleAutoRange(std::int16_t(i)); }));
+  }
+  for (int i = 0; i < 4; ++i) OnEnter("TextFreqMinMax", i, [i] { OnFreqEnter(std::int16_t(i)); });
+  OnEnter("TextBoost", -1, [] { OnBoostEnter(); });
+  OnEnter("TextTaps", -1, [] { OnTapsEnter(); });
+  OnEnter("TextLatency", -1, [] { OnLatencyEnter(); });
+  OnEnter("TextnFilterIIR", -1, [] { OnIirCountEnter(); });
+  if (auto* u = C<UCUpDown>("UCUpDownBoost"))
+    QObject::connect(u, &UCUpDown::UpDownClick, u, Wrap([](std::int16_t, std::int16_t v) { OnBoostUpDown(v); }));
+  if (auto* u = C<UCUpDown>("UCUpDownnFilterIIR"))
+    QObject::connect(u, &UCUpDown::UpDownClick, u, Wrap([](std::int16_t, std::int16_t v) { OnIirUpDown(v); }));
+  OnClick("LabelAutoLatency", -1, [] { LabelAutoLatency_Click(); });
+  // A check picture and its caption act alike; the handlers refuse what may not change.
+  const std::pair<const char*, void (*)()> checks[] = {{"MinPhase", ToggleMinPhase},
+                                                        {"LinearPhase", ToggleLinearPhase},
+                                                        {"MinLatency", ToggleMinLatency},
+                                                        {"MinError", ToggleMinError}};
+  for (const auto& [name, f] : checks) {
+    const QByteArray img = "ImgCheck" + QByteArray(name), label = "LabelCheck" + QByteArray(name);
+    OnClick(img.constData(), -1, f);
+    OnClick(label.constData(), -1, f);
+  }
+  OnClick("ImgOptionIIR", -1, [] { ToggleResetUnusedIir(); });
+  OnClick("LabelOptionIIR", -1, [] { ToggleResetUnusedIir(); });
+  // The plots' range-line drags reach OnSendCorrVal once their handle set raises them.
+  ShowCorrPanel();
+}
+
+void DetachCorrPanel() {
+  g_w = nullptr;
+  CorrPlots = {};
+}
+
+}  // namespace lab::params::windows
