@@ -1,6 +1,7 @@
 #include "plots/plot_widget.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -273,13 +274,21 @@ void PlotWidget::paintEvent(QPaintEvent*) {
     const QRectF r(l.left, l.top, i < 13 ? kValueLabelWidth : 60, kValueLabelHeight);
     p.drawText(r, (i < 13 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, l.text);
   }
+  // Each mark centred on its place and kept whole inside the widget; where marks near the
+  // end of the axis would run into each other, the one nearer the end is kept.
+  std::vector<std::pair<QRectF, QString>> marks;
   for (const AxisLabel& l : engine_.xLabels) {
     if (!l.visible) continue;
-    // Centred on its mark; a mark at either end of the axis is kept whole inside the widget.
-    const double w = std::max<double>(kFreqLabelWidth, p.fontMetrics().horizontalAdvance(l.text) + 2);
+    const double w = std::max<double>(kFreqLabelWidth, p.fontMetrics().horizontalAdvance(l.text) + 4);
     const double centre = l.left + kFreqLabelWidth / 2.0;
     const double left = std::clamp<double>(centre - w / 2, 0, std::max<double>(0, width() - w));
-    p.drawText(QRectF(left, l.top, w, kFreqLabelHeight), Qt::AlignCenter, l.text);
+    marks.push_back({QRectF(left, l.top, w, kFreqLabelHeight), l.text});
+  }
+  double limit = width() + 1.0;
+  for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+    if (it->first.right() > limit) continue;
+    p.drawText(it->first, Qt::AlignCenter, it->second);
+    limit = it->first.left();
   }
   if (engine_.Variant().hasPhaseView) {
     const QRect r = PlotTypeRect();
