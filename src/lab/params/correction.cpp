@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "lab/params/bands.h"
 #include "lab/params/channel_kind.h"
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
@@ -392,13 +393,6 @@ void OnSendCorrVal(int plot, std::int16_t index, double f1, double f2) {
   SetFocusCorrOnPlots(index, plot);
 }
 
-void ToggleAutoBands(std::int16_t index) {
-  if (index < 0 || index > 1) return;
-  Corr(index).AutoBands = !Corr(index).AutoBands;
-  Changed();
-  CorrToEngine(index);
-}
-
 // ---- IIR -------------------------------------------------------------------------------
 
 void SetLimitNrIIR() {
@@ -507,6 +501,7 @@ void ShowStartIirOptions() {
 }
 
 void InstallCorrectionStartSteps() {
+  StartHooks.FillCorrectionGrids = FillCorrectionGrids;
   StartHooks.ShowModeAndBoost = ShowStartBoost;
   StartHooks.ShowCorrectionKind = ShowStartCorrectionKind;
   StartHooks.ShowFirAndRanges = ShowStartFirAndRanges;

@@ -104,8 +104,6 @@ void ToggleAutoRange(std::int16_t index);
 void SetFocusCorrOnPlots(std::int16_t index, int except = -1);
 void OnFreqEnter(std::int16_t box);
 void OnSendCorrVal(int plot, std::int16_t index, double f1, double f2);
-// The AUTO button of a band grid: inverts the correction's AutoBands and hands it over.
-void ToggleAutoBands(std::int16_t index);
 
 // ---- IIR ----
 void SetLimitNrIIR();

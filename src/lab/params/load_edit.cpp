@@ -3,6 +3,7 @@
 
 #include "lab/params/load_edit.h"
 
+#include "lab/params/bands.h"
 #include "lab/params/correction.h"
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
@@ -112,7 +113,7 @@ void LoadCorrection(int index, const CorrectionRecord& r, audio::AeqParamCorrect
     c.AddBand(i).Bandwidth = r.Bands[std::size_t(i)].Bandwidth;
   }
   c.AutoBands = !c.AutoBands;
-  ToggleAutoBands(std::int16_t(index));
+  OnCorrAuto(index);
 }
 
 }  // namespace
