@@ -22,6 +22,10 @@ class BandsTest : public ParamsFixture {
     FillCorrectionGrids();
     Log.clear();
   }
+  void TearDown() override {
+    Bands = {};
+    ParamsFixture::TearDown();
+  }
   static void Commit(std::int16_t i, const char* f, const char* bw, const char* pc) {
     OnCorrCurveChanged(0, i, f, bw, pc);
   }

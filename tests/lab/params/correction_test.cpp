@@ -4,6 +4,7 @@
 #include "lab/params/correction.h"
 
 #include "fixture.h"
+#include "lab/params/bands.h"
 #include "lab/shell/upload.h"
 
 using namespace lab::params;
@@ -24,6 +25,7 @@ class CorrectionTest : public ParamsFixture {
     ParamsFixture::SetUp();
     gAeq = &engine;
     CorrPanel = {};
+    Bands = {};
     CorrPlots = {};
     MaxFirLatency = FirLatencyLimit(512);
     ResetUnusedFilters = 0;

@@ -4,6 +4,7 @@
 #include "lab/params/load_edit.h"
 
 #include "fixture.h"
+#include "lab/params/bands.h"
 #include "lab/params/correction.h"
 #include "lab/shell/upload.h"
 
@@ -26,6 +27,7 @@ class LoadEditTest : public ParamsFixture {
     ParamsFixture::SetUp();
     gAeq = &engine;
     CorrPanel = {};
+    Bands = {};
     LoadEditHooks = {};
     LoadEditHooks.IrNameInUse = [this] { return inUse; };
     LoadEditHooks.SetIrNameInUse = [this](const QString& n) { inUse = n; };
