@@ -136,6 +136,19 @@ void FillCorrectionGrids() {
     }
     if (Bands.SetAutoButton) Bands.SetAutoButton(side);
   }
+  // The IIR grid right after the band grids.
+  GridSetup g;
+  g.ItemMax = kIirAeqMaxRow;
+  g.Titles = {GetLangText(QStringLiteral("StrFREQuc")), GetLangText(QStringLiteral("StrGAIN")), QStringLiteral("Q")};
+  g.Buttons = 0;
+  g.Max = {20000, 15, 120};
+  g.Min = {20, -15, 0.4};
+  const QString filter = GetLangText(QStringLiteral("StrFilterlc")) + QLatin1Char(' ');
+  g.ToolTips = {filter + GetLangText(QStringLiteral("StrFrequencylc")) + QStringLiteral(" [Hz]"),
+                filter + GetLangText(QStringLiteral("StrGainlc")) + QStringLiteral(" [dB]"), filter + QStringLiteral("Q")};
+  g.EditEnable = false;
+  if (Bands.IirGrid) Bands.IirGrid->InitGrid(g);
+  IirAeqBands = MakeRowList(kIirAeqMaxRow);
 }
 
 void FillCorrGrid(int side) {

@@ -22,6 +22,7 @@ extern std::array<bool, 2> CorrDragActive;
 struct BandCalls {
   // The band grids (GridAEQMagn, GridAEQPhase); null: none shown.
   std::array<EditGrid*, 2> Grids{};
+  EditGrid* IirGrid = nullptr;  // GridIIRAeq: the engine's IIR filters, read only
   // Removes row `index` of a band list, moving the later rows up, rebuilding the grid.
   std::function<void(int side, GridRowList& list, std::int16_t index, GridTable* table)> RemoveRow;
   // The plots' band handles.

@@ -5,6 +5,9 @@
 
 #include <QLineEdit>
 
+#include "lab/files/row_lists.h"
+#include "lab/files_windows/grid_tab.h"
+#include "lab/params/bands.h"
 #include "lab/params/correction.h"
 #include "lab/params/load_edit.h"
 #include "lab/plots_windows/plot_calc.h"
@@ -126,17 +129,30 @@ void ShowCorrPanel() {
   if (auto* u = C<UCUpDown>("UCUpDownnFilterIIR")) u->SetValues(v.UpDownIirCount);
   ShowCheck("ImgOptionIIR", "LabelOptionIIR", -1, v.ResetUnused);
 
-  // The frames stack in this order below the MAGN/PHASE options.
+  // The frames stack in this order below the MAGN/PHASE options; a band frame ends with
+  // its SHOW button right under its grid.
   LabForm& f = *g_w;
-  float top = f.Get({"FrameMagn"}, Prop::Top);
-  const std::pair<const char*, bool> frames[] = {
-      {"FrameMagn", v.FrameMagn}, {"FramePhase", v.FramePhase}, {"FrameFir", v.FrameFir}, {"FrameIir", v.FrameIir}};
-  for (const auto& [name, on] : frames) {
+  const auto bottom = [&f](Ctl c) { return f.Get(c, Prop::Top) + f.Get(c, Prop::Height); };
+  float y = bottom({"LabelOptionCorr", 0});
+  for (int side = 0; side < 2; ++side) {
+    const Ctl frame{side == 0 ? "FrameMagn" : "FramePhase"}, show{"UCLabelShow", side},
+        grid{side == 0 ? "GridAEQMagn" : "GridAEQPhase"};
+    const bool on = side == 0 ? v.FrameMagn : v.FramePhase;
+    Show(f, frame, on);
+    if (!on) continue;
+    Put(f, frame, Prop::Top, y + 100);
+    Put(f, show, Prop::Top, bottom(grid));
+    Put(f, frame, Prop::Height, bottom(show) + (side == 1 ? 20 : 0));
+    y = bottom(frame) + 100;
+  }
+  for (const char* name : {"FrameFir", "FrameIir"}) {
+    const bool on = name[5] == 'F' ? v.FrameFir : v.FrameIir;
     Show(f, {name}, on);
     if (!on) continue;
-    Put(f, {name}, Prop::Top, top);
-    top += f.Get({name}, Prop::Height);
+    Put(f, {name}, Prop::Top, y + 100);
+    y = bottom({name});
   }
+  const float top = y;
   Show(f, {"ImgOptionIIR"}, v.IirOptionVisible);
   Show(f, {"LabelOptionIIR"}, v.IirOptionVisible);
   // The panel opens to the last frame shown.
@@ -209,12 +225,40 @@ void AttachCorrPanel(FrmWizPellix& w) {
   }
   OnClick("ImgOptionIIR", -1, [] { ToggleResetUnusedIir(); });
   OnClick("LabelOptionIIR", -1, [] { ToggleResetUnusedIir(); });
+  for (int side = 0; side < 2; ++side) {
+    auto* grid = dynamic_cast<GridTab*>(w.Control(side == 0 ? "GridAEQMagn" : "GridAEQPhase"));
+    Bands.Grids[std::size_t(side)] = grid;
+    if (!grid) continue;
+    QObject::connect(grid, &GridTab::CurveChanged, grid,
+                     Wrap([side](std::int16_t i, const QString& a, const QString& b, const QString& c) {
+                       OnCorrCurveChanged(side, i, a, b, c);
+                     }));
+    QObject::connect(grid, &GridTab::SendItemSelect, grid, Wrap([side](std::int16_t i) { OnCorrItemSelect(side, i); }));
+    QObject::connect(grid, &GridTab::SendAddRow, grid, Wrap([side] { OnCorrAddRow(side); }));
+    QObject::connect(grid, &GridTab::SendRemoveRow, grid, Wrap([side] { OnCorrRemoveRow(side); }));
+    QObject::connect(grid, &GridTab::SendAutoCorr, grid, Wrap([side] { OnCorrAuto(side); }));
+    QObject::connect(grid, &GridTab::AutoSizeGrid, grid, Wrap([] { LayoutCorrPanel(); }));
+  }
+  Bands.IirGrid = dynamic_cast<GridTab*>(w.Control("GridIIRAeq"));
+  if (auto* g = dynamic_cast<GridTab*>(Bands.IirGrid))
+    QObject::connect(g, &GridTab::AutoSizeGrid, g, Wrap([] { LayoutCorrPanel(); }));
+  Bands.SetAutoButton = [](int side) {
+    if (auto* g = dynamic_cast<GridTab*>(Bands.Grids[std::size_t(side)]))
+      g->BtnAutoCorr(side == 0 ? MagnCorrParams.AutoBands : PhaseCorrParams.AutoBands);
+  };
+  Bands.RemoveRow = [](int side, GridRowList& l, std::int16_t i, GridTable* t) {
+    if (side == 0)
+      lab::files::RemoveAeqMagnRow(l, i, t);
+    else
+      lab::files::RemoveAeqPhaseRow(l, i, t);
+  };
   // The plots' range-line drags reach OnSendCorrVal once their handle set raises them.
   ShowCorrPanel();
 }
 
 void DetachCorrPanel() {
   g_w = nullptr;
+  Bands = {};
   CorrPlots = {};
 }
 
