@@ -3,6 +3,7 @@
 // model 9 (4 inputs, 8 outputs) running the analyser plug-in, its generator and analyser
 // records at the factory values in the image, language tables loaded, the editor open.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -121,7 +122,9 @@ class GenFixture : public link_testing::LinkFixture {
     std::vector<Frame> out;
     for (const emulator::FrameRecord& f : emu.Frames()) {
       const std::uint8_t* b = f.Frame();
-      out.push_back({f.Command(), Bytes(b + 4, b + 12)});
+      // Short frames end before the eight bytes after the command.
+      const std::size_t end = std::min<std::size_t>(12, f.FrameLength());
+      out.push_back({f.Command(), Bytes(b + 4, b + std::max<std::size_t>(4, end))});
     }
     emu.ClearLog();
     return out;
