@@ -390,7 +390,9 @@ TEST_F(ProgramFileTest, LoadIntoTypeNineBenchmark) {
   RecordProperty("load_ms", QString::number(ms, 'f', 2).toStdString());
   std::printf("program file into type 9: %zu exchanges, %.2f ms\n", exchanges, ms);
   EXPECT_EQ(exchanges, 69u);
+#ifndef __SANITIZE_ADDRESS__  // an instrumented build's times say nothing of the program's
   EXPECT_LT(ms, 200.0);  // 20 ms on an idle machine; the bound leaves room for a loaded one
+#endif
 }
 
 }  // namespace
