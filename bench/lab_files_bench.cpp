@@ -32,7 +32,7 @@ QTemporaryDir& Folder() {
 }
 
 std::vector<std::uint8_t> AeqBytes(int points) {
-  aeq_sample::Spec s;
+  aeq_sample::Recipe s;
   s.kind = 2;
   s.taps.assign(512, 0.01);
   s.freqs = {100, 200, 400, 800, 1600};
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> AeqBytes(int points) {
 }
 
 void AeqSave(benchmark::State& state) {
-  aeq_sample::Spec s;
+  aeq_sample::Recipe s;
   s.kind = 2;
   s.taps.assign(512, 0.01);
   s.freqs = {100, 200, 400, 800, 1600};

@@ -12,7 +12,7 @@
 
 namespace aeq_sample {
 
-struct Spec {
+struct Recipe {
   std::int32_t kind = 0;
   std::vector<double> taps{0.5, -0.25};
   std::vector<std::int32_t> freqs;
@@ -21,7 +21,7 @@ struct Spec {
   int points = 8;
 };
 
-inline lab::files::AeqFileData Data(const Spec& s) {
+inline lab::files::AeqFileData Data(const Recipe& s) {
   lab::files::AeqFileData d;
   const auto ramp = [&](double a, double b) {
     std::vector<double> v(std::size_t(s.points));
@@ -66,7 +66,7 @@ inline lab::files::AeqFileData Data(const Spec& s) {
   return d;
 }
 
-inline std::vector<std::uint8_t> Bytes(const Spec& s) {
+inline std::vector<std::uint8_t> Bytes(const Recipe& s) {
   lab::files::AeqCoefInput in;
   in.ModelType = 3;
   in.When = s.when;
@@ -81,7 +81,7 @@ inline std::vector<std::uint8_t> Bytes(const Spec& s) {
 }
 
 // Writes <folder>/<name>.aeq.
-inline bool Write(const QString& folder, const QString& name, const Spec& s = {}) {
+inline bool Write(const QString& folder, const QString& name, const Recipe& s = {}) {
   QDir().mkpath(folder);
   QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".aeq"));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

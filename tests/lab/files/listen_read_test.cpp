@@ -36,7 +36,7 @@ class ListenRead : public FilesFixture {
 };
 
 TEST_F(ListenRead, CurvesFactsAndPlots) {
-  aeq_sample::Spec s;
+  aeq_sample::Recipe s;
   s.kind = 2;
   s.freqs = {100, 2000};
   s.phase = true;
@@ -81,10 +81,10 @@ TEST_F(ListenRead, CurvesFactsAndPlots) {
 }
 
 TEST_F(ListenRead, CountsOfZero) {
-  aeq_sample::Spec iirOnly;
+  aeq_sample::Recipe iirOnly;
   iirOnly.kind = 1;
   iirOnly.freqs = {500};
-  aeq_sample::Spec firOnly;
+  aeq_sample::Recipe firOnly;
   firOnly.taps = {1.0};
   ASSERT_TRUE(aeq_sample::Write(Session(), "iir", iirOnly));
   ASSERT_TRUE(aeq_sample::Write(Session(), "fir", firOnly));

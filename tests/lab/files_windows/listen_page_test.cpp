@@ -116,7 +116,7 @@ class ListenPage : public ::testing::Test {
 TEST_F(ListenPage, EntrySelectionAndSessionChoice) {
   aeq_sample::Write(Folder("S1"), kAutoSavedName);
   aeq_sample::Write(Folder("S1"), "0_autosavedaeq");  // another case: an ordinary entry
-  aeq_sample::Spec iir;
+  aeq_sample::Recipe iir;
   iir.kind = 1;
   iir.freqs = {100, 200, 300};
   aeq_sample::Write(Folder("S1"), "B", iir);
@@ -429,7 +429,7 @@ TEST_F(ListenPage, ToolBarSessionsAndProjects) {
 }
 
 TEST_F(ListenPage, Picture) {
-  aeq_sample::Spec s;
+  aeq_sample::Recipe s;
   s.kind = 2;
   s.freqs = {100, 250, 1000};
   s.phase = true;
