@@ -18,6 +18,12 @@ namespace {
 constexpr double kTw = ui::kTwipsPerPixel;
 QColor C(std::int32_t bgr) { return ui::ColorFromBgr(std::uint32_t(bgr)); }
 bool Inside(const QWidget* w, const QMouseEvent* e) { return w->rect().contains(e->position().toPoint()); }
+// Half a point at a time down to 5.5 points, until the text fits the room.
+void ShrinkToFit(QFont& f, const QString& text, double room) {
+  constexpr double kSmallest = 5.5;
+  while (f.pointSizeF() > kSmallest && QFontMetricsF(f).horizontalAdvance(text) > room)
+    f.setPointSizeF(std::max(kSmallest, f.pointSizeF() - 0.5));
+}
 }  // namespace
 
 EdLabel::EdLabel(QWidget* parent) : QLabel(parent) {
@@ -54,9 +60,7 @@ void EdLabel::paintEvent(QPaintEvent* e) {
     QLabel::paintEvent(e);
     return;
   }
-  constexpr double kSmallest = 5.5;
-  while (f.pointSizeF() > kSmallest && QFontMetricsF(f).horizontalAdvance(t) > width())
-    f.setPointSizeF(std::max(kSmallest, f.pointSizeF() - 0.5));
+  ShrinkToFit(f, t, width());
   QPainter p(this);
   p.setFont(f);
   p.setPen(palette().color(foregroundRole()));
@@ -80,16 +84,11 @@ void EdText::resizeEvent(QResizeEvent* e) {
 }
 
 void EdText::Fit() {
-  constexpr double kNormal = 8, kSmallest = 5.5;
-  // The line edit keeps two pixels each side for its cursor.
-  const double room = width() - 6;
   QFont f = font();
-  double size = kNormal;
-  f.setPointSizeF(size);
-  while (size > kSmallest && QFontMetricsF(f).horizontalAdvance(text()) > room) {
-    size -= 0.5;
-    f.setPointSizeF(size);
-  }
+  f.setPointSizeF(8);
+  // The line edit keeps two pixels each side for its cursor.
+  ShrinkToFit(f, text(), width() - 6);
+  const double size = f.pointSizeF();
   if (size != fitted_) {
     fitted_ = size;
     setFont(f);
