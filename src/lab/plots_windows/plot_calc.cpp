@@ -644,8 +644,8 @@ void UCPlotCalcolate::PaintTrace(QPainter& p, int trace, std::span<const double>
 
 void UCPlotCalcolate::ShowScaleFrames() {
   const auto& table = Model.TraceTable[1];
-  const bool target = table.size() > 4 && table[4].Shown && ucShowCursor;
-  const bool post = table.size() > 7 && table[7].Shown && ucShowCursorPost;
+  const bool target = table.size() > 4 && table[4].Shown && ucShowCursor && handles_->IsTargetPeqSelected();
+  const bool post = table.size() > 7 && table[7].Shown && ucShowCursorPost && handles_->IsPostPeqSelected();
   auto* frame = static_cast<ScaleFrame*>(FrameScaleInternal);
   if (target) frame->SetColour(RgbToQRgb(TraceColorTarget));
   else if (post) frame->SetColour(RgbToQRgb(TraceColorPostEq));
@@ -713,6 +713,7 @@ void UCPlotCalcolate::RedrawPlot() {
     SetVisible(FrameScaleInternal, false);
     SetVisible(FrameScaleAEQ, Model.ucPlotType >= 2 && ViewState.ShowCorrHandles[1] != 0);
   }
+  handles_->Redrawn();
   SetVisible(UCSelTrace1, true);
   UCSelTrace1->raise();
   plotRefresh();

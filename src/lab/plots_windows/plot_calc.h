@@ -37,6 +37,11 @@ class PlotHandles {
   virtual void ShowCursorAeqCorrCurPhase() {}
   // A drag step of handle kind `dragKind` (not 2, the area selection).
   virtual void DragStep(std::int16_t, int, int, double, double) {}
+  // Whether a filter row of the target EQ (post-EQ) is selected: the filter scale shows.
+  virtual bool IsTargetPeqSelected() const { return true; }
+  virtual bool IsPostPeqSelected() const { return true; }
+  // After every redraw of an enabled plot: the handles follow the new scale.
+  virtual void Redrawn() {}
 };
 
 class UCPlotCalcolate;
@@ -93,6 +98,8 @@ class UCPlotCalcolate : public QWidget, public lab::windows::LabPlotControl {
   void ShowCursorAeqCorrCurPhase() override { handles_->ShowCursorAeqCorrCurPhase(); }
   void plotRefresh();
   void RedrawPlot();
+  // The filter and correction scale frames of the magnitude view (the handles ask too).
+  void ShowScaleFrames();
 
   // Layout files of this plot.
   bool SavePlotPosTraces(int i);
@@ -164,7 +171,6 @@ class UCPlotCalcolate : public QWidget, public lab::windows::LabPlotControl {
   void ShowAxisLimits();
   void ApplyGrid(const GridModel& g);
   void PaintTrace(QPainter& p, int trace, std::span<const double> y, std::span<const double> x, Rgb colour, bool top);
-  void ShowScaleFrames();
   void ShowReadout(const QString& text);
   void EndDrag();
 
