@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -24,6 +25,14 @@ class LabPlotControl {
   virtual void ShowCursorAeqCorrCur() {}
   virtual void SetFocusCorrPhase() {}
   virtual void ShowCursorAeqCorrCurPhase() {}
+  // The start-up set-up of every family, called in this order: the plot index, the upper
+  // trace index of each view (time, magnitude, phase, unwrapped phase, group delay), the
+  // view shown (ucPlotType), InitPlot (plot index, view, enabled).
+  virtual void setUcPlotIdx(std::int16_t /*idx*/) {}
+  virtual void InitCurve(std::int16_t /*t*/, std::int16_t /*m*/, std::int16_t /*p*/, std::int16_t /*u*/,
+                         std::int16_t /*g*/) {}
+  virtual void setUcPlotType(std::int16_t /*view*/) {}
+  virtual void InitPlot(std::int16_t /*tPlotIdx*/, std::int16_t /*tplotType*/, bool /*tPlotEnabled*/) {}
 };
 
 // What the window calls on a list (GridTab, or GridTabFile for the session list).
@@ -52,8 +61,15 @@ class PlotPlaceholder : public QWidget, public LabPlotControl {
   PlotPlaceholder(PlotFamily family, int index, QWidget* parent);
   void hideLabelShowAxis() override { ++readoutHides; }
   void MenuPlotType(std::int16_t view) override { lastView = view; }
+  void setUcPlotIdx(std::int16_t idx) override { plotIdx = idx; }
+  void InitCurve(std::int16_t t, std::int16_t m, std::int16_t p, std::int16_t u, std::int16_t g) override {
+    uppers = {t, m, p, u, g};
+  }
+  void setUcPlotType(std::int16_t view) override { plotType = view; }
   int readoutHides = 0;
   int lastView = -1;
+  int plotIdx = -1, plotType = -1;
+  std::array<std::int16_t, 5> uppers{-1, -1, -1, -1, -1};
 
  protected:
   void paintEvent(QPaintEvent*) override;
