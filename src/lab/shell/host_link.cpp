@@ -153,6 +153,13 @@ bool RelayDeviceCommand(std::int16_t /*device*/, std::uint8_t command, std::uint
   }
 }
 
+bool DeviceReplyEchoes(std::uint8_t command, std::int32_t replyLength) {
+  if (replyLength < 5 || replyLength > kDeviceReplySize) return false;
+  const auto& r = DeviceReplyBuffer;
+  return r[0] == kFrameStart && r[1] == HandoverMarker && r[3] == command &&
+         r[std::size_t(replyLength - 1)] == kFrameEnd;
+}
+
 bool SendBridgeRequest(std::int16_t device, std::int16_t marker, std::int16_t code, std::int16_t length,
                        std::int16_t parameter) {
   if (!ConnectToServer(LabBridgePort)) return false;

@@ -86,6 +86,10 @@ bool BuildRelayFrame(std::uint8_t command, const std::array<std::uint8_t, 8>& b,
 bool RelayDeviceCommand(std::int16_t device, std::uint8_t command, std::uint8_t b4, std::uint8_t b5,
                         std::uint8_t b6, std::uint8_t b7, std::uint8_t b8, std::uint8_t b9, std::uint8_t b10,
                         std::uint8_t b11);
+// True when the device reply of the last relay in DeviceReplyBuffer is the device's own
+// answer to `command` (F0, marker, id, command .. F7 over `replyLength` bytes): a relay
+// that Dravik passed on but the device never answered leaves zeros there.
+bool DeviceReplyEchoes(std::uint8_t command, std::int32_t replyLength = 5);
 // One of the lab's requests (30, 31, 32, 33, 34, 36): true when it was answered.
 bool SendBridgeRequest(std::int16_t device, std::int16_t marker, std::int16_t code, std::int16_t length,
                        std::int16_t parameter);
