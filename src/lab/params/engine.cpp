@@ -6,6 +6,11 @@ namespace lab::params {
 
 ParamEngine* gAeq = nullptr;
 
+int ParamEngine::ConvertRawIr(const audio::Vec& samples, audio::Vec& freqHz, audio::Vec& magnDb,
+                              audio::Vec& phaseDeg, int sampleRate) {
+  return audio::AeqEngine::ConvertRawIr(samples, freqHz, magnDb, phaseDeg, sampleRate);
+}
+
 void EngineAdapter::SetParameters(const audio::AeqParamSet& p) { e_.SetParameters(p); }
 void EngineAdapter::IrWindowChanged(const audio::AeqParamIrWindow& w) { e_.IrWindowChanged(w); }
 void EngineAdapter::SmoothMagnChanged(const audio::AeqParamSmoothing& s) { e_.SmoothMagnChanged(s); }
@@ -18,5 +23,8 @@ void EngineAdapter::FirChanged(const audio::AeqParamFir& f) { e_.FirChanged(f); 
 void EngineAdapter::IirChanged(const audio::AeqParamIir& i) { e_.IirChanged(i); }
 void EngineAdapter::SetCorrectionKind(std::int32_t kind) { e_.setCorrectionKind(kind); }
 void EngineAdapter::SetMaxBoost(double db) { e_.setMaxBoost(db); }
+int EngineAdapter::SetImpulseResponse(const audio::Vec& f, const audio::Vec& m, const audio::Vec& p) {
+  return e_.SetImpulseResponse(f, m, p);
+}
 
 }  // namespace lab::params

@@ -25,6 +25,11 @@ class ParamEngine {
   virtual void IirChanged(const audio::AeqParamIir& i) = 0;
   virtual void SetCorrectionKind(std::int32_t) {}
   virtual void SetMaxBoost(double) {}
+  // The current IR (Hz, dB, degrees); 0 when taken.
+  virtual int SetImpulseResponse(const audio::Vec&, const audio::Vec&, const audio::Vec&) { return 0; }
+  // A raw IR as the three arrays; 0 when converted. The engine's own conversion by default.
+  virtual int ConvertRawIr(const audio::Vec& samples, audio::Vec& freqHz, audio::Vec& magnDb, audio::Vec& phaseDeg,
+                           int sampleRate);
 };
 
 // The engine the editor talks to (not owned); null: no engine.
@@ -46,6 +51,7 @@ class EngineAdapter : public ParamEngine {
   void IirChanged(const audio::AeqParamIir& i) override;
   void SetCorrectionKind(std::int32_t kind) override;
   void SetMaxBoost(double db) override;
+  int SetImpulseResponse(const audio::Vec& f, const audio::Vec& m, const audio::Vec& p) override;
 
  private:
   audio::AeqEngine& e_;

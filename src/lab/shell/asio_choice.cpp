@@ -26,6 +26,7 @@ int AsioDriverListSource::InputCount(int index) { return list_.InputCount(index)
 int AsioDriverListSource::OutputCount(int index) { return list_.OutputCount(index); }
 QStringList AsioDriverListSource::InputNames(int index) { return list_.InputNames(index); }
 QStringList AsioDriverListSource::OutputNames(int index) { return list_.OutputNames(index); }
+int AsioDriverListSource::ShowControlPanel(int index) { return list_.ShowControlPanel(index); }
 
 }  // namespace lab
 

@@ -34,6 +34,8 @@ class AsioDriverSource {
   virtual int OutputCount(int index) = 0;
   virtual QStringList InputNames(int index) = 0;
   virtual QStringList OutputNames(int index) = 0;
+  // Opens the driver's own settings; the answer is not used.
+  virtual int ShowControlPanel(int) { return 0; }
 };
 
 // The six boxes.
@@ -58,6 +60,7 @@ class AsioDriverListSource : public AsioDriverSource {
   int OutputCount(int index) override;
   QStringList InputNames(int index) override;
   QStringList OutputNames(int index) override;
+  int ShowControlPanel(int index) override;
 
  private:
   audio::AsioDriverList& list_;

@@ -13,6 +13,12 @@ QtGui& Qt() {
   return g;
 }
 Gui* installed = nullptr;
+
+// The filter entry asked for, when the filter has it.
+QString SelectedEntry(const FileFilter& f) {
+  const QStringList entries = f.filter.split(QStringLiteral(";;"));
+  return f.selected >= 1 && f.selected <= entries.size() ? entries[f.selected - 1] : QString();
+}
 }  // namespace
 
 Gui& Current() { return installed ? *installed : Qt(); }
@@ -66,14 +72,16 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
 
 std::optional<QString> QtGui::OpenFile(const QString& title, const FileFilter& f) {
   QString start = f.fileName.isEmpty() ? f.directory : f.directory + "/" + f.fileName;
-  QString p = QFileDialog::getOpenFileName(parent_, title, start, f.filter);
+  QString selected = SelectedEntry(f);
+  QString p = QFileDialog::getOpenFileName(parent_, title, start, f.filter, selected.isEmpty() ? nullptr : &selected);
   if (p.isEmpty()) return std::nullopt;
   return p;
 }
 
 std::optional<QString> QtGui::SaveFile(const QString& title, const FileFilter& f) {
   QString start = f.fileName.isEmpty() ? f.directory : f.directory + "/" + f.fileName;
-  QString p = QFileDialog::getSaveFileName(parent_, title, start, f.filter);
+  QString selected = SelectedEntry(f);
+  QString p = QFileDialog::getSaveFileName(parent_, title, start, f.filter, selected.isEmpty() ? nullptr : &selected);
   if (p.isEmpty()) return std::nullopt;
   return p;
 }

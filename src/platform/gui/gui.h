@@ -19,6 +19,7 @@ struct FileFilter {
   QString filter;     // "Program files (*.o24);;All files (*)"
   QString directory;  // start folder
   QString fileName;   // proposed name (save) or empty
+  int selected = 0;   // the entry shown first, 1-based; 0 or out of range: the first
 };
 
 class Gui {
