@@ -15,8 +15,19 @@ ResultArray AeqTime, AeqLin, AeqDb, AeqMagn, AeqPhase, AeqPhaseUnwrap, AeqGroupD
 
 double IrTimeFirst = 0, IrTimeLast = 0, MisIrTimeFirst = 0, MisIrTimeLast = 0;
 double IrCutWinStart = 0, IrCutWinStop = 0;
+ResultArray IrCutPhaseRad, IrCutSmoothPhaseRad, AeqPhaseRad, IrCutEqPhaseRad, IrCutSmoothEqPhaseRad;
 double AeqFirLatencySamples = 0;
+double AeqLatencyMs = 0;
 std::array<double, 10> MagnTraceMax{}, MagnTraceMin{};
+std::array<double, 6> UnwrapTraceMax{}, UnwrapTraceMin{}, GroupDlyTraceMax{}, GroupDlyTraceMin{};
+
+ResultArray VerifyRawIr;
+ResultArray VerifyIrCutLin, VerifyIrCutDb, VerifyFreqLin, VerifyFreqLog, VerifyIrCutMagn,
+    VerifyIrCutPhase, VerifyIrCutPhaseUnwrap, VerifyIrCutGroupDly, VerifyIrCutSmoothMagn,
+    VerifyIrCutSmoothPhase, VerifyIrCutSmoothPhaseUnwrap, VerifyIrCutSmoothGroupDly, VerifyIrCutTime;
+double VerifyTimeMin = 0, VerifyTimeMax = 0;
+PlotRanges VerifyPlotRangeTime, VerifyPlotRangeMagn, VerifyPlotRangeUnwrap, VerifyPlotRangeGroupDly;
+ResultPlotHooks ResultPlots;
 
 PlotRanges CalcPlotRangeTime, CalcPlotRangeMagn, CalcPlotRangeUnwrap, CalcPlotRangeGroupDly;
 PlotRanges MisPlotRangeTime, MisPlotRangeMagn, MisPlotRangeUnwrap, MisPlotRangeGroupDly;
@@ -43,6 +54,16 @@ void ZeroResultArrays() {
 void ResetLabResults() {
   for (ResultArray* a : AllResultArrays())
     a->clear();
+  for (ResultArray* a : {&IrCutPhaseRad, &IrCutSmoothPhaseRad, &AeqPhaseRad, &IrCutEqPhaseRad,
+                         &IrCutSmoothEqPhaseRad, &VerifyRawIr, &VerifyIrCutLin, &VerifyIrCutDb,
+                         &VerifyFreqLin, &VerifyFreqLog, &VerifyIrCutMagn, &VerifyIrCutPhase,
+                         &VerifyIrCutPhaseUnwrap, &VerifyIrCutGroupDly, &VerifyIrCutSmoothMagn,
+                         &VerifyIrCutSmoothPhase, &VerifyIrCutSmoothPhaseUnwrap,
+                         &VerifyIrCutSmoothGroupDly, &VerifyIrCutTime})
+    a->clear();
+  AeqFirLatencySamples = AeqLatencyMs = 0;
+  VerifyTimeMin = VerifyTimeMax = 0;
+  for (auto* e : {&UnwrapTraceMax, &UnwrapTraceMin, &GroupDlyTraceMax, &GroupDlyTraceMin}) e->fill(0);
   IrTimeFirst = IrTimeLast = MisIrTimeFirst = MisIrTimeLast = 0;
   IrCutWinStart = IrCutWinStop = 0;
   MagnTraceMax.fill(0);
@@ -51,7 +72,8 @@ void ResetLabResults() {
   MagnTraceMin[2] = 20;
   for (PlotRanges* r : {&CalcPlotRangeTime, &CalcPlotRangeMagn, &CalcPlotRangeUnwrap,
                         &CalcPlotRangeGroupDly, &MisPlotRangeTime, &MisPlotRangeMagn,
-                        &MisPlotRangeUnwrap, &MisPlotRangeGroupDly})
+                        &MisPlotRangeUnwrap, &MisPlotRangeGroupDly, &VerifyPlotRangeTime,
+                        &VerifyPlotRangeMagn, &VerifyPlotRangeUnwrap, &VerifyPlotRangeGroupDly})
     r->fill(PlotRange{});
 }
 

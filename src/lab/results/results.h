@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lab {
@@ -28,13 +29,21 @@ extern ResultArray AeqTime, AeqLin, AeqDb, AeqMagn, AeqPhase, AeqPhaseUnwrap, Ae
     IrCutEqGroupDly, IrCutSmoothEqMagn, IrCutSmoothEqPhase, IrCutSmoothEqPhaseUnwrap,
     IrCutSmoothEqGroupDly, AeqCorrCurveMagn, AeqCorrCurvePhase;
 
+// The engine's phases of IR-C, IR-CS, ZOV, IR-C Equalized and IR-CS Equalized as they came
+// (radians), for the ZOV file.
+extern ResultArray IrCutPhaseRad, IrCutSmoothPhaseRad, AeqPhaseRad, IrCutEqPhaseRad,
+    IrCutSmoothEqPhaseRad;
+
 extern double IrTimeFirst, IrTimeLast, MisIrTimeFirst, MisIrTimeLast;
 extern double IrCutWinStart, IrCutWinStop;
-// FIR latency in samples of the last correction result.
+// FIR latency of the last correction result: samples (the engine's AeqLatencySamples) and ms.
 extern double AeqFirLatencySamples;
+extern double AeqLatencyMs;
 
 // Largest and smallest value of each magnitude trace between 10 Hz and 22 kHz.
 extern std::array<double, 10> MagnTraceMax, MagnTraceMin;
+// The same for traces 0..5 of the unwrapped-phase and group-delay views.
+extern std::array<double, 6> UnwrapTraceMax, UnwrapTraceMin, GroupDlyTraceMax, GroupDlyTraceMin;
 
 // The axis limits of one view on one plot index (the seventh Double is unused).
 struct PlotRange {
@@ -43,6 +52,31 @@ struct PlotRange {
 using PlotRanges = std::array<PlotRange, 3>;
 extern PlotRanges CalcPlotRangeTime, CalcPlotRangeMagn, CalcPlotRangeUnwrap, CalcPlotRangeGroupDly;
 extern PlotRanges MisPlotRangeTime, MisPlotRangeMagn, MisPlotRangeUnwrap, MisPlotRangeGroupDly;
+
+// Verification: the raw IR the measurement left (48 kHz), what the engine made of it
+// (phases in degrees) and the time axis of its traces.
+extern ResultArray VerifyRawIr;
+extern ResultArray VerifyIrCutLin, VerifyIrCutDb, VerifyFreqLin, VerifyFreqLog, VerifyIrCutMagn,
+    VerifyIrCutPhase, VerifyIrCutPhaseUnwrap, VerifyIrCutGroupDly, VerifyIrCutSmoothMagn,
+    VerifyIrCutSmoothPhase, VerifyIrCutSmoothPhaseUnwrap, VerifyIrCutSmoothGroupDly, VerifyIrCutTime;
+// X range of the verify time view (s).
+extern double VerifyTimeMin, VerifyTimeMax;
+extern PlotRanges VerifyPlotRangeTime, VerifyPlotRangeMagn, VerifyPlotRangeUnwrap,
+    VerifyPlotRangeGroupDly;
+
+// The calculation (family 0) and measurement (family 1) plots, index 0..2, as the result
+// refresh drives them. Installed by the plots; unset calls do nothing.
+struct ResultPlotHooks {
+  std::function<bool(int family, int plot)> Enabled;
+  // Setting it redraws the plot.
+  std::function<void(int family, int plot, bool on)> SetEnabled;
+  // Registers trace ix of view `view` with its colour (0xBBGGRR).
+  std::function<void(int family, int plot, int ix, int view, std::int32_t colour)> AddCurve;
+  std::function<void(int family, int plot)> ReInitUndo;
+};
+extern ResultPlotHooks ResultPlots;
+inline constexpr int kCalcPlots = 0;
+inline constexpr int kMisPlots = 1;
 
 // Everything empty and at its start value (tests and a new lab window).
 void ResetLabResults();
