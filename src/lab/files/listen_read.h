@@ -8,26 +8,8 @@
 #include <functional>
 
 #include "lab/files/aeq_file.h"
+#include "lab/results/listen_arrays.h"
 #include "lab/results/results.h"
-
-namespace lab {
-
-// The stored traces the listen plots draw (phases in degrees).
-extern ResultArray ListenIrCutLin, ListenIrCutDb, ListenIrCutTime, ListenIrCutFreqLin, ListenIrCutFreqLog,
-    ListenIrCutMagn, ListenIrCutPhase, ListenIrCutPhaseUnwrap, ListenIrCutGroupDly, ListenIrCutSmoothMagn,
-    ListenIrCutSmoothPhase, ListenIrCutSmoothPhaseUnwrap, ListenIrCutSmoothGroupDly, ListenAeqFreqLin,
-    ListenAeqFreqLog, ListenTargetMagn, ListenPostEqMagn, ListenTargetPostEqMagn, ListenAeqLin, ListenAeqDb,
-    ListenAeqTime, ListenIrCutEqLin, ListenIrCutEqDb, ListenIrCutEqTime, ListenAeqMagn, ListenIrCutEqMagn,
-    ListenIrCutSmoothEqMagn, ListenAeqPhase, ListenIrCutEqPhase, ListenIrCutSmoothEqPhase, ListenAeqPhaseUnwrap,
-    ListenIrCutEqPhaseUnwrap, ListenIrCutSmoothEqPhaseUnwrap, ListenAeqGroupDly, ListenIrCutEqGroupDly,
-    ListenIrCutSmoothEqGroupDly;
-extern double ListenTimeFirst, ListenTimeLast;
-extern PlotRanges ListenPlotRangeTime, ListenPlotRangeMagn, ListenPlotRangeUnwrap, ListenPlotRangeGroupDly;
-// The verify computation's settings from the stored ZOV.
-extern std::int32_t ListenAeqMode, ListenCorrKind;
-extern double ListenFirLatency;  // seconds
-
-}  // namespace lab
 
 namespace lab::files {
 
