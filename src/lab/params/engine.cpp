@@ -11,6 +11,17 @@ int ParamEngine::ConvertRawIr(const audio::Vec& samples, audio::Vec& freqHz, aud
   return audio::AeqEngine::ConvertRawIr(samples, freqHz, magnDb, phaseDeg, sampleRate);
 }
 
+int ParamEngine::VerifyEngine(const audio::Vec& rawIr, int aeqMode, audio::AeqParamIrWindow& window,
+                              audio::AeqParamSmoothing& smoothMagn, audio::AeqParamSmoothing& smoothPhase,
+                              audio::Vec& cutLin, audio::Vec& cutDb, audio::Vec& freqLin, audio::Vec& freqLog,
+                              audio::Vec& cutMagn, audio::Vec& cutPhase, audio::Vec& cutUnwrap,
+                              audio::Vec& cutGroupDly, audio::Vec& smMagn, audio::Vec& smPhase,
+                              audio::Vec& smUnwrap, audio::Vec& smGroupDly, int sampleRate) {
+  return audio::AeqEngine::VerifyEngine(rawIr, aeqMode, window, smoothMagn, smoothPhase, cutLin, cutDb, freqLin,
+                                        freqLog, cutMagn, cutPhase, cutUnwrap, cutGroupDly, smMagn, smPhase,
+                                        smUnwrap, smGroupDly, sampleRate);
+}
+
 void EngineAdapter::SetParameters(const audio::AeqParamSet& p) { e_.SetParameters(p); }
 void EngineAdapter::IrWindowChanged(const audio::AeqParamIrWindow& w) { e_.IrWindowChanged(w); }
 void EngineAdapter::SmoothMagnChanged(const audio::AeqParamSmoothing& s) { e_.SmoothMagnChanged(s); }

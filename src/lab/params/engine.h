@@ -30,6 +30,14 @@ class ParamEngine {
   // A raw IR as the three arrays; 0 when converted. The engine's own conversion by default.
   virtual int ConvertRawIr(const audio::Vec& samples, audio::Vec& freqHz, audio::Vec& magnDb, audio::Vec& phaseDeg,
                            int sampleRate);
+  // The cut and smoothed spectra of a raw verify IR under stored settings; 0 when computed.
+  // The engine's own computation by default.
+  virtual int VerifyEngine(const audio::Vec& rawIr, int aeqMode, audio::AeqParamIrWindow& window,
+                           audio::AeqParamSmoothing& smoothMagn, audio::AeqParamSmoothing& smoothPhase,
+                           audio::Vec& cutLin, audio::Vec& cutDb, audio::Vec& freqLin, audio::Vec& freqLog,
+                           audio::Vec& cutMagn, audio::Vec& cutPhase, audio::Vec& cutUnwrap,
+                           audio::Vec& cutGroupDly, audio::Vec& smMagn, audio::Vec& smPhase,
+                           audio::Vec& smUnwrap, audio::Vec& smGroupDly, int sampleRate);
 };
 
 // The engine the editor talks to (not owned); null: no engine.
