@@ -49,7 +49,8 @@ QPixmap EditPicture(bool expanded) {
 
 }  // namespace
 
-UCSelTrace::UCSelTrace(QWidget* parent) : QWidget(parent) {
+UCSelTrace::UCSelTrace(QWidget* parent, SelectorHandOver handOver)
+    : QWidget(parent), handOver_(handOver) {
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
@@ -92,17 +93,18 @@ UCSelTrace::UCSelTrace(QWidget* parent) : QWidget(parent) {
 void UCSelTrace::InizializeTraceSelector(std::int16_t idPlot, std::int16_t view) {
   SelPlotIdx = idPlot;
   view_ = view;
-  SelRows = SelTraceRecords;
-  SelRowOrder = SelTraceOrder;
+  SelRows = *handOver_.Records;
+  SelRowOrder = *handOver_.Order;
   SelUpper = std::int16_t(int(SelRows.size()) - 1);
-  SelTop = SelTopTrace;
+  SelTop = *handOver_.First;
   const int n = SelUpper;
+  const int hidden = view != 0 && handOver_.HiddenFreqRow <= n ? handOver_.HiddenFreqRow : -1;
   for (int i = 0; i < 12; ++i) {
     Row& r = Rows[std::size_t(i)];
-    const bool listed = i <= n && !(view != 0 && i == 2);
+    const bool listed = i <= n && i != hidden;
     if (r.frame->isVisible() != listed) r.frame->setVisible(listed);
   }
-  SelFullHeight = std::int16_t(view == 0 ? 540 + 220 * n : 540 + 220 * (n - 1));
+  SelFullHeight = std::int16_t(hidden < 0 ? 540 + 220 * n : 540 + 220 * (n - 1));
   resize(Rows[0].frame->width() + Px(120), Px(SelFullHeight));
   SelExpanded = 1;
   BringTraceToTop(SelTop);
@@ -124,13 +126,15 @@ void UCSelTrace::BringTraceToTop(int row) {
 void UCSelTrace::RefreshRows() {
   for (std::size_t i = 0; i < SelRows.size() && i < 12; ++i) {
     Row& r = Rows[i];
-    // The frequency views do not list row 2, and the rows below it close up.
+    // A row not listed on the frequency views: the rows below it close up.
     int place = SelRowOrder[i];
-    if (view_ != 0 && SelRowOrder.size() > 2 && place > SelRowOrder[2]) --place;
+    const int hidden = handOver_.HiddenFreqRow;
+    if (view_ != 0 && hidden >= 0 && int(SelRowOrder.size()) > hidden && place > SelRowOrder[std::size_t(hidden)])
+      --place;
     const QPoint at(Px(60), Px(225 + 220 * place));
     if (r.frame->pos() != at) r.frame->move(at);
     if (r.name->text() != SelRows[i].Name) r.name->setText(SelRows[i].Name);
-    const QString tip = TraceLongName(SelRows[i].Name);
+    const QString tip = handOver_.LongName(SelRows[i].Name);
     if (r.name->toolTip() != tip) r.name->setToolTip(tip);
     QPalette sp = r.square->palette();
     const QColor c = ColourOf(SelRows[i].ColorText);
@@ -147,8 +151,8 @@ void UCSelTrace::RefreshRows() {
 }
 
 void UCSelTrace::CopyBack() {
-  SelTraceRecords = SelRows;
-  SelTraceOrder = SelRowOrder;
+  *handOver_.Records = SelRows;
+  *handOver_.Order = SelRowOrder;
 }
 
 void UCSelTrace::ClickName(int row) {
@@ -170,7 +174,7 @@ void UCSelTrace::setCheckbox(const std::vector<bool>& valCheckbox) {
   for (std::size_t i = 0; i < valCheckbox.size() && i < SelRows.size(); ++i)
     SelRows[i].Shown = valCheckbox[i] ? -1 : 0;
   RefreshRows();
-  SelTraceRecords = SelRows;
+  *handOver_.Records = SelRows;
 }
 
 void UCSelTrace::ToggleSelectorSize() {

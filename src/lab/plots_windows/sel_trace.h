@@ -14,9 +14,20 @@
 
 namespace lab::plots::windows {
 
+// Where a selector's rows come from and go back to, and what it shows of them (each
+// plot family has its own set).
+struct SelectorHandOver {
+  std::vector<TraceRecord>* Records = &SelTraceRecords;
+  std::vector<std::int16_t>* Order = &SelTraceOrder;
+  std::int16_t* First = &SelTopTrace;
+  QString (*LongName)(const QString&) = &TraceLongName;
+  // The row not listed on the frequency views (the calculation plots' IR-S); -1 none.
+  int HiddenFreqRow = 2;
+};
+
 class UCSelTrace : public QWidget {
  public:
-  explicit UCSelTrace(QWidget* parent);
+  explicit UCSelTrace(QWidget* parent, SelectorHandOver handOver = {});
 
   // `view` is the plot's current view (row 2 is not listed on the frequency views).
   void InizializeTraceSelector(std::int16_t idPlot, std::int16_t view);
@@ -48,6 +59,7 @@ class UCSelTrace : public QWidget {
   void BringTraceToTop(int row);
   void RefreshRows();
   void CopyBack();
+  SelectorHandOver handOver_;
   std::int16_t view_ = 0;
   QLabel* title_ = nullptr;
   QLabel* edit_ = nullptr;
