@@ -28,11 +28,6 @@ double PlotLog10(double x) {
   return std::log(x) * 0.434294481903252;
 }
 
-void WarnWrongValue() {
-  gui::MsgBox(GetLangText(QStringLiteral("StrWrongValue")), GetLangText(QStringLiteral("StrPLOT")),
-              gui::Icon::Exclamation);
-}
-
 constexpr std::array<double, 28> kGridFreqs{20,   30,   40,   50,   60,   70,   80,   90,   100,  200,
                                             300,  400,  500,  600,  700,  800,  900,  1000, 2000, 3000,
                                             4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000};
@@ -40,7 +35,17 @@ const char* const kPhaseTexts[7] = {"-180", "-120", "-60", "0", "+60", "+120", "
 
 }  // namespace
 
-PlotModel::PlotModel() { SetFreqAxisRange(10, 22000); }
+PlotModel::PlotModel() : PlotModel(CalcPlotVariant()) {}
+
+PlotModel::PlotModel(const PlotVariant& variant) : Variant(&variant) { SetFreqAxisRange(10, 22000); }
+
+void PlotModel::WarnWrongValue() const {
+  if (Variant->LanguageWarning)
+    gui::MsgBox(GetLangText(QStringLiteral("StrWrongValue")), GetLangText(QStringLiteral("StrPLOT")),
+                gui::Icon::Exclamation);
+  else
+    gui::MsgBox(QStringLiteral(" Wrong value"), QStringLiteral("PLOT"), gui::Icon::None);
+}
 
 void PlotModel::ResetForSetUp() {
   SetFreqAxisRange(10, 22000);
@@ -76,12 +81,15 @@ void PlotModel::InitCurve(std::array<std::int16_t, 5> uppers,
 }
 
 void PlotModel::SetDefaultTraceOrder(std::array<std::int16_t, 5> uppers) {
+  static const std::vector<std::int16_t> noOrder;
+  static const std::vector<Rgb> noColours;
   for (int v = 0; v < 5; ++v) {
-    const auto& order = DefaultTraceOrder(v);
-    const auto& colours = CalcTraceColors(v);
-    const QStringList& names = CalcTraceNames[std::size_t(v)];
+    const auto& order = Variant->DefaultOrder ? Variant->DefaultOrder(v) : noOrder;
+    const auto& colours = Variant->TraceColors ? Variant->TraceColors(v) : noColours;
+    const QStringList names = Variant->TraceNames ? (*Variant->TraceNames)[std::size_t(v)] : QStringList();
     for (int t = 0; t <= uppers[std::size_t(v)] && t < int(TraceTable[std::size_t(v)].size()); ++t) {
-      SetTraceRecord(v, t, v == 0 || t != 2, t < names.size() ? names[t] : QString(),
+      const bool shown = !Variant->StartShown || Variant->StartShown(v, t);
+      SetTraceRecord(v, t, shown, t < names.size() ? names[t] : QString(),
                      t < int(colours.size()) ? colours[std::size_t(t)] : 0);
       TraceOrder[std::size_t(v)][std::size_t(t)] = t < int(order.size()) ? order[std::size_t(t)] : std::int16_t(t);
     }
@@ -111,7 +119,8 @@ bool PlotModel::AddCurve(int ix, int view, Rgb colour, bool* redraw) {
 
 void PlotModel::RefreshColors() {
   for (int v = 0; v < 5; ++v) {
-    const auto& colours = CalcTraceColors(v);
+    if (!Variant->TraceColors) return;
+    const auto& colours = Variant->TraceColors(v);
     auto& cs = CurveSlots[std::size_t(v)];
     auto& table = TraceTable[std::size_t(v)];
     for (std::size_t t = 0; t < colours.size() && t < cs.size() && t < table.size(); ++t) {
@@ -242,9 +251,10 @@ GridModel PlotModel::ComputeGrid(double W, double H) {
         YOriginPx = 100 * YPxPerUnit;
         twelve([](int i) { return NumberText(i / 3.0 - 1, 2); });
       } else {
-        YPxPerUnit = H * 0.0083;
+        YPxPerUnit = H * Variant->IrDbScale;
         YOriginPx = 0;
-        twelve([](int i) { return NumberText(i / 5.0 * 100 - 120, 0); });
+        const double floor = Variant->IrDbFloor;
+        twelve([floor](int i) { return NumberText(RoundHalfEven(floor - i * floor / 6, 0), 0); });
       }
       YOffset = 0;
       const double span = (r.XMax - r.XMin) * 1000;
@@ -494,9 +504,10 @@ LimitOutcome PlotModel::EnterLimit(int box, const QString& text) {
   if (box == 0 && v >= other) v = other - rule.gap;
   v = std::clamp(v, box == 0 ? rule.loMin : rule.hiMin, box == 0 ? rule.loMax : rule.hiMax);
   v = RoundHalfEven(v, rule.decimals);
-  double stored = view == 0 ? RoundHalfEven(v * 0.001, 2) : v;
+  const bool tenMs = view == 0 && Variant->RoundTypedTime;
+  double stored = view == 0 ? (tenMs ? RoundHalfEven(v * 0.001, 2) : v * 0.001) : v;
   const double otherStored = box == 0 ? hi : lo;
-  if (view == 0) {
+  if (tenMs) {
     // 10 ms steps: a limit rounded onto the other moves one step past it.
     if (box == 1 && stored <= otherStored) stored = RoundHalfEven(otherStored + 0.01, 2);
     if (box == 0 && stored >= otherStored) stored = RoundHalfEven(otherStored - 0.01, 2);
@@ -515,10 +526,17 @@ LimitOutcome PlotModel::EnterLimit(int box, const QString& text) {
 }
 
 bool PlotModel::Adapt() {
-  switch (ucPlotType) {
+  const int view = ucPlotType;
+  if (Variant->ZoomAll && view != 2 && view >= 0 && view <= 4) {
+    if (!Variant->ZoomAll(*this, view)) return false;
+    ViewShift() = 0;
+    RestartView(view);
+    return true;
+  }
+  switch (view) {
     case 0:
-      TimeRange().XMin = IrTimeFirst;
-      TimeRange().XMax = IrTimeLast;
+      TimeRange().XMin = *Variant->TimeFirst;
+      TimeRange().XMax = *Variant->TimeLast;
       break;
     case 1: {
       const MagnMinMax m = GetMagnMinMax();
@@ -542,8 +560,10 @@ bool PlotModel::Adapt() {
 
 bool PlotModel::ToOriginal() {
   switch (ucPlotType) {
-    case 0:  // the same as Adapt: the whole measured IR
-      return Adapt();
+    case 0:  // the whole measured IR
+      TimeRange().XMin = *Variant->TimeFirst;
+      TimeRange().XMax = *Variant->TimeLast;
+      break;
     case 1:
       MagnRange().YMin = -15;
       MagnRange().YMax = 15;
@@ -575,7 +595,10 @@ bool PlotModel::StepZoom(bool zoomIn) {
   double w = nhi - nlo;
   if (view != 0) w = std::fabs(w);
   static const double bounds[5][2] = {{0.0001, 10}, {0.1, 1000}, {0, 0}, {180, 20000}, {1, 5000}};
-  if (w < bounds[view][0] || w > bounds[view][1]) return false;
+  const double top = view == 0 ? Variant->TimeZoomOutMax : bounds[view][1];
+  // A step that would leave finite numbers is refused whatever the bounds.
+  if (!std::isfinite(nlo) || !std::isfinite(nhi) || !std::isfinite(w)) return false;
+  if (w < bounds[view][0] || w > top) return false;
   lo = nlo;
   hi = nhi;
   PushUndo(view);
@@ -592,7 +615,7 @@ double PlotModel::YValueAt(double y) const {
         const double px = H * 0.005, org = px * 100;
         return ((org - y - YOffset * px) / px) * 0.01;
       }
-      return -(y / (H * 0.0083)) - YOffset;
+      return -(y / (H * Variant->IrDbScale)) - YOffset;
     case 1: {
       const double px = H / (MagnRange().YMax - MagnRange().YMin);
       return (MagnToPlotY(0) - y - ShiftMagnDb * px) / px;
@@ -656,10 +679,9 @@ bool PlotModel::MouseDown(double x, double y, QString* readout) {
                    NumberText(SelTo, 5) + QStringLiteral("s");
     } else {
       SelStartY = y;
-      SelFrom = SelTo = view == 1 ? YValueAt(y) : RoundHalfEven(YValueAt(y), 1);
-      if (readout)
-        *readout = QStringLiteral("y0=") + NumberText(SelFrom, 1) + QStringLiteral("; y1=") +
-                   NumberText(SelTo, 1);
+      const bool exact = view == 1 && !Variant->AreaCaptionUnits;
+      SelFrom = SelTo = exact ? YValueAt(y) : RoundHalfEven(YValueAt(y), 1);
+      if (readout) *readout = AreaCaption();
     }
     return true;
   }
@@ -690,7 +712,7 @@ std::optional<QString> PlotModel::DragStep(double x, double y, bool* redraw) {
     else { Selection.Line0 = y; Selection.Line1 = SelStartY; }
     SelFrom = RoundHalfEven(YValueAt(Selection.Line0), 1);
     SelTo = RoundHalfEven(YValueAt(Selection.Line1), 1);
-    return QStringLiteral("y0=") + NumberText(SelFrom, 1) + QStringLiteral("; y1=") + NumberText(SelTo, 1);
+    return AreaCaption();
   }
   if (YShiftMode) {
     if (redraw) *redraw = true;
@@ -712,6 +734,15 @@ std::optional<QString> PlotModel::DragStep(double x, double y, bool* redraw) {
     return NumberText(step, n) + QLatin1String(view == 1 ? "dB" : view == 3 ? "Deg" : "ms");
   }
   return std::nullopt;
+}
+
+QString PlotModel::AreaCaption() const {
+  const QLatin1String unit(!Variant->AreaCaptionUnits ? ""
+                           : ucPlotType == 1           ? "dB"
+                           : ucPlotType == 3           ? "Deg"
+                                                       : "ms");
+  return QStringLiteral("y0=") + NumberText(SelFrom, 1) + unit + QStringLiteral("; y1=") +
+         NumberText(SelTo, 1) + unit;
 }
 
 bool PlotModel::ApplyAreaTime(double x0, double x1) {

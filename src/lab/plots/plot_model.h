@@ -1,8 +1,8 @@
 #pragma once
-// The headless part of a calculation plot: its trace tables and order, axis model (scale
-// fields, grid lines and labels), range history, the rules of the limit boxes, Adapt, To
-// original, step zoom, area selection, shift and read-out. The window control draws
-// what this computes; the measurement plot reuses the range rules.
+// The headless part of a lab plot: its trace tables and order, axis model (scale fields,
+// grid lines and labels), range history, the rules of the limit boxes, Adapt, To original,
+// step zoom, area selection, shift and read-out. The window control draws what this
+// computes; a family's `PlotVariant` gives its ranges, data and small differences.
 
 #include <QString>
 #include <array>
@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "lab/plots/plot_variant.h"
 #include "lab/plots/range_history.h"
 #include "lab/plots/trace_tables.h"
 #include "lab/results/results.h"
@@ -89,6 +90,10 @@ struct SelectionLines {
 class PlotModel {
  public:
   PlotModel();
+  explicit PlotModel(const PlotVariant& variant);
+
+  // The family; never null.
+  const PlotVariant* Variant;
 
   // Properties.
   std::int16_t ucPlotType = 1;
@@ -138,10 +143,14 @@ class PlotModel {
   void SetFreqAxisRange(double fmin, double fmax);
 
   // Ranges of this plot index.
-  PlotRange& TimeRange() const { return CalcPlotRangeTime[std::size_t(ucPlotIdx)]; }
-  PlotRange& MagnRange() const { return CalcPlotRangeMagn[std::size_t(ucPlotIdx)]; }
-  PlotRange& UnwrapRange() const { return CalcPlotRangeUnwrap[std::size_t(ucPlotIdx)]; }
-  PlotRange& GroupDlyRange() const { return CalcPlotRangeGroupDly[std::size_t(ucPlotIdx)]; }
+  PlotRange& TimeRange() const { return (*Variant->Time)[std::size_t(ucPlotIdx)]; }
+  PlotRange& MagnRange() const { return (*Variant->Magn)[std::size_t(ucPlotIdx)]; }
+  PlotRange& UnwrapRange() const { return (*Variant->Unwrap)[std::size_t(ucPlotIdx)]; }
+  PlotRange& GroupDlyRange() const { return (*Variant->GroupDly)[std::size_t(ucPlotIdx)]; }
+  // The trace data of the family.
+  TraceArrays TraceData(int view, int trace, bool linear) const {
+    return Variant->TraceData(view, trace, linear);
+  }
 
   // Axis model: scale fields of the current view for a W x H picture, grid and labels.
   GridModel ComputeGrid(double W, double H);
@@ -159,6 +168,8 @@ class PlotModel {
 
   // Limit boxes.
   std::pair<QString, QString> AxisLimitTexts() const;
+  // The family's warning of a refused key or limit.
+  void WarnWrongValue() const;
   // A key typed into a box: the character to insert, nothing to refuse it; Enter gives '\r'.
   static std::optional<QChar> FilterKey(QChar key);
   LimitOutcome EnterLimit(int box, const QString& text);
@@ -184,6 +195,7 @@ class PlotModel {
  private:
   double YValueAt(double y) const;  // with the view's scale as the mouse sees it
   double FrequencyAt(double x) const;
+  QString AreaCaption() const;
   bool ApplyAreaTime(double x0, double x1);
   bool ApplyAreaY(double y0, double y1);
   double& ViewShift();

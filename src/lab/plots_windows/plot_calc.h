@@ -1,7 +1,7 @@
 #pragma once
-// The calculation plot of the lab's computation page: the plot picture with its grid,
-// axis labels and curves, the toolbar and limit boxes, mouse zoom, shift and read-out, the
-// trace selector and the scale frames. The headless rules live in lab/plots.
+// The calculation plot of the lab's computation page: the shared plot core with the trace
+// selector, the scale frames, the cut-window lines, the correction curve and the seam of
+// the editing handles. The headless rules live in lab/plots.
 
 #include <QFrame>
 #include <QLabel>
@@ -17,9 +17,8 @@
 #include <span>
 
 #include "lab/plots/plot_model.h"
+#include "lab/plots_windows/plot_widget.h"
 #include "lab/plots_windows/sel_trace.h"
-#include "lab/shell_windows/lab_controls.h"
-#include "ui/plotcore/surface.h"
 
 namespace lab::plots::windows {
 
@@ -44,60 +43,23 @@ class PlotHandles {
   virtual void Redrawn() {}
 };
 
-class UCPlotCalcolate;
-
-// The plot picture: shows the kept image and hands the mouse to the plot.
-class PlotPicture : public QWidget {
- public:
-  PlotPicture(UCPlotCalcolate* owner, QWidget* parent);
-  plotcore::PlotSurface Surface;
-  // How many times the picture was shown anew (tests count refreshes).
-  int Refreshes = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent*) override;
-  void mouseMoveEvent(QMouseEvent*) override;
-  void mouseReleaseEvent(QMouseEvent*) override;
-  bool event(QEvent*) override;
-
- private:
-  friend class UCPlotCalcolate;
-  UCPlotCalcolate* owner_;  // null once the owner is being destroyed
-};
-
-class UCPlotCalcolate : public QWidget, public lab::windows::LabPlotControl {
+class UCPlotCalcolate : public LabPlotWidget {
  public:
   explicit UCPlotCalcolate(QWidget* parent = nullptr);
-  ~UCPlotCalcolate() override;
 
-  PlotModel Model;
-
-  // Properties.
-  void setUcPlotEnabled(bool on);
-  void setUcPlotType(std::int16_t view);
-  void setUcPlotIdx(std::int16_t idx) { Model.ucPlotIdx = idx; }
   void setUcShowCursor(bool on);
   void setUcShowCursorPost(bool on);
   void setUcShowCursorSmooth(bool on);
   bool ucShowCursor = false, ucShowCursorPost = false, ucShowCursorSmooth = false;
 
-  void InitPlot(std::int16_t tPlotIdx, std::int16_t tplotType, bool tPlotEnabled);
-  void InitCurve(std::int16_t t, std::int16_t m, std::int16_t p, std::int16_t u, std::int16_t g);
-  void AddCurve(std::int16_t ix, std::int16_t nTypePlot, std::int32_t colour);
+  // Trace order from this plot's positions file when it holds one.
+  void InitCurve(std::int16_t t, std::int16_t m, std::int16_t p, std::int16_t u, std::int16_t g) override;
   void RefreshColorCurve();
   void UpdateTraceOrder(std::int16_t tplotType, std::int16_t nTraceSel);
-  void ReInitUndo();
-  void MenuPlotType(std::int16_t view) override;
-  void hideLabelShowAxis() override;
-  // Opens the window's plot-type menu under the view caption (nothing outside the window).
-  QMenu* OpenPlotTypeMenu();
   void SetFocusCorrMagn() override { handles_->SetFocusCorrMagn(); }
   void ShowCursorAeqCorrCur() override { handles_->ShowCursorAeqCorrCur(); }
   void SetFocusCorrPhase() override { handles_->SetFocusCorrPhase(); }
   void ShowCursorAeqCorrCurPhase() override { handles_->ShowCursorAeqCorrCurPhase(); }
-  void plotRefresh();
-  void RedrawPlot();
   // The filter and correction scale frames of the magnitude view (the handles ask too).
   void ShowScaleFrames();
 
@@ -109,71 +71,25 @@ class UCPlotCalcolate : public QWidget, public lab::windows::LabPlotControl {
 
   void SetHandles(std::unique_ptr<PlotHandles> h);
 
-  // Toolbar actions as the buttons call them.
-  void ClickLinLog(int index);
-  void ClickZoomTool();
-  void ClickShiftTool();
-  void PressUndoRedo(int index);
-  void ReleaseUndoRedo();
-  void PressAdapt();
-  void ClickToOriginal();
-  void PressZoomX(int index);
-  // Enter on a limit box (the box's own text).
-  void EnterLimitBox(int index);
-
-  // Mouse on the picture (picture pixels).
-  void PicMouseDown(double x, double y);
-  void PicMouseMove(double x, double y, bool buttonHeld);
-  void PicMouseUp();
-  // The drag timer's tick.
-  void DragTick();
-
-  // Children (tests and pictures reach them by these).
-  PlotPicture* Pic = nullptr;
   UCSelTrace* UCSelTrace1 = nullptr;
-  QLabel* LabelPlotTypeFix = nullptr;
-  QLabel* LabelPlotType = nullptr;
-  QLabel* LabelShowAxis = nullptr;
-  std::array<QLineEdit*, 2> Text1{};
-  std::array<QLabel*, 21> LabelX{};
-  std::array<QLabel*, 16> LabelY{};
-  std::array<QFrame*, 2> LineAreaSelect{};
   // The IR cut window's start and stop lines on the time view.
   std::array<QFrame*, 2> UCLabelDragWindow{};
   QWidget* FrameScaleInternal = nullptr;
   QWidget* FrameScaleAEQ = nullptr;
-  QTimer Timer1;
-  // Toolbar: LinLog(0..1), ToOriginal, Zoom, ZoomX(0..1), UndoRedo(0..1), Adapt, Shift.
-  std::array<QLabel*, 2> ImageLinLog{};
-  QLabel* ImageToOriginal = nullptr;
-  QLabel* ImageZoom = nullptr;
-  std::array<QLabel*, 2> ImageZoomX{};
-  std::array<QLabel*, 2> ImageUndoRedo{};
-  QLabel* ImageAdapt = nullptr;
-  QLabel* ImageShift = nullptr;
-  std::array<QLabel*, 2> Image1{};
-  std::int16_t DragKind = 2;
-  double PendingX = 0, PendingY = 0;
-  // How many drag steps were applied (tests).
-  int DragSteps = 0;
-  // Paint time of the last redraw, microseconds (benchmarks).
-  qint64 LastRedrawMicros = 0;
 
  protected:
-  void resizeEvent(QResizeEvent*) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
+  void OnInitPlot() override;
+  void OnViewShown(int view, bool fromMenu) override;
+  void OnLinLog() override;
+  void FillSelector() override;
+  void HandleDragStep() override;
+  void OnLayout(int picWidth, int picHeight) override;
+  void PaintOver(QImage& img) override;
+  void OnRedrawn() override;
+  void PaintTrace(QImage& img, int trace, std::span<const double> y, std::span<const double> x, Rgb colour,
+                  TracePen pen) override;
 
  private:
-  void LayoutPlot();
-  void SelectView();
-  void LoadTraceSelector();
-  void RefreshToolbar();
-  void ShowAxisLimits();
-  void ApplyGrid(const GridModel& g);
-  void PaintTrace(QPainter& p, int trace, std::span<const double> y, std::span<const double> x, Rgb colour, bool top);
-  void ShowReadout(const QString& text);
-  void EndDrag();
-
   std::unique_ptr<PlotHandles> handles_;
   double pixPerTwipX_ = 1.0 / 15, pixPerTwipY_ = 1.0 / 15;
 };

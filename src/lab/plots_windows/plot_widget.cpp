@@ -1,0 +1,642 @@
+#include "lab/plots_windows/plot_widget.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+#include <functional>
+
+#include "lab/plots/map_curve.h"
+#include "lab/plots_windows/tool_pictures.h"
+#include "lab/shell/state.h"
+#include "lab/shell/texts.h"
+#include "lab/shell_windows/frm_wiz_pellix.h"
+#include "ui/language/state.h"
+#include "ui/plotcore/drag.h"
+#include "ui/plotcore/lines.h"
+
+namespace lab::plots::windows {
+
+namespace plotui {
+
+void SetVisible(QWidget* w, bool on) {
+  if (w->isVisibleTo(w->parentWidget()) != on) w->setVisible(on);
+}
+void SetText(QLabel* l, const QString& t) {
+  if (l->text() != t) l->setText(t);
+}
+void SetTip(QWidget* w, const QString& t) {
+  if (w->toolTip() != t) w->setToolTip(t);
+}
+void Move(QWidget* w, int x, int y) {
+  if (w->pos() != QPoint(x, y)) w->move(x, y);
+}
+QString Tip(const char* en, const char* cn) {
+  return LanguageIndex == 0 ? QString::fromUtf8(en) : QString::fromUtf8(cn);
+}
+
+}  // namespace plotui
+
+using namespace plotui;
+
+namespace {
+
+// A picture button: press and release go to callbacks.
+class ToolLabel : public QLabel {
+ public:
+  ToolLabel(QWidget* parent, std::function<void()> press, std::function<void()> release = {})
+      : QLabel(parent), press_(std::move(press)), release_(std::move(release)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (isEnabled() && press_) press_();
+    e->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (isEnabled() && release_) release_();
+    e->accept();
+  }
+
+ private:
+  std::function<void()> press_, release_;
+};
+
+const int kTool = Px(330);
+
+}  // namespace
+
+// ---- Picture ------------------------------------------------------------------------
+
+PlotPicture::PlotPicture(LabPlotWidget* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PlotPicture::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  g.drawImage(0, 0, Surface.Kept());
+}
+
+void PlotPicture::mousePressEvent(QMouseEvent* e) {
+  if (owner_) owner_->PicMouseDown(e->position().x(), e->position().y());
+}
+void PlotPicture::mouseMoveEvent(QMouseEvent* e) {
+  if (owner_) owner_->PicMouseMove(e->position().x(), e->position().y(), e->buttons() != Qt::NoButton);
+}
+void PlotPicture::mouseReleaseEvent(QMouseEvent*) {
+  if (owner_) owner_->PicMouseUp();
+}
+bool PlotPicture::event(QEvent* e) {
+  // A release lost to a modal box: the drag ends here, so the read-out works again.
+  if (owner_ && plotcore::IsGrabLost(e->type()) && owner_->Model.MouseDragging) owner_->PicMouseUp();
+  return QWidget::event(e);
+}
+
+// ---- Control ------------------------------------------------------------------------
+
+LabPlotWidget::LabPlotWidget(const PlotVariant& variant, QWidget* parent) : QWidget(parent), Model(variant) {
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+  setPalette(pal);
+  resize(Px(16260), Px(5115));
+
+  Pic = new PlotPicture(this, this);
+  Pic->setGeometry(Px(510), Px(390), Px(15360), Px(4290));
+
+  QFont capFont(QStringLiteral("Arial"));
+  capFont.setPixelSize(16);
+  capFont.setBold(true);
+  LabelPlotTypeFix = new QLabel(this);
+  LabelPlotTypeFix->setGeometry(Px(570), Px(60), Px(15285), Px(285));
+  LabelPlotTypeFix->setAlignment(Qt::AlignCenter);
+  LabelPlotTypeFix->setFont(capFont);
+  LabelPlotTypeFix->setStyleSheet(QStringLiteral("color: #faa01c;"));
+  LabelPlotType = new ToolLabel(this, [this] { OpenPlotTypeMenu(); });
+  LabelPlotType->setGeometry(Px(7050), Px(60), Px(2580), Px(315));
+  LabelPlotType->setToolTip(QStringLiteral("Select Plot type"));
+  LabelPlotType->setCursor(Qt::PointingHandCursor);
+
+  // The design places of the tools, from the family's first left on.
+  const int d = variant.ToolbarLeft - 630;
+  auto tool = [&](int left, std::function<void()> press, std::function<void()> release = {}) {
+    auto* l = new ToolLabel(this, std::move(press), std::move(release));
+    l->setGeometry(Px(left + d), Px(30), kTool, kTool);
+    return l;
+  };
+  ImageLinLog[0] = tool(630, [this] { ClickLinLog(0); });
+  ImageLinLog[1] = tool(990, [this] { ClickLinLog(1); });
+  ImageToOriginal = tool(1350, [this] { ClickToOriginal(); });
+  ImageZoom = tool(1710, [this] { ClickZoomTool(); });
+  ImageZoomX[1] = tool(2070, [this] { PressZoomX(1); }, [this] {
+    ImageZoomX[1]->setPixmap(ToolPicture(ToolKind::ZoomIn, 0, kTool, kTool));
+  });
+  ImageZoomX[0] = tool(2430, [this] { PressZoomX(0); }, [this] {
+    ImageZoomX[0]->setPixmap(ToolPicture(ToolKind::ZoomOut, 0, kTool, kTool));
+  });
+  for (int i = 0; i < 2; ++i) {
+    Image1[std::size_t(i)] = new QLabel(this);
+    Image1[std::size_t(i)]->setGeometry(Px((i == 0 ? 2790 : 3585) + d), Px(30), Px(765), Px(330));
+    Text1[std::size_t(i)] = new QLineEdit(this);
+    Text1[std::size_t(i)]->setGeometry(Px((i == 0 ? 2850 : 3645) + d), Px(90) - 2, Px(645), Px(195) + 4);
+    Text1[std::size_t(i)]->setAlignment(Qt::AlignCenter);
+    Text1[std::size_t(i)]->setFrame(false);
+    Text1[std::size_t(i)]->setStyleSheet(QStringLiteral("background: #2e4565; color: #c0c0c0; font-size: 10px;"));
+    Text1[std::size_t(i)]->installEventFilter(this);
+  }
+  ImageUndoRedo[0] = tool(4380, [this] { PressUndoRedo(0); }, [this] { ReleaseUndoRedo(); });
+  ImageUndoRedo[1] = tool(4740, [this] { PressUndoRedo(1); }, [this] { ReleaseUndoRedo(); });
+  ImageAdapt = tool(5100, [this] { PressAdapt(); }, [this] {
+    ImageAdapt->setPixmap(ToolPicture(ToolKind::Adapt, 0, kTool, kTool));
+  });
+  ImageShift = tool(5460, [this] { ClickShiftTool(); });
+
+  QFont labelFont(QStringLiteral("Arial"));
+  labelFont.setPixelSize(10);
+  for (int i = 0; i < 21; ++i) {
+    LabelX[std::size_t(i)] = new QLabel(this);
+    LabelX[std::size_t(i)]->resize(variant.LabelXWidth, Px(195));
+    LabelX[std::size_t(i)]->setAlignment(Qt::AlignCenter);
+    LabelX[std::size_t(i)]->setFont(labelFont);
+    LabelX[std::size_t(i)]->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
+    LabelX[std::size_t(i)]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (i >= 5) LabelX[std::size_t(i)]->hide();
+  }
+  const char* design[5] = {"20Hz", "100Hz", "1kHz", "20kHz", "20kHz"};
+  for (int i = 0; i < 5; ++i) LabelX[std::size_t(i)]->setText(QString::fromLatin1(design[i]));
+  for (int i = 0; i < 16; ++i) {
+    LabelY[std::size_t(i)] = new QLabel(this);
+    LabelY[std::size_t(i)]->resize(Px(435), Px(195));
+    LabelY[std::size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelY[std::size_t(i)]->setFont(labelFont);
+    LabelY[std::size_t(i)]->setStyleSheet(QStringLiteral("color: #c0c0c0;"));
+  }
+  LabelShowAxis = new QLabel(this);
+  LabelShowAxis->setFont(capFont);
+  LabelShowAxis->setStyleSheet(QStringLiteral("color: #00c000;"));
+  LabelShowAxis->move(Px(15060), Px(60));
+  LabelShowAxis->hide();
+
+  for (int i = 0; i < 2; ++i) {
+    LineAreaSelect[std::size_t(i)] = new QFrame(Pic);
+    LineAreaSelect[std::size_t(i)]->setStyleSheet(QStringLiteral("background: #ffc0ff;"));
+    LineAreaSelect[std::size_t(i)]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LineAreaSelect[std::size_t(i)]->hide();
+  }
+
+  Timer1.setSingleShot(true);
+  QObject::connect(&Timer1, &QTimer::timeout, this, [this] { DragTick(); });
+  Model.ResetForSetUp();
+}
+
+LabPlotWidget::~LabPlotWidget() {
+  // The base destructor hides the picture: its events must not reach a half-destroyed owner.
+  if (Pic) Pic->owner_ = nullptr;
+}
+
+// ---- Properties and set-up ----------------------------------------------------------
+
+void LabPlotWidget::ShowCaption(int view) {
+  SetText(LabelPlotTypeFix, view >= 0 && view < PlotViewCaptions.size() ? PlotViewCaptions[view] : QString());
+}
+
+void LabPlotWidget::setUcPlotEnabled(bool on) {
+  Model.ucPlotEnabled = on;
+  RedrawPlot();
+}
+
+void LabPlotWidget::setUcPlotType(std::int16_t view) {
+  if (view < 0 || view > 4) return;
+  Model.ucPlotType = view;
+  ShowCaption(view);
+  SelectView();
+  OnViewShown(view, false);
+}
+
+void LabPlotWidget::InitPlot(std::int16_t tPlotIdx, std::int16_t tplotType, bool tPlotEnabled) {
+  Model.ResetForSetUp();
+  Model.ucPlotIdx = tPlotIdx;
+  Model.ucPlotType = tplotType;
+  Model.ucPlotEnabled = tPlotEnabled;
+  for (auto* l : LineAreaSelect) l->hide();
+  OnInitPlot();
+  ShowCaption(tplotType);
+  LabelShowAxis->hide();
+  SelectView();
+  LayoutPlot();
+}
+
+void LabPlotWidget::InitCurve(std::int16_t t, std::int16_t m, std::int16_t p, std::int16_t u, std::int16_t g) {
+  Model.InitCurve({t, m, p, u, g}, std::nullopt);
+}
+
+void LabPlotWidget::AddCurve(std::int16_t ix, std::int16_t nTypePlot, std::int32_t colour) {
+  bool redraw = false;
+  if (Model.AddCurve(ix, nTypePlot, colour, &redraw) && redraw) RedrawPlot();
+}
+
+void LabPlotWidget::ReInitUndo() {
+  Model.ReInitUndo();
+  ShowAxisLimits();
+}
+
+void LabPlotWidget::MenuPlotType(std::int16_t view) {
+  if (view == Model.ucPlotType || view < 0 || view > 4) return;
+  Model.ucPlotType = view;
+  ShowCaption(view);
+  SelectView();
+  OnViewShown(view, true);
+  RefreshToolbar();
+}
+
+QMenu* LabPlotWidget::OpenPlotTypeMenu() {
+  // The menu is the lab window's shared pop-up; its handler answers with MenuPlotType.
+  auto* w = dynamic_cast<FrmWizPellix*>(window());
+  QMenu* menu = w ? w->Menu("MenuPopUp") : nullptr;
+  if (!menu || menu->actions().size() < 6) return nullptr;
+  const auto items = menu->actions();
+  items[5]->setVisible(false);
+  const bool check = Model.Variant->MenuChecksView;
+  for (int i = 0; i < 5; ++i) {
+    items[i]->setVisible(true);
+    items[i]->setCheckable(check);
+    items[i]->setChecked(check && i == Model.ucPlotType);
+    items[i]->setText(i < PlotViewCaptions.size() ? PlotViewCaptions[i] : QString());
+  }
+  PopupMenuOwner = Model.Variant->MenuOwner;
+  ActivePlotIdx = Model.ucPlotIdx;
+  menu->popup(mapToGlobal(QPoint(LabelPlotType->x(), LabelPlotType->y() + LabelPlotType->height())));
+  return menu;
+}
+
+void LabPlotWidget::hideLabelShowAxis() {
+  if (LabelShowAxis->isVisible()) LabelShowAxis->hide();
+}
+
+void LabPlotWidget::plotRefresh() {
+  ++Pic->Refreshes;
+  Pic->update();
+}
+
+void LabPlotWidget::SelectView() {
+  const int v = Model.ucPlotType;
+  if (v >= 0 && v <= 4) {
+    const bool lin = Model.XLinear[std::size_t(v)] == 1;
+    ImageLinLog[0]->setPixmap(ToolPicture(ToolKind::Log, lin ? 0 : 1, kTool, kTool));
+    ImageLinLog[1]->setPixmap(ToolPicture(ToolKind::Lin, lin ? 1 : 0, kTool, kTool));
+  }
+  RefreshToolbar();
+  FillSelector();
+  RedrawPlot();
+}
+
+// ---- Toolbar ----------------------------------------------------------------------------
+
+void LabPlotWidget::RefreshToolbar() {
+  const int v = Model.ucPlotType;
+  if (v < 0 || v > 4) {
+    ShowAxisLimits();
+    return;
+  }
+  const PlotVariant& var = *Model.Variant;
+  const bool xScale = var.XScaleTipsOnFreqViews && v != 0;
+  SetTip(ImageLinLog[0], xScale ? QStringLiteral("X Log") : QStringLiteral("Y Log"));
+  SetTip(ImageLinLog[1], xScale ? QStringLiteral("X Lin") : QStringLiteral("Y Lin"));
+  const int s = kTool;
+  const bool on = v != 2;
+  for (QWidget* w : {static_cast<QWidget*>(ImageToOriginal), static_cast<QWidget*>(ImageZoom),
+                     static_cast<QWidget*>(ImageShift), static_cast<QWidget*>(ImageZoomX[0]),
+                     static_cast<QWidget*>(ImageZoomX[1]), static_cast<QWidget*>(ImageAdapt),
+                     static_cast<QWidget*>(ImageUndoRedo[0]), static_cast<QWidget*>(ImageUndoRedo[1]),
+                     static_cast<QWidget*>(Image1[0]), static_cast<QWidget*>(Image1[1])})
+    if (w->isEnabled() != on) w->setEnabled(on);
+  ImageToOriginal->setPixmap(ToolPicture(ToolKind::ToOriginal, on ? 0 : 2, s, s));
+  ImageZoom->setPixmap(ToolPicture(ToolKind::Zoom, on ? (Model.YZoomMode ? 1 : 0) : 2, s, s));
+  ImageShift->setPixmap(ToolPicture(v == 0 ? ToolKind::ShiftX : ToolKind::ShiftY, on ? (Model.YShiftMode ? 1 : 0) : 2, s, s));
+  ImageZoomX[0]->setPixmap(ToolPicture(ToolKind::ZoomOut, on ? 0 : 2, s, s));
+  ImageZoomX[1]->setPixmap(ToolPicture(ToolKind::ZoomIn, on ? 0 : 2, s, s));
+  ImageAdapt->setPixmap(ToolPicture(ToolKind::Adapt, on ? 0 : 2, s, s));
+  ImageUndoRedo[0]->setPixmap(ToolPicture(ToolKind::Undo, on ? 0 : 2, s, s));
+  ImageUndoRedo[1]->setPixmap(ToolPicture(ToolKind::Redo, on ? 0 : 2, s, s));
+  for (int i = 0; i < 2; ++i) {
+    Image1[std::size_t(i)]->setPixmap(ToolPicture(ToolKind::BoxFrame, on ? 0 : 2, Px(765), Px(330)));
+    SetVisible(Text1[std::size_t(i)], on);
+  }
+  if (on) {
+    const bool x = v == 0;
+    SetTip(ImageToOriginal, x ? Tip("X to original", "X 到原始") : Tip("Y to original", "T 到原始"));
+    SetTip(ImageZoom, x ? Tip("X Zoom", "缩放 X") : Tip("Y Zoom", "缩放 Y"));
+    SetTip(ImageShift, x ? Tip("X Shift", "移动 X") : Tip("Y Shift", "移动 Y"));
+    SetTip(ImageZoomX[0], x ? Tip("X Zoom Out", "缩放 X -") : Tip("Y Zoom Out", "缩放 Y -"));
+    SetTip(ImageZoomX[1], x ? Tip("X Zoom In", "缩放 X +") : Tip("Y Zoom In", "缩放 Y +"));
+    SetTip(ImageAdapt, x ? Tip("X Zoom All", "缩放 X 全部") : Tip("Y Zoom All", "缩放 Y 全部"));
+    SetTip(ImageUndoRedo[0], Tip("Undo", "撤消"));
+    SetTip(ImageUndoRedo[1], Tip("Redo", "重做"));
+    if (x) {
+      SetTip(Text1[0], Tip("X Min [ms]", "最小 X [ms]"));
+      SetTip(Text1[1], Tip("X Max [ms]", "最大 X [ms]"));
+    } else {
+      const QString unit = !var.BoxTipsWithUnit ? QStringLiteral(" [dB]")
+                           : v == 3             ? QStringLiteral(" [Deg]")
+                           : v == 4             ? QStringLiteral(" [ms]")
+                                                : QStringLiteral(" [dB]");
+      SetTip(Text1[0], Tip("Y Min", "最小 Y") + unit);
+      SetTip(Text1[1], Tip("Y Max", "最大 Y") + unit);
+    }
+  }
+  ShowAxisLimits();
+}
+
+void LabPlotWidget::ShowAxisLimits() {
+  const auto [lo, hi] = Model.AxisLimitTexts();
+  if (Text1[0]->text() != lo) Text1[0]->setText(lo);
+  if (Text1[1]->text() != hi) Text1[1]->setText(hi);
+}
+
+void LabPlotWidget::ClickLinLog(int index) {
+  const int v = Model.ucPlotType;
+  if (v < 0 || v > 4) return;
+  Model.XLinear[std::size_t(v)] = std::int16_t(index);
+  ImageLinLog[0]->setPixmap(ToolPicture(ToolKind::Log, index == 0 ? 1 : 0, kTool, kTool));
+  ImageLinLog[1]->setPixmap(ToolPicture(ToolKind::Lin, index == 1 ? 1 : 0, kTool, kTool));
+  RedrawPlot();
+  OnLinLog();
+}
+
+void LabPlotWidget::ClickZoomTool() {
+  Model.ToggleZoomTool();
+  RefreshToolbar();
+}
+
+void LabPlotWidget::ClickShiftTool() {
+  Model.ToggleShiftTool();
+  RefreshToolbar();
+}
+
+void LabPlotWidget::PressUndoRedo(int index) {
+  ImageUndoRedo[std::size_t(index)]->setPixmap(
+      ToolPicture(index == 0 ? ToolKind::Undo : ToolKind::Redo, 1, kTool, kTool));
+  if (index == 0 ? Model.Undo() : Model.Redo()) {
+    RedrawPlot();
+    ShowAxisLimits();
+  }
+}
+
+void LabPlotWidget::ReleaseUndoRedo() {
+  ImageUndoRedo[0]->setPixmap(ToolPicture(ToolKind::Undo, 0, kTool, kTool));
+  ImageUndoRedo[1]->setPixmap(ToolPicture(ToolKind::Redo, 0, kTool, kTool));
+}
+
+void LabPlotWidget::PressAdapt() {
+  ImageAdapt->setPixmap(ToolPicture(ToolKind::Adapt, 1, kTool, kTool));
+  if (Model.Adapt()) {
+    RedrawPlot();
+    ShowAxisLimits();
+  }
+}
+
+void LabPlotWidget::ClickToOriginal() {
+  if (Model.ToOriginal()) {
+    RedrawPlot();
+    ShowAxisLimits();
+  }
+  if (Model.ucPlotType != 2)
+    ImageShift->setPixmap(ToolPicture(Model.ucPlotType == 0 ? ToolKind::ShiftX : ToolKind::ShiftY,
+                                      Model.YShiftMode ? 1 : 0, kTool, kTool));
+}
+
+void LabPlotWidget::PressZoomX(int index) {
+  ImageZoomX[std::size_t(index)]->setPixmap(
+      ToolPicture(index == 0 ? ToolKind::ZoomOut : ToolKind::ZoomIn, 1, kTool, kTool));
+  if (Model.StepZoom(index == 1)) {
+    RedrawPlot();
+    ShowAxisLimits();
+  }
+}
+
+void LabPlotWidget::EnterLimitBox(int index) {
+  if (Model.ucPlotType == 2) {
+    ShowAxisLimits();
+    return;
+  }
+  if (Model.EnterLimit(index, Text1[std::size_t(index)]->text()) == LimitOutcome::Stored) RedrawPlot();
+  ShowAxisLimits();
+}
+
+bool LabPlotWidget::eventFilter(QObject* o, QEvent* e) {
+  for (int i = 0; i < 2; ++i) {
+    if (o != Text1[std::size_t(i)]) continue;
+    if (e->type() == QEvent::FocusOut) {
+      ShowAxisLimits();
+      return false;
+    }
+    if (e->type() != QEvent::KeyPress || lab::UpdatingControls) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      EnterLimitBox(i);
+      return true;
+    }
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Left ||
+        k->key() == Qt::Key_Right || k->key() == Qt::Key_Home || k->key() == Qt::Key_End || k->key() == Qt::Key_Tab)
+      return false;
+    const QString t = k->text();
+    const auto c = t.size() == 1 ? PlotModel::FilterKey(t[0]) : std::nullopt;
+    if (!c) {
+      Model.WarnWrongValue();
+      ShowAxisLimits();
+      return true;
+    }
+    Text1[std::size_t(i)]->insert(QString(*c));
+    return true;
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+// ---- Layout -----------------------------------------------------------------------------
+
+void LabPlotWidget::resizeEvent(QResizeEvent*) { LayoutPlot(); }
+
+void LabPlotWidget::LayoutPlot() {
+  const int W = std::max(width(), 822), H = std::max(height(), 154);
+  const int ph = 2 * int((H - (LabelX[0]->height() + Pic->y() + 6)) * 0.5);
+  const int pw = 2 * int((W - (LabelX[0]->width() * 0.2 + Pic->x())) * 0.5);
+  if (Pic->size() != QSize(pw, ph)) Pic->resize(pw, ph);
+  if (LabelPlotTypeFix->width() != pw) LabelPlotTypeFix->resize(pw, LabelPlotTypeFix->height());
+  const int c = int(pw * 0.5 + LabelPlotTypeFix->x() - LabelPlotType->width() * 0.5);
+  Move(LabelPlotType, c, LabelPlotType->y());
+  if (Selector) Move(Selector, pw - Selector->width() - 2, 2);
+  OnLayout(pw, ph);
+  RedrawPlot();
+}
+
+// ---- Redraw -------------------------------------------------------------------------
+
+void LabPlotWidget::ApplyGrid(const GridModel& g) {
+  const int halfW = LabelX[0]->width() / 2, halfH = LabelY[0]->height() / 2;
+  const int top = Pic->y() + Pic->height() + 3;
+  if (!g.KeepXLabels)
+    for (std::size_t k = 0; k < 21; ++k) {
+      const AxisLabel& l = g.X[k];
+      SetVisible(LabelX[k], l.Visible);
+      if (!l.Visible) continue;
+      SetText(LabelX[k], l.Text);
+      Move(LabelX[k], int(Pic->x() + l.Pos - halfW), top);
+    }
+  if (!g.KeepYLabels)
+    for (std::size_t j = 0; j < 16; ++j) {
+      const AxisLabel& l = g.Y[j];
+      SetVisible(LabelY[j], l.Visible);
+      if (!l.Visible) continue;
+      SetText(LabelY[j], l.Text);
+      Move(LabelY[j], 0, int(Pic->y() + l.Pos - halfH));
+    }
+}
+
+void LabPlotWidget::PaintTrace(QImage& img, int trace, std::span<const double> y, std::span<const double> x,
+                               Rgb colour, TracePen pen) {
+  const auto s = Model.TraceScaleFor(trace);
+  if (!s) return;
+  const QRgb c = RgbToQRgb(pen == TracePen::Dim ? DimColor(colour) : colour) | 0xFF000000u;
+  const auto pts = MapCurveToPoints(s->Kind, s->Linear, x, s->XPx, s->XOrigin, s->XShift, Pic->width(), y,
+                                    s->YPx, s->YOrigin, s->YShift);
+  if (pts.empty()) return;
+  std::vector<QPoint> q(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) q[i] = QPoint(pts[i].x, pts[i].y);
+  // Straight into the kept image: the painter's wide-pen and span drawing cost most of a
+  // redraw. A two-pixel trace is three one-pixel passes.
+  plotcore::DrawPolyline(img, q, c);
+  if (pen == TracePen::Wide) {
+    plotcore::DrawPolyline(img, q, c, 1, 0);
+    plotcore::DrawPolyline(img, q, c, 0, 1);
+  }
+}
+
+void LabPlotWidget::PaintTraces(QImage& img) {
+  const int v = Model.ucPlotType;
+  if (v < 0 || v > 4) return;
+  const bool lin = Model.XLinear[std::size_t(v)] == 1;
+  const auto& curves = Model.CurveSlots[std::size_t(v)];
+  if (Model.Variant->Painting == TracePainting::SlotZero) {
+    if (curves.empty() || !curves[0].Added) return;
+    const TraceArrays d = Model.TraceData(v, 0, lin);
+    if (d.Present) PaintTrace(img, 0, d.Y, d.X, curves[0].Color, TracePen::Plain);
+    return;
+  }
+  for (int pos = Model.TraceUpper[std::size_t(v)]; pos >= 0; --pos) {
+    const int t = Model.TraceAtPosition(pos);
+    if (t >= int(curves.size())) continue;
+    const CurveSlot& slot = curves[std::size_t(t)];
+    if (!slot.Added || !Model.TraceTable[std::size_t(v)][std::size_t(t)].Shown) continue;
+    const TraceArrays d = Model.TraceData(v, t, lin);
+    if (d.Present) PaintTrace(img, t, d.Y, d.X, slot.Color, pos == 0 ? TracePen::Wide : TracePen::Dim);
+  }
+}
+
+void LabPlotWidget::RedrawPlot() {
+  QElapsedTimer clock;
+  clock.start();
+  if (!Model.ucPlotEnabled) {
+    if (Selector) SetVisible(Selector, false);
+    // Nothing is laid out yet: axis captions would stand on one another at the corner.
+    for (QLabel* l : LabelX) SetVisible(l, false);
+    for (QLabel* l : LabelY) SetVisible(l, false);
+    return;
+  }
+  const int W = Pic->width(), H = Pic->height();
+  Pic->Surface.Resize(W, H);
+  QImage& img = Pic->Surface.Kept();
+  img.fill(Qt::black);
+  const GridModel g = Model.ComputeGrid(W, H);
+  ApplyGrid(g);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    for (double y : g.Rows) p.drawLine(QPointF(W, std::floor(y)), QPointF(0, std::floor(y)));
+    for (double x : g.Cols) p.drawLine(QPointF(std::floor(x), H - 1), QPointF(std::floor(x), 0));
+  }
+  PaintTraces(img);
+  PaintOver(img);
+  OnRedrawn();
+  if (Selector) {
+    SetVisible(Selector, true);
+    Selector->raise();
+  }
+  plotRefresh();
+  LastRedrawMicros = clock.nsecsElapsed() / 1000;
+}
+
+// ---- Mouse --------------------------------------------------------------------------
+
+void LabPlotWidget::ShowReadout(const QString& text) {
+  SetText(LabelShowAxis, text);
+  LabelShowAxis->adjustSize();
+  Move(LabelShowAxis, Pic->x() + Pic->width() - LabelShowAxis->width(), LabelShowAxis->y());
+  SetVisible(LabelShowAxis, true);
+}
+
+void LabPlotWidget::PlaceAreaLines() {
+  const auto& s = Model.Selection;
+  const double pos[2] = {s.Line0, s.Line1};
+  for (int i = 0; i < 2; ++i) {
+    if (s.Vertical) LineAreaSelect[std::size_t(i)]->setGeometry(int(pos[i]), 0, 1, Pic->height());
+    else LineAreaSelect[std::size_t(i)]->setGeometry(0, int(pos[i]), Pic->width(), 1);
+  }
+}
+
+void LabPlotWidget::PicMouseDown(double x, double y) {
+  QString readout;
+  if (!Model.MouseDown(x, y, &readout)) return;
+  if (Model.Selection.Visible) {
+    PlaceAreaLines();
+    for (auto* l : LineAreaSelect) l->show();
+    ShowReadout(readout);
+  }
+}
+
+void LabPlotWidget::PicMouseMove(double x, double y, bool buttonHeld) {
+  if (plotcore::IsLostRelease(Model.MouseDragging, buttonHeld ? Qt::LeftButton : Qt::NoButton)) PicMouseUp();
+  if (!Model.MouseDragging) {
+    if (const auto t = Model.HoverText(x, y)) ShowReadout(*t);
+    return;
+  }
+  PendingX = x;
+  PendingY = y;
+  DragKind = 2;
+  // Armed only when idle: a stream of moves must not keep postponing the step.
+  if (!Timer1.isActive()) Timer1.start(10);
+}
+
+void LabPlotWidget::DragTick() {
+  Timer1.stop();
+  if (DragKind != 2) {
+    HandleDragStep();
+    return;
+  }
+  bool redraw = false;
+  const auto text = Model.DragStep(PendingX, PendingY, &redraw);
+  if (!text) return;
+  ++DragSteps;
+  if (Model.Selection.Visible) PlaceAreaLines();
+  ShowReadout(*text);
+  if (redraw) {
+    RedrawPlot();
+    ShowAxisLimits();
+  }
+}
+
+void LabPlotWidget::PicMouseUp() {
+  Timer1.stop();
+  const bool wasSelecting = Model.Selection.Visible;
+  const bool changed = Model.MouseUp();
+  if (wasSelecting)
+    for (auto* l : LineAreaSelect) l->hide();
+  if (changed) {
+    RedrawPlot();
+    ShowAxisLimits();
+  }
+  SetVisible(LabelShowAxis, false);
+}
+
+}  // namespace lab::plots::windows
