@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lab/plots/layout_files.h"
+#include "lab/results/results.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/state.h"
 #include "ui/common/state.h"
@@ -297,6 +298,7 @@ void InstallCalcPlots() {
       }
     if (prevLoad) prevLoad();
   };
+  InstallResultPlotFamily(kCalcPlots, [](int i) -> LabPlotWidget* { return CalcPlots[std::size_t(i)].data(); });
   RecolourHooks.RefreshCalcPlots = [] {
     for (auto& p : CalcPlots)
       if (p) p->RefreshColorCurve();

@@ -9,6 +9,7 @@
 
 #include "lab/plots/map_curve.h"
 #include "lab/plots_windows/tool_pictures.h"
+#include "lab/results/results.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
@@ -637,6 +638,39 @@ void LabPlotWidget::PicMouseUp() {
     ShowAxisLimits();
   }
   SetVisible(LabelShowAxis, false);
+}
+
+// ---- Result refresh -------------------------------------------------------------------
+
+void InstallResultPlotFamily(int family, std::function<LabPlotWidget*(int plot)> plotAt) {
+  auto at = [plotAt](int p) -> LabPlotWidget* { return p >= 0 && p <= 2 ? plotAt(p) : nullptr; };
+  auto& hooks = lab::ResultPlots;
+  hooks.Enabled = [prev = hooks.Enabled, family, at](int f, int p) {
+    if (f != family) return prev ? prev(f, p) : false;
+    LabPlotWidget* w = at(p);
+    return w && w->Model.ucPlotEnabled;
+  };
+  hooks.SetEnabled = [prev = hooks.SetEnabled, family, at](int f, int p, bool on) {
+    if (f != family) {
+      if (prev) prev(f, p, on);
+    } else if (LabPlotWidget* w = at(p)) {
+      w->setUcPlotEnabled(on);
+    }
+  };
+  hooks.AddCurve = [prev = hooks.AddCurve, family, at](int f, int p, int ix, int view, std::int32_t colour) {
+    if (f != family) {
+      if (prev) prev(f, p, ix, view, colour);
+    } else if (LabPlotWidget* w = at(p)) {
+      w->AddCurve(std::int16_t(ix), std::int16_t(view), colour);
+    }
+  };
+  hooks.ReInitUndo = [prev = hooks.ReInitUndo, family, at](int f, int p) {
+    if (f != family) {
+      if (prev) prev(f, p);
+    } else if (LabPlotWidget* w = at(p)) {
+      w->ReInitUndo();
+    }
+  };
 }
 
 }  // namespace lab::plots::windows

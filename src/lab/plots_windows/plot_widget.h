@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -156,6 +157,10 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   void ShowCaption(int view);
   void PlaceAreaLines();
 };
+
+// Answers the result refresh's plot calls (lab::ResultPlots) of `family` with the plot that
+// `plotAt` gives for an index 0..2 (null: nothing), chained before what was installed.
+void InstallResultPlotFamily(int family, std::function<LabPlotWidget*(int plot)> plotAt);
 
 namespace plotui {
 // Twips of the design to pixels.
