@@ -13,6 +13,7 @@
 #include "lab/params_windows/install.h"
 #include "lab/files_windows/listen_page.h"
 #include "lab/plots_windows/plot_calc.h"
+#include "lab/plots_windows/plot_misure.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/bridge_link.h"
 #include "lab/shell/hooks.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   lab::UseLocalBridge();
 
   lab::plots::windows::InstallCalcPlots();
+  lab::plots::windows::InstallMisPlots();
   // The engine lives until the window's unload closes it.
   audio::AudioLibrary audioLibrary;
   lab::Hooks.CloseAudio = [&audioLibrary] { audioLibrary.Close(); };
