@@ -6,6 +6,7 @@
 #include "lab/files/state_files.h"
 #include "lab/files/target_files.h"
 #include "lab/params/state.h"
+#include "lab/plots/trace_tables.h"
 #include "lab/shell/hooks.h"
 
 namespace lab::files {
@@ -31,7 +32,12 @@ void InstallFileHooks() {
                            const std::vector<double>& c) { SaveIrTmp(n, a, b, c); };
 
   Hooks.SaveAllTmp = [] { SaveAllTmp(); };
-  Hooks.LoadTraceColors = LoadTraceColors;
+  // The start-up read: a file that cannot be used leaves the default colours.
+  Hooks.LoadTraceColors = [](const QString& path) {
+    if (LoadTraceColors(path)) return true;
+    plots::ResetTraceColors();
+    return false;
+  };
   Hooks.LoadExtraTmp = [] {
     if (!LoadExtraTmp()) return false;
     const qsizetype at = SessionLast >= 0 ? SessionNames.indexOf(LastSessionName) : -1;

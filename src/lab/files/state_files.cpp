@@ -328,14 +328,21 @@ bool SaveTraceColors(const QString& path) {
 
 bool LoadTraceColors(const QString& path) {
   std::vector<std::uint8_t> body;
-  if (ReadTagged(path, 13, body) != Got::Ok) return false;
+  const Got g = ReadTagged(path, 13, body);
   Dec d(body);
   std::array<plots::Rgb, 11> v{};
   for (auto& c : v) {
     c = d.I32();
     if (c < 0 || c > 0xFFFFFF) d.Fail();
   }
-  if (!d.AtEnd()) return false;
+  if (g != Got::Ok || !d.AtEnd()) {
+    // The lab's own colour file, there but unusable, is named once after the start; it
+    // stays as it is until the user applies new colours. A project's file changes nothing.
+    const QString own = QStringLiteral("TraceColor.tmp");
+    if (QFileInfo(path) == QFileInfo(TmpPath(own)) && QFileInfo::exists(path) && !DamagedStateFiles.contains(own))
+      DamagedStateFiles << own;
+    return false;
+  }
   auto globals = ColourGlobals();
   for (std::size_t i = 0; i < v.size(); ++i) *globals[i] = v[i];
   return true;

@@ -75,12 +75,16 @@ bool IsPermutation(std::vector<std::int16_t> v) {
 
 QString TraceOrderFilePath(int i) { return TmpFile(QStringLiteral("PlotPosTraces"), i); }
 QString TraceShownFilePath(int i) { return TmpFile(QStringLiteral("PlotTraces"), i); }
+QString ListenTracePosFilePath(int i) { return TmpFile(QStringLiteral("PlotPosTracesListen"), i); }
+QString ListenTraceShownFilePath(int i) { return TmpFile(QStringLiteral("PlotTracesListen"), i); }
 
-bool SavePlotPosTraces(const PlotModel& m, int i) { return WriteValues(TraceOrderFilePath(i), Flatten(m, false)); }
-bool SavePlotTraces(const PlotModel& m, int i) { return WriteValues(TraceShownFilePath(i), Flatten(m, true)); }
+bool WriteLayoutFile(const QString& path, const PlotModel& m, bool shown) { return WriteValues(path, Flatten(m, shown)); }
 
-std::optional<std::array<std::vector<std::int16_t>, 5>> LoaPlotPosTraces(const PlotModel& m, int i) {
-  const QString path = TraceOrderFilePath(i);
+bool SavePlotPosTraces(const PlotModel& m, int i) { return WriteLayoutFile(TraceOrderFilePath(i), m, false); }
+bool SavePlotTraces(const PlotModel& m, int i) { return WriteLayoutFile(TraceShownFilePath(i), m, true); }
+
+std::optional<std::array<std::vector<std::int16_t>, 5>> ReadLayoutOrder(const QString& path, const PlotModel& m,
+                                                                        DefaultOrderFn defaults) {
   const auto r = fileio::ReadWholeFile(path, 1 << 20);
   if (r.Status == fileio::ReadStatus::NotFound) return std::nullopt;
   std::array<std::vector<std::int16_t>, 5> out;
@@ -94,7 +98,7 @@ std::optional<std::array<std::vector<std::int16_t>, 5>> LoaPlotPosTraces(const P
     k += n;
     if (v.size() != n || !IsPermutation(v)) {
       bad = true;
-      const auto& def = DefaultTraceOrder(int(view));
+      const auto& def = defaults(int(view));
       v.clear();
       for (std::size_t t = 0; t < n; ++t) v.push_back(t < def.size() ? def[t] : std::int16_t(t));
       if (!IsPermutation(v)) std::iota(v.begin(), v.end(), std::int16_t(0));
@@ -105,22 +109,30 @@ std::optional<std::array<std::vector<std::int16_t>, 5>> LoaPlotPosTraces(const P
   return out;
 }
 
-bool LoaPlotTraces(PlotModel& m, int i) {
-  const QString path = TraceShownFilePath(i);
+std::optional<std::array<std::vector<std::int16_t>, 5>> LoaPlotPosTraces(const PlotModel& m, int i) {
+  return ReadLayoutOrder(TraceOrderFilePath(i), m, DefaultTraceOrder);
+}
+
+bool ReadLayoutShown(const QString& path, PlotModel& m, DefaultShownFn defaults) {
   const auto r = fileio::ReadWholeFile(path, 1 << 20);
   if (r.Status == fileio::ReadStatus::NotFound) {
-    m.SetDefaultTraceShown();
+    for (int view = 0; view < 5; ++view)
+      for (auto& rec : m.TraceTable[std::size_t(view)]) rec.Shown = defaults(view, rec.TraceIdx) ? -1 : 0;
     return false;
   }
   bool bad = !r.Ok();
   std::size_t k = 0;
   for (std::size_t view = 0; view < 5; ++view) {
     const std::size_t n = m.TraceTable[view].size();
-    const bool whole = r.Ok() && (k + n) * 2 <= r.Bytes.size();
+    bool whole = r.Ok() && (k + n) * 2 <= r.Bytes.size();
+    for (std::size_t t = 0; whole && t < n; ++t) {
+      const std::int16_t f = At(r.Bytes, k + t);
+      if (f != 0 && f != -1) whole = false;
+    }
     for (std::size_t t = 0; t < n; ++t) {
       auto& rec = m.TraceTable[view][t];
-      if (whole) rec.Shown = At(r.Bytes, k + t) != 0 ? -1 : 0;
-      else rec.Shown = DefaultTraceShown(int(view), int(t)) ? -1 : 0;
+      if (whole) rec.Shown = At(r.Bytes, k + t);
+      else rec.Shown = defaults(int(view), int(t)) ? -1 : 0;
     }
     if (!whole) bad = true;
     k += n;
@@ -128,5 +140,7 @@ bool LoaPlotTraces(PlotModel& m, int i) {
   if (bad) Warn(path);
   return r.Ok();
 }
+
+bool LoaPlotTraces(PlotModel& m, int i) { return ReadLayoutShown(TraceShownFilePath(i), m, DefaultTraceShown); }
 
 }  // namespace lab::plots

@@ -27,6 +27,19 @@ std::optional<std::array<std::vector<std::int16_t>, 5>> LoaPlotPosTraces(const P
 // The shown flags from the file, else the default flags; true only when a file was read.
 bool LoaPlotTraces(PlotModel& m, int plotIndex);
 
+// The reader and writer behind every family's layout files: values view by view over the
+// start of `path`, and the family's defaults for what a file cannot give. A flag that is
+// neither 0 nor -1 makes its view take the default flags.
+using DefaultOrderFn = const std::vector<std::int16_t>& (*)(int view);
+using DefaultShownFn = bool (*)(int view, int trace);
+bool WriteLayoutFile(const QString& path, const PlotModel& m, bool shown);
+std::optional<std::array<std::vector<std::int16_t>, 5>> ReadLayoutOrder(const QString& path, const PlotModel& m,
+                                                                        DefaultOrderFn defaults);
+bool ReadLayoutShown(const QString& path, PlotModel& m, DefaultShownFn defaults);
+// The listen plots' pair of files (26 values, 52 bytes, with their 3, 8, 5, 5, 5 traces).
+QString ListenTracePosFilePath(int plotIndex);
+QString ListenTraceShownFilePath(int plotIndex);
+
 // Test seam: the warning shown for a file, counted.
 extern int LayoutWarnings;
 
