@@ -13,7 +13,27 @@ QPointF OnHandle(const QMouseEvent* e, const QRect& handle) {
 }
 }  // namespace
 
-DragHandle::DragHandle(QWidget* parent) : QWidget(parent) {}
+DragHandle::DragHandle(QWidget* parent) : QWidget(parent) {
+  // Moves without a button must arrive: they tell that a release was lost.
+  setMouseTracking(true);
+}
+
+void DragHandle::EndPress(std::int16_t button, std::int16_t shift) {
+  dragging_ = false;
+  if (watched_) watched_->removeEventFilter(this);
+  watched_ = nullptr;
+  emit mMouseUp(button, shift, float(last_.x()), float(last_.y()));
+}
+
+bool DragHandle::event(QEvent* e) {
+  if (dragging_ && (e->type() == QEvent::Hide || e->type() == QEvent::UngrabMouse)) EndPress(0, 0);
+  return QWidget::event(e);
+}
+
+bool DragHandle::eventFilter(QObject* o, QEvent* e) {
+  if (o == watched_ && dragging_ && e->type() == QEvent::WindowBlocked) EndPress(0, 0);
+  return false;
+}
 
 void DragHandle::mousePressEvent(QMouseEvent* e) {
   const QRect h = HandleRect();
@@ -21,23 +41,31 @@ void DragHandle::mousePressEvent(QMouseEvent* e) {
   dragging_ = true;
   Pressed();
   const QPointF at = OnHandle(e, h);
+  last_ = at;
+  if (QWidget* w = window(); w != this) {
+    watched_ = w;
+    w->installEventFilter(this);
+  }
   emit mMouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
                   float(at.y()));
 }
 
 void DragHandle::mouseMoveEvent(QMouseEvent* e) {
   if (!dragging_) return;
+  if (e->buttons() == Qt::NoButton) {
+    EndPress(0, ShiftCode(e->modifiers()));
+    return;
+  }
   const QPointF at = OnHandle(e, HandleRect());
+  last_ = at;
   emit mMouseMove(ButtonCode(e->buttons()), ShiftCode(e->modifiers()), float(at.x()),
                   float(at.y()));
 }
 
 void DragHandle::mouseReleaseEvent(QMouseEvent* e) {
   if (!dragging_) return;
-  dragging_ = false;
-  const QPointF at = OnHandle(e, HandleRect());
-  emit mMouseUp(ButtonCode(e->button()), ShiftCode(e->modifiers()), float(at.x()),
-                float(at.y()));
+  last_ = OnHandle(e, HandleRect());
+  EndPress(ButtonCode(e->button()), ShiftCode(e->modifiers()));
 }
 
 }  // namespace ui::controls

@@ -1,6 +1,10 @@
 #pragma once
 // Common ground of the drag handles: they only report the mouse on the handle to their
 // host (which moves them), with the button, shift state and position in twips.
+//
+// A release can be lost (a modal box opened by the host mid-drag takes it): the pressed
+// state then ends on a move with no button, when a modal box blocks the window or when
+// the handle hides, and mMouseUp is raised once at the last position.
 
 #include <QWidget>
 #include <cstdint>
@@ -26,9 +30,15 @@ class DragHandle : public QWidget {
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
+  bool event(QEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  void EndPress(std::int16_t button, std::int16_t shift);
+
   bool dragging_ = false;
+  QPointF last_;
+  QObject* watched_ = nullptr;
 };
 
 }  // namespace ui::controls
