@@ -2,6 +2,7 @@
 
 #include "lab/params_windows/corr_panel.h"
 #include "lab/params_windows/device.h"
+#include "lab/params_windows/start_layout_view.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,7 +17,10 @@
 #include "lab/params/views.h"
 #include "lab/plots/trace_tables.h"
 #include "lab/files_windows/grid_tab.h"
+#include "lab/plots_windows/calc_handles.h"
 #include "lab/plots_windows/plot_calc.h"
+#include "lab/params/bands.h"
+#include "lab/params/correction.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/shell_windows/lab_text_box.h"
@@ -33,33 +37,6 @@ namespace {
 std::unique_ptr<EngineAdapter> g_engine;
 FrmWizPellix* g_window = nullptr;
 
-// The handles a calculation plot shows for these editors; the segment, filter and
-// smoothing handles themselves come with the plot's own handle set.
-class CalcPlotAdapter : public CalcPlotHandles {
- public:
-  explicit CalcPlotAdapter(lab::plots::windows::UCPlotCalcolate* p) : p_(p) {}
-  void SetCursorSeg(std::int16_t) override {}
-  void HideCursorSeg() override {}
-  void SetShowCursor(bool on) override { p_->setUcShowCursor(on); }
-  void SetShowCursorPost(bool on) override { p_->setUcShowCursorPost(on); }
-  void SetFocusPEQ(std::int16_t) override {}
-  void LostFocusPEQ() override {}
-  void SetFocusPEQPost(std::int16_t) override {}
-  void LostFocusPEQPost() override {}
-  void SetShowCursorSmooth(bool on) override { p_->setUcShowCursorSmooth(on); }
-  void SetFocusSmoothMagn(std::int16_t) override {}
-  void LostFocusSmoothMagn() override {}
-  void SetFocusSmoothPhase(std::int16_t) override {}
-  void LostFocusSmoothPhase() override {}
-  void AddCurve(std::int16_t ix, std::int16_t view) override {
-    const auto& colours = lab::plots::CalcTraceColors(view);
-    p_->AddCurve(ix, view, ix >= 0 && std::size_t(ix) < colours.size() ? std::int32_t(colours[std::size_t(ix)]) : 0);
-  }
-
- private:
-  lab::plots::windows::UCPlotCalcolate* p_;
-};
-std::array<std::unique_ptr<CalcPlotAdapter>, 3> g_plots;
 
 template <typename T>
 T* Ctl(const char* name, int index = -1) {
@@ -129,6 +106,69 @@ auto Wrap(F f) {
   };
 }
 
+// The handles a calculation plot shows for these editors: its handle set, whose events
+// drive the editors' handlers with the plot's index.
+class CalcPlotAdapter : public CalcPlotHandles {
+ public:
+  CalcPlotAdapter(lab::plots::windows::UCPlotCalcolate* p, int index) : p_(p) {
+    auto set = std::make_unique<lab::plots::windows::CalcHandles>(p);
+    h_ = set.get();
+    p->SetHandles(std::move(set));
+    Connect(index);
+  }
+  void SetCursorSeg(std::int16_t s) override { h_->SetCursorSeg(s); }
+  void HideCursorSeg() override { h_->HideCursorSeg(); }
+  void SetShowCursor(bool on) override { p_->setUcShowCursor(on); }
+  void SetShowCursorPost(bool on) override { p_->setUcShowCursorPost(on); }
+  void SetFocusPEQ(std::int16_t f) override { h_->SetFocusPEQ(f); }
+  void LostFocusPEQ() override { h_->LostFocusPEQ(); }
+  void SetFocusPEQPost(std::int16_t f) override { h_->SetFocusPEQPost(f); }
+  void LostFocusPEQPost() override { h_->LostFocusPEQPost(); }
+  void SetShowCursorSmooth(bool on) override { p_->setUcShowCursorSmooth(on); }
+  void SetFocusSmoothMagn(std::int16_t r) override { h_->SetFocusSmoothMagn(r); }
+  void LostFocusSmoothMagn() override { h_->LostFocusSmoothMagn(); }
+  void SetFocusSmoothPhase(std::int16_t r) override { h_->SetFocusSmoothPhase(r); }
+  void LostFocusSmoothPhase() override { h_->LostFocusSmoothPhase(); }
+  void AddCurve(std::int16_t ix, std::int16_t view) override {
+    const auto& colours = lab::plots::CalcTraceColors(view);
+    p_->AddCurve(ix, view, ix >= 0 && std::size_t(ix) < colours.size() ? std::int32_t(colours[std::size_t(ix)]) : 0);
+  }
+  lab::plots::windows::CalcHandles& Handles() { return *h_; }
+
+ private:
+  void Connect(int i) {
+    using E = lab::plots::windows::CalcPlotEvents;
+    E* e = &h_->Events;
+    auto on = [e](auto signal, auto f) { QObject::connect(e, signal, e, f); };
+    on(&E::UpdateIrCutWindow, Wrap([i](float a, float b) { OnUpdateIrCutWindow(i, a, b); }));
+    on(&E::SendPEQ, Wrap([i](std::int16_t n, double f, double g) { OnSendPEQ(i, n, f, g); }));
+    on(&E::SendPEQSelected, Wrap([i](std::int16_t n) { OnSendPEQSelected(i, n); }));
+    on(&E::SendFocusToTargetPEQ, Wrap([i](std::int16_t n) { OnSendFocusToTargetPEQ(i, n); }));
+    on(&E::SendPEQPost, Wrap([i](std::int16_t n, double f, double g) { OnSendPEQPost(i, n, f, g); }));
+    on(&E::SendPEQSelectedPost, Wrap([i](std::int16_t n) { OnSendPEQSelectedPost(i, n); }));
+    on(&E::SendFocusToTargetPEQPost, Wrap([i](std::int16_t n) { OnSendFocusToTargetPEQPost(i, n); }));
+    on(&E::CursorSegChanged, Wrap([i](std::int16_t s, const QString& a, const QString& b, const QString& c) {
+         OnCursorSegChanged(i, s, a, b, c);
+       }));
+    on(&E::SendFocusToGridSeg, Wrap([i](std::int16_t s) { OnSendFocusToGridSeg(i, s); }));
+    // Both smoothing events carry kind 0; the event itself tells magnitude from phase.
+    on(&E::SendSmoothVal, Wrap([](std::int16_t, double a, double b) { OnSendSmoothVal(0, a, b); }));
+    on(&E::SendSmoothPhaseVal, Wrap([](std::int16_t, double a, double b) { OnSendSmoothVal(1, a, b); }));
+    on(&E::SendFocusToGridSmoothMagn, Wrap([](std::int16_t r) { OnSendFocusToGridSmooth(0, r); }));
+    on(&E::SendFocusToGridSmoothPhase, Wrap([](std::int16_t r) { OnSendFocusToGridSmooth(1, r); }));
+    on(&E::SendCorrMagnVal, Wrap([i](std::int16_t, double a, double b) { OnSendCorrVal(i, 0, a, b); }));
+    on(&E::SendCorrPhaseVal, Wrap([i](std::int16_t, double a, double b) { OnSendCorrVal(i, 1, a, b); }));
+    on(&E::SendAeqCorrCurSelected, Wrap([i](std::int16_t n) { OnCorrHandleSelected(i, 0, n); }));
+    on(&E::SendAeqCorrCurPhaseSelected, Wrap([i](std::int16_t n) { OnCorrHandleSelected(i, 1, n); }));
+    on(&E::SendAeqCorrCurVal, Wrap([i](std::int16_t n, double f, double p) { OnCorrHandleDragged(i, 0, n, f, p); }));
+    on(&E::SendAeqCorrCurPhaseVal, Wrap([i](std::int16_t n, double f, double p) { OnCorrHandleDragged(i, 1, n, f, p); }));
+  }
+
+  lab::plots::windows::UCPlotCalcolate* p_;
+  lab::plots::windows::CalcHandles* h_ = nullptr;
+};
+std::array<std::unique_ptr<CalcPlotAdapter>, 3> g_plots;
+
 void ConnectGrid(const char* name, GridId id, const std::function<void(std::int16_t, const QString&, const QString&, const QString&)>& changed,
                  const std::function<void(std::int16_t)>& select, const std::function<void()>& add,
                  const std::function<void()>& remove, const std::function<void()>& layout) {
@@ -185,6 +225,7 @@ void InstallParams(audio::AeqEngine* engine) {
   lab::Hooks.CorrectionKind = [] { return AeqSettings.CorrectionKind; };
   if (engine) lab::Hooks.SetEngineMode = [engine](std::int32_t m) { engine->setAeqMode(m); };
   InstallCorrection(engine);
+  InstallStartLayout();
 }
 
 void AttachParamPanels(FrmWizPellix& w) {
@@ -199,7 +240,7 @@ void AttachParamPanels(FrmWizPellix& w) {
   Views.ShowSaveDialog = [] { lab::CallHook(lab::Hooks.ShowSaveDialog); };
   for (int i = 0; i < 3; ++i) {
     auto* p = dynamic_cast<lab::plots::windows::UCPlotCalcolate*>(w.Control("UCPlot1", i));
-    g_plots[std::size_t(i)] = p ? std::make_unique<CalcPlotAdapter>(p) : nullptr;
+    g_plots[std::size_t(i)] = p ? std::make_unique<CalcPlotAdapter>(p, i) : nullptr;
     Views.Plots[std::size_t(i)] = g_plots[std::size_t(i)].get();
   }
   lab::files::TargetViews.TargetSeg = dynamic_cast<GridTab*>(w.Control("GridTargetSeg"));
@@ -242,9 +283,11 @@ void AttachParamPanels(FrmWizPellix& w) {
         [kind](std::int16_t i) { OnSmoothItemSelect(kind, i); }, [kind] { OnSmoothAddRow(kind); },
         [kind] { OnSmoothRemoveRow(kind); }, LayoutSmoothPanel);
   AttachCorrPanel(w);
+  AttachStartLayout(w);
 }
 
 void DetachParamPanels() {
+  DetachStartLayout();
   DetachCorrPanel();
   g_window = nullptr;
   Views = {};
