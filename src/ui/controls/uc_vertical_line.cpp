@@ -8,7 +8,7 @@
 using namespace ui::controls;
 
 UCverticalLine::UCverticalLine(QWidget* parent) : DragHandle(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Only the line and its knob are drawn: the curves behind stay visible.
   setCursor(Qt::SizeHorCursor);
   resize(TwPxInt(240), TwPxInt(4800));
 }
@@ -19,7 +19,6 @@ QRect UCverticalLine::HandleRect() const {
 
 void UCverticalLine::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), Qt::black);
   p.setPen(QColor(255, 255, 0));
   const int x = TwPxInt(120);
   p.drawLine(x, 0, x, height());
