@@ -1,0 +1,208 @@
+#include "lab/measure/measure_dialog.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "lab/measure/asio_calls.h"
+#include "lab/results/results.h"
+#include "lab/shell/asio_choice.h"
+#include "lab/shell/lab_language.h"
+#include "lab/shell/state.h"
+#include "lab/shell/texts.h"
+#include "platform/gui/gui.h"
+
+namespace lab::measure {
+
+MeasureStoreHooks MeasureStore;
+
+namespace {
+
+const QString kMeasuredName = QStringLiteral("tmpIRMis");
+const QString kVerifyName = QStringLiteral("tmpIRVerify");
+
+QString Entry(int i) { return MeasureWindowTexts.value(i); }
+
+}  // namespace
+
+MeasureDialog::MeasureDialog(MeasureDevice* device) : GuardedRun(device) {}
+
+// The program's end or an exception leaving the window: the guard restores.
+MeasureDialog::~MeasureDialog() = default;
+
+QString MeasureDialog::Title() const { return AsioButtonCaptions.value(0); }
+
+void MeasureDialog::Load() {
+  mode_ = DialogMode;
+  face.startCaption = TxtSTART;
+  face.startTip = Entry(0);
+  face.startStatus = 0;
+  face.startEnabled = true;
+  const OptionDefaults d = DefaultProcessOptions(LabChannel, mode_);
+  ProcessOptions = d.on;
+  if (d.firShown) face.optionShown[2] = *d.firShown;
+  face.peakShown = false;
+  face.messageShown = false;
+  face.info = Entry(2);
+  face.peak = Entry(3);
+  face.message = Entry(4);
+  for (int i = 0; i < 3; ++i) face.optionText[std::size_t(i)] = Entry(7 + i);
+  face.caption = Entry(1);
+}
+
+void MeasureDialog::ToggleOption(int i) {
+  if (i < 0 || i > 2 || Running()) return;
+  ProcessOptions[std::size_t(i)] = !ProcessOptions[std::size_t(i)];
+}
+
+void MeasureDialog::StopTimers() {
+  face.polling = false;
+  face.timing = false;
+}
+
+void MeasureDialog::Released() {
+  face.startEnabled = true;
+  face.startStatus = 0;
+  face.startCaption = TxtSTART;
+}
+
+void MeasureDialog::Close() {
+  StopTimers();
+  face.closed = true;
+}
+
+void MeasureDialog::Start() {
+  if (face.closed || Running()) return;
+  try {
+    if (!SwitchOff(LabChannel, ProcessOptions, mode_, Title())) return Close();
+    MeasureSampleRate = 48000;
+    if (!device_) throw std::runtime_error("no measurement object");
+    const QString result = device_->MeasureStart(AsioDriverChoice, AsioInputChoice, AsioOutputChoice,
+                                                 MeasureSampleRate, kKeepAfterDirectMs, SweepPath(),
+                                                 InverseSweepPath());
+    if (!result.isEmpty()) {
+      gui::MsgBox(result, Title(), gui::Icon::Exclamation);
+      RestoreOrReport(Title());
+      return Close();
+    }
+    face.startStatus = 1;
+    face.startCaption = TxtSTART;
+    face.message = Entry(5);
+    face.messageShown = true;
+    face.progress = 0;
+    face.peak = Entry(3) + QStringLiteral(" = --");
+    face.peakShown = true;
+    face.timing = true;
+    face.polling = true;
+    face.startEnabled = false;
+  } catch (const std::exception&) {
+    // As the start's error path: restore and close without a message.
+    RestoreOrReport(Title());
+    Close();
+  }
+}
+
+void MeasureDialog::Tick() {
+  if (face.closed || !Running()) return;
+  step_ = 0;
+  try {
+    if (LinkLost(Title())) {
+      MeasureCompleted = 0;
+      return Close();
+    }
+    if (device_->MeasureState() == kRunPlaying) {
+      const QString text =
+          Entry(3) + QStringLiteral(" = ") + QString::number(PeakDb(device_->PeakLevel())) + QStringLiteral(" dB");
+      if (face.peak != text) face.peak = text;
+      face.progress = device_->MeasureProgress();
+    }
+    if (device_->MeasureState() == kRunProcessing) {
+      face.peakShown = false;
+      if (face.message != Entry(6)) face.message = Entry(6);
+      step_ = 1;
+      face.progress = device_->MeasureProgress();
+      step_ = 2;
+    }
+    if (device_->MeasureState() == kRunDone) return Done();
+    if (device_->MeasureState() == kRunFailed) {
+      // Restore at once, then say why the run failed.
+      StopTimers();
+      RestoreOrReport(Title());
+      MeasureCompleted = 0;
+      Released();
+      gui::MsgBox(device_->LastError(), Title(), gui::Icon::Exclamation);
+      return Close();
+    }
+  } catch (const std::exception&) {
+    Fail(QStringLiteral("timeout, error:") + QString::number(step_));
+  }
+}
+
+void MeasureDialog::Done() {
+  StopTimers();
+  face.peakShown = false;
+  face.messageShown = false;
+  if (!RestoreOrReport(Title())) {
+    // Nothing counts as measured while the device may still be bypassed.
+    MeasureCompleted = 0;
+    Released();
+    return Close();
+  }
+  step_ = 3;
+  const std::vector<double> ir = device_->ImpulseResponse();
+  if (ir.empty()) throw std::runtime_error("no impulse response");
+  step_ = 4;
+  if (mode_ == 0) {
+    const QString name = MeasureStore.SaveMyIr ? MeasureStore.SaveMyIr(kMeasuredName, ir) : QString();
+    if (name != kMeasuredName) return StoreFailure();
+    step_ = 5;
+    if (MeasureStore.ShowCurrentIrName) MeasureStore.ShowCurrentIrName(kMeasuredName, kMeasuredName + QStringLiteral(" *"));
+    step_ = 6;
+  } else if (mode_ == 1) {
+    const QString name = MeasureStore.SaveMyIrVerify ? MeasureStore.SaveMyIrVerify(kVerifyName, ir) : QString();
+    if (name != kVerifyName) return StoreFailure();
+    VerifyRawIr = ir;
+  }
+  Released();
+  MeasureCompleted = -1;
+  Close();
+}
+
+void MeasureDialog::StoreFailure() {
+  StopTimers();
+  Released();
+  RestoreOrReport(Title(), true);
+  MeasureCompleted = 0;
+  gui::MsgBox(QStringLiteral("Error"), mode_ == 0 ? Title() : AsioButtonCaptions.value(2), gui::Icon::Exclamation);
+  Close();
+}
+
+void MeasureDialog::Fail(const QString& text) {
+  StopTimers();
+  Released();
+  RestoreOrReport(Title());
+  MeasureCompleted = 0;
+  gui::MsgBox(text, Title(), gui::Icon::Exclamation);
+  Close();
+}
+
+void MeasureDialog::TimeOut() {
+  if (face.closed || !Running()) return;
+  StopTimers();
+  MeasureCompleted = 0;
+  Released();
+  // The guard stops the run before it restores.
+  RestoreOrReport(Title());
+  gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
+  Close();
+}
+
+void MeasureDialog::CloseRequested() {
+  if (Running()) {
+    StopTimers();
+    MeasureCompleted = 0;
+    RestoreOrReport(Title());
+  }
+  face.closed = true;
+}
+
+}  // namespace lab::measure

@@ -1,0 +1,163 @@
+#include "lab/measure/mic_test.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include "lab/measure/asio_calls.h"
+#include "lab/shell/asio_choice.h"
+#include "lab/shell/lab_language.h"
+#include "lab/shell/state.h"
+#include "lab/shell/texts.h"
+#include "platform/gui/gui.h"
+
+namespace lab::measure {
+
+namespace {
+
+QString Entry(int i) { return MicTestWindowTexts.value(i); }
+
+}  // namespace
+
+MicLevel MicLevelFor(double level) {
+  const double r = std::round(level * 10.0) / 10.0;
+  if (r <= -40.0) return {false, 0, QStringLiteral("<-40 dBfs")};
+  return {true, int(std::lround((r * 10.0 + 400.0) * 15.0)), QString::number(r) + QStringLiteral(" dBfs")};
+}
+
+MicTestDialog::MicTestDialog(MeasureDevice* device) : GuardedRun(device) {}
+
+MicTestDialog::~MicTestDialog() = default;
+
+QString MicTestDialog::Title() const { return AsioButtonCaptions.value(1); }
+
+void MicTestDialog::Load() {
+  face.closeCaption = Entry(0);
+  face.startCaption = TxtSTART;
+  face.startStatus = 0;
+  face.buttonsEnabled = true;
+  // The test always bypasses the filters, whatever the lab window was doing.
+  DialogMode = 0;
+  const OptionDefaults d = DefaultProcessOptions(LabChannel, 0);
+  ProcessOptions = d.on;
+  if (d.firShown) face.optionShown[2] = *d.firShown;
+  face.peakShown = face.statusShown = face.progressShown = face.meterShown = false;
+  face.instructions = {Entry(8), QStringLiteral("- ") + Entry(9), QStringLiteral("- ") + Entry(10)};
+  face.info = Entry(2);
+  face.status = Entry(3);
+  for (int i = 0; i < 3; ++i) face.optionText[std::size_t(i)] = Entry(4 + i);
+  face.caption = Entry(1);
+}
+
+void MicTestDialog::ToggleOption(int i) {
+  if (i < 0 || i > 2 || Running()) return;
+  ProcessOptions[std::size_t(i)] = !ProcessOptions[std::size_t(i)];
+}
+
+void MicTestDialog::StopTimers() { face.polling = face.timing = false; }
+
+void MicTestDialog::Idle() {
+  face.buttonsEnabled = true;
+  face.startStatus = 0;
+  face.startCaption = Entry(7);
+}
+
+void MicTestDialog::Close() {
+  StopTimers();
+  face.closed = true;
+}
+
+void MicTestDialog::CloseButton() {
+  if (Running()) return CloseRequested();
+  face.closed = true;
+}
+
+void MicTestDialog::Start() {
+  if (face.closed || Running()) return;
+  try {
+    face.startStatus = 1;
+    face.startCaption = Entry(7);
+    if (!SwitchOff(LabChannel, ProcessOptions, 0, Title())) return Close();
+    MeasureSampleRate = 48000;
+    if (!device_) throw std::runtime_error("no measurement object");
+    const QString result = device_->MicTestStart(AsioDriverChoice, AsioInputChoice, AsioOutputChoice,
+                                                 MeasureSampleRate, SweepPath());
+    if (!result.isEmpty()) {
+      gui::MsgBox(result, Entry(7), gui::Icon::Exclamation);
+      face.startStatus = 0;
+      RestoreOrReport(Title());
+      return Close();
+    }
+    face.peakShown = true;
+    face.buttonsEnabled = false;
+    face.statusShown = true;
+    face.progress = 0;
+    face.progressShown = true;
+    face.timing = true;
+    face.polling = true;
+  } catch (const std::exception&) {
+    RestoreOrReport(Title());
+    Close();
+  }
+}
+
+void MicTestDialog::ShowMicLevel(double level) {
+  const MicLevel m = MicLevelFor(level);
+  face.meterShown = m.shown;
+  if (m.shown) face.meterTwips = m.twips;
+  face.peak = m.text;
+}
+
+void MicTestDialog::Tick() {
+  if (face.closed || !Running()) return;
+  try {
+    if (LinkLost(Title())) {
+      MeasureCompleted = 0;
+      return Close();
+    }
+    const double v = double(float(PeakDb(device_->PeakLevel())));
+    if (face.peak != QString::number(v) + QStringLiteral(" dBfs")) ShowMicLevel(v);
+    face.progress = device_->MeasureProgress();
+    if (device_->MeasureState() == kRunFailed) {
+      StopTimers();
+      RestoreOrReport(Title());
+      MeasureCompleted = 0;
+      Idle();
+      gui::MsgBox(device_->LastError(), Title(), gui::Icon::Exclamation);
+      return;
+    }
+    if (device_->MicTestRunning() != 0) return;
+    StopTimers();
+    face.peakShown = face.statusShown = face.progressShown = false;
+    const bool restored = RestoreOrReport(Title());
+    Idle();
+    MeasureCompleted = restored ? -1 : 0;
+  } catch (const std::exception&) {
+    StopTimers();
+    RestoreOrReport(Title());
+    MeasureCompleted = 0;
+    Idle();
+    gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
+  }
+}
+
+void MicTestDialog::TimeOut() {
+  if (face.closed || !Running()) return;
+  StopTimers();
+  MeasureCompleted = 0;
+  RestoreOrReport(Title());
+  face.buttonsEnabled = true;
+  gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
+  Close();
+}
+
+void MicTestDialog::CloseRequested() {
+  if (Running()) {
+    StopTimers();
+    MeasureCompleted = 0;
+    RestoreOrReport(Title());
+  }
+  face.closed = true;
+}
+
+}  // namespace lab::measure
