@@ -9,8 +9,7 @@ namespace lab::measure {
 void ConnectEngine(audio::AeqEngine& engine) {
   // The engine posts its events to the thread that owns it, so the snapshot read here is
   // the one this DataAvailable announced.
-  QObject::connect(&engine, &audio::AeqEngine::StartProcessing, &engine, [] { StartProcessing(); },
-                   Qt::UniqueConnection);
+  QObject::connect(&engine, &audio::AeqEngine::StartProcessing, &engine, [] { StartProcessing(); });
   QObject::connect(&engine, &audio::AeqEngine::DataAvailable, &engine, [&engine] { DataAvailable(engine.Results()); });
   QObject::connect(&engine, &audio::AeqEngine::EndProcessing, &engine, [] { EndProcessing(); });
   InstallResultRefresh();

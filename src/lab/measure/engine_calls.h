@@ -9,7 +9,7 @@ class AeqEngine;
 namespace lab::measure {
 
 // Connects the engine's StartProcessing, DataAvailable and EndProcessing to the lab's
-// handlers (once per engine), and the plots' Adapt hooks to the range rules.
+// handlers (call it once per engine), and the plots' Adapt hooks to the range rules.
 void ConnectEngine(audio::AeqEngine& engine);
 
 }  // namespace lab::measure

@@ -1,0 +1,73 @@
+// The real engine behind the lab: its events reach the intake, the refresh registers the
+// traces, and a raw verify IR comes back as the verify arrays.
+
+#include <cmath>
+
+#include "lab/measure/engine_calls.h"
+#include "lab/measure/verify.h"
+#include "platform/audio/aeq_engine.h"
+#include "results_fixture.h"
+
+namespace {
+
+class EngineFlowTest : public ResultsFixture {};
+
+// A 48 kHz response of a small room-like IR: a direct impulse and one reflection.
+void RoomTriple(audio::Vec& f, audio::Vec& m, audio::Vec& p) {
+  audio::Vec raw(4800, 0.0);
+  raw[0] = 1.0;
+  raw[240] = 0.4;
+  ASSERT_EQ(audio::AeqEngine::ConvertRawIr(raw, f, m, p, 48000), 0);
+}
+
+TEST_F(EngineFlowTest, EngineResultsReachTheArraysAndEveryPlotGetsItsTraces) {
+  audio::AeqEngine engine;
+  engine.setSynchronousForTests(true);
+  lab::measure::ConnectEngine(engine);
+  bool busy = false;
+  lab::measure::Busy.TimerRunning = [&] { return busy; };
+  lab::measure::Busy.SetTimerRunning = [&](bool on) { busy = on; };
+  AeqSettings.CorrectionKind = 1;
+  engine.SetParameters(AeqSettings);
+  audio::Vec f, m, p;
+  RoomTriple(f, m, p);
+  ASSERT_EQ(engine.SetImpulseResponse(f, m, p), 0);
+
+  EXPECT_FALSE(busy);
+  ASSERT_FALSE(lab::IrMagn.empty());
+  EXPECT_EQ(lab::IrMagn.size(), lab::IrFreqLin.size());
+  EXPECT_FALSE(lab::IrCutMagn.empty());
+  EXPECT_FALSE(lab::AeqMagn.empty());
+  EXPECT_EQ(lab::IrTimeFirst, lab::IrTime.front());
+  EXPECT_GT(lab::MagnTraceMax[0], lab::MagnTraceMin[0]);
+  EXPECT_FALSE(AeqIirFreq.empty());
+  ASSERT_TRUE(lab::measure::TimerPlotArmed());
+  lab::measure::TimerPlotTick();
+  for (int plot = 0; plot < 3; ++plot) {
+    EXPECT_TRUE(Only(QStringLiteral("mis%1 add 0/").arg(plot)).size() == 5);
+    EXPECT_TRUE(Log.contains(QStringLiteral("calc%1 add 6/3").arg(plot)));
+  }
+  EXPECT_FALSE(Only("iir add 0 ").isEmpty());
+  engine.Close();
+}
+
+TEST_F(EngineFlowTest, RawVerifyIrIsCutAndSmoothedByTheEngine) {
+  lab::params::gAeq = &engine_;  // the engine's own verify computation
+  audio::Vec raw(9600, 0.0);
+  raw[50] = 1.0;
+  lab::VerifyRawIr = raw;
+  ListenIrWindowParams.AutoWindow = false;
+  lab::ListenAeqMode = 1;
+  lab::ListenCorrKind = 0;
+  lab::ListenFirLatency = 0.001;
+  lab::ListenIrCutTime = {-0.005, 0.005};
+  ASSERT_TRUE(lab::measure::ComputeVerify());
+  EXPECT_GT(lab::VerifyIrCutLin.size(), 100u);
+  EXPECT_EQ(lab::VerifyIrCutTime.size(), lab::VerifyIrCutLin.size());
+  EXPECT_NEAR(lab::VerifyIrCutTime.front(), -0.004, 1e-12);
+  EXPECT_EQ(lab::VerifyIrCutMagn.size(), lab::VerifyFreqLin.size());
+  for (double v : lab::VerifyIrCutPhase) ASSERT_LE(std::abs(v), 180.0 + 1e-9);
+  EXPECT_TRUE(gui_.Boxes().empty());
+}
+
+}  // namespace
