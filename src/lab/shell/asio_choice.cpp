@@ -63,6 +63,9 @@ void LoadChannels(ChannelSide s) {
     return s.output ? d.OutputCount(AsioDriverChoice) : d.InputCount(AsioDriverChoice);
   });
   if (n <= 0) {
+    // No list of the previous driver stays behind for the menu.
+    s.names.clear();
+    s.count = 0;
     for (int b : {s.box, s.box + 3}) {
       Enable(b, false);
       Caption(b, QString());
