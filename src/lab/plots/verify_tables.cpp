@@ -1,13 +1,14 @@
 #include "lab/plots/verify_tables.h"
 
 #include "lab/results/listen_arrays.h"
+#include "lab/shell/state.h"
 
 namespace lab::plots {
 
 std::vector<TraceRecord> VerifyTraceSelectorRecords;
 std::vector<std::int16_t> VerifyTraceSelectorOrder;
 std::int16_t VerifyTraceSelectorFirst = 0;
-std::int16_t VerifySelectorPlotIndex = 0;
+std::int16_t& VerifySelectorPlotIndex = ::ActivePlotIdx;
 
 namespace {
 
@@ -53,6 +54,10 @@ std::array<std::span<const double>, 6> VerifyViewArrays(int view) {
   if (view < 1 || view > 4) return out;
   for (std::size_t t = 0; t < 6; ++t) out[t] = *FreqViewY(view)[t];
   return out;
+}
+
+const std::vector<Rgb>& VerifyTraceColors(int view) {
+  return view == 0 ? VerifyTraceColorsTime : view == 1 ? VerifyTraceColorsMagn : VerifyTraceColorsPhase;
 }
 
 QString VerifyTraceLongName(const QString& name) {

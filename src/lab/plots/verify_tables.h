@@ -20,11 +20,15 @@ TraceArrays VerifyTraceData(int view, int trace, bool linear);
 std::array<std::span<const double>, 6> VerifyViewArrays(int view);
 // The selector's tool tip of a verify trace name; empty for any other name.
 QString VerifyTraceLongName(const QString& name);
+// The colour table of a view: the time table, the magnitude table, the phase table for
+// views 2-4.
+const std::vector<Rgb>& VerifyTraceColors(int view);
 
-// The verify plots' hand-over to their selector, and the plot that used it last.
+// The verify plots' hand-over to their selector, and the plot that used it or opened the
+// view menu last (the lab window's one plot index, which its menu handler reads).
 extern std::vector<TraceRecord> VerifyTraceSelectorRecords;
 extern std::vector<std::int16_t> VerifyTraceSelectorOrder;
 extern std::int16_t VerifyTraceSelectorFirst;
-extern std::int16_t VerifySelectorPlotIndex;
+extern std::int16_t& VerifySelectorPlotIndex;
 
 }  // namespace lab::plots
