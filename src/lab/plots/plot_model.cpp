@@ -274,6 +274,17 @@ GridModel PlotModel::ComputeGrid(double W, double H) {
         l.Text = NumberText((t - ShiftTimeMs * 0.001) * 1000, 3);
         l.Pos = x;
       };
+      if (Variant->TicksInsideRange && (r.XMin > 0 || r.XMax < 0)) {
+        const double first = std::ceil(r.XMin / step - 1e-9);
+        int k = 0;
+        for (; k <= 20; ++k) {
+          const double t = (first + k) * step;
+          if (t > r.XMax) break;
+          tick(k, t);
+        }
+        for (; k <= 20; ++k) g.X[std::size_t(k)].Visible = false;
+        return g;
+      }
       int n = 0;
       for (;; ++n) {
         const double t = n * step;
@@ -335,6 +346,18 @@ GridModel PlotModel::ComputeGrid(double W, double H) {
       if (!hangingScale(r, ShiftGroupDlyMs)) return g;
       double step = std::trunc(0.1 * span);
       if (step == 0) step = 1;
+      if (Variant->TicksInsideRange && (r.YMin > 0 || r.YMax < 0)) {
+        const double first = std::ceil(r.YMin / step - 1e-9);
+        int k = 0;
+        for (; k <= 15; ++k) {
+          const double v = (first + k) * step;
+          if (v > r.YMax) break;
+          yLabel(k, v, 1);
+        }
+        for (; k <= 15; ++k) g.Y[std::size_t(k)].Visible = false;
+        freqAxis();
+        return g;
+      }
       int n = 0;
       for (; n <= 15; ++n) {
         const double v = n * step;
@@ -679,7 +702,7 @@ bool PlotModel::MouseDown(double x, double y, QString* readout) {
                    NumberText(SelTo, 5) + QStringLiteral("s");
     } else {
       SelStartY = y;
-      const bool exact = view == 1 && !Variant->AreaCaptionUnits;
+      const bool exact = view == 1 && Variant->AreaPressRawMagn;
       SelFrom = SelTo = exact ? YValueAt(y) : RoundHalfEven(YValueAt(y), 1);
       if (readout) *readout = AreaCaption();
     }

@@ -42,6 +42,7 @@ const PlotVariant& MeasurePlotVariant() {
     m.ToolbarLeft = 690;
     m.Painting = TracePainting::SlotZero;
     m.AreaCaptionUnits = true;
+    m.AreaPressRawMagn = false;
     m.HasSelector = false;
     return m;
   }();

@@ -73,9 +73,14 @@ struct PlotVariant {
   // Width of the X axis labels in pixels (their half centres them on their line).
   int LabelXWidth = 54;
   TracePainting Painting = TracePainting::TopWide;
-  // Area selection on the Y views: captions carry the unit ("y0=3dB; y1=-2dB"), and the
-  // press shows the value rounded to 0.1 on the magnitude view too.
+  // Area selection on the Y views: captions carry the unit ("y0=3dB; y1=-2dB").
   bool AreaCaptionUnits = false;
+  // The press of an area selection on the magnitude view shows the value unrounded (else
+  // rounded to 0.1 as on the other views).
+  bool AreaPressRawMagn = true;
+  // Time and group-delay ticks of a range without 0 start at the first multiple of the
+  // step inside it (else they count from 0, and the slots outside stand beside the plot).
+  bool TicksInsideRange = false;
   // The plot has a trace selector.
   bool HasSelector = true;
 };
