@@ -90,6 +90,11 @@ UCSelTrace::UCSelTrace(QWidget* parent, SelectorHandOver handOver)
   }
 }
 
+// The selector's own: a press or move over it never reaches the plot picture below.
+void UCSelTrace::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void UCSelTrace::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
+void UCSelTrace::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+
 void UCSelTrace::InizializeTraceSelector(std::int16_t idPlot, std::int16_t view) {
   SelPlotIdx = idPlot;
   view_ = view;
@@ -102,7 +107,8 @@ void UCSelTrace::InizializeTraceSelector(std::int16_t idPlot, std::int16_t view)
   for (int i = 0; i < 12; ++i) {
     Row& r = Rows[std::size_t(i)];
     const bool listed = i <= n && i != hidden;
-    if (r.frame->isVisible() != listed) r.frame->setVisible(listed);
+    // Against the row's own flag: the selector may be hidden while it is filled.
+    if (r.frame->isHidden() == listed) r.frame->setVisible(listed);
   }
   SelFullHeight = std::int16_t(hidden < 0 ? 540 + 220 * n : 540 + 220 * (n - 1));
   resize(Rows[0].frame->width() + Px(120), Px(SelFullHeight));

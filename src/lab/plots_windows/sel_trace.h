@@ -55,6 +55,11 @@ class UCSelTrace : public QWidget {
   };
   std::array<Row, 12> Rows;
 
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
  private:
   void BringTraceToTop(int row);
   void RefreshRows();
