@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
 
   lab::plots::windows::InstallCalcPlots();
   lab::plots::windows::InstallMisPlots();
+  lab::plots::windows::InstallListenPlots();
   // The engine lives until the window's unload closes it.
   audio::AudioLibrary audioLibrary;
   lab::Hooks.CloseAudio = [&audioLibrary] { audioLibrary.Close(); };
