@@ -77,6 +77,8 @@ void ArmTimerPlot() {
 
 bool TimerPlotArmed() { return PlotTimer().isActive(); }
 
+void CancelTimerPlot() { PlotTimer().stop(); }
+
 YLimits UnwrapLimits(double max, double min, double signMin) {
   YLimits l;
   l.YMax = (Floor(max / 180) + 1) * 180;

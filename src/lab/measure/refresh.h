@@ -10,6 +10,8 @@ namespace lab::measure {
 // Arms the one-shot refresh 2 ms ahead (again when armed); true while it waits.
 void ArmTimerPlot();
 bool TimerPlotArmed();
+// Drops an armed refresh (the lab's unload; tests).
+void CancelTimerPlot();
 // The refresh itself (the timer's tick).
 void TimerPlotTick();
 

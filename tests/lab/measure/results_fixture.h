@@ -66,6 +66,9 @@ class ResultsFixture : public ParamsFixture {
     Log.clear();
   }
   void TearDown() override {
+    // An armed refresh must not tick into the next test's hooks.
+    lab::measure::CancelTimerPlot();
+    lab::measure::Pending = {};
     lab::ResultPlots = {};
     lab::files::StoredPlots = {};
     lab::params::Bands = {};
