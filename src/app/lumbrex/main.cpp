@@ -14,6 +14,7 @@
 #include "lab/files_windows/listen_page.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_misure.h"
+#include "lab/plots_windows/plot_listen.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/bridge_link.h"
 #include "lab/shell/hooks.h"
