@@ -64,6 +64,25 @@ void TrackGroupDly(const ResultArray& v, const ResultArray& f, std::size_t t) {
   Track(v, f, GroupDlyTraceMax, GroupDlyTraceMin, t, -30.0, 30.0);
 }
 
+// One trace's four spectra (magnitude, phase, unwrapped phase, group delay) over `freq`:
+// phases to degrees (and kept in radians when `phaseRad` is given), the magnitude tracked
+// as magnitude trace `magnTrace`, the other two as trace `phaseTrace` (-1: not tracked).
+struct Spectra {
+  ResultArray &magn, *phaseRad, &phase, &unwrap, &groupDly;
+};
+void TakeSpectra(const Spectra& to, const Vec& magn, const Vec& phase, const Vec& unwrap, const Vec& groupDly,
+                 const ResultArray& freq, int magnTrace, int phaseTrace) {
+  Read(to.magn, magn);
+  TrackMagn(to.magn, freq, std::size_t(magnTrace));
+  if (to.phaseRad) Read(*to.phaseRad, phase);
+  Read(to.phase, phase, kDegPerRad);
+  Read(to.unwrap, unwrap, kDegPerRad);
+  Read(to.groupDly, groupDly);
+  if (phaseTrace < 0) return;
+  TrackUnwrap(to.unwrap, freq, std::size_t(phaseTrace));
+  TrackGroupDly(to.groupDly, freq, std::size_t(phaseTrace));
+}
+
 void ReInitUndoAll(int family) {
   for (int p = 0; p < 3; ++p) CallHook(ResultPlots.ReInitUndo, family, p);
 }
@@ -93,14 +112,9 @@ void TakeIr(const audio::AeqResults& r) {
   Read(IrDb, r.IrDb);
   Read(IrFreqLin, r.IrFreqLin);
   Read(IrFreqLog, r.IrFreqLog);
-  Read(IrMagn, r.IrMagn);
-  TrackMagn(IrMagn, IrFreqLin, 0);
+  TakeSpectra({IrMagn, nullptr, IrPhase, IrPhaseUnwrap, IrGroupDly}, r.IrMagn, r.IrPhase, r.IrPhaseUnwrap,
+              r.IrGroupDly, IrFreqLin, 0, 0);
   ResetMagnRanges();
-  Read(IrPhase, r.IrPhase, kDegPerRad);
-  Read(IrPhaseUnwrap, r.IrPhaseUnwrap, kDegPerRad);
-  TrackUnwrap(IrPhaseUnwrap, IrFreqLin, 0);
-  Read(IrGroupDly, r.IrGroupDly);
-  TrackGroupDly(IrGroupDly, IrFreqLin, 0);
 
   params::IrRefSample = r.IrRefSample;
   const audio::AeqParamIrWindow& w = r.IrWindowResult;
@@ -133,26 +147,14 @@ void TakeIrCut(const audio::AeqResults& r) {
   Read(AeqFreqLog, r.AeqFreqLog);
   Read(IrCutFreqLin, r.IrCutFreqLin);
   Read(IrCutFreqLog, r.IrCutFreqLog);
-  Read(IrCutMagn, r.IrCutMagn);
-  TrackMagn(IrCutMagn, IrCutFreqLin, 1);
-  Read(IrCutPhaseRad, r.IrCutPhase);
-  Read(IrCutPhase, r.IrCutPhase, kDegPerRad);
-  Read(IrCutPhaseUnwrap, r.IrCutPhaseUnwrap, kDegPerRad);
-  TrackUnwrap(IrCutPhaseUnwrap, IrCutFreqLin, 1);
-  Read(IrCutGroupDly, r.IrCutGroupDly);
-  TrackGroupDly(IrCutGroupDly, IrCutFreqLin, 1);
+  TakeSpectra({IrCutMagn, &IrCutPhaseRad, IrCutPhase, IrCutPhaseUnwrap, IrCutGroupDly}, r.IrCutMagn, r.IrCutPhase,
+              r.IrCutPhaseUnwrap, r.IrCutGroupDly, IrCutFreqLin, 1, 1);
 }
 
 void TakeIrCutSmooth(const audio::AeqResults& r) {
   Pending.IrCutSmooth = true;
-  Read(IrCutSmoothMagn, r.IrCutSmoothMagn);
-  TrackMagn(IrCutSmoothMagn, IrCutFreqLin, 3);
-  Read(IrCutSmoothPhaseRad, r.IrCutSmoothPhase);
-  Read(IrCutSmoothPhase, r.IrCutSmoothPhase, kDegPerRad);
-  Read(IrCutSmoothPhaseUnwrap, r.IrCutSmoothPhaseUnwrap, kDegPerRad);
-  TrackUnwrap(IrCutSmoothPhaseUnwrap, IrCutFreqLin, 3);
-  Read(IrCutSmoothGroupDly, r.IrCutSmoothGroupDly);
-  TrackGroupDly(IrCutSmoothGroupDly, IrCutFreqLin, 3);
+  TakeSpectra({IrCutSmoothMagn, &IrCutSmoothPhaseRad, IrCutSmoothPhase, IrCutSmoothPhaseUnwrap, IrCutSmoothGroupDly},
+              r.IrCutSmoothMagn, r.IrCutSmoothPhase, r.IrCutSmoothPhaseUnwrap, r.IrCutSmoothGroupDly, IrCutFreqLin, 3, 3);
 }
 
 // The manual window of the new cut, unless the user's drag already shows it.
@@ -242,33 +244,19 @@ void TakeCorrection(const audio::AeqResults& r) {
   Read(AeqTime, r.AeqTime);
   Read(AeqLin, r.AeqLin);
   Read(AeqDb, r.AeqDb);
-  Read(AeqMagn, r.AeqMagn);
-  TrackMagn(AeqMagn, AeqFreqLin, 5);
-  Read(AeqPhaseRad, r.AeqPhase);
-  Read(AeqPhase, r.AeqPhase, kDegPerRad);
-  Read(AeqPhaseUnwrap, r.AeqPhaseUnwrap, kDegPerRad);
-  TrackUnwrap(AeqPhaseUnwrap, AeqFreqLin, 4);
-  Read(AeqGroupDly, r.AeqGroupDly);
-  TrackGroupDly(AeqGroupDly, AeqFreqLin, 4);
+  TakeSpectra({AeqMagn, &AeqPhaseRad, AeqPhase, AeqPhaseUnwrap, AeqGroupDly}, r.AeqMagn, r.AeqPhase, r.AeqPhaseUnwrap,
+              r.AeqGroupDly, AeqFreqLin, 5, 4);
 
   Read(IrCutEqTime, r.IrCutEqTime);
   Read(IrCutEqLin, r.IrCutEqLin);
   Read(IrCutEqDb, r.IrCutEqDb);
-  Read(IrCutEqMagn, r.IrCutEqMagn);
-  TrackMagn(IrCutEqMagn, AeqFreqLin, 6);
-  Read(IrCutEqPhaseRad, r.IrCutEqPhase);
-  Read(IrCutEqPhase, r.IrCutEqPhase, kDegPerRad);
-  Read(IrCutEqPhaseUnwrap, r.IrCutEqPhaseUnwrap, kDegPerRad);
-  TrackUnwrap(IrCutEqPhaseUnwrap, AeqFreqLin, 5);
-  Read(IrCutEqGroupDly, r.IrCutEqGroupDly);
-  TrackGroupDly(IrCutEqGroupDly, AeqFreqLin, 5);
-
-  Read(IrCutSmoothEqMagn, r.IrCutSmoothEqMagn);
-  TrackMagn(IrCutSmoothEqMagn, AeqFreqLin, 9);
-  Read(IrCutSmoothEqPhaseRad, r.IrCutSmoothEqPhase);
-  Read(IrCutSmoothEqPhase, r.IrCutSmoothEqPhase, kDegPerRad);
-  Read(IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqPhaseUnwrap, kDegPerRad);
-  Read(IrCutSmoothEqGroupDly, r.IrCutSmoothEqGroupDly);
+  TakeSpectra({IrCutEqMagn, &IrCutEqPhaseRad, IrCutEqPhase, IrCutEqPhaseUnwrap, IrCutEqGroupDly}, r.IrCutEqMagn,
+              r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly, AeqFreqLin, 6, 5);
+  // Trace 6 of the phase views has no extremes.
+  TakeSpectra({IrCutSmoothEqMagn, &IrCutSmoothEqPhaseRad, IrCutSmoothEqPhase, IrCutSmoothEqPhaseUnwrap,
+               IrCutSmoothEqGroupDly},
+              r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly,
+              AeqFreqLin, 9, -1);
 
   TakeAutoRange(0, r.MagnCorrResult);
   TakeAutoRange(1, r.PhaseCorrResult);
