@@ -139,6 +139,11 @@ const PlotVariant& ListenPlotVariant() {
     l.Painting = TracePainting::TopWide;
     l.HasSelector = true;
     l.MenuChecksView = true;
+    l.TicksInsideRange = true;
+    // Limit boxes and the mouse as on the measurement plot.
+    l.RoundTypedTime = false;
+    l.AreaCaptionUnits = true;
+    l.AreaPressRawMagn = false;
     return l;
   }();
   return v;
