@@ -1,0 +1,61 @@
+#include "lab/measure_windows/dialog_parts.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "lab/shell_windows/lab_pictures.h"
+#include "ui/common/display.h"
+#include "ui/controls/flat_paint.h"
+
+using ui::controls::TwPxInt;
+
+namespace lab::measure::windows {
+
+void SetUpDialogFrame(QDialog& d, int widthTw, int heightTw, std::uint32_t bgr) {
+  d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  d.setModal(true);
+  d.setFixedSize(TwPxInt(widthTw), TwPxInt(heightTw));
+  QPalette pal = d.palette();
+  pal.setColor(QPalette::Window, ui::ColorFromBgr(bgr));
+  d.setPalette(pal);
+  d.setAutoFillBackground(true);
+}
+
+QLabel* MakeLabel(QWidget* parent, int leftTw, int topTw, int widthTw, int heightTw, double pointSize, bool bold,
+                  std::uint32_t bgr) {
+  auto* l = new QLabel(parent);
+  l->setFont(ui::controls::CaptionFont(pointSize, bold));
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::WindowText, ui::ColorFromBgr(bgr));
+  l->setPalette(pal);
+  if (widthTw > 0) {
+    l->setGeometry(TwPxInt(leftTw), TwPxInt(topTw), TwPxInt(widthTw), TwPxInt(heightTw));
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  } else {
+    l->move(TwPxInt(leftTw), TwPxInt(topTw));
+  }
+  return l;
+}
+
+QProgressBar* MakeProgress(QWidget* parent, int leftTw, int topTw, int widthTw, int heightTw) {
+  auto* p = new QProgressBar(parent);
+  p->setGeometry(TwPxInt(leftTw), TwPxInt(topTw), TwPxInt(widthTw), TwPxInt(heightTw));
+  p->setRange(0, 100);
+  p->setValue(0);
+  p->setTextVisible(false);
+  p->setStyleSheet(QStringLiteral("QProgressBar { background: #303030; border: 1px solid #505050; }"
+                                  "QProgressBar::chunk { background: #FF8000; }"));
+  return p;
+}
+
+void ShowTick(QLabel* image, bool ticked) { image->setPixmap(lab::windows::CheckPicture(ticked, image->width())); }
+
+void SetCaption(QLabel* l, const QString& text) {
+  if (l->text() == text) return;
+  l->setText(text);
+  if (!l->wordWrap()) l->adjustSize();
+}
+
+}  // namespace lab::measure::windows

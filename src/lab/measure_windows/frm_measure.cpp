@@ -1,0 +1,139 @@
+#include "lab/measure_windows/frm_measure.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "lab/measure/asio_calls.h"
+#include "lab/measure_windows/dialog_parts.h"
+#include "lab/shell_windows/click_label.h"
+#include "ui/controls/flat_paint.h"
+#include "ui/controls/uc_button.h"
+
+using lab::measure::windows::MakeLabel;
+using lab::measure::windows::SetCaption;
+using lab::measure::windows::ShowTick;
+using lab::windows::ClickLabel;
+using ui::controls::TwPxInt;
+
+namespace {
+
+constexpr std::uint32_t kBack = 0x202020;
+
+}  // namespace
+
+FrmMeasure::FrmMeasure(QWidget* parent, lab::measure::MeasureDevice* device) : QDialog(parent), logic_(device) {
+  lab::measure::windows::SetUpDialogFrame(*this, 5670, 2760, kBack);
+
+  info_ = MakeLabel(this, 60, 180, 5220, 540, 9.75, true, 0xC0C0C0);
+  info_->setText(QStringLiteral("DURING THE MEASUREMENT THE FOLLOWING PROCESSES WILL BE DISABLE: "));
+  const int labelLeft[3] = {3105, 4050, 4005};
+  const int rowTop[3] = {900, 1260, 1620};
+  const char* designTexts[3] = {"DYNAMIC PROCESSES", "IIR FILTERS", "FIR FILTERS"};
+  for (int i = 0; i < 3; ++i) {
+    auto* l = new ClickLabel(QString::fromLatin1(designTexts[i]), this);
+    l->setFont(ui::controls::CaptionFont(8.25, true));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+    l->setPalette(pal);
+    // Right-aligned up to the tick picture.
+    l->setGeometry(TwPxInt(labelLeft[i]), TwPxInt(rowTop[i]), TwPxInt(5250 - 60 - labelLeft[i]), TwPxInt(240));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    optionLabel_[std::size_t(i)] = l;
+    auto* img = new ClickLabel(this);
+    img->setGeometry(TwPxInt(5250), TwPxInt(rowTop[i]), TwPxInt(195), TwPxInt(195));
+    optionImage_[std::size_t(i)] = img;
+    connect(l, &ClickLabel::clicked, this, [this, i] { OptionClicked(i); });
+    connect(img, &ClickLabel::clicked, this, [this, i] { OptionClicked(i); });
+  }
+  peak_ = MakeLabel(this, 150, 1650, 0, 0, 12, false, 0x0080FF);
+  peak_->setText(QStringLiteral("Peak Level = -99 dB"));
+  peak_->adjustSize();
+  message_ = MakeLabel(this, 150, 2040, 0, 0, 12, false, 0xC0C0C0);
+  message_->setText(QStringLiteral("Please wait......."));
+  message_->adjustSize();
+  progress_ = lab::measure::windows::MakeProgress(this, 150, 2430, 3555, 135);
+
+  start_ = new UCButton(this);
+  start_->setGeometry(TwPxInt(3990), TwPxInt(2280), TwPxInt(1455), TwPxInt(315));
+  connect(start_, &UCButton::Click, this, [this] { StartClicked(); });
+
+  poll_ = new QTimer(this);
+  poll_->setInterval(lab::measure::ScaledDialogMs(lab::measure::kPollMs));
+  connect(poll_, &QTimer::timeout, this, [this] { PollTick(); });
+  timeout_ = new QTimer(this);
+  timeout_->setSingleShot(true);
+  connect(timeout_, &QTimer::timeout, this, [this] { TimeOutTick(); });
+
+  logic_.Load();
+  const auto& f = logic_.face;
+  start_->Initialize(f.startCaption, 10, f.startTip, 0, kBack, 0, true, 315, 1455);
+  Sync();
+}
+
+FrmMeasure::~FrmMeasure() = default;
+
+QLabel* FrmMeasure::OptionLabel(int i) const { return optionLabel_[std::size_t(i)]; }
+QLabel* FrmMeasure::OptionImage(int i) const { return optionImage_[std::size_t(i)]; }
+
+void FrmMeasure::StartClicked() {
+  logic_.Start();
+  Sync();
+}
+
+void FrmMeasure::OptionClicked(int i) {
+  logic_.ToggleOption(i);
+  Sync();
+}
+
+void FrmMeasure::PollTick() {
+  logic_.Tick();
+  Sync();
+}
+
+void FrmMeasure::TimeOutTick() {
+  logic_.TimeOut();
+  Sync();
+}
+
+void FrmMeasure::reject() {
+  // Escape counts as the close box.
+  logic_.CloseRequested();
+  Sync();
+}
+
+void FrmMeasure::closeEvent(QCloseEvent* e) {
+  // Always allowed; a run under way is stopped and restored first.
+  logic_.CloseRequested();
+  Sync();
+  e->accept();
+}
+
+void FrmMeasure::Sync() {
+  const auto& f = logic_.face;
+  setWindowTitle(f.caption);
+  SetCaption(info_, f.info);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SetCaption(optionLabel_[i], f.optionText[i]);
+    optionLabel_[i]->setVisible(f.optionShown[i]);
+    optionImage_[i]->setVisible(f.optionShown[i]);
+    ShowTick(optionImage_[i], logic_.ProcessOptions[i]);
+  }
+  SetCaption(peak_, f.peak);
+  peak_->setVisible(f.peakShown);
+  SetCaption(message_, f.message);
+  message_->setVisible(f.messageShown);
+  progress_->setValue(std::clamp(f.progress, 0, 100));
+  start_->eStatus(std::int16_t(f.startStatus), f.startCaption);
+  start_->eEnabled(f.startEnabled);
+  if (f.polling && !poll_->isActive()) poll_->start();
+  if (!f.polling) poll_->stop();
+  if (f.timing && !timeout_->isActive()) timeout_->start(lab::measure::ScaledDialogMs(lab::measure::kRunTimeoutMs));
+  if (!f.timing) timeout_->stop();
+  if (f.closed && !finishing_) {
+    finishing_ = true;
+    QDialog::done(QDialog::Rejected);
+  }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The measurement dialogs as the lab window opens them, and the hooks that reach them.
+
+class QWidget;
+
+namespace lab::measure::windows {
+
+// FrmMeasure, modal over `owner`, in DialogMode; true when it stored the IR.
+bool ShowMeasureDialog(QWidget* owner);
+// FrmTestMic, modal over `owner`.
+void ShowTestMicDialog(QWidget* owner);
+
+// Fills the measure page's dialog calls and the dialogs' IR store with the current-IR
+// procedures; `owner` is the window the dialogs centre on.
+void InstallMeasureWindows(QWidget* owner);
+void UninstallMeasureWindows();
+
+}  // namespace lab::measure::windows
