@@ -1,24 +1,11 @@
 // The axis model: scale fields, grid rows and columns, and the label texts of every view.
 
-#include <QStringList>
-
 #include "fixture.h"
 
 using namespace lab;
 using namespace lab::plots;
 
 namespace {
-
-QStringList Visible(const GridModel& g, bool x) {
-  QStringList out;
-  if (x) {
-    for (const auto& l : g.X) out << (l.Visible ? l.Text : QStringLiteral("_"));
-  } else {
-    for (const auto& l : g.Y) out << (l.Visible ? l.Text : QStringLiteral("_"));
-  }
-  while (!out.isEmpty() && out.back() == QLatin1String("_")) out.pop_back();
-  return out;
-}
 
 struct AxisCase {
   const char* what;
@@ -75,7 +62,7 @@ TEST_F(PlotFixture, AxisCasesAsOneTable) {
       CalcPlotRangeGroupDly[0].YMax = c.hi;
     }
     const GridModel g = model.ComputeGrid(1000, 600);
-    EXPECT_EQ(Visible(g, c.xLabels), c.expect);
+    EXPECT_EQ(VisibleLabels(g, c.xLabels), c.expect);
     model.XLinear.fill(0);
     model.ShiftTimeMs = model.ShiftMagnDb = 0;
   }

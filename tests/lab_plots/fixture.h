@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "lab/plots/plot_model.h"
@@ -37,3 +38,16 @@ class PlotFixture : public ::testing::Test {
   QTemporaryDir dir_;
   lab::plots::PlotModel model;
 };
+
+// The texts of the X (or Y) labels in slot order, "_" for a hidden one, trailing hidden ones
+// dropped.
+inline QStringList VisibleLabels(const lab::plots::GridModel& g, bool x) {
+  QStringList out;
+  if (x) {
+    for (const auto& l : g.X) out << (l.Visible ? l.Text : QStringLiteral("_"));
+  } else {
+    for (const auto& l : g.Y) out << (l.Visible ? l.Text : QStringLiteral("_"));
+  }
+  while (!out.isEmpty() && out.back() == QLatin1String("_")) out.pop_back();
+  return out;
+}

@@ -27,6 +27,13 @@ QString NumberText(double v, int decimals) {
   return t;
 }
 
+QString GeneralNumberText(double v) {
+  if (v == 0) v = 0;  // no "-0"
+  QString t = QString::number(v, 'g', 15);
+  t.replace(QLatin1Char('.'), ui::DecimalSeparator());
+  return t;
+}
+
 std::optional<double> ParseNumber(const QString& text) {
   try {
     return ui::LocaleTextToDouble(text);

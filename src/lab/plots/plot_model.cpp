@@ -704,7 +704,7 @@ bool PlotModel::MouseDown(double x, double y, QString* readout) {
       SelStartY = y;
       const bool exact = view == 1 && Variant->AreaPressRawMagn;
       SelFrom = SelTo = exact ? YValueAt(y) : RoundHalfEven(YValueAt(y), 1);
-      if (readout) *readout = AreaCaption();
+      if (readout) *readout = AreaCaption(exact);
     }
     return true;
   }
@@ -759,13 +759,13 @@ std::optional<QString> PlotModel::DragStep(double x, double y, bool* redraw) {
   return std::nullopt;
 }
 
-QString PlotModel::AreaCaption() const {
+QString PlotModel::AreaCaption(bool raw) const {
   const QLatin1String unit(!Variant->AreaCaptionUnits ? ""
                            : ucPlotType == 1           ? "dB"
                            : ucPlotType == 3           ? "Deg"
                                                        : "ms");
-  return QStringLiteral("y0=") + NumberText(SelFrom, 1) + unit + QStringLiteral("; y1=") +
-         NumberText(SelTo, 1) + unit;
+  auto text = [raw](double v) { return raw ? GeneralNumberText(v) : NumberText(v, 1); };
+  return QStringLiteral("y0=") + text(SelFrom) + unit + QStringLiteral("; y1=") + text(SelTo) + unit;
 }
 
 bool PlotModel::ApplyAreaTime(double x0, double x1) {

@@ -195,7 +195,8 @@ class PlotModel {
  private:
   double YValueAt(double y) const;  // with the view's scale as the mouse sees it
   double FrequencyAt(double x) const;
-  QString AreaCaption() const;
+  // `raw`: the values as they are (the unrounded press), else to one decimal.
+  QString AreaCaption(bool raw = false) const;
   bool ApplyAreaTime(double x0, double x1);
   bool ApplyAreaY(double y0, double y1);
   double& ViewShift();

@@ -15,6 +15,8 @@ PlotVariant ListenPageVariant() {
   v.LabelXWidth = 68;
   v.Painting = TracePainting::TopWide;
   v.AreaCaptionUnits = true;
+  // Marks of a time or group-delay range without 0 stay inside the picture.
+  v.TicksInsideRange = true;
   v.HasSelector = true;
   return v;
 }

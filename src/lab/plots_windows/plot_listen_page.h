@@ -3,7 +3,8 @@
 // measurement plot: several traces per view with a selector in the picture's top right,
 // the top trace wide and the others dimmed, the IR in dB over 200 dB, no zoom-out limit
 // on the time view, the fixed " Wrong value" warning, typed times as typed, 68-pixel X
-// labels and area captions with units.
+// labels, area captions with units and time and group-delay marks kept inside a range
+// without 0.
 
 #include <cstdint>
 

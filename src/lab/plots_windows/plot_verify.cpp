@@ -45,6 +45,7 @@ const PlotVariant& VerifyPlotVariant() {
     p.ZoomAll = VerifyZoomAll;
     p.XScaleTipsOnFreqViews = true;
     p.BoxTipsWithUnit = true;
+    p.AreaPressRawMagn = true;
     return p;
   }();
   return v;
