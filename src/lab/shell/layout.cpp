@@ -4,6 +4,7 @@
 
 #include "lab/shell/hooks.h"
 #include "lab/shell/texts.h"
+#include "ui/language/language.h"
 
 namespace lab {
 
@@ -116,8 +117,6 @@ void Setup(LabForm& f, const PanelColumn& col, std::int16_t i, std::int16_t stat
   Put(f, {col.shape, i}, Prop::Left, 0);
   Put(f, {col.shape, i}, Prop::Top, 0);
   f.SetCaption({col.title, i}, title);
-  // The section picture beside the column reads the panel's title too.
-  f.SetCaption({col.picture, i}, title);
   Show(f, {col.panel, i}, visible);
 }
 
@@ -189,28 +188,81 @@ void SectionPictureClicked(LabForm& f, int page, std::int16_t index) {
   SelectPicture(f, col, index);
 }
 
-void SetupStartPanels(LabForm& f) {
+namespace {
+
+const StartPanel kStartMis[3] = {{"StrAsioFrame_0", "StrIRTitleFrame_0", 3030},
+                                 {"StrIRTitleFrame_1", "StrIRTitleFrame_1", 1080},
+                                 {"StrIMPORTIRuc", "StrIRTitleFrame_2", 1170}};
+const StartPanel kStartZov[6] = {{"StrDEVICE", "StrIRTitleFrame_4", 2040}, {"StrIRWINuc", "StrIRTitleFrame_5", 2640},
+                                 {"StrSMOOTHuc", "StrSMOOTHING", 3520},    {"StrTARGET", "StrTARGET", 4845},
+                                 {"StrAEQ", "StrAEQ", 9705},               {"StrIRTitleFrame_6", "StrIRTitleFrame_6", 2745}};
+const StartPanel kStartListen[2] = {{"StrAsioFrame_0", "StrIRTitleFrame_0", 3030},
+                                    {"StrIRTitleFrame_3", "StrIRTitleFrame_3", 1620}};
+
+QString Text(const char* key) { return GetLangText(QString::fromLatin1(key)); }
+
+}  // namespace
+
+std::span<const StartPanel> StartPanelsOfPage(int page) {
+  switch (page) {
+    case 1: return kStartMis;
+    case 2: return kStartZov;
+    case 3: return kStartListen;
+    default: return {};
+  }
+}
+
+void StartPanelWidths(LabForm& f) {
   PanelWidth = f.Get({"FrameParamFix"}, Prop::Width);
   for (const PanelColumn& col : kColumns) Put(f, {col.mobile}, Prop::Width, PanelWidth);
+}
+
+void StartSectionPictures(LabForm& f, int page) {
+  const PanelColumn& col = ColumnOfPage(page);
+  const auto panels = StartPanelsOfPage(page);
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    const Ctl pic{col.picture, int(k)};
+    f.SetCaption(pic, Text(panels[k].caption));
+    f.SelectPic(pic, false);
+  }
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    const Ctl pic{col.picture, int(k)}, above{col.picture, int(k) - 1};
+    Put(f, pic, Prop::Top, k == 0 ? 0 : f.Get(above, Prop::Top) + f.Get(above, Prop::Height));
+  }
+}
+
+void StartPanelRecords(LabForm& f, int page) {
+  const PanelColumn& col = ColumnOfPage(page);
+  const auto panels = StartPanelsOfPage(page);
+  // The ZOV page starts with every panel closed, the other two with every panel open.
+  const std::int16_t state = page == 2 ? 0 : 1;
+  for (std::size_t k = 0; k < panels.size(); ++k)
+    Setup(f, col, std::int16_t(k), state, true, PanelWidth, 240, panels[k].openHeight, 0, Text(panels[k].title));
+  if (page == 2) LoadPictureVertical(f, 255);
+  if (page == 3) CallHook(Hooks.LayoutSessionPanel);
+}
+
+void FinishStartColumn(LabForm& f, int page) {
+  const PanelColumn& col = ColumnOfPage(page);
+  LayoutColumn(f, col);
+  for (int k = 0; k <= col.last; ++k) {
+    f.BringToFront({col.title, k});
+    f.BringToFront({col.openImage, k});
+  }
+}
+
+void SetupStartPanels(LabForm& f) {
+  StartPanelWidths(f);
   for (const char* bar : {"UCvScroll1", "UCvScrollMis"}) {
     f.SetScrollMax({bar}, 100);
     f.SetScrollValue({bar}, 0);
   }
+  for (int page : {2, 1, 3}) StartSectionPictures(f, page);
   PanelScrollActive = true;
-  const float open[6] = {2040, 2640, 3520, 4845, 9705, 2745};
-  const int titles[6] = {4, 5, 6, 7, 8, 9};
-  for (std::int16_t i = 0; i < 6; ++i)
-    SetupParamPanel(f, i, 0, true, PanelWidth, 240, open[i], 0, PanelTitleTexts.value(titles[i]));
-  LoadPictureVertical(f, 255);
-  LayoutParamPanels(f);
-  const float openMis[3] = {3030, 1080, 1170};
-  for (std::int16_t i = 0; i < 3; ++i)
-    SetupParamPanelMis(f, i, 1, true, PanelWidth, 240, openMis[i], 0, PanelTitleTexts.value(i));
-  LayoutParamPanelsMis(f);
-  SetupParamPanelListen(f, 0, 1, true, PanelWidth, 240, 3030, 0, PanelTitleTexts.value(0));
-  SetupParamPanelListen(f, 1, 1, true, PanelWidth, 240, 1620, 0, PanelTitleTexts.value(3));
-  CallHook(Hooks.LayoutSessionPanel);
-  LayoutParamPanelsListen(f);
+  for (int page : {2, 1, 3}) {
+    StartPanelRecords(f, page);
+    FinishStartColumn(f, page);
+  }
 }
 
 }  // namespace lab

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <span>
 
 #include "lab/shell/form.h"
 #include "lab/shell/state.h"
@@ -78,7 +79,26 @@ void ColumnScrollDragged(LabForm& f, int page);
 // SelectedPic of a section picture.
 void SectionPictureClicked(LabForm& f, int page, std::int16_t index);
 
-// The panels of the three columns as they start: records, scroll bars, first layouts.
+// One panel of a column as the page start-up sets it up: the section picture's caption
+// and the panel's title (language keys), and its open height in twips.
+struct StartPanel {
+  const char* caption;
+  const char* title;
+  float openHeight;
+};
+std::span<const StartPanel> StartPanelsOfPage(int page);
+
+// The steps of the page start-up on the columns: the panel width taken from
+// FrameParamFix; a page's section pictures captioned, none selected, stacked; a page's
+// panel records (page 2 closed with no picture selected, pages 1 and 3 open, page 3's
+// session panel laid out); a column laid out with its titles in front.
+void StartPanelWidths(LabForm& f);
+void StartSectionPictures(LabForm& f, int page);
+void StartPanelRecords(LabForm& f, int page);
+void FinishStartColumn(LabForm& f, int page);
+
+// All of the above for the three columns, with the two scroll bars (the frame's own
+// start-up while no parameter editor lays the pages out).
 void SetupStartPanels(LabForm& f);
 
 }  // namespace lab

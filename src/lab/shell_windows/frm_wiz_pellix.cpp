@@ -780,8 +780,12 @@ void FrmWizPellix::InitWizAeqOcx() {
 }
 
 void FrmWizPellix::StartAEQ() {
-  CallHook(Hooks.CreateAeqParameters);
-  SetupStartPanels(*this);
+  // The parameter editor lays the pages out at the end of its start-up; without one the
+  // frame does.
+  if (Hooks.CreateAeqParameters)
+    Hooks.CreateAeqParameters();
+  else
+    SetupStartPanels(*this);
   ShowGeometryByMode();
   LoadnPlot(ViewState.PlotCountIndex);
   SessionLast = -1;
