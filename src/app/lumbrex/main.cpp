@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -12,9 +14,13 @@
 #include "lab/files_windows/install_windows.h"
 #include "lab/params_windows/install.h"
 #include "lab/files_windows/listen_page.h"
+#include "lab/measure/engine_calls.h"
+#include "lab/measure/intake.h"
+#include "lab/measure/refresh.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_misure.h"
 #include "lab/plots_windows/plot_listen.h"
+#include "lab/plots_windows/plot_verify.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/bridge_link.h"
 #include "lab/shell/hooks.h"
@@ -25,6 +31,7 @@
 #include "lab/shell/upload.h"
 #include "lab/shell_windows/frm_warning.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab/shell_windows/lab_pictures.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/audio/asio_driver_list.h"
 #include "ui/controls/uc_combo.h"
@@ -63,6 +70,19 @@ struct StepTimer {
   }
 };
 
+// The window's TimerProcessing steps the busy picture while the engine computes.
+void InstallBusyPicture(FrmWizPellix& w) {
+  QTimer* busy = w.Timer("TimerProcessing");
+  if (!busy) return;
+  QObject::disconnect(busy, &QTimer::timeout, nullptr, nullptr);
+  QObject::connect(busy, &QTimer::timeout, busy, [] { lab::measure::TimerProcessingTick(); });
+  lab::measure::Busy.TimerRunning = [busy] { return busy->isActive(); };
+  lab::measure::Busy.SetTimerRunning = [busy](bool on) { on ? busy->start() : busy->stop(); };
+  lab::measure::Busy.ShowPicture = [&w](int frame) {
+    if (auto* l = w.ControlAs<QLabel>("ImageProcessing")) l->setPixmap(lab::windows::ProcessingPicture(frame, 32));
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +103,7 @@ int main(int argc, char** argv) {
   lab::plots::windows::InstallCalcPlots();
   lab::plots::windows::InstallMisPlots();
   lab::plots::windows::InstallListenPlots();
+  lab::plots::windows::InstallVerifyPlots();
   // The engine lives until the window's unload closes it.
   audio::AudioLibrary audioLibrary;
   lab::Hooks.CloseAudio = [&audioLibrary] { audioLibrary.Close(); };
@@ -103,6 +124,9 @@ int main(int argc, char** argv) {
   lab::OnServerGone = [w = window.get(), &ending] {
     if (!ending) w->close();
   };
+  // The engine's results reach the arrays and the plots; its start and end the busy picture.
+  if (audioLibrary.Engine()) lab::measure::ConnectEngine(*audioLibrary.Engine());
+  InstallBusyPicture(*window);
   window->Load();
   // The stand-in plots need no set-up of their own.
   PlotsReady = true;
@@ -120,6 +144,8 @@ int main(int argc, char** argv) {
   lab::AsioDrivers = nullptr;
   lab::ShowUploadWarning = nullptr;
   lab::OnServerGone = nullptr;
+  lab::measure::Busy = {};
+  lab::measure::CancelTimerPlot();
   lab::files::windows::UninstallListenPage();
   lab::params::windows::DetachParamPanels();
   window.reset();
