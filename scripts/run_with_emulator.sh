@@ -2,8 +2,8 @@
 # Starts the processor emulator on loopback (three TCP devices on 127.0.0.2-4 announcing
 # themselves to Dravik's listener on DRAVIK_ANNOUNCE_PORT, one USB device and an RS-485 bus
 # with ids 1 and 2, all with moving levels), then Dravik with its device port, serial ports
-# and search ranges set to them, under Xvfb when there is no display. The emulator stops
-# when Dravik exits.
+# and search ranges set to them and the lab on a simulated room, under Xvfb when there is
+# no display. The emulator stops when Dravik exits.
 # usage: run_with_emulator.sh BUILD_DIR WORK_DIR [Dravik arguments...]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -42,6 +42,8 @@ export DRAVIK_DEVICE_PORT=${tcp[0]##*:}
 export DRAVIK_SERIAL_PORTS="$usb:$bus"
 export DRAVIK_SEARCH_RANGE="$first-$last"
 export DRAVIK_SEARCH_IDS="1-2"
+# The lab measures a simulated room in real time, never the machine's sound cards.
+export LUMBREX_AUDIO=${LUMBREX_AUDIO:-sim:clock=real}
 # A loopback "network", so that the search and the tiles offer TCP/IP.
 export DRAVIK_LOCAL_ADDRESSES=${DRAVIK_LOCAL_ADDRESSES:-127.0.0.100/8}
 
