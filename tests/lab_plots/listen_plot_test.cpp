@@ -27,35 +27,6 @@ using lab::plots::windows::UCSelTraceListen;
 
 namespace {
 
-// The stored ZOV of the LISTEN page from the synthetic results.
-void FillListen(int points, int samples) {
-  synthetic::FillResults(points, samples);
-  ListenIrCutTime = IrCutTime, ListenIrCutLin = IrCutLin, ListenIrCutDb = IrCutDb;
-  ListenAeqTime = AeqTime, ListenAeqLin = AeqLin, ListenAeqDb = AeqDb;
-  ListenIrCutEqTime = IrCutEqTime, ListenIrCutEqLin = IrCutEqLin, ListenIrCutEqDb = IrCutEqDb;
-  ListenIrCutFreqLin = IrCutFreqLin, ListenIrCutFreqLog = IrCutFreqLog;
-  ListenAeqFreqLin = AeqFreqLin, ListenAeqFreqLog = AeqFreqLog;
-  ListenIrCutMagn = IrCutMagn, ListenIrCutSmoothMagn = IrCutSmoothMagn, ListenTargetMagn = TargetMagn;
-  ListenAeqMagn = AeqMagn, ListenIrCutEqMagn = IrCutEqMagn, ListenPostEqMagn = PostEqMagn;
-  ListenTargetPostEqMagn = TargetPostEqMagn, ListenIrCutSmoothEqMagn = IrCutSmoothEqMagn;
-  ListenIrCutPhase = IrCutPhase, ListenIrCutSmoothPhase = IrCutSmoothPhase, ListenAeqPhase = AeqPhase;
-  ListenIrCutEqPhase = IrCutEqPhase, ListenIrCutSmoothEqPhase = IrCutSmoothEqPhase;
-  ListenIrCutPhaseUnwrap = IrCutPhaseUnwrap, ListenIrCutSmoothPhaseUnwrap = IrCutSmoothPhaseUnwrap;
-  ListenAeqPhaseUnwrap = AeqPhaseUnwrap, ListenIrCutEqPhaseUnwrap = IrCutEqPhaseUnwrap;
-  ListenIrCutSmoothEqPhaseUnwrap = IrCutSmoothEqPhaseUnwrap;
-  ListenIrCutGroupDly = IrCutGroupDly, ListenIrCutSmoothGroupDly = IrCutSmoothGroupDly;
-  ListenAeqGroupDly = AeqGroupDly, ListenIrCutEqGroupDly = IrCutEqGroupDly;
-  ListenIrCutSmoothEqGroupDly = IrCutSmoothEqGroupDly;
-  ListenTimeFirst = ListenIrCutTime.front();
-  ListenTimeLast = ListenIrCutTime.back();
-  for (int k = 0; k < 3; ++k) {
-    ListenPlotRangeTime[std::size_t(k)] = {-0.01, 0.09, 0, 0, 0, 0, 0};
-    ListenPlotRangeMagn[std::size_t(k)] = {10, 22000, 0, 0, -15, 15, 0};
-    ListenPlotRangeUnwrap[std::size_t(k)] = {0, 0, -540, 180, -540, 180, 0};
-    ListenPlotRangeGroupDly[std::size_t(k)] = {0, 0, -10, 10, -10, 10, 0};
-  }
-}
-
 class ListenPlot : public PlotFixture {
  protected:
   void SetUp() override {
@@ -64,7 +35,7 @@ class ListenPlot : public PlotFixture {
     PlotViewCaptions = {"IR", "MAGNITUDE", "PHASE", "PHASE UNWRAPPED", "GROUP DELAY", "-"};
     UCPlotListen::LayoutSaves = 0;
     lab::Hooks.SavePlotTraceLayouts = [this] { ++saves; };
-    FillListen(2000, 9600);
+    synthetic::FillListen(2000, 9600);
     plot = Make(1);
   }
   void TearDown() override {

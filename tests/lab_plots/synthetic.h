@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "lab/results/listen_arrays.h"
 #include "lab/results/results.h"
 
 namespace synthetic {
@@ -100,6 +101,36 @@ inline void FillResults(int points, int irSamples) {
     CalcPlotRangeMagn[std::size_t(k)] = {10, 22000, 0, 0, -15, 15, 0};
     CalcPlotRangeUnwrap[std::size_t(k)] = {0, 0, -540, 180, -540, 180, 0};
     CalcPlotRangeGroupDly[std::size_t(k)] = {0, 0, -10, 10, -10, 10, 0};
+  }
+}
+
+// The stored ZOV of the LISTEN page from the synthetic results.
+inline void FillListen(int points, int samples) {
+  FillResults(points, samples);
+  using namespace lab;
+  ListenIrCutTime = IrCutTime, ListenIrCutLin = IrCutLin, ListenIrCutDb = IrCutDb;
+  ListenAeqTime = AeqTime, ListenAeqLin = AeqLin, ListenAeqDb = AeqDb;
+  ListenIrCutEqTime = IrCutEqTime, ListenIrCutEqLin = IrCutEqLin, ListenIrCutEqDb = IrCutEqDb;
+  ListenIrCutFreqLin = IrCutFreqLin, ListenIrCutFreqLog = IrCutFreqLog;
+  ListenAeqFreqLin = AeqFreqLin, ListenAeqFreqLog = AeqFreqLog;
+  ListenIrCutMagn = IrCutMagn, ListenIrCutSmoothMagn = IrCutSmoothMagn, ListenTargetMagn = TargetMagn;
+  ListenAeqMagn = AeqMagn, ListenIrCutEqMagn = IrCutEqMagn, ListenPostEqMagn = PostEqMagn;
+  ListenTargetPostEqMagn = TargetPostEqMagn, ListenIrCutSmoothEqMagn = IrCutSmoothEqMagn;
+  ListenIrCutPhase = IrCutPhase, ListenIrCutSmoothPhase = IrCutSmoothPhase, ListenAeqPhase = AeqPhase;
+  ListenIrCutEqPhase = IrCutEqPhase, ListenIrCutSmoothEqPhase = IrCutSmoothEqPhase;
+  ListenIrCutPhaseUnwrap = IrCutPhaseUnwrap, ListenIrCutSmoothPhaseUnwrap = IrCutSmoothPhaseUnwrap;
+  ListenAeqPhaseUnwrap = AeqPhaseUnwrap, ListenIrCutEqPhaseUnwrap = IrCutEqPhaseUnwrap;
+  ListenIrCutSmoothEqPhaseUnwrap = IrCutSmoothEqPhaseUnwrap;
+  ListenIrCutGroupDly = IrCutGroupDly, ListenIrCutSmoothGroupDly = IrCutSmoothGroupDly;
+  ListenAeqGroupDly = AeqGroupDly, ListenIrCutEqGroupDly = IrCutEqGroupDly;
+  ListenIrCutSmoothEqGroupDly = IrCutSmoothEqGroupDly;
+  ListenTimeFirst = ListenIrCutTime.front();
+  ListenTimeLast = ListenIrCutTime.back();
+  for (int k = 0; k < 3; ++k) {
+    ListenPlotRangeTime[std::size_t(k)] = {-0.01, 0.09, 0, 0, 0, 0, 0};
+    ListenPlotRangeMagn[std::size_t(k)] = {10, 22000, 0, 0, -15, 15, 0};
+    ListenPlotRangeUnwrap[std::size_t(k)] = {0, 0, -540, 180, -540, 180, 0};
+    ListenPlotRangeGroupDly[std::size_t(k)] = {0, 0, -10, 10, -10, 10, 0};
   }
 }
 
