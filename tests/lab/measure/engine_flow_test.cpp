@@ -1,10 +1,16 @@
 // The real engine behind the lab: its events reach the intake, the refresh registers the
 // traces, and a raw verify IR comes back as the verify arrays.
 
+#include <QApplication>
+#include <QDir>
 #include <cmath>
+#include <memory>
 
 #include "lab/measure/engine_calls.h"
 #include "lab/measure/verify.h"
+#include "lab/plots/trace_tables.h"
+#include "lab/plots_windows/plot_calc.h"
+#include "lab/plots_windows/plot_misure.h"
 #include "platform/audio/aeq_engine.h"
 #include "results_fixture.h"
 
@@ -68,6 +74,46 @@ TEST_F(EngineFlowTest, RawVerifyIrIsCutAndSmoothedByTheEngine) {
   EXPECT_EQ(lab::VerifyIrCutMagn.size(), lab::VerifyFreqLin.size());
   for (double v : lab::VerifyIrCutPhase) ASSERT_LE(std::abs(v), 180.0 + 1e-9);
   EXPECT_TRUE(gui_.Boxes().empty());
+}
+
+TEST_F(EngineFlowTest, PicturesOfTheEngineResultsOnTheCalculationAndMeasurementPlots) {
+  lab::plots::InitPlotTables();
+  std::array<std::unique_ptr<lab::plots::windows::LabPlotWidget>, 2> plots{
+      std::make_unique<lab::plots::windows::UCPlotCalcolate>(), std::make_unique<lab::plots::windows::UCPlotMisure>()};
+  plots[0]->InitCurve(4, 9, 6, 6, 6);
+  plots[1]->InitCurve(0, 0, 0, 0, 0);
+  for (auto& p : plots) {
+    p->InitPlot(0, 0, true);
+    p->resize(1100, 420);
+    p->show();
+  }
+  lab::ResultPlots = {};
+  for (int f : {lab::kCalcPlots, lab::kMisPlots})
+    lab::plots::windows::InstallResultPlotFamily(f, [&, f](int p) { return p == 0 ? plots[std::size_t(f)].get() : nullptr; });
+
+  audio::AeqEngine engine;
+  engine.setSynchronousForTests(true);
+  lab::measure::ConnectEngine(engine);
+  AeqSettings.CorrectionKind = 0;
+  engine.SetParameters(AeqSettings);
+  audio::Vec f, m, p;
+  RoomTriple(f, m, p);
+  ASSERT_EQ(engine.SetImpulseResponse(f, m, p), 0);
+  lab::measure::TimerPlotTick();
+  engine.Close();
+
+  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
+  QDir().mkpath(dir);
+  const char* names[5] = {"ir", "magnitude", "phase", "unwrapped", "groupdelay"};
+  for (int family = 0; family < 2; ++family)
+    for (int v = 0; v < 5; ++v) {
+      plots[std::size_t(family)]->setUcPlotType(std::int16_t(v));
+      QApplication::processEvents();
+      const QPixmap shot = plots[std::size_t(family)]->grab();
+      ASSERT_FALSE(shot.isNull());
+      EXPECT_TRUE(shot.save(dir + QStringLiteral("/results_%1_%2.png").arg(family ? "mis" : "calc", names[v])));
+    }
+  lab::ResultPlots = {};
 }
 
 }  // namespace
