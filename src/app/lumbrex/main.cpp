@@ -17,6 +17,7 @@
 #include "lab/measure/engine_calls.h"
 #include "lab/measure/intake.h"
 #include "lab/measure/refresh.h"
+#include "lab/measure_windows/measure_page_view.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_misure.h"
 #include "lab/plots_windows/plot_listen.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
   auto window = std::make_unique<FrmWizPellix>();
   lab::files::windows::InstallListenPage(*window);
   lab::params::windows::AttachParamPanels(*window);
+  // After the panels: a ZOV loaded back for editing names the current IR through the page.
+  lab::measure::windows::InstallMeasurePage(*window);
   WindowAsioBoxes boxes(*window);
   lab::AsioChoiceBoxes = &boxes;
   lab::ShowUploadWarning = [w = window.get()] { FrmWarning::ShowModal(w); };
@@ -148,6 +151,7 @@ int main(int argc, char** argv) {
   lab::measure::CancelTimerPlot();
   lab::files::windows::UninstallListenPage();
   lab::params::windows::DetachParamPanels();
+  lab::measure::windows::UninstallMeasurePage();
   window.reset();
   lab::Client.reset();
   return rc;
