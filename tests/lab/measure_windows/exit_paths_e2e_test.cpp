@@ -1,0 +1,304 @@
+// The measurement dialog's ways out against a device of the emulator behind Dravik's
+// bridge server: the lab's logic on a thread of its own (as the lab program would block
+// in each relay), the sound card scripted. After every way out but a cut link the
+// device's program bytes are the lab image again.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "blocks/blocks_fixture.h"
+#include "lab/measure/measure_dialog.h"
+#include "lab/measure/measure_fakes.h"
+#include "lab/measure/mic_test.h"
+#include "lab/shell/bridge_link.h"
+#include "lab/shell/handover.h"
+#include "lab/shell/host_link.h"
+#include "lab/shell/host_state.h"
+#include "lab/shell/lab_language.h"
+#include "measure_side.h"
+#include "platform/bridge/bridge_client.h"
+#include "shell/bridge_server.h"
+#include "shell/lab_start.h"
+#include "shell/state.h"
+#include "support/support.h"
+
+namespace {
+
+using lab::measure::MeasureDialog;
+using measure_testing::ScriptedRun;
+using Bytes = std::vector<std::uint8_t>;
+
+class MeasureExitPaths : public blocks_testing::BlocksFixture {
+ protected:
+  void SetUp() override {
+    BlocksFixture::SetUp();
+    shell::ResetBridgeState();
+    measure_side::Reset();
+    ResetHostState();
+    lab::ResetHostLinkState();
+    ASSERT_TRUE(program_.isValid() && work_.isValid());
+    ASSERT_TRUE(QDir(program_.path()).mkpath(QStringLiteral("Bin")));
+    ProgramFolder = program_.path();
+    AppFolder = work_.path();
+    HandoverPath = program_.filePath(QStringLiteral("Bin/bin.ini"));
+    BridgePort = shell::StartBridgeServer(33);
+    ASSERT_GT(BridgePort, 0);
+    shell::Server->SetReplyTimeout(3000);
+    AsioButtonCaptions = {QStringLiteral("MEASURE"), QStringLiteral("MIC TEST"), QStringLiteral("VERIFY"),
+                          QStringLiteral("SHOW")};
+    // Values that differ from every switched-off value, in the image and the device.
+    for (int ch = 0; ch < 4; ++ch) {
+      Set(prg::InpGateRelease, ch, 20);
+      Set(prg::InpLoudLowBoost, ch, 10);
+      Set(prg::InpCmpRelease, ch, 40);
+    }
+    for (int o = 0; o < 8; ++o) {
+      Set(prg::OutLimRelease, o, 30);
+      Set(prg::OutCmpRelease, o, 50);
+    }
+    Set(prg::InpEqBypass, 0, 0);
+    Set(prg::InpFirBypass, 0, 0);
+    Set(prg::OutEqBypass, 0, 0);
+    Set(prg::OutFirBypass, 0, 0);
+  }
+  void TearDown() override {
+    lab::measure::MeasureStore = {};
+    lab::ResetHostLinkState();
+    shell::ResetBridgeState();
+    BridgePort = 0;
+    HandoverPath.clear();
+    AppFolder.clear();
+    ProgramFolder.clear();
+    measure_side::Reset();
+    ResetHostState();
+    BlocksFixture::TearDown();
+  }
+
+  void Set(const ProgramFieldInfo& f, int c, std::uint8_t v) {
+    P().At(f, f.RecordChannels == 1 ? 0 : c, 0) = v;
+    emu.WriteMemory(ep_, 0, 192 + std::uint32_t(f.ImageAt(f.ImageChannels == 1 ? 0 : c, 0)), {v});
+  }
+  std::uint8_t Device(const ProgramFieldInfo& f, int c = 0) { return DeviceByte(f.ImageAt(c, 0)); }
+  Bytes ProgramBytes() { return emu.ReadMemory(ep_, 0, 192, 1920); }
+  void SetMode(int channel, int mode) {
+    if (channel < 4)
+      Set(prg::InpEqMode, channel, std::uint8_t(mode));
+    else
+      Set(prg::OutXoverMode, channel - 4, std::uint8_t(mode));
+  }
+  void HandOver(std::int16_t channel) {
+    shell::LabAccessToken = bridge::NewAccessToken();
+    shell::LabAccessSlot = kSlot;
+    shell::LabLink = {channel, kSlot};
+    SelectedChannel[kSlot] = channel;
+    ASSERT_TRUE(shell::WriteLabHandover(kSlot, channel));
+    ResetHostState();
+    measure_side::SetInstallFolder(program_.path());
+    ASSERT_TRUE(lab::ReadLabHandover()) << lab::LastHandoverError().toStdString();
+    ASSERT_EQ(measure_side::Channel(), channel);
+  }
+  void AsLab(const std::function<void()>& body) {
+    std::atomic<bool> done{false};
+    std::thread lab([&] {
+      lab::HostTimeScale = 0.1;
+      lab::UseLocalBridge();
+      connected = lab::ConnectToServer(LabBridgePort);
+      if (connected) body();
+      lab::ResetHostLinkState();
+      done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    lab.join();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
+  QTemporaryDir program_, work_;
+  bool connected = false;
+};
+
+struct ExitPath {
+  const char* name;
+  // Runs after the start and one tick of playing; may script the sound card first.
+  std::function<void(MeasureDialog&, ScriptedRun&)> finish;
+  const char* box;  // "" no message
+  bool completed;
+  bool restored;
+};
+
+TEST_F(MeasureExitPaths, EveryWayOutLeavesTheLabImageInTheDevice) {
+  SetMode(2, 3);
+  const ExitPath paths[] = {
+      {"success", [](MeasureDialog& d, ScriptedRun& r) { r.state = 3, d.Tick(); }, "", true, true},
+      {"refusal", nullptr, "No sound device number 0.", false, true},
+      {"store failure",
+       [](MeasureDialog& d, ScriptedRun& r) {
+         lab::measure::MeasureStore.SaveMyIr = [](const QString&, const std::vector<double>&) { return QString(); };
+         r.state = 3, d.Tick();
+       },
+       "Error", false, true},
+      {"failed run", [](MeasureDialog& d, ScriptedRun& r) { r.state = 4, d.Tick(); }, "The input clipped.", false,
+       true},
+      {"time-out", [](MeasureDialog& d, ScriptedRun&) { d.TimeOut(); }, "timeout", false, true},
+      {"close box", [](MeasureDialog& d, ScriptedRun&) { d.CloseRequested(); }, "", false, true},
+      {"conversion throws",
+       [](MeasureDialog& d, ScriptedRun& r) {
+         lab::measure::MeasureStore.SaveMyIr = [](const QString&, const std::vector<double>&) -> QString {
+           throw std::runtime_error("conversion");
+         };
+         r.state = 3, d.Tick();
+       },
+       "timeout, error:4", false, true},
+      {"link cut", [](MeasureDialog& d, ScriptedRun&) { lab::DisconnectBridge(), d.Tick(); }, "link to Dravik was lost",
+       false, false},
+  };
+  HandOver(2);
+  const Bytes image = ProgramBytes();
+  for (const ExitPath& p : paths) {
+    SCOPED_TRACE(p.name);
+    measure_side::SetDialogMode(0);
+    MeasureCompleted = 0;
+    lab::measure::MeasureStore.SaveMyIr = [](const QString& name, const std::vector<double>&) { return name; };
+    ScriptedRun run;
+    if (!p.finish) run.startAnswer = QString::fromLatin1(p.box);
+    if (*p.box) testing_support::TestGui().Expect(gui::Answer::Ok);
+    Bytes during;
+    std::uint8_t gate = 0, limiter = 0, eqBits = 0, firBits = 0;
+    bool closed = false;
+    AsLab([&] {
+      MeasureDialog d(&run);
+      d.Load();
+      d.Start();
+      during = ProgramBytes();
+      gate = Device(prg::InpGateRelease, 1);
+      limiter = Device(prg::OutLimRelease, 7);
+      eqBits = Device(prg::InpEqBypass);
+      firBits = Device(prg::InpFirBypass);
+      if (p.finish) {
+        d.Tick();
+        p.finish(d, run);
+      }
+      closed = d.face.closed;
+    });
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(closed);
+    // While the sweep could play: every channel's dynamics bypassed, the lab input's
+    // section (mode 3: bit ch + 4) and FIR bypassed.
+    if (p.finish) {
+      EXPECT_EQ(gate, 133);
+      EXPECT_EQ(limiter, 133);
+      EXPECT_EQ(eqBits, 1 << 6);
+      EXPECT_EQ(firBits, 1 << 2);
+    }
+    EXPECT_GE(run.stops, p.finish ? 1 : 0);
+    EXPECT_EQ(MeasureCompleted == -1, p.completed);
+    const auto& boxes = testing_support::TestGui().Boxes();
+    if (*p.box) {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_TRUE(boxes.back().text.contains(QString::fromLatin1(p.box))) << boxes.back().text.toStdString();
+    }
+    if (p.restored) {
+      EXPECT_EQ(ProgramBytes(), image);
+    } else {
+      EXPECT_EQ(ProgramBytes(), during);
+      EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("stay switched off")));
+      // Put the device back for the next case.
+      emu.WriteMemory(ep_, 0, 192, image);
+    }
+    testing_support::TestGui().Reset();
+  }
+}
+
+TEST_F(MeasureExitPaths, WhatTheDeviceHoldsDuringARun) {
+  struct Case {
+    int channel, mode, dialogMode;
+    bool iir;
+    // Device EQ and FIR bypass bytes of the channel's side during the run.
+    int eqBits, firBits;
+  } cases[] = {
+      {1, 1, 0, true, 1 << 5, 0},  // EQ mode 1: bit ch + 4, no FIR
+      {0, 2, 1, true, 0, 0},       // verify: the filters are forced on
+      {5, 2, 0, true, 1 << 1, 0},  // mode-2 output: its crossover FIR is never bypassed
+      {9, 3, 0, true, 1 << 5, 1 << 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "channel " << c.channel << " mode " << c.mode);
+    SetMode(c.channel, c.mode);
+    // Verify starts from filters that are bypassed in the image.
+    if (c.dialogMode == 1) Set(prg::InpEqBypass, 0, 1);
+    HandOver(std::int16_t(c.channel));
+    const Bytes image = ProgramBytes();
+    emu.ClearLog();
+    ScriptedRun run;
+    int eq = -1, fir = -1;
+    AsLab([&] {
+      measure_side::SetDialogMode(c.dialogMode);
+      MeasureDialog d(&run);
+      d.Load();
+      if (c.iir != d.ProcessOptions[1]) d.ToggleOption(1);
+      d.Start();
+      const bool in = c.channel < 4;
+      eq = Device(in ? prg::InpEqBypass : prg::OutEqBypass);
+      fir = Device(in ? prg::InpFirBypass : prg::OutFirBypass);
+      d.CloseRequested();
+    });
+    EXPECT_EQ(eq, c.eqBits);
+    EXPECT_EQ(fir, c.firBits);
+    if (c.mode == 2 && c.channel >= 4) {
+      EXPECT_EQ(emu.FrameCount(ep_, 33), 0u);
+    }
+    EXPECT_EQ(ProgramBytes(), image);
+    Set(prg::InpEqBypass, 0, 0);
+  }
+}
+
+TEST_F(MeasureExitPaths, AnUnansweredSwitchOffStopsBeforeTheSweep) {
+  // The fourth command is answered with noise (the device stays on line and takes the
+  // restore), or not at all (Dravik drops the device: what went out stays off, and the
+  // user is told so).
+  const struct {
+    emulator::Fault fault;
+    bool restored;
+    int boxes;  // Dravik tells of the lost device as well
+  } cases[] = {{emulator::Fault::Garbage, true, 1}, {emulator::Fault::Silent, false, 2}};
+  TransportTimeScale = 0.05;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.fault));
+    HandOver(4);
+    const Bytes image = ProgramBytes();
+    ScriptedRun run;
+    for (int i = 0; i < c.boxes; ++i) testing_support::TestGui().Expect(gui::Answer::Ok);
+    emu.InjectFault(ep_, c.fault, 1, 0, 3);
+    bool closed = false;
+    AsLab([&] {
+      MeasureDialog d(&run);
+      d.Load();
+      d.Start();
+      closed = d.face.closed;
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(run.starts, 0);
+    ASSERT_FALSE(testing_support::TestGui().Boxes().empty());
+    const QString text = testing_support::TestGui().Boxes().back().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("nothing was measured")));
+    if (c.restored) {
+      EXPECT_EQ(ProgramBytes(), image);
+      EXPECT_FALSE(text.contains(QStringLiteral("still be switched off")));
+    } else {
+      EXPECT_NE(ProgramBytes(), image);
+      EXPECT_TRUE(text.contains(QStringLiteral("noise gates")));
+    }
+    testing_support::TestGui().Reset();
+    emu.ClearFaults();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+#include "measure_side.h"
+
+#include "lab/shell/state.h"
+
+namespace measure_side {
+void Reset() { ResetLabShellState(); }
+void SetInstallFolder(const QString& folder) { InstallFolder = folder; }
+void SetDialogMode(int mode) { DialogMode = std::int16_t(mode); }
+int Channel() { return LabChannel; }
+}  // namespace measure_side

@@ -1,0 +1,12 @@
+#pragma once
+// The lab's globals that share names with Dravik's, reached from a file that sees only
+// Dravik's headers.
+
+#include <QString>
+
+namespace measure_side {
+void Reset();
+void SetInstallFolder(const QString& folder);
+void SetDialogMode(int mode);
+int Channel();
+}  // namespace measure_side
