@@ -240,9 +240,10 @@ bool SaveAeqFile(const QString& base) {
   d.IrCutLin = IrCutLin;
   d.IrCutTime0 = First(IrCutTime);
   d.IrCutMagn = IrCutMagn;
-  d.IrCutPhase = IrCutPhase;
+  // The file keeps the engine's phases in radians.
+  d.IrCutPhase = IrCutPhaseRad;
   d.IrCutSmoothMagn = IrCutSmoothMagn;
-  d.IrCutSmoothPhase = IrCutSmoothPhase;
+  d.IrCutSmoothPhase = IrCutSmoothPhaseRad;
   d.TargetMagn = TargetMagn;
   d.PostEqMagn = PostEqMagn;
   d.AeqLin = AeqLin;
@@ -252,9 +253,9 @@ bool SaveAeqFile(const QString& base) {
   d.AeqMagn = AeqMagn;
   d.IrCutEqMagn = IrCutEqMagn;
   d.IrCutSmoothEqMagn = IrCutSmoothEqMagn;
-  d.AeqPhase = AeqPhase;
-  d.IrCutEqPhase = IrCutEqPhase;
-  d.IrCutSmoothEqPhase = IrCutSmoothEqPhase;
+  d.AeqPhase = AeqPhaseRad;
+  d.IrCutEqPhase = IrCutEqPhaseRad;
+  d.IrCutSmoothEqPhase = IrCutSmoothEqPhaseRad;
   d.IrCutEqGroupDly = IrCutEqGroupDly;
   d.IrCutSmoothEqGroupDly = IrCutSmoothEqGroupDly;
   d.IrTimeFirst = IrTimeFirst;

@@ -191,10 +191,11 @@ class AeqFiles : public FilesFixture {
     AeqIirFreq = {1000, 2000};
     AeqIirQCode = {3, 4};
     AeqIirGainCode = {30, 31};
-    lab::IrCutMagn = lab::IrCutPhase = lab::IrCutSmoothMagn = lab::IrCutSmoothPhase = {1, 2, 3};
+    lab::IrCutMagn = lab::IrCutPhaseRad = lab::IrCutSmoothMagn = lab::IrCutSmoothPhaseRad = {1, 2, 3};
     lab::AeqMagn = {5, 6};
-    for (auto* a : {&lab::TargetMagn, &lab::PostEqMagn, &lab::IrCutEqMagn, &lab::IrCutSmoothEqMagn, &lab::AeqPhase,
-                    &lab::IrCutEqPhase, &lab::IrCutSmoothEqPhase, &lab::IrCutEqGroupDly, &lab::IrCutSmoothEqGroupDly})
+    for (auto* a : {&lab::TargetMagn, &lab::PostEqMagn, &lab::IrCutEqMagn, &lab::IrCutSmoothEqMagn, &lab::AeqPhaseRad,
+                    &lab::IrCutEqPhaseRad, &lab::IrCutSmoothEqPhaseRad, &lab::IrCutEqGroupDly,
+                    &lab::IrCutSmoothEqGroupDly})
       *a = {7, 8};
     lab::IrCutTime = {-0.01, 0.0};
     TargetPresetNames << "Mine";
@@ -204,6 +205,7 @@ class AeqFiles : public FilesFixture {
 };
 
 TEST_F(AeqFiles, WrittenFileReadsBackAndWritesTheSame) {
+  lab::IrCutPhase = {57.3, 114.6, 171.9};  // the shown degrees; the file keeps radians
   ASSERT_TRUE(SaveAeqFile(Path("Sessions/x")));
   const QByteArray first = Bytes("Sessions/x.aeq");
   auto bytes = std::vector<std::uint8_t>(first.begin(), first.end());
@@ -214,6 +216,7 @@ TEST_F(AeqFiles, WrittenFileReadsBackAndWritesTheSame) {
   EXPECT_EQ(f->IrCutTime0, -0.01);
   EXPECT_EQ(f->Target.PresetName, "Mine");
   EXPECT_EQ(f->AeqMode.CorrectionKind, 1);
+  EXPECT_EQ(f->IrCutPhase, (std::vector<double>{1, 2, 3}));
   // Re-encoded with its own packed block: identical.
   const auto packed = filetransform::FileTransform().Pack(Record(1, {}, {}));
   Q_UNUSED(packed);
