@@ -42,7 +42,8 @@ const std::vector<ResultArray*>& AllResultArrays() {
         &AeqDb, &AeqMagn, &AeqPhase, &AeqPhaseUnwrap, &AeqGroupDly, &IrCutEqTime, &IrCutEqLin,
         &IrCutEqDb, &IrCutEqMagn, &IrCutEqPhase, &IrCutEqPhaseUnwrap, &IrCutEqGroupDly,
         &IrCutSmoothEqMagn, &IrCutSmoothEqPhase, &IrCutSmoothEqPhaseUnwrap,
-        &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase};
+        &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase, &IrCutPhaseRad,
+        &IrCutSmoothPhaseRad, &AeqPhaseRad, &IrCutEqPhaseRad, &IrCutSmoothEqPhaseRad};
   return all;
 }
 }  // namespace
@@ -54,8 +55,7 @@ void ZeroResultArrays() {
 void ResetLabResults() {
   for (ResultArray* a : AllResultArrays())
     a->clear();
-  for (ResultArray* a : {&IrCutPhaseRad, &IrCutSmoothPhaseRad, &AeqPhaseRad, &IrCutEqPhaseRad,
-                         &IrCutSmoothEqPhaseRad, &VerifyRawIr, &VerifyIrCutLin, &VerifyIrCutDb,
+  for (ResultArray* a : {&VerifyRawIr, &VerifyIrCutLin, &VerifyIrCutDb,
                          &VerifyFreqLin, &VerifyFreqLog, &VerifyIrCutMagn, &VerifyIrCutPhase,
                          &VerifyIrCutPhaseUnwrap, &VerifyIrCutGroupDly, &VerifyIrCutSmoothMagn,
                          &VerifyIrCutSmoothPhase, &VerifyIrCutSmoothPhaseUnwrap,
