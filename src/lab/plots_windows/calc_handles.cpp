@@ -223,19 +223,6 @@ bool CalcHandles::End(int kind) {
   return true;
 }
 
-void CalcHandles::EndActiveDrag() {
-  switch (Active) {
-    case kWindow: ReleaseWindow(); break;
-    case kTarget: ReleasePeq(false, PendingDrag.Index); break;
-    case kPost: ReleasePeq(true, PendingDrag.Index); break;
-    case kSeg: ReleaseSeg(); break;
-    case kSmoothMagn: case kSmoothPhase: case kCorrMagn: case kCorrPhase: ReleasePair(Active); break;
-    case kCorrCur: ReleaseCorrCur(0, PendingDrag.Index); break;
-    case kCorrCurPhase: ReleaseCorrCur(1, PendingDrag.Index); break;
-    default: break;
-  }
-}
-
 void CalcHandles::DragStep(std::int16_t kind, int, int, double, double) {
   const PendingDragRecord d = PendingDrag;
   if (d.Kind != kind || !MouseDragging) return;

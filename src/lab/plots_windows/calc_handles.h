@@ -107,8 +107,6 @@ class CalcHandles : public PlotHandles {
 
   void DragStep(std::int16_t kind, int, int, double, double) override;
   void Redrawn() override;
-  // The plot hides or a drag ends without its release: the pressed family ends.
-  void EndActiveDrag();
 
   // Children (tests reach them by these).
   std::array<PointHandle*, 10> LabelTarget{}, LabelTargetPost{};

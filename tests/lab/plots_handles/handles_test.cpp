@@ -440,10 +440,15 @@ class CutWindow : public HandlesFixture {
 
 TEST_F(CutWindow, AClickReportsTheWindowOnceWithTheReadout) {
   ASSERT_TRUE(L(0)->isVisibleTo(plot->Pic));
-  Press(L(0), Knob(L(0)));
-  EXPECT_EQ(Readout(), QStringLiteral("x0=-1.5ms; x1=120.25ms; Lenght=121.75ms"));
-  Release(L(0), Knob(L(0)));
-  EXPECT_EQ(rec.Take(), QStringList{QStringLiteral("UpdateIrCutWindow(-0.0015, 0.12025)")});
+  for (bool comma : {false, true}) {
+    ::DecimalComma = comma;
+    Press(L(0), Knob(L(0)));
+    QString text = QStringLiteral("x0=-1.5ms; x1=120.25ms; Lenght=121.75ms");
+    EXPECT_EQ(Readout(), comma ? text.replace(QLatin1Char('.'), QLatin1Char(',')) : text);
+    Release(L(0), Knob(L(0)));
+    EXPECT_EQ(rec.Take(), QStringList{QStringLiteral("UpdateIrCutWindow(-0.0015, 0.12025)")});
+  }
+  ::DecimalComma = false;
 }
 
 TEST_F(CutWindow, LinesStopAroundTheReferenceAndAtTheViewEdges) {
