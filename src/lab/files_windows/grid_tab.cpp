@@ -1,5 +1,6 @@
 #include "lab/files_windows/grid_tab.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -59,6 +60,20 @@ bool IsNumber(const QString& text, double* v = nullptr) {
 }  // namespace
 
 GridTab::GridTab(QWidget* parent) : QWidget(parent) {
+  // The table's own focus-leave: the focus went from one of its cells to another control
+  // of the same window (a menu, a message box or another window is no leaving). It is
+  // raised after the event that moved the focus, so a press on a plot handle has marked
+  // its drag by then.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!old || !now || !isAncestorOf(old) || now == this || isAncestorOf(now) || now->window() != window()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          QWidget* f = QApplication::focusWidget();
+          if (f != this && !isAncestorOf(f)) emit LostFocus();
+        },
+        Qt::QueuedConnection);
+  });
   out_.force = true;
   out_.Background(this, kBack);
   title_ = new QWidget(this);

@@ -82,6 +82,8 @@ class GridTab : public QWidget, public lab::windows::LabGridControl, public lab:
   void SendAddRow();
   void SendRemoveRow();
   void SendItemSelect(std::int16_t Item);
+  // The focus left the table for another control of its window.
+  void LostFocus();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
