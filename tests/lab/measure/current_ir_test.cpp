@@ -17,6 +17,7 @@
 #include "lab/files/state_files.h"
 #include "lab/measure/current_ir.h"
 #include "lab/params/engine.h"
+#include "null_engine.h"
 #include "lab/shell/lab_language.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
@@ -31,20 +32,10 @@ using lab::measure::CurrentIrName;
 using lab::measure::IrArrays;
 
 // Records the IRs it is handed; its raw conversion may be told to throw.
-class IrEngine : public lab::params::ParamEngine {
+class IrEngine : public NullEngine {
  public:
   std::vector<IrArrays> handed;
   bool throwOnConvert = false;
-  void SetParameters(const audio::AeqParamSet&) override {}
-  void IrWindowChanged(const audio::AeqParamIrWindow&) override {}
-  void SmoothMagnChanged(const audio::AeqParamSmoothing&) override {}
-  void SmoothPhaseChanged(const audio::AeqParamSmoothing&) override {}
-  void TargetChanged(const audio::AeqParamTarget&) override {}
-  void PostEqChanged(const audio::AeqParamPostEq&) override {}
-  void CorrMagnChanged(const audio::AeqParamCorrection&) override {}
-  void CorrPhaseChanged(const audio::AeqParamCorrection&) override {}
-  void FirChanged(const audio::AeqParamFir&) override {}
-  void IirChanged(const audio::AeqParamIir&) override {}
   int SetImpulseResponse(const audio::Vec& f, const audio::Vec& m, const audio::Vec& p) override {
     handed.push_back({f, m, p});
     return 0;

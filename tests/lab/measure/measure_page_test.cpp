@@ -12,6 +12,7 @@
 #include "lab/measure/current_ir.h"
 #include "lab/measure/measure_page.h"
 #include "lab/params/engine.h"
+#include "null_engine.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/lab_language.h"
 #include "lab/shell/state.h"
@@ -53,19 +54,9 @@ class Boxes : public lab::AsioBoxes {
   void SetEnabled(int box, bool on) override { enabled[box] = on; }
 };
 
-class Engine : public lab::params::ParamEngine {
+class Engine : public NullEngine {
  public:
   int irs = 0;
-  void SetParameters(const audio::AeqParamSet&) override {}
-  void IrWindowChanged(const audio::AeqParamIrWindow&) override {}
-  void SmoothMagnChanged(const audio::AeqParamSmoothing&) override {}
-  void SmoothPhaseChanged(const audio::AeqParamSmoothing&) override {}
-  void TargetChanged(const audio::AeqParamTarget&) override {}
-  void PostEqChanged(const audio::AeqParamPostEq&) override {}
-  void CorrMagnChanged(const audio::AeqParamCorrection&) override {}
-  void CorrPhaseChanged(const audio::AeqParamCorrection&) override {}
-  void FirChanged(const audio::AeqParamFir&) override {}
-  void IirChanged(const audio::AeqParamIir&) override {}
   int SetImpulseResponse(const audio::Vec&, const audio::Vec&, const audio::Vec&) override { return ++irs, 0; }
 };
 
