@@ -2,6 +2,7 @@
 
 #include "lab/params_windows/corr_panel.h"
 #include "lab/params_windows/device.h"
+#include "lab/params_windows/grid_focus.h"
 #include "lab/params_windows/start_layout_view.h"
 
 #include <QAction>
@@ -284,6 +285,7 @@ void AttachParamPanels(FrmWizPellix& w) {
         [kind] { OnSmoothRemoveRow(kind); }, LayoutSmoothPanel);
   AttachCorrPanel(w);
   AttachStartLayout(w);
+  AttachGridFocus(w);
 }
 
 void DetachParamPanels() {
