@@ -43,7 +43,7 @@ inline void FillVerify(int points, int irSamples) {
     }
   };
   time(ListenIrCutTime, ListenIrCutLin, ListenIrCutDb, -0.05, 0.004, 0.9);
-  time(VerifyIrCutTime, VerifyIrCutLin, VerifyIrCutDb, -0.05, 0.006, 0.7);
+  time(VerifyIrCutTime, VerifyIrCutLin, VerifyIrCutDb, -0.05, 0.015, 0.4);
   time(ListenIrCutEqTime, ListenIrCutEqLin, ListenIrCutEqDb, -0.04, 0.002, 0.5);
   auto freqs = [&](ResultArray& lin, ResultArray& log, int n, double f0) {
     lin.resize(std::size_t(n));

@@ -144,6 +144,15 @@ void InstallVerifyPlots() {
     }
     if (auto* p = at(family, plot)) p->ReInitUndo();
   };
+  auto prevClear = hooks.ClearVerifyTraces;
+  hooks.ClearVerifyTraces = [prevClear] {
+    for (ResultArray* a : {&VerifyIrCutTime, &VerifyIrCutLin, &VerifyIrCutDb, &VerifyFreqLin, &VerifyFreqLog,
+                           &VerifyIrCutMagn, &VerifyIrCutPhase, &VerifyIrCutPhaseUnwrap, &VerifyIrCutGroupDly,
+                           &VerifyIrCutSmoothMagn, &VerifyIrCutSmoothPhase, &VerifyIrCutSmoothPhaseUnwrap,
+                           &VerifyIrCutSmoothGroupDly})
+      *a = {0.0};
+    if (prevClear) prevClear();
+  };
   auto prevRecolour = RecolourHooks.RefreshVerifyPlots;
   RecolourHooks.RefreshVerifyPlots = [prevRecolour] {
     for (auto& p : VerifyPlots)
