@@ -313,6 +313,18 @@ TEST_F(MisWidget, OneRedrawWhenEnabledAndNoneForAnotherView) {
   EXPECT_EQ(plot->Selector, nullptr);
 }
 
+TEST_F(MisWidget, ADisabledPlotGrownShowsItsBackColour) {
+  plot->resize(1500, 500);
+  QApplication::processEvents();
+  // Rendered over a marker colour without any background: what the picture leaves
+  // unpainted stays red.
+  QImage shot(plot->Pic->size(), QImage::Format_RGB32);
+  shot.fill(Qt::red);
+  plot->Pic->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (const QPoint p : {QPoint(0, 0), QPoint(shot.width() - 1, shot.height() - 1), QPoint(shot.width() / 2, 7)})
+    EXPECT_EQ(shot.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+}
+
 TEST_F(MisWidget, TheIrCurveInBothYModesOnePixelInItsColour) {
   // A flat IR: -60 dB, or 0.5 (50 hundredths) on the linear scale.
   IrTime = {-0.1, 0.5};

@@ -76,7 +76,12 @@ PlotPicture::PlotPicture(LabPlotWidget* owner, QWidget* parent) : QWidget(parent
 
 void PlotPicture::paintEvent(QPaintEvent*) {
   QPainter g(this);
-  g.drawImage(0, 0, Surface.Kept());
+  const QImage& kept = Surface.Kept();
+  // A picture grown while the plot draws nothing (disabled) shows its back colour there:
+  // the widget paints opaquely, so an unpainted strip would show stale pixels.
+  if (kept.width() < width()) g.fillRect(kept.width(), 0, width() - kept.width(), height(), Qt::black);
+  if (kept.height() < height()) g.fillRect(0, kept.height(), width(), height() - kept.height(), Qt::black);
+  g.drawImage(0, 0, kept);
 }
 
 void PlotPicture::mousePressEvent(QMouseEvent* e) {
