@@ -289,3 +289,28 @@ TEST_F(ListenPlot, Pictures) {
   EXPECT_TRUE(plot->LabelShowAxis->isVisible());
   EXPECT_TRUE(plot->grab().save(dir + QStringLiteral("/listen_folded_readout.png")));
 }
+
+TEST_F(ListenPlot, ToolbarKeepsModesAndTipsThroughResetAndRecolour) {
+  RegisterAll();
+  plot->ClickShiftTool();
+  const QImage shiftOn = plot->ImageShift->pixmap().toImage();
+  plot->ReInitPosTrace(2, 7, 4, 4, 4);
+  TraceColorIrCS = 0x00FF80;
+  ApplyTraceColors();
+  plot->RefreshColorCurve();
+  EXPECT_TRUE(plot->Model.YShiftMode);
+  EXPECT_EQ(plot->ImageShift->pixmap().toImage(), shiftOn);
+  EXPECT_EQ(plot->ImageLinLog[0]->toolTip(), "Y Log");
+  EXPECT_EQ(plot->ImageZoom->toolTip(), "Y Zoom");
+  EXPECT_EQ(plot->Text1[0]->toolTip(), "Y Min [dB]");
+  EXPECT_EQ(plot->ImageSelAudio->toolTip(), "Y Shift");
+  EXPECT_EQ(plot->UCSelTraceListen1->SelRows[1].ColorText, QString::number(0x00FF80));
+  EXPECT_EQ(plot->Model.CurveSlots[1][1].Color, 0x00FF80);
+  LanguageIndex = 1;
+  plot->setUcPlotType(3);
+  EXPECT_EQ(plot->ImageToOriginal->toolTip(), QString::fromUtf8("T 到原始"));
+  // The view 0 tools name X.
+  LanguageIndex = 0;
+  plot->setUcPlotType(0);
+  EXPECT_EQ(plot->ImageZoom->toolTip(), "X Zoom");
+}
