@@ -12,6 +12,11 @@ using ui::controls::TwPxInt;
 
 namespace lab::measure::windows {
 
+namespace {
+// Labels made without a size follow their text.
+constexpr const char* kAutoSize = "autoSize";
+}  // namespace
+
 void SetUpDialogFrame(QDialog& d, int widthTw, int heightTw, std::uint32_t bgr) {
   d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   d.setModal(true);
@@ -35,6 +40,7 @@ QLabel* MakeLabel(QWidget* parent, int leftTw, int topTw, int widthTw, int heigh
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   } else {
     l->move(TwPxInt(leftTw), TwPxInt(topTw));
+    l->setProperty(kAutoSize, true);
   }
   return l;
 }
@@ -55,7 +61,7 @@ void ShowTick(QLabel* image, bool ticked) { image->setPixmap(lab::windows::Check
 void SetCaption(QLabel* l, const QString& text) {
   if (l->text() == text) return;
   l->setText(text);
-  if (!l->wordWrap()) l->adjustSize();
+  if (l->property(kAutoSize).toBool()) l->adjustSize();
 }
 
 }  // namespace lab::measure::windows

@@ -20,7 +20,7 @@ QLabel* MakeLabel(QWidget* parent, int leftTw, int topTw, int widthTw, int heigh
 QProgressBar* MakeProgress(QWidget* parent, int leftTw, int topTw, int widthTw, int heightTw);
 // The option's tick picture (ImgCheck 1 ticked, 0 empty).
 void ShowTick(QLabel* image, bool ticked);
-// A caption set only when it differs, and fitted when the label sizes itself.
+// A caption set only when it differs; a label made without a size is fitted to it.
 void SetCaption(QLabel* l, const QString& text);
 
 }  // namespace lab::measure::windows

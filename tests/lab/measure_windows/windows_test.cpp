@@ -1,0 +1,209 @@
+// The measurement and microphone test windows: a measurement of the simulated room from
+// the window on the fast clock, the level meter, and pictures of both windows written
+// to <build>/gallery/measure_*.png for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+
+#include "lab/measure/asio_calls.h"
+#include "lab/measure/current_ir.h"
+#include "lab/measure/measure_fakes.h"
+#include "lab/measure_windows/frm_measure.h"
+#include "lab/measure_windows/frm_test_mic.h"
+#include "lab/measure_windows/install.h"
+#include "lab/params/engine.h"
+#include "lab/shell/asio_choice.h"
+#include "lab/shell/host_link.h"
+#include "lab/shell/host_state.h"
+#include "lab/shell/lab_language.h"
+#include "lab/shell/state.h"
+#include "lab/shell/texts.h"
+#include "platform/audio/asio_driver_list.h"
+#include "platform/audio/asio_measurement.h"
+#include "platform/audio/simulated_duplex_device.h"
+#include "support/support.h"
+#include "ui/controls/flat_paint.h"
+#include "ui/controls/uc_button.h"
+#include "ui/language/language.h"
+
+namespace {
+
+using measure_testing::EchoingHost;
+using measure_testing::ScriptedRun;
+
+QString GalleryDir() {
+  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
+  QDir().mkpath(dir);
+  return dir;
+}
+
+void Save(QWidget& w, const QString& name) {
+  const QPixmap shot = w.grab();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(GalleryDir() + QStringLiteral("/measure_") + name + QStringLiteral(".png")));
+}
+
+// An engine that keeps the IR handed to it.
+struct KeepingEngine : lab::params::ParamEngine {
+  void SetParameters(const audio::AeqParamSet&) override {}
+  void IrWindowChanged(const audio::AeqParamIrWindow&) override {}
+  void SmoothMagnChanged(const audio::AeqParamSmoothing&) override {}
+  void SmoothPhaseChanged(const audio::AeqParamSmoothing&) override {}
+  void TargetChanged(const audio::AeqParamTarget&) override {}
+  void PostEqChanged(const audio::AeqParamPostEq&) override {}
+  void CorrMagnChanged(const audio::AeqParamCorrection&) override {}
+  void CorrPhaseChanged(const audio::AeqParamCorrection&) override {}
+  void FirChanged(const audio::AeqParamFir&) override {}
+  void IirChanged(const audio::AeqParamIir&) override {}
+  int SetImpulseResponse(const audio::Vec& f, const audio::Vec&, const audio::Vec&) override {
+    taken = f.size();
+    return 0;
+  }
+  std::size_t taken = 0;
+};
+
+class MeasureWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetHostState();
+    lab::ResetHostLinkState();
+    ResetLabShellState();
+    ASSERT_TRUE(aeq_.isValid());
+    ASSERT_TRUE(QDir(aeq_.path()).mkpath(QStringLiteral("Tmp")));
+    AeqFolder = aeq_.path();
+    InstallFolder = testing_support::BinDir();
+    LanguageIndex = 0;
+    LoadLabLanguageFile();
+    BuildLabTextTables();
+    BuildLabLanguageTables();
+    LabDevice.ModelType = 9;
+    LabDeviceIndex = 1;
+    LabSlot = 1;
+    HandoverMarker = 0x99;
+    auto host = std::make_unique<EchoingHost>();
+    host_ = host.get();
+    lab::UseBridgeClient(std::move(host));
+    ASSERT_TRUE(lab::ConnectToServer(1));
+    // Polls of 15 ms, a time-out of 5 s.
+    lab::HostTimeScale = 0.1;
+    AsioDriverChoice = 0, AsioInputChoice = 0, AsioOutputChoice = 0;
+    lab::measure::windows::InstallMeasureWindows(nullptr);
+    lab::params::gAeq = &engine_;
+  }
+  void TearDown() override {
+    lab::params::gAeq = nullptr;
+    lab::measure::windows::UninstallMeasureWindows();
+    lab::measure::AsioMeasurer = nullptr;
+    lab::ResetHostLinkState();
+    ResetHostState();
+    ResetLabShellState();
+    lab::measure::ResetCurrentIrState();
+  }
+  template <typename W>
+  bool WaitClosed(W& w, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!w.Logic().face.closed && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return w.Logic().face.closed;
+  }
+
+  QTemporaryDir aeq_;
+  EchoingHost* host_ = nullptr;
+  KeepingEngine engine_;
+};
+
+TEST_F(MeasureWindows, MeasuresTheSimulatedRoomFromTheWindow) {
+  audio::BackendList backends;
+  audio::SimOptions o;
+  audio::RoomSpec room;
+  room.reflections = {{3.0, 0.4}, {7.5, -0.25}};
+  room.rt60 = 0.3;
+  o.room = audio::GenerateRoom(room);
+  backends.push_back(std::make_unique<audio::SimulatedDuplexDevice>(o));
+  audio::AsioDriverList drivers(std::move(backends));
+  audio::AsioMeasurement measurement(&drivers);
+  lab::measure::AsioMeasurementDevice device(measurement);
+  lab::measure::AsioMeasurer = &device;
+  LabChannel = 2;
+  LabProgram.InpEqMode(2) = 3;
+  DialogMode = 0;
+  MeasureCompleted = 0;
+
+  FrmMeasure w;
+  w.show();
+  Save(w, QStringLiteral("idle"));
+  EXPECT_TRUE(w.OptionImage(2)->isVisible());
+  EXPECT_FALSE(w.PeakLabel()->isVisible());
+  w.StartClicked();
+  ASSERT_FALSE(w.Logic().face.closed) << "the start was refused";
+  EXPECT_TRUE(w.PollTimer()->isActive());
+  EXPECT_TRUE(w.TimeOutTimer()->isActive());
+  EXPECT_FALSE(w.StartButton()->myEnable);
+  const std::size_t switchedOff = host_->relayed.size();
+  EXPECT_GT(switchedOff, 0u);
+  ASSERT_TRUE(WaitClosed(w, 20000));
+  EXPECT_EQ(MeasureCompleted, -1);
+  EXPECT_EQ(host_->relayed.size(), 2 * switchedOff);
+  EXPECT_FALSE(w.PollTimer()->isActive() || w.TimeOutTimer()->isActive());
+  EXPECT_EQ(lab::measure::CurrentIrName, QStringLiteral("tmpIRMis"));
+  // Ir.tmp holds the measured IR; the measure page hands it to the engine.
+  ASSERT_TRUE(QFile::exists(AeqFolder + QStringLiteral("/Tmp/Ir.tmp")));
+  lab::measure::ReloadIrTmp();
+  EXPECT_GT(engine_.taken, 1000u);
+}
+
+TEST_F(MeasureWindows, ClosingTheWindowMidRunRestoresAndStops) {
+  ScriptedRun run;
+  LabChannel = 6;
+  FrmMeasure w(nullptr, &run);
+  w.show();
+  w.StartClicked();
+  run.peak = 0.125;
+  run.progress = 40;
+  w.PollTick();
+  EXPECT_EQ(w.PeakLabel()->text(), MeasureWindowTexts.value(3) + QStringLiteral(" = -18 dB"));
+  EXPECT_EQ(w.Progress()->value(), 40);
+  Save(w, QStringLiteral("running"));
+  const std::size_t n = host_->relayed.size();
+  w.close();
+  EXPECT_EQ(run.stops, 1);
+  EXPECT_EQ(host_->relayed.size(), 2 * n);
+  EXPECT_TRUE(w.Logic().face.closed);
+  EXPECT_EQ(MeasureCompleted, 0);
+}
+
+TEST_F(MeasureWindows, MicTestShowsTheLevelAndStaysOpen) {
+  ScriptedRun run;
+  LabChannel = 0;
+  FrmTestMic w(nullptr, &run);
+  w.show();
+  EXPECT_FALSE(w.Meter()->isVisible());
+  w.ButtonClicked(1);
+  EXPECT_EQ(run.micStarts, 1);
+  EXPECT_FALSE(w.Button(0)->myEnable);
+  run.peak = std::exp(-9.0 / 8.686);
+  run.progress = 55;
+  w.PollTick();
+  EXPECT_TRUE(w.Meter()->isVisible());
+  EXPECT_EQ(w.Meter()->width(), ui::controls::TwPxInt(4650));  // (-90 + 400) x 15 twips
+  EXPECT_EQ(w.PeakLabel()->text(), QStringLiteral("-9 dBfs"));
+  Save(w, QStringLiteral("mic_level"));
+  run.micRunning = 0;
+  w.PollTick();
+  EXPECT_FALSE(w.Logic().face.closed);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.Button(0)->myEnable && w.Button(1)->myEnable);
+  EXPECT_TRUE(w.Meter()->isVisible());  // the last bar stays
+  EXPECT_FALSE(w.Progress()->isVisible());
+}
+
+}  // namespace
