@@ -83,6 +83,21 @@ TEST_F(PlotFixture, AnotherFamilysKnobs) {
   ASSERT_TRUE(other.MouseDown(0, 100.7, &b));
   EXPECT_EQ(mine.SelFrom, 4.9);
   EXPECT_NEAR(other.SelFrom, 4.93, 1e-9);
+  // Every family's area captions carry the unit; the calculation plot's magnitude press
+  // shows the value as it is.
+  PlotModel calc;
+  calc.InitCurve({4, 9, 6, 6, 6}, std::nullopt);
+  calc.ucPlotType = 3;
+  calc.YZoomMode = true;
+  calc.ComputeGrid(500, 300);
+  ASSERT_TRUE(calc.MouseDown(0, 0, &a));
+  EXPECT_EQ(a, QStringLiteral("y0=180Deg; y1=180Deg"));
+  calc.MouseUp();
+  calc.ucPlotType = 1;
+  calc.ComputeGrid(500, 300);
+  ASSERT_TRUE(calc.MouseDown(0, 100.7, &a));
+  EXPECT_TRUE(a.startsWith(QStringLiteral("y0=4.93"))) << a.toStdString();
+  EXPECT_TRUE(a.endsWith(QStringLiteral("dB"))) << a.toStdString();
   // The fixed warning without an icon.
   gui_.Expect(gui::Answer::Ok);
   EXPECT_EQ(other.EnterLimit(0, QStringLiteral("x")), LimitOutcome::Refused);

@@ -21,6 +21,7 @@ const PlotVariant& CalcPlotVariant() {
     c.MenuOwner = 0;
     c.TimeFirst = &IrTimeFirst;
     c.TimeLast = &IrTimeLast;
+    c.AreaCaptionUnits = true;
     return c;
   }();
   return v;
