@@ -95,6 +95,15 @@ std::optional<QString> NameOf(const QString& path) {
   return title.left(title.size() - 4);
 }
 
+// IR files keep their name in the lab's code page; a name it cannot hold is refused
+// before anything is written.
+bool NameFits(const QString& name) {
+  if (files::NameToCodes(name)) return true;
+  gui::MsgBox(GetLangText(QStringLiteral("StrCaptionSave_7")), GetLangText(QStringLiteral("StrERROR")),
+              gui::Icon::Exclamation, gui::Buttons::Ok);
+  return false;
+}
+
 // One of the three import kinds by the path's last three characters; 0 none.
 std::int16_t KindOf(const QString& path) {
   const QString ext = path.right(3).toUpper();
@@ -218,6 +227,7 @@ bool ImportIr() {
     return false;
   }
   IrFileFilterIndex = kind;
+  if (!NameFits(*name)) return false;
   const fileio::ReadResult r = fileio::ReadWholeFile(*chosen, kReadLimit);
   if (!r.Ok()) {
     WrongFile();
@@ -267,6 +277,7 @@ bool ExportIr() {
     WrongFile();
     return false;
   }
+  if (!NameFits(*name)) return false;
   if (!files::SaveIrFile(*chosen, *name, ir->Freq, ir->Magn, ir->Phase)) {
     NotWritten(*chosen);
     return false;

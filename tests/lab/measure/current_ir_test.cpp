@@ -119,7 +119,6 @@ class CurrentIr : public ::testing::Test {
     EXPECT_TRUE(lab::files::LoadIrFile(lab::files::TmpPath("Ir.tmp"), ir));
     return ir;
   }
-  QString WrongFileText() const { return GetLangText("StrWrongFile"); }
 
   QTemporaryDir dir;
   IrEngine engine;
@@ -134,6 +133,7 @@ struct ImportCase {
   int points;             // -1 refused
   std::int64_t badLine = 0;  // the line the refusal names
   std::optional<IrArrays> values = std::nullopt;
+  const char* message = "StrWrongFile";  // the refusal's text
 };
 
 TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
@@ -151,6 +151,9 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
       {"headers only", "headers.txt", [] { return TextFile(""); }, -1},
       {"one byte", "one.txt", [] { return QByteArray("2"); }, -1},
       {"unknown kind", "room.wav", [] { return AirFile(2, 2, 3); }, -1},
+      {"a file that is not there", "gone.txt", nullptr, -1},
+      {"a name the lab's code page lacks", "room\xF0\x9F\x99\x82.txt", [] { return TextFile("20\t1\t2\t3\r\n"); }, -1, 0,
+       std::nullopt, "StrCaptionSave_7"},
       {"40,000-line text", "long.txt", [] { return LongText(40000); }, 39998},
       {"57,600-sample raw file", "measured.irw", [] { return RawFile(57599, 57600); }, 32769},
       {"comma decimals, empty cell carried down", "comma.txt",
@@ -169,7 +172,7 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
     pageButtons = 0;
     CurrentIrName = "before";
     testing_support::TestGui().Reset();
-    const QString path = Put(c.file, c.content());
+    const QString path = c.content ? Put(QString::fromUtf8(c.file), c.content()) : dir.path() + "/" + c.file;
     testing_support::TestGui().ExpectPath(path);
     if (c.points < 0) testing_support::TestGui().Expect(gui::Answer::Ok);
 
@@ -178,7 +181,7 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
     const auto& boxes = testing_support::TestGui().Boxes();
     if (c.points < 0) {
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_TRUE(boxes[0].text.startsWith(WrongFileText()));
+      EXPECT_TRUE(boxes[0].text.startsWith(GetLangText(c.message))) << boxes[0].text.toStdString();
       EXPECT_EQ(boxes[0].text.contains(QString::number(c.badLine)), c.badLine > 0) << boxes[0].text.toStdString();
       EXPECT_EQ(boxes[0].title, GetLangText("StrERROR"));
       EXPECT_TRUE(engine.handed.empty());
