@@ -17,7 +17,9 @@
 #include "lab/measure/engine_calls.h"
 #include "lab/measure/intake.h"
 #include "lab/measure/refresh.h"
+#include "lab/measure_windows/install.h"
 #include "lab/measure_windows/measure_page_view.h"
+#include "lab/measure/asio_calls.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_misure.h"
 #include "lab/plots_windows/plot_listen.h"
@@ -35,6 +37,7 @@
 #include "lab/shell_windows/lab_pictures.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/audio/asio_driver_list.h"
+#include "platform/audio/asio_measurement.h"
 #include "ui/controls/uc_combo.h"
 
 namespace {
@@ -98,6 +101,10 @@ int main(int argc, char** argv) {
   audio::AsioDriverList driverList;
   lab::AsioDriverListSource drivers(driverList);
   lab::AsioDrivers = &drivers;
+  // The sweep measurement on the same devices; a run still going at the end is stopped.
+  audio::AsioMeasurement measurement(&driverList);
+  lab::measure::AsioMeasurementDevice measurer(measurement);
+  lab::measure::AsioMeasurer = &measurer;
   lab::InstallHostHooks();
   lab::UseLocalBridge();
 
@@ -116,6 +123,7 @@ int main(int argc, char** argv) {
   lab::params::windows::AttachParamPanels(*window);
   // After the panels: a ZOV loaded back for editing names the current IR through the page.
   lab::measure::windows::InstallMeasurePage(*window);
+  lab::measure::windows::InstallMeasureWindows(window.get());
   WindowAsioBoxes boxes(*window);
   lab::AsioChoiceBoxes = &boxes;
   lab::ShowUploadWarning = [w = window.get()] { FrmWarning::ShowModal(w); };
@@ -152,6 +160,8 @@ int main(int argc, char** argv) {
   lab::files::windows::UninstallListenPage();
   lab::params::windows::DetachParamPanels();
   lab::measure::windows::UninstallMeasurePage();
+  lab::measure::windows::UninstallMeasureWindows();
+  lab::measure::AsioMeasurer = nullptr;
   window.reset();
   lab::Client.reset();
   return rc;
