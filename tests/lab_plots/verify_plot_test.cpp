@@ -11,6 +11,7 @@
 
 #include "fixture.h"
 #include "lab/files/listen_read.h"
+#include "lab/plots/number_text.h"
 #include "lab/plots/verify_tables.h"
 #include "lab/plots_windows/plot_verify.h"
 #include "lab/shell/texts.h"
@@ -157,6 +158,14 @@ TEST_F(VerifyPlot, TopTraceWideInFullColourTheOthersDimmedEachOnItsOwnAxis) {
   EXPECT_EQ(plot->UCSelTraceVerify1->SelRowOrder, (std::vector<std::int16_t>{1, 2, 3, 0, 4, 5}));
   EXPECT_EQ(plot->UCSelTraceVerify1->SelTop, 3);
 
+  // Disabling hides the selector and keeps the picture; enabling redraws and shows it.
+  const QImage kept = plot->Pic->Surface.Kept().copy();
+  plot->setUcPlotEnabled(false);
+  EXPECT_FALSE(plot->UCSelTraceVerify1->isVisible());
+  EXPECT_EQ(plot->Pic->Surface.Kept(), kept);
+  plot->setUcPlotEnabled(true);
+  EXPECT_TRUE(plot->UCSelTraceVerify1->isVisible());
+
   // A colour change keeps flags and order.
   TraceColorTarget = 0x3366CC;
   ApplyTraceColors();
@@ -288,6 +297,29 @@ TEST_F(VerifyPlot, AxisBoxesCommitWithTheStoredLimitAndTheFixedWarning) {
   }
   EXPECT_TRUE(gui_.Boxes().empty());
 
+  // An upper limit that cannot stay above the stored lower one within its bounds: the
+  // warning, and nothing changes.
+  synthetic::VerifyStartRanges();
+  plot->setUcPlotType(1);
+  VerifyPlotRangeMagn[0].YMin = 500;  // after a zoom out and a shift, say
+  VerifyPlotRangeMagn[0].YMax = 900;
+  plot->ReInitUndo();
+  plot->Text1[1]->setText(QStringLiteral("600"));
+  plot->EnterLimitBox(1);
+  EXPECT_EQ(VerifyPlotRangeMagn[0].YMax, 900);
+  EXPECT_EQ(plot->UndoStackMagn.Top(), 0);
+  ASSERT_EQ(gui_.Boxes().size(), 1u);
+  gui_.Reset();
+
+  // While the lab fills its boxes every key goes in unfiltered, a letter too.
+  lab::UpdatingControls = true;
+  plot->Text1[0]->setText(QString());
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QApplication::sendEvent(plot->Text1[0], &letter);
+  EXPECT_EQ(plot->Text1[0]->text(), QStringLiteral("a"));
+  lab::UpdatingControls = false;
+  EXPECT_TRUE(gui_.Boxes().empty());
+
   // Refused keys (a letter, copy, cut, paste, undo, Escape) and an empty box: the fixed
   // message without an icon, both boxes reloaded.
   synthetic::VerifyStartRanges();
@@ -414,6 +446,43 @@ TEST_F(VerifyPlot, AreaZoomOnEveryRangeView) {
     EXPECT_FALSE(plot->LineAreaSelect[0]->isVisible());
     EXPECT_FALSE(plot->LabelShowAxis->isVisible());
   }
+}
+
+TEST_F(VerifyPlot, ShiftDragBurstsReleaseBeforeTheTickAndAModalBox) {
+  synthetic::FillVerify(2001, 4800);
+  RegisterAll();
+  plot->setUcPlotType(4);
+  plot->ClickShiftTool();
+  Press(100, 100);
+  for (int i = 1; i <= 20; ++i) Move(100, 100 - i, Qt::LeftButton);  // a burst: one step at its end
+  ASSERT_TRUE(QTest::qWaitFor([&] { return plot->DragSteps > 0; }, 2000));
+  QTest::qWait(30);
+  EXPECT_EQ(plot->DragSteps, 1);
+  EXPECT_NEAR(plot->ShiftGroupDly, 20 * 20.0 / plot->Pic->height(), 0.05);  // upwards raises
+  EXPECT_TRUE(plot->LabelShowAxis->text().endsWith(QStringLiteral("ms")));
+  // The boxes show the range less the shift.
+  EXPECT_EQ(plot->Text1[1]->text(), NumberText(RoundHalfEven(10, 1) - plot->ShiftGroupDly, 1));
+  Release(100, 80);
+  EXPECT_FALSE(plot->LabelShowAxis->isVisible());
+
+  // A release before the tick: no step.
+  const int steps = plot->DragSteps;
+  Press(100, 100);
+  Move(100, 140, Qt::LeftButton);
+  Release(100, 140);
+  QTest::qWait(25);
+  EXPECT_EQ(plot->DragSteps, steps);
+  // A modal box takes the release: the blocked window ends the drag.
+  Press(100, 100);
+  EXPECT_TRUE(plot->AreaDragActive);
+  QEvent blocked(QEvent::WindowBlocked);
+  QApplication::sendEvent(plot->Pic, &blocked);
+  EXPECT_FALSE(plot->AreaDragActive);
+  // A press on the phase view starts nothing.
+  plot->setUcPlotType(2);
+  Press(100, 100);
+  EXPECT_FALSE(plot->AreaDragActive);
+  Release(100, 100);
 }
 
 TEST_F(VerifyPlot, PicturesOfEveryViewFamilySelectionAndLanguage) {
