@@ -286,6 +286,19 @@ void AttachParamPanels(FrmWizPellix& w) {
   AttachCorrPanel(w);
   AttachStartLayout(w);
   AttachGridFocus(w);
+  // The band editor's calls on the plots' correction-curve handles.
+  Bands.SetCursor = [](int plot, int side, std::int16_t band, double f, double p) {
+    if (auto& a = g_plots[std::size_t(plot)])
+      side == 0 ? a->Handles().SetCursorAeqCorrCur(band, f, p) : a->Handles().SetCursorAeqCorrCurPhase(band, f, p);
+  };
+  Bands.SetFocus = [](int plot, int side, std::int16_t band) {
+    if (auto& a = g_plots[std::size_t(plot)])
+      side == 0 ? a->Handles().SetFocusAeqCorrCur(band) : a->Handles().SetFocusAeqCorrCurPhase(band);
+  };
+  Bands.LostFocus = [](int plot, int side) {
+    if (auto& a = g_plots[std::size_t(plot)])
+      side == 0 ? a->Handles().LostFocusAeqCorrCur() : a->Handles().LostFocusAeqCorrCurPhase();
+  };
 }
 
 void DetachParamPanels() {
