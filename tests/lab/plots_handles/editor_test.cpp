@@ -12,6 +12,7 @@
 
 #include "lab/files/install.h"
 #include "lab/files_windows/install_windows.h"
+#include "lab/params/bands.h"
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
 #include "lab/params/state.h"
@@ -29,6 +30,7 @@
 #include "platform/gui/scripted_gui.h"
 #include "support/support.h"
 #include "ui/controls/state.h"
+#include "ui/controls/uc_cursor.h"
 #include "ui/language/state.h"
 
 namespace {
@@ -140,6 +142,50 @@ TEST_F(EditorHandles, ADragWritesTheFilterAndReplacesTheOtherPlots) {
     QWidget* other = Shown(plots[std::size_t(i)]);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->x() + 4, lab::plots::FreqToPlotX(Axis(plots[std::size_t(i)]), f)) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorHandles, ACorrectionBandDragWritesTheBandAndMovesItOnTheOtherPlots) {
+  std::array<UCPlotCalcolate*, 3> plots{Plot(0), Plot(1), Plot(2)};
+  ViewState.ShowCorrHandles = {1, 0};
+  for (auto* p : plots) {
+    p->setUcPlotEnabled(true);
+    p->MenuPlotType(1);
+  }
+  MagnCorrParams.AutoBands = false;
+  OnCorrCurveChanged(0, 0, "1000", "0.33", "50");
+  auto cursor = [](UCPlotCalcolate* p) -> UCCursor* {
+    for (UCCursor* c : p->Pic->findChildren<UCCursor*>())
+      if (c->isVisibleTo(p->Pic)) return c;
+    return nullptr;
+  };
+  UCCursor* c = cursor(plots[1]);
+  ASSERT_TRUE(c);
+  const QPointF at(4, 4);
+  auto send = [&](QEvent::Type t, QPointF p, Qt::MouseButtons held) {
+    QMouseEvent e(t, p, c->mapToGlobal(p), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(c, &e);
+  };
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  EXPECT_TRUE(CorrDragActive[0]);
+  send(QEvent::MouseMove, at + QPointF(25, -40), Qt::LeftButton);
+  plots[1]->DragTick();
+  send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+  EXPECT_FALSE(CorrDragActive[0]);
+  const double percent = CorrMagnBands.Rows[0].Col3.toDouble();
+  EXPECT_GT(percent, 50);
+  EXPECT_GT(CorrMagnBands.Rows[0].Col1.toDouble(), 1000);
+  // The same band on the other plots stands at the new percent.
+  for (int i : {0, 2}) {
+    UCCursor* other = cursor(plots[std::size_t(i)]);
+    ASSERT_TRUE(other) << i;
+    const double H = plots[std::size_t(i)]->Pic->height();
+    EXPECT_NEAR(other->y() + 4, lab::plots::PercentToPlotY(H, percent), 0.5) << i;
+    EXPECT_EQ(other->Look(), 1) << i;  // and is the one filled
   }
 }
 
