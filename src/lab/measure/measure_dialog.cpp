@@ -126,8 +126,7 @@ void MeasureDialog::Tick() {
     if (device_->MeasureState() == kRunFailed) {
       // Restore at once, then say why the run failed.
       StopTimers();
-      RestoreOrReport(Title());
-      MeasureCompleted = 0;
+      AbandonRun(Title());
       Released();
       gui::MsgBox(device_->LastError(), Title(), gui::Icon::Exclamation);
       return Close();
@@ -179,8 +178,7 @@ void MeasureDialog::StoreFailure() {
 void MeasureDialog::Fail(const QString& text) {
   StopTimers();
   Released();
-  RestoreOrReport(Title());
-  MeasureCompleted = 0;
+  AbandonRun(Title());
   gui::MsgBox(text, Title(), gui::Icon::Exclamation);
   Close();
 }
@@ -188,10 +186,8 @@ void MeasureDialog::Fail(const QString& text) {
 void MeasureDialog::TimeOut() {
   if (face.closed || !Running()) return;
   StopTimers();
-  MeasureCompleted = 0;
   Released();
-  // The guard stops the run before it restores.
-  RestoreOrReport(Title());
+  AbandonRun(Title());
   gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
   Close();
 }
@@ -199,8 +195,7 @@ void MeasureDialog::TimeOut() {
 void MeasureDialog::CloseRequested() {
   if (Running()) {
     StopTimers();
-    MeasureCompleted = 0;
-    RestoreOrReport(Title());
+    AbandonRun(Title());
   }
   face.closed = true;
 }

@@ -120,8 +120,7 @@ void MicTestDialog::Tick() {
     face.progress = device_->MeasureProgress();
     if (device_->MeasureState() == kRunFailed) {
       StopTimers();
-      RestoreOrReport(Title());
-      MeasureCompleted = 0;
+      AbandonRun(Title());
       Idle();
       gui::MsgBox(device_->LastError(), Title(), gui::Icon::Exclamation);
       return;
@@ -134,8 +133,7 @@ void MicTestDialog::Tick() {
     MeasureCompleted = restored ? -1 : 0;
   } catch (const std::exception&) {
     StopTimers();
-    RestoreOrReport(Title());
-    MeasureCompleted = 0;
+    AbandonRun(Title());
     Idle();
     gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
   }
@@ -144,8 +142,7 @@ void MicTestDialog::Tick() {
 void MicTestDialog::TimeOut() {
   if (face.closed || !Running()) return;
   StopTimers();
-  MeasureCompleted = 0;
-  RestoreOrReport(Title());
+  AbandonRun(Title());
   face.buttonsEnabled = true;
   gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
   Close();
@@ -154,8 +151,7 @@ void MicTestDialog::TimeOut() {
 void MicTestDialog::CloseRequested() {
   if (Running()) {
     StopTimers();
-    MeasureCompleted = 0;
-    RestoreOrReport(Title());
+    AbandonRun(Title());
   }
   face.closed = true;
 }

@@ -193,6 +193,12 @@ bool GuardedRun::LinkLost(const QString& title) {
   return true;
 }
 
+void GuardedRun::AbandonRun(const QString& title) {
+  MeasureCompleted = 0;
+  // The guard stops the run before it restores.
+  RestoreOrReport(title);
+}
+
 QString SwitchOffFailedText(const ProtectionGuard& guard) {
   QString t = BilingualText("The device did not confirm that its processes were switched off: nothing was measured.",
                             "设备未确认已关闭其处理：未进行测量。");

@@ -98,6 +98,8 @@ class GuardedRun {
   // The link to Dravik went away: the sweep is stopped at once and the user told what
   // stays off. True when so.
   bool LinkLost(const QString& title);
+  // The run ends without a result (MeasureCompleted 0): stopped and restored.
+  void AbandonRun(const QString& title);
 
   MeasureDevice* device_;
   std::unique_ptr<ProtectionGuard> guard_;

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
+
+#include "lab/measure/asio_calls.h"
 
 #include "lab/shell_windows/lab_pictures.h"
 #include "ui/common/display.h"
@@ -57,6 +60,20 @@ QProgressBar* MakeProgress(QWidget* parent, int leftTw, int topTw, int widthTw, 
 }
 
 void ShowTick(QLabel* image, bool ticked) { image->setPixmap(lab::windows::CheckPicture(ticked, image->width())); }
+
+void SyncOption(QLabel* label, QLabel* image, const QString& text, bool shown, bool ticked) {
+  SetCaption(label, text);
+  label->setVisible(shown);
+  image->setVisible(shown);
+  ShowTick(image, ticked);
+}
+
+void SyncTimers(QTimer* poll, QTimer* timeout, bool polling, bool timing) {
+  if (polling && !poll->isActive()) poll->start();
+  if (!polling) poll->stop();
+  if (timing && !timeout->isActive()) timeout->start(ScaledDialogMs(kRunTimeoutMs));
+  if (!timing) timeout->stop();
+}
 
 void SetCaption(QLabel* l, const QString& text) {
   if (l->text() == text) return;

@@ -8,6 +8,7 @@
 class QDialog;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QWidget;
 
 namespace lab::measure::windows {
@@ -20,6 +21,10 @@ QLabel* MakeLabel(QWidget* parent, int leftTw, int topTw, int widthTw, int heigh
 QProgressBar* MakeProgress(QWidget* parent, int leftTw, int topTw, int widthTw, int heightTw);
 // The option's tick picture (ImgCheck 1 ticked, 0 empty).
 void ShowTick(QLabel* image, bool ticked);
+// An option row: its caption, whether it shows, its tick.
+void SyncOption(QLabel* label, QLabel* image, const QString& text, bool shown, bool ticked);
+// Starts or stops the poll and the time-out as asked; a running time-out keeps counting.
+void SyncTimers(QTimer* poll, QTimer* timeout, bool polling, bool timing);
 // A caption set only when it differs; a label made without a size is fitted to it.
 void SetCaption(QLabel* l, const QString& text);
 

@@ -14,7 +14,7 @@
 
 using lab::measure::windows::MakeLabel;
 using lab::measure::windows::SetCaption;
-using lab::measure::windows::ShowTick;
+using lab::measure::windows::SyncOption;
 using lab::windows::ClickLabel;
 using ui::controls::TwPxInt;
 
@@ -115,12 +115,8 @@ void FrmMeasure::Sync() {
   const auto& f = logic_.face;
   setWindowTitle(f.caption);
   SetCaption(info_, f.info);
-  for (std::size_t i = 0; i < 3; ++i) {
-    SetCaption(optionLabel_[i], f.optionText[i]);
-    optionLabel_[i]->setVisible(f.optionShown[i]);
-    optionImage_[i]->setVisible(f.optionShown[i]);
-    ShowTick(optionImage_[i], logic_.ProcessOptions[i]);
-  }
+  for (std::size_t i = 0; i < 3; ++i)
+    SyncOption(optionLabel_[i], optionImage_[i], f.optionText[i], f.optionShown[i], logic_.ProcessOptions[i]);
   SetCaption(peak_, f.peak);
   peak_->setVisible(f.peakShown);
   SetCaption(message_, f.message);
@@ -128,10 +124,7 @@ void FrmMeasure::Sync() {
   progress_->setValue(std::clamp(f.progress, 0, 100));
   start_->eStatus(std::int16_t(f.startStatus), f.startCaption);
   start_->eEnabled(f.startEnabled);
-  if (f.polling && !poll_->isActive()) poll_->start();
-  if (!f.polling) poll_->stop();
-  if (f.timing && !timeout_->isActive()) timeout_->start(lab::measure::ScaledDialogMs(lab::measure::kRunTimeoutMs));
-  if (!f.timing) timeout_->stop();
+  lab::measure::windows::SyncTimers(poll_, timeout_, f.polling, f.timing);
   if (f.closed && !finishing_) {
     finishing_ = true;
     QDialog::done(QDialog::Rejected);

@@ -19,7 +19,7 @@
 
 using lab::measure::windows::MakeLabel;
 using lab::measure::windows::SetCaption;
-using lab::measure::windows::ShowTick;
+using lab::measure::windows::SyncOption;
 using lab::windows::ClickLabel;
 using ui::controls::TwPxInt;
 
@@ -210,12 +210,8 @@ void FrmTestMic::Sync() {
   if (!f.caption.isEmpty()) setWindowTitle(f.caption);
   for (std::size_t i = 0; i < 3; ++i) SetCaption(instructions_[i], f.instructions[i]);
   SetCaption(info_, f.info);
-  for (std::size_t i = 0; i < 3; ++i) {
-    SetCaption(optionLabel_[i], f.optionText[i]);
-    optionLabel_[i]->setVisible(f.optionShown[i]);
-    optionImage_[i]->setVisible(f.optionShown[i]);
-    ShowTick(optionImage_[i], logic_.ProcessOptions[i]);
-  }
+  for (std::size_t i = 0; i < 3; ++i)
+    SyncOption(optionLabel_[i], optionImage_[i], f.optionText[i], f.optionShown[i], logic_.ProcessOptions[i]);
   if (f.meterShown) {
     const int w = TwPxInt(f.meterTwips);
     if (meter_->width() != w || meter_->pixmap().isNull()) {
@@ -236,10 +232,7 @@ void FrmTestMic::Sync() {
   buttons_[1]->eEnabled(f.buttonsEnabled);
   buttons_[0]->eStatus(0, f.closeCaption);
   buttons_[1]->eStatus(std::int16_t(f.startStatus), f.startCaption);
-  if (f.polling && !poll_->isActive()) poll_->start();
-  if (!f.polling) poll_->stop();
-  if (f.timing && !timeout_->isActive()) timeout_->start(lab::measure::ScaledDialogMs(lab::measure::kRunTimeoutMs));
-  if (!f.timing) timeout_->stop();
+  lab::measure::windows::SyncTimers(poll_, timeout_, f.polling, f.timing);
   if (f.closed && !finishing_) {
     finishing_ = true;
     QDialog::done(QDialog::Rejected);

@@ -17,6 +17,7 @@
 #include "lab/measure/asio_calls.h"
 #include "lab/measure/current_ir.h"
 #include "lab/measure/measure_fakes.h"
+#include "lab/measure/null_engine.h"
 #include "lab/measure_windows/frm_measure.h"
 #include "lab/measure_windows/frm_test_mic.h"
 #include "lab/measure_windows/install.h"
@@ -53,17 +54,7 @@ void Save(QWidget& w, const QString& name) {
 }
 
 // An engine that keeps the IR handed to it.
-struct KeepingEngine : lab::params::ParamEngine {
-  void SetParameters(const audio::AeqParamSet&) override {}
-  void IrWindowChanged(const audio::AeqParamIrWindow&) override {}
-  void SmoothMagnChanged(const audio::AeqParamSmoothing&) override {}
-  void SmoothPhaseChanged(const audio::AeqParamSmoothing&) override {}
-  void TargetChanged(const audio::AeqParamTarget&) override {}
-  void PostEqChanged(const audio::AeqParamPostEq&) override {}
-  void CorrMagnChanged(const audio::AeqParamCorrection&) override {}
-  void CorrPhaseChanged(const audio::AeqParamCorrection&) override {}
-  void FirChanged(const audio::AeqParamFir&) override {}
-  void IirChanged(const audio::AeqParamIir&) override {}
+struct KeepingEngine : NullEngine {
   int SetImpulseResponse(const audio::Vec& f, const audio::Vec&, const audio::Vec&) override {
     taken = f.size();
     return 0;
