@@ -30,6 +30,13 @@ void CaptionPair(int box, const QString& text) {
   AsioChoiceBoxes->SetCaption(box + 3, text);
 }
 
+// An input or output pick; the same channel again changes nothing.
+void PickChannel(std::int16_t item, std::int16_t& choice, std::int16_t count, const QStringList& names, int box) {
+  if (item == choice || item < 0 || item >= count) return;
+  choice = item;
+  CaptionPair(box, names.value(item));
+}
+
 // The warning of an incomplete choice; true when driver, input and output are chosen.
 bool ChoiceComplete(std::int16_t titleIndex) {
   if (AsioDriverChoice >= 0 && AsioInputChoice >= 0 && AsioOutputChoice >= 0) return true;
@@ -63,15 +70,11 @@ void AsioMenuItemClick(std::int16_t item) {
   switch (PopupMenuOwner) {
     case 1:
     case 4:
-      if (item == AsioInputChoice || item < 0 || item >= AsioInputCount) return;
-      AsioInputChoice = item;
-      CaptionPair(1, AsioInputNames.value(item));
+      PickChannel(item, AsioInputChoice, AsioInputCount, AsioInputNames, 1);
       break;
     case 2:
     case 5:
-      if (item == AsioOutputChoice || item < 0 || item >= AsioOutputCount) return;
-      AsioOutputChoice = item;
-      CaptionPair(2, AsioOutputNames.value(item));
+      PickChannel(item, AsioOutputChoice, AsioOutputCount, AsioOutputNames, 2);
       break;
     case 0:
     case 3:
