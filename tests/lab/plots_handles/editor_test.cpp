@@ -1,96 +1,31 @@
 // The handle sets installed by the parameter editor on the lab window: a drag on one
 // calculation plot reaches the editor's handler, which writes the row and the filter,
-// re-places the handles of the other plots and hands the target to the engine.
+// re-places the handles of the other plots and marks the target modified.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QMouseEvent>
-#include <QTemporaryDir>
-#include <memory>
+#include <array>
 
-#include "lab/files/install.h"
-#include "lab/files_windows/install_windows.h"
 #include "lab/params/bands.h"
 #include "lab/params/editors.h"
-#include "lab/params/engine.h"
-#include "lab/params/state.h"
-#include "lab/params/views.h"
-#include "lab/params_windows/install.h"
+#include "lab/params_windows/lab_window_fixture.h"
 #include "lab/plots/handle_math.h"
-#include "lab/plots_windows/calc_handles.h"
-#include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/point_handle.h"
-#include "lab/shell/host_state.h"
-#include "lab/shell/state.h"
-#include "lab/shell/texts.h"
-#include "lab/shell_windows/frm_wiz_pellix.h"
-#include "lab/shell_windows/lab_controls.h"
-#include "platform/gui/scripted_gui.h"
-#include "support/support.h"
-#include "ui/controls/state.h"
 #include "ui/controls/uc_cursor.h"
-#include "ui/language/state.h"
 
 namespace {
 
 using namespace lab::params;
-using lab::plots::windows::CalcHandles;
 using lab::plots::windows::UCPlotCalcolate;
 
-class Engine : public ParamEngine {
- public:
-  int targets = 0;
-  void SetParameters(const audio::AeqParamSet&) override {}
-  void IrWindowChanged(const audio::AeqParamIrWindow&) override {}
-  void SmoothMagnChanged(const audio::AeqParamSmoothing&) override {}
-  void SmoothPhaseChanged(const audio::AeqParamSmoothing&) override {}
-  void TargetChanged(const audio::AeqParamTarget&) override { ++targets; }
-  void PostEqChanged(const audio::AeqParamPostEq&) override {}
-  void CorrMagnChanged(const audio::AeqParamCorrection&) override {}
-  void CorrPhaseChanged(const audio::AeqParamCorrection&) override {}
-  void FirChanged(const audio::AeqParamFir&) override {}
-  void IirChanged(const audio::AeqParamIir&) override {}
-};
-
-class EditorHandles : public ::testing::Test {
+class EditorHandles : public lab_window_fixture::LabWindowTest {
  protected:
   void SetUp() override {
-    ResetLabShellState();
-    lab::windows::ControlFactory = {};
-    lab::plots::windows::InstallCalcPlots();
-    windows::InstallParams(nullptr);
-    lab::files::InstallFileHooks();
-    lab::files::windows::InstallFileWindows();
-    ResetParamsState();
-    InstallFolder = testing_support::BinDir();
-    AeqFolder = dir_.path();
-    QDir(dir_.path()).mkpath("Tmp");
-    LanguageIndex = 0;
-    LabChannel = 5;
-    LabDevice.ModelType = 6;
-    LabProgram.OutXoverMode(1) = 3;
-    lab::Hooks.EndProgram = [] {};
-    gui::Install(&gui_);
-    gAeq = &engine_;
-    w = std::make_unique<FrmWizPellix>();
-    w->resize(1920, 1080);
-    windows::AttachParamPanels(*w);
-    w->Load();
-    w->show();
+    LabWindowTest::SetUp();
+    Open();
   }
-  void TearDown() override {
-    windows::DetachParamPanels();
-    w.reset();
-    gAeq = nullptr;
-    gui::Install(nullptr);
-    ResetLabTexts();
-    ResetLanguageState();
-    ResetControlsState();
-    ResetLabShellState();
-  }
-  UCPlotCalcolate* Plot(int i) { return dynamic_cast<UCPlotCalcolate*>(w->Control("UCPlot1", i)); }
   static QWidget* Shown(UCPlotCalcolate* p) {
     for (QWidget* c : p->Pic->findChildren<QWidget*>())
       if (dynamic_cast<lab::plots::windows::PointHandle*>(c) && c->isVisibleTo(p->Pic)) return c;
@@ -100,15 +35,10 @@ class EditorHandles : public ::testing::Test {
     const auto& m = p->Model;
     return {m.XLinear[1], m.PlotWidthPx, m.FreqMin, m.FreqLinScale, m.FreqLogMin, m.FreqLogScale};
   }
-
-  QTemporaryDir dir_;
-  gui::ScriptedGui gui_;
-  Engine engine_;
-  std::unique_ptr<FrmWizPellix> w;
 };
 
 TEST_F(EditorHandles, ADragWritesTheFilterAndReplacesTheOtherPlots) {
-  std::array<UCPlotCalcolate*, 3> plots{Plot(0), Plot(1), Plot(2)};
+  std::array<UCPlotCalcolate*, 3> plots{Calc(0), Calc(1), Calc(2)};
   for (auto* p : plots) ASSERT_TRUE(p);
   for (auto* p : plots) {
     p->setUcPlotEnabled(true);
@@ -122,7 +52,7 @@ TEST_F(EditorHandles, ADragWritesTheFilterAndReplacesTheOtherPlots) {
   // The one filter's handle: the only point handle shown.
   QWidget* handle = Shown(plots[1]);
   ASSERT_TRUE(handle);
-  const int before = engine_.targets;
+  TargetModified = 0;
   const QPointF at(4, 4);
   auto send = [&](QEvent::Type t, QPointF p, Qt::MouseButtons held) {
     QMouseEvent e(t, p, handle->mapToGlobal(p), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
@@ -136,7 +66,7 @@ TEST_F(EditorHandles, ADragWritesTheFilterAndReplacesTheOtherPlots) {
   EXPECT_NE(f, 1000);
   EXPECT_GT(TargetPeqFilters[0].Gain, 0);
   EXPECT_EQ(TargetEqBands.Rows[0].Col1, QString::number(std::lround(f)));
-  EXPECT_GT(engine_.targets, before);
+  EXPECT_NE(TargetModified, 0);
   // The other magnitude plots show the filter where it now stands.
   for (int i : {0, 2}) {
     QWidget* other = Shown(plots[std::size_t(i)]);
@@ -150,7 +80,7 @@ TEST_F(EditorHandles, ADragWritesTheFilterAndReplacesTheOtherPlots) {
 namespace {
 
 TEST_F(EditorHandles, ACorrectionBandDragWritesTheBandAndMovesItOnTheOtherPlots) {
-  std::array<UCPlotCalcolate*, 3> plots{Plot(0), Plot(1), Plot(2)};
+  std::array<UCPlotCalcolate*, 3> plots{Calc(0), Calc(1), Calc(2)};
   ViewState.ShowCorrHandles = {1, 0};
   for (auto* p : plots) {
     p->setUcPlotEnabled(true);
