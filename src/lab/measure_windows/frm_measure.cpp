@@ -21,6 +21,7 @@ using ui::controls::TwPxInt;
 namespace {
 
 constexpr std::uint32_t kBack = 0x202020;
+FrmMeasure* Open = nullptr;
 
 }  // namespace
 
@@ -67,13 +68,18 @@ FrmMeasure::FrmMeasure(QWidget* parent, lab::measure::MeasureDevice* device) : Q
   timeout_->setSingleShot(true);
   connect(timeout_, &QTimer::timeout, this, [this] { TimeOutTick(); });
 
+  Open = this;
   logic_.Load();
   const auto& f = logic_.face;
   start_->Initialize(f.startCaption, 10, f.startTip, 0, kBack, 0, true, 315, 1455);
   Sync();
 }
 
-FrmMeasure::~FrmMeasure() = default;
+FrmMeasure::~FrmMeasure() {
+  if (Open == this) Open = nullptr;
+}
+
+FrmMeasure* FrmMeasure::Current() { return Open; }
 
 QLabel* FrmMeasure::OptionLabel(int i) const { return optionLabel_[std::size_t(i)]; }
 QLabel* FrmMeasure::OptionImage(int i) const { return optionImage_[std::size_t(i)]; }

@@ -40,6 +40,8 @@ class FrmMeasure : public QDialog {
   void OptionClicked(int i);
   void PollTick();
   void TimeOutTick();
+  // The window open now, if any (one at a time: it is modal).
+  static FrmMeasure* Current();
 
  public slots:
   void reject() override;

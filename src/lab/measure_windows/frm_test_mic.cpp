@@ -26,6 +26,7 @@ using ui::controls::TwPxInt;
 namespace {
 
 constexpr std::uint32_t kBack = 0x202020;
+FrmTestMic* Open = nullptr;
 
 // The picture beside the instructions: an input gain knob turned up from its stop, the
 // way the instructions ask.
@@ -160,6 +161,7 @@ FrmTestMic::FrmTestMic(QWidget* parent, lab::measure::MeasureDevice* device) : Q
   timeout_->setSingleShot(true);
   connect(timeout_, &QTimer::timeout, this, [this] { TimeOutTick(); });
 
+  Open = this;
   logic_.Load();
   const auto& f = logic_.face;
   buttons_[0]->Initialize(f.closeCaption, 10, QString(), 0, kBack, 0, true, 345, 1155);
@@ -167,7 +169,11 @@ FrmTestMic::FrmTestMic(QWidget* parent, lab::measure::MeasureDevice* device) : Q
   Sync();
 }
 
-FrmTestMic::~FrmTestMic() = default;
+FrmTestMic::~FrmTestMic() {
+  if (Open == this) Open = nullptr;
+}
+
+FrmTestMic* FrmTestMic::Current() { return Open; }
 
 QLabel* FrmTestMic::OptionImage(int i) const { return optionImage_[std::size_t(i)]; }
 

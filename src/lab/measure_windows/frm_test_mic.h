@@ -36,6 +36,8 @@ class FrmTestMic : public QDialog {
   void OptionClicked(int i);
   void PollTick();
   void TimeOutTick();
+  // The window open now, if any (one at a time: it is modal).
+  static FrmTestMic* Current();
 
  public slots:
   void reject() override;

@@ -41,6 +41,12 @@ void InstallMeasureWindows(QWidget* owner) {
   };
 }
 
+void EndRunOnLinkLoss() {
+  // The poll notices the lost link itself; here it comes at once.
+  if (auto* m = FrmMeasure::Current()) m->PollTick();
+  if (auto* t = FrmTestMic::Current()) t->PollTick();
+}
+
 void UninstallMeasureWindows() {
   MeasurePage.ShowFrmMeasure = nullptr;
   MeasurePage.ShowFrmTestMic = nullptr;

@@ -172,6 +172,24 @@ TEST_F(MeasureWindows, ClosingTheWindowMidRunRestoresAndStops) {
   EXPECT_EQ(MeasureCompleted, 0);
 }
 
+TEST_F(MeasureWindows, ALostLinkEndsTheRunAtOnce) {
+  ScriptedRun run;
+  LabChannel = 3;
+  FrmMeasure w(nullptr, &run);
+  w.show();
+  w.StartClicked();
+  const std::size_t n = host_->relayed.size();
+  // What the lab does when Dravik goes away, before its window closes.
+  BridgeConnected = 0;
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  lab::measure::windows::EndRunOnLinkLoss();
+  EXPECT_EQ(run.stops, 1);
+  EXPECT_EQ(host_->relayed.size(), n);
+  EXPECT_TRUE(w.Logic().face.closed);
+  ASSERT_EQ(testing_support::TestGui().Boxes().size(), 1u);
+  EXPECT_TRUE(testing_support::TestGui().Boxes()[0].text.contains(QStringLiteral("IIR filters of IN D")));
+}
+
 TEST_F(MeasureWindows, MicTestShowsTheLevelAndStaysOpen) {
   ScriptedRun run;
   LabChannel = 0;
