@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     QCoreApplication::quit();
   };
   lab::OnServerGone = [w = window.get(), &ending] {
+    lab::measure::windows::EndRunOnLinkLoss();
     if (!ending) w->close();
   };
   // The engine's results reach the arrays and the plots; its start and end the busy picture.
