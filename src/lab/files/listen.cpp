@@ -9,6 +9,7 @@
 #include "lab/files/state_files.h"
 #include "lab/params/channel_kind.h"
 #include "lab/plots/trace_tables.h"
+#include "lab/shell/bypass_bits.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/host_link.h"
 #include "lab/shell/host_state.h"
@@ -121,21 +122,6 @@ void StoreOff() {
 
 QString TwoDigits(std::int32_t v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); }
 
-// The channel's PEQ and FIR bypass bits in LabProgram.
-struct BypassBit {
-  int byte;
-  int bit;
-};
-BypassBit PeqBit(std::int16_t ch, std::int32_t mode) {
-  if (ch < 4) return {85, (mode == 1 || mode == 3) ? ch + 4 : ch};
-  return {962, ch - 4};
-}
-BypassBit FirBit(std::int16_t ch) { return ch < 4 ? BypassBit{706, ch} : BypassBit{1364, ch - 4}; }
-int GetBit(BypassBit b) { return (LabProgram[b.byte] >> b.bit) & 1; }
-void PutBit(BypassBit b, int v) {
-  const std::uint8_t mask = std::uint8_t(1u << b.bit);
-  LabProgram[b.byte] = std::uint8_t(v ? (LabProgram[b.byte] | mask) : (LabProgram[b.byte] & ~mask));
-}
 void SendBypass(std::uint8_t code, int value) {
   LastBridgeResult[0] = SendBridgeRequest(LabDeviceIndex, HandoverMarker, code, 0, std::int16_t(value));
 }
@@ -582,24 +568,24 @@ void BypassButtonClicked(std::int16_t index) {
   const std::int32_t mode = ChannelEqMode(LabProgram, ch);
   const bool hasFir = mode == 2 || mode == 3;
   if (index == 0) {
-    const BypassBit peq = PeqBit(ch, mode);
-    const int v = 1 - GetBit(peq);
-    PutBit(peq, v);
+    const BypassBit peq = EqBypassBit(ch, mode);
+    const int v = 1 - BypassBitOf(LabProgram, peq);
+    SetBypassBit(LabProgram, peq, v);
     SendBypass(BridgeSetPeqBypass, v);
     Listen->SetButtonStatus({"UCBtnByp", 0}, std::int16_t(1 - v), QStringLiteral("IIR"));
     if (BypassLink && hasFir) {
-      PutBit(FirBit(ch), v);
+      SetBypassBit(LabProgram, FirBypassBit(ch), v);
       SendBypass(BridgeSetFirBypass, v);
       Listen->SetButtonStatus({"UCBtnByp", 1}, std::int16_t(1 - v), QStringLiteral("FIR"));
     }
   } else if (index == 1) {
     if (!hasFir) return;
-    const int v = 1 - GetBit(FirBit(ch));
-    PutBit(FirBit(ch), v);
+    const int v = 1 - BypassBitOf(LabProgram, FirBypassBit(ch));
+    SetBypassBit(LabProgram, FirBypassBit(ch), v);
     SendBypass(BridgeSetFirBypass, v);
     Listen->SetButtonStatus({"UCBtnByp", 1}, std::int16_t(1 - v), QStringLiteral("FIR"));
     if (BypassLink) {
-      PutBit(PeqBit(ch, mode), v);
+      SetBypassBit(LabProgram, EqBypassBit(ch, mode), v);
       SendBypass(BridgeSetPeqBypass, v);
       Listen->SetButtonStatus({"UCBtnByp", 0}, std::int16_t(1 - v), QStringLiteral("IIR"));
     }

@@ -8,22 +8,16 @@
 #include "lab/params/correction.h"
 #include "lab/params/editors.h"
 #include "lab/params/load_edit.h"
+#include "lab/shell/bypass_bits.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/host_state.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/gui/gui.h"
-#include "ui/common/masks.h"
 #include "ui/language/language.h"
 
 namespace lab::params::windows {
-
-namespace {
-
-std::int16_t Bit(int byte, int bit) { return TestMaskBit(std::int16_t(bit), 0, 0, 0, LabProgram[byte]); }
-
-}  // namespace
 
 void RefreshBypassButtons() {
   using lab::files::Listen;
@@ -37,11 +31,11 @@ void RefreshBypassButtons() {
   Show(f, {"ImageBypBtnLink"}, fir);
   Show(f, {"LabelInfosFix", 5}, fir);
   if (!input || m <= 3) {
-    const std::int16_t bit = input ? Bit(85, (m == 1 || m == 3) ? ch + 4 : ch) : Bit(962, ch - 4);
+    const std::int16_t bit = BypassBitOf(LabProgram, EqBypassBit(ch, m));
     Listen->SetButtonStatus({"UCBtnByp", 0}, std::int16_t(1 - bit), QStringLiteral("IIR"));
   }
   if (m != 2 && m != 3) return;
-  const std::int16_t firBit = input ? Bit(706, ch) : Bit(1364, ch - 4);
+  const std::int16_t firBit = BypassBitOf(LabProgram, FirBypassBit(ch));
   Listen->SetButtonStatus({"UCBtnByp", 1}, std::int16_t(1 - firBit), QStringLiteral("FIR"));
   Listen->ShowLinkPicture(lab::files::BypassLink);
 }
