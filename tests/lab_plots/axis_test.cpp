@@ -5,20 +5,6 @@
 using namespace lab;
 using namespace lab::plots;
 
-namespace {
-
-struct AxisCase {
-  const char* what;
-  int view;
-  double lo, hi;  // the range of the view (s on view 0)
-  double shift;
-  int linear;
-  bool xLabels;
-  QStringList expect;
-};
-
-}  // namespace
-
 TEST_F(PlotFixture, AxisCasesAsOneTable) {
   const std::vector<AxisCase> cases = {
       {"19 ms: 1 ms ticks, then below 0", 0, -0.0045, 0.0145, 0, 0, true,
@@ -42,30 +28,7 @@ TEST_F(PlotFixture, AxisCasesAsOneTable) {
       {"group delay -2..12", 4, -2, 12, 0, 0, false,
        {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "-1", "-2"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    model.ucPlotType = std::int16_t(c.view);
-    model.XLinear[std::size_t(c.view)] = std::int16_t(c.linear);
-    if (c.view == 0) {
-      CalcPlotRangeTime[0].XMin = c.lo;
-      CalcPlotRangeTime[0].XMax = c.hi;
-      model.ShiftTimeMs = c.shift;
-    } else if (c.view == 1) {
-      CalcPlotRangeMagn[0].YMin = c.lo;
-      CalcPlotRangeMagn[0].YMax = c.hi;
-      model.ShiftMagnDb = c.shift;
-    } else if (c.view == 3) {
-      CalcPlotRangeUnwrap[0].YMin = c.lo;
-      CalcPlotRangeUnwrap[0].YMax = c.hi;
-    } else if (c.view == 4) {
-      CalcPlotRangeGroupDly[0].YMin = c.lo;
-      CalcPlotRangeGroupDly[0].YMax = c.hi;
-    }
-    const GridModel g = model.ComputeGrid(1000, 600);
-    EXPECT_EQ(VisibleLabels(g, c.xLabels), c.expect);
-    model.XLinear.fill(0);
-    model.ShiftTimeMs = model.ShiftMagnDb = 0;
-  }
+  CheckAxisCases(model, cases);
 }
 
 TEST_F(PlotFixture, FrequencyGridLinesAndTwentyKilohertzOnePixelLeft) {

@@ -51,3 +51,44 @@ inline QStringList VisibleLabels(const lab::plots::GridModel& g, bool x) {
   while (!out.isEmpty() && out.back() == QLatin1String("_")) out.pop_back();
   return out;
 }
+
+// One row of an axis-label table: the view's range (s on view 0), its shift and scale, and
+// the X (or Y) label texts expected.
+struct AxisCase {
+  const char* what;
+  int view;
+  double lo, hi;
+  double shift;
+  int linear;
+  bool xLabels;
+  QStringList expect;
+};
+
+// Sets each case on plot index 0 of `m`, computes a 1000 x 600 grid and checks the labels.
+inline void CheckAxisCases(lab::plots::PlotModel& m, const std::vector<AxisCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.ucPlotType = std::int16_t(c.view);
+    m.XLinear[std::size_t(c.view)] = std::int16_t(c.linear);
+    if (c.view == 0) {
+      m.TimeRange().XMin = c.lo;
+      m.TimeRange().XMax = c.hi;
+      m.ShiftTimeMs = c.shift;
+    } else if (c.view == 1) {
+      m.MagnRange().YMin = c.lo;
+      m.MagnRange().YMax = c.hi;
+      m.ShiftMagnDb = c.shift;
+    } else if (c.view == 3) {
+      m.UnwrapRange().YMin = c.lo;
+      m.UnwrapRange().YMax = c.hi;
+    } else if (c.view == 4) {
+      m.GroupDlyRange().YMin = c.lo;
+      m.GroupDlyRange().YMax = c.hi;
+    }
+    const lab::plots::GridModel g = m.ComputeGrid(1000, 600);
+    EXPECT_EQ(VisibleLabels(g, c.xLabels), c.expect);
+    m.XLinear.fill(0);
+    m.ShiftTimeMs = m.ShiftMagnDb = 0;
+  }
+}
+

@@ -19,16 +19,6 @@ class VerifyModel : public PlotFixture {
   PlotModel vm{lab::plots::windows::VerifyPlotVariant()};
 };
 
-struct AxisCase {
-  const char* what;
-  int view;
-  double lo, hi;  // the range of the view (s on view 0)
-  double shift;
-  int linear;
-  bool xLabels;
-  QStringList expect;
-};
-
 }  // namespace
 
 TEST_F(VerifyModel, AxisCases) {
@@ -54,30 +44,7 @@ TEST_F(VerifyModel, AxisCases) {
       {"group delay 50..100: marks inside", 4, 50, 100, 0, 0, false,
        {"50", "55", "60", "65", "70", "75", "80", "85", "90", "95", "100"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    vm.ucPlotType = std::int16_t(c.view);
-    vm.XLinear[std::size_t(c.view)] = std::int16_t(c.linear);
-    if (c.view == 0) {
-      vm.TimeRange().XMin = c.lo;
-      vm.TimeRange().XMax = c.hi;
-      vm.ShiftTimeMs = c.shift;
-    } else if (c.view == 1) {
-      vm.MagnRange().YMin = c.lo;
-      vm.MagnRange().YMax = c.hi;
-      vm.ShiftMagnDb = c.shift;
-    } else if (c.view == 3) {
-      vm.UnwrapRange().YMin = c.lo;
-      vm.UnwrapRange().YMax = c.hi;
-    } else if (c.view == 4) {
-      vm.GroupDlyRange().YMin = c.lo;
-      vm.GroupDlyRange().YMax = c.hi;
-    }
-    const GridModel g = vm.ComputeGrid(1000, 600);
-    EXPECT_EQ(VisibleLabels(g, c.xLabels), c.expect);
-    vm.XLinear.fill(0);
-    vm.ShiftTimeMs = vm.ShiftMagnDb = 0;
-  }
+  CheckAxisCases(vm, cases);
 }
 
 TEST_F(VerifyModel, FrequencyColumnsAndScaleMapping) {

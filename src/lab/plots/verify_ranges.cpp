@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lab/plots/number_text.h"
+#include "lab/plots/plot_model.h"
 
 namespace lab::plots {
 namespace {
@@ -49,6 +50,22 @@ std::optional<FittedRange> FitUnwrapRange(FitArrays arrays) {
 std::optional<FittedRange> FitGroupDlyRange(FitArrays arrays) {
   const Extremes e = Scan(arrays, 30, -30);
   return Finite(StepBoundsOutside(e.lo, e.hi, 10));
+}
+
+bool ZoomAllOver(PlotModel& m, int view, FitArrays arrays, double timeFirst, double timeLast) {
+  if (view == 0) {
+    if (!(timeLast > timeFirst)) return false;
+    m.TimeRange().XMin = timeFirst;
+    m.TimeRange().XMax = timeLast;
+    return true;
+  }
+  if (view != 1 && view != 3 && view != 4) return false;
+  const auto fit = view == 1 ? FitMagnRange(arrays) : view == 3 ? FitUnwrapRange(arrays) : FitGroupDlyRange(arrays);
+  if (!fit) return false;
+  PlotRange& r = view == 1 ? m.MagnRange() : view == 3 ? m.UnwrapRange() : m.GroupDlyRange();
+  r.YMin = fit->YMin;
+  r.YMax = fit->YMax;
+  return true;
 }
 
 }  // namespace lab::plots

@@ -26,4 +26,10 @@ std::optional<FittedRange> FitGroupDlyRange(FitArrays arrays);
 // The bounds of a fit in steps of `step` strictly outside [lo, hi].
 FittedRange StepBoundsOutside(double lo, double hi, double step);
 
+class PlotModel;
+// Zoom All of a LISTEN-page plot: view 0 to timeFirst..timeLast, views 1, 3 and 4 to the
+// fit of `arrays` (the view's traces). True when the view's range was set; a fit without a
+// finite range, or an empty time range, changes nothing.
+bool ZoomAllOver(PlotModel& m, int view, FitArrays arrays, double timeFirst, double timeLast);
+
 }  // namespace lab::plots

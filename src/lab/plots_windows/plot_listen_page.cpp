@@ -1,25 +1,6 @@
 #include "lab/plots_windows/plot_listen_page.h"
 
-#include <limits>
-
 namespace lab::plots::windows {
-
-PlotVariant ListenPageVariant() {
-  PlotVariant v;
-  v.IrDbScale = 0.005;
-  v.IrDbFloor = -200;
-  v.TimeZoomOutMax = std::numeric_limits<double>::infinity();
-  v.RoundTypedTime = false;
-  v.LanguageWarning = false;
-  v.ToolbarLeft = 630;
-  v.LabelXWidth = 68;
-  v.Painting = TracePainting::TopWide;
-  v.AreaCaptionUnits = true;
-  // Marks of a time or group-delay range without 0 stay inside the picture.
-  v.TicksInsideRange = true;
-  v.HasSelector = true;
-  return v;
-}
 
 ListenPagePlot::ListenPagePlot(const PlotVariant& variant, QWidget* parent) : LabPlotWidget(variant, parent) {}
 

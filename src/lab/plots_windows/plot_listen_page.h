@@ -1,20 +1,15 @@
 #pragma once
-// What the LISTEN page's plots (listen and verify) share on the plot core beyond the
-// measurement plot: several traces per view with a selector in the picture's top right,
-// the top trace wide and the others dimmed, the IR in dB over 200 dB, no zoom-out limit
-// on the time view, the fixed " Wrong value" warning, typed times as typed, 68-pixel X
-// labels, area captions with units and time and group-delay marks kept inside a range
-// without 0.
+// The LISTEN page's plots (listen and verify) on the plot core: a trace selector in the
+// picture's top right that exchanges the current view's rows through its family's
+// hand-over. Their shared variant knobs are lab::plots::ListenPageVariant.
 
 #include <cstdint>
 
+#include "lab/plots/listen_page.h"
 #include "lab/plots_windows/plot_widget.h"
 #include "lab/plots_windows/sel_trace.h"
 
 namespace lab::plots::windows {
-
-// The shared knobs; a family adds its ranges, data, tables, menu owner and zoom all.
-PlotVariant ListenPageVariant();
 
 // A LISTEN-page plot: the plot core with a trace selector that exchanges the current
 // view's rows through its family's hand-over.

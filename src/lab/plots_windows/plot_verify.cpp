@@ -11,18 +11,7 @@ namespace {
 constexpr int kVerifyFamily = 1;  // of lab::files::StoredPlots
 
 bool VerifyZoomAll(PlotModel& m, int view) {
-  if (view == 0) {
-    m.TimeRange().XMin = VerifyTimeMin;
-    m.TimeRange().XMax = VerifyTimeMax;
-    return true;
-  }
-  const auto arrays = VerifyViewArrays(view);
-  const auto fit = view == 1 ? FitMagnRange(arrays) : view == 3 ? FitUnwrapRange(arrays) : FitGroupDlyRange(arrays);
-  if (!fit) return false;
-  PlotRange& r = view == 1 ? m.MagnRange() : view == 3 ? m.UnwrapRange() : m.GroupDlyRange();
-  r.YMin = fit->YMin;
-  r.YMax = fit->YMax;
-  return true;
+  return ZoomAllOver(m, view, VerifyViewArrays(view), VerifyTimeMin, VerifyTimeMax);
 }
 
 }  // namespace
