@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../tests/lab/measure/null_engine.h"
 #include "lab/files/listen_read.h"
 #include "lab/measure/intake.h"
 #include "lab/measure/refresh.h"
@@ -106,20 +107,6 @@ void TimerPlotTick(benchmark::State& state) {
   lab::ResultPlots = {};
 }
 BENCHMARK(TimerPlotTick)->Unit(benchmark::kMillisecond);
-
-class NullEngine : public lab::params::ParamEngine {
- public:
-  void SetParameters(const audio::AeqParamSet&) override {}
-  void IrWindowChanged(const audio::AeqParamIrWindow&) override {}
-  void SmoothMagnChanged(const audio::AeqParamSmoothing&) override {}
-  void SmoothPhaseChanged(const audio::AeqParamSmoothing&) override {}
-  void TargetChanged(const audio::AeqParamTarget&) override {}
-  void PostEqChanged(const audio::AeqParamPostEq&) override {}
-  void CorrMagnChanged(const audio::AeqParamCorrection&) override {}
-  void CorrPhaseChanged(const audio::AeqParamCorrection&) override {}
-  void FirChanged(const audio::AeqParamFir&) override {}
-  void IirChanged(const audio::AeqParamIir&) override {}
-};
 
 void ComputeVerify(benchmark::State& state) {
   NullEngine engine;

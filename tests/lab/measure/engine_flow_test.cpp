@@ -3,14 +3,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <cmath>
 #include <memory>
 
+#include "lab/measure/current_ir.h"
 #include "lab/measure/engine_calls.h"
 #include "lab/measure/verify.h"
 #include "lab/plots/trace_tables.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_misure.h"
+#include "lab/shell/state.h"
 #include "platform/audio/aeq_engine.h"
 #include "results_fixture.h"
 
@@ -26,18 +29,26 @@ void RoomTriple(audio::Vec& f, audio::Vec& m, audio::Vec& p) {
   ASSERT_EQ(audio::AeqEngine::ConvertRawIr(raw, f, m, p, 48000), 0);
 }
 
-TEST_F(EngineFlowTest, EngineResultsReachTheArraysAndEveryPlotGetsItsTraces) {
+TEST_F(EngineFlowTest, StoredMeasurementReachesTheArraysAndEveryPlotGetsItsTraces) {
+  QTemporaryDir folder;
+  const QString oldFolder = AeqFolder;
+  AeqFolder = folder.path();
   audio::AeqEngine engine;
   engine.setSynchronousForTests(true);
+  lab::params::EngineAdapter adapter(engine);
+  lab::params::gAeq = &adapter;
   lab::measure::ConnectEngine(engine);
   bool busy = false;
   lab::measure::Busy.TimerRunning = [&] { return busy; };
   lab::measure::Busy.SetTimerRunning = [&](bool on) { busy = on; };
   AeqSettings.CorrectionKind = 1;
   engine.SetParameters(AeqSettings);
-  audio::Vec f, m, p;
-  RoomTriple(f, m, p);
-  ASSERT_EQ(engine.SetImpulseResponse(f, m, p), 0);
+  // A measured room: the direct sound and one reflection 5 ms later.
+  std::vector<double> raw(4800, 0.0);
+  raw[0] = 1.0;
+  raw[240] = 0.4;
+  ASSERT_EQ(lab::measure::SaveMyIr("Room", raw), QStringLiteral("Room"));
+  lab::measure::ReloadIrTmp();
 
   EXPECT_FALSE(busy);
   ASSERT_FALSE(lab::IrMagn.empty());
@@ -50,11 +61,12 @@ TEST_F(EngineFlowTest, EngineResultsReachTheArraysAndEveryPlotGetsItsTraces) {
   ASSERT_TRUE(lab::measure::TimerPlotArmed());
   lab::measure::TimerPlotTick();
   for (int plot = 0; plot < 3; ++plot) {
-    EXPECT_TRUE(Only(QStringLiteral("mis%1 add 0/").arg(plot)).size() == 5);
+    EXPECT_EQ(Only(QStringLiteral("mis%1 add 0/").arg(plot)).size(), 5);
     EXPECT_TRUE(Log.contains(QStringLiteral("calc%1 add 6/3").arg(plot)));
   }
   EXPECT_FALSE(Only("iir add 0 ").isEmpty());
   engine.Close();
+  AeqFolder = oldFolder;
 }
 
 TEST_F(EngineFlowTest, RawVerifyIrIsCutAndSmoothedByTheEngine) {
