@@ -1,5 +1,6 @@
 #include "lab/plots_windows/calc_handles.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,21 @@ void Show(T* w, bool on) {
   if (w->isVisibleTo(w->parentWidget()) != on) w->setVisible(on);
 }
 
+// Runs `lost` when the watched widget loses the focus.
+class FocusOutWatch : public QObject {
+ public:
+  FocusOutWatch(QWidget* w, std::function<void()> lost) : QObject(w), lost_(std::move(lost)) { w->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut) lost_();
+    return false;
+  }
+
+ private:
+  std::function<void()> lost_;
+};
+
 }  // namespace
 
 CalcHandles::CalcHandles(UCPlotCalcolate* plot) : plot_(plot) {
@@ -92,6 +108,12 @@ CalcHandles::CalcHandles(UCPlotCalcolate* plot) : plot_(plot) {
       auto* c = new UCCursor(pic);
       c->FillColor(0);
       c->hide();
+      // A pressed handle takes the focus; losing it clears the fill and the band row's.
+      c->setFocusPolicy(Qt::ClickFocus);
+      new FocusOutWatch(c, [this, c, side, i] {
+        c->FillColor(0);
+        if (CorrCurLostFocus) CorrCurLostFocus(side, i);
+      });
       (side == 0 ? UCLabelCorrCur : UCLabelCorrCurPhase)[std::size_t(i)] = c;
       const int kind = side == 0 ? kCorrCur : kCorrCurPhase;
       QObject::connect(c, &UCCursor::mMouseDown, &Events,

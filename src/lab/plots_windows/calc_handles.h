@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "lab/plots/handle_math.h"
@@ -104,6 +105,8 @@ class CalcHandles : public PlotHandles {
   void SetCursorAeqCorrCurPhase(std::int16_t i, double f, double p) { SetCorrCur(1, i, f, p); }
   void ShowCorrCurHandle(int side, int i);
   void HideCorrCurHandle(int side, int i);
+  // A correction-curve handle lost the focus: its band's grid row loses it too.
+  std::function<void(int side, int index)> CorrCurLostFocus;
 
   void DragStep(std::int16_t kind, int, int, double, double) override;
   void Redrawn() override;

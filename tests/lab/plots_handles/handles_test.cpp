@@ -418,6 +418,13 @@ TEST_F(CorrectionHandles, AClickResnapsToTheBandWithoutAValue) {
   EXPECT_EQ(c->Look(), 1);
   Release(c, QPointF(4, 4));
   EXPECT_EQ(rec.Take(), (QStringList{QStringLiteral("SendAeqCorrCurSelected(1)"), QStringLiteral("SendFocusToAeqCorrCur(1)")}));
+  // Losing the focus clears its fill and tells the band's grid.
+  QString lost;
+  h->CorrCurLostFocus = [&](int side, int i) { lost = QStringLiteral("%1/%2").arg(side).arg(i); };
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(c, &out);
+  EXPECT_EQ(c->Look(), 0);
+  EXPECT_EQ(lost, QStringLiteral("0/1"));
   // Other views and a switched-off display hide them.
   plot->MenuPlotType(2);
   EXPECT_FALSE(c->isVisibleTo(plot->Pic));
