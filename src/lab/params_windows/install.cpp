@@ -115,6 +115,9 @@ class CalcPlotAdapter : public CalcPlotHandles {
     auto set = std::make_unique<lab::plots::windows::CalcHandles>(p);
     h_ = set.get();
     p->SetHandles(std::move(set));
+    h_->CorrCurLostFocus = [](int side, int i) {
+      if (auto* g = dynamic_cast<GridTab*>(Bands.Grids[std::size_t(side)])) g->setRemoveFocus(std::int16_t(i));
+    };
     Connect(index);
   }
   void SetCursorSeg(std::int16_t s) override { h_->SetCursorSeg(s); }
