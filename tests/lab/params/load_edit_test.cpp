@@ -4,6 +4,7 @@
 #include "lab/params/load_edit.h"
 
 #include "fixture.h"
+#include "lab/files/codec.h"
 #include "lab/params/bands.h"
 #include "lab/params/correction.h"
 #include "lab/shell/upload.h"
@@ -117,6 +118,23 @@ TEST_F(LoadEditTest, AnnouncesEveryGroupInOrder) {
   // Smoothing: every row goes to the grid.
   EXPECT_EQ(Only("magn add").size(), 31);
   EXPECT_EQ(SmoothMagnBands.Rows[0].RowSelected, 0);
+}
+
+TEST_F(LoadEditTest, TheAutomaticWindowComesBackIntoTheMembersItWasWrittenFrom) {
+  audio::AeqParamIrWindow& w = IrWindowParams;
+  w.AutoStartMode0 = -0.011, w.AutoStopMode0 = 0.21, w.AutoStartMode1 = -0.003, w.AutoStopMode1 = 0.004;
+  w.AutoTaper = 35;
+  w.AutoWindow = false;
+  StoredIrWindow = lab::files::LiveIrWindow();
+  // The record's further values are the automatic start and stop of each mode and the taper.
+  EXPECT_EQ(std::vector<double>({StoredIrWindow.IrWinValueA0, StoredIrWindow.IrWinValueB0, StoredIrWindow.IrWinValueA1,
+                                 StoredIrWindow.IrWinValueB1, StoredIrWindow.IrWinValueC}),
+            std::vector<double>({-0.011, 0.21, -0.003, 0.004, 35}));
+  w = audio::AeqParamIrWindow{};
+  LoadEdit(1, 0);
+  EXPECT_EQ(std::vector<double>({w.AutoStartMode0, w.AutoStopMode0, w.AutoStartMode1, w.AutoStopMode1}),
+            std::vector<double>({-0.011, 0.21, -0.003, 0.004}));
+  EXPECT_EQ(w.AutoTaper, 35);
 }
 
 TEST_F(LoadEditTest, NoAtTheQuestionChangesNothing) {
