@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "fixture.h"
+#include "widget_support.h"
 #include "lab/files/listen_read.h"
 #include "lab/plots/number_text.h"
 #include "lab/plots/verify_tables.h"
@@ -60,15 +61,9 @@ class VerifyPlot : public PlotFixture {
     return false;
   }
   int MagnRow(double db) const { return int(std::lround((1 - (db + 15) / 30.0) * plot->Pic->height())); }
-  void Move(double x, double y, Qt::MouseButtons b) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), plot->Pic->mapToGlobal(QPointF(x, y)), Qt::NoButton, b,
-                  Qt::NoModifier);
-    QApplication::sendEvent(plot->Pic, &e);
-  }
-  void Press(double x, double y) { QTest::mousePress(plot->Pic, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y))); }
-  void Release(double x, double y) {
-    QTest::mouseRelease(plot->Pic, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
-  }
+  void Move(double x, double y, Qt::MouseButtons b) { widget_support::MoveOn(plot->Pic, x, y, b); }
+  void Press(double x, double y) { widget_support::PressOn(plot->Pic, x, y); }
+  void Release(double x, double y) { widget_support::ReleaseOn(plot->Pic, x, y); }
   // Flat magnitude traces: trace t at 9 - 3t dB; the after family only from log10 f = 2.5 on.
   void FlatMagnitudes() {
     ListenIrCutFreqLog = ListenAeqFreqLog = {1, 4.3424226808};
@@ -80,11 +75,7 @@ class VerifyPlot : public PlotFixture {
   std::unique_ptr<UCPlotVerify> plot;
 };
 
-QString GalleryDir() {
-  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
-  QDir().mkpath(dir);
-  return dir;
-}
+using widget_support::GalleryDir;
 
 }  // namespace
 

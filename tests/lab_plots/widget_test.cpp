@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "fixture.h"
+#include "widget_support.h"
 #include "lab/plots/number_text.h"
 #include "lab/plots/layout_files.h"
 #include "lab/plots_windows/plot_calc.h"
@@ -41,16 +42,9 @@ class PlotWidget : public PlotFixture {
     PlotFixture::TearDown();
   }
   QRgb At(int x, int y) const { return plot->Pic->Surface.Kept().pixel(x, y); }
-  void Move(double x, double y, Qt::MouseButtons b) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), plot->Pic->mapToGlobal(QPointF(x, y)), Qt::NoButton, b, Qt::NoModifier);
-    QApplication::sendEvent(plot->Pic, &e);
-  }
-  void Press(double x, double y) {
-    QTest::mousePress(plot->Pic, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
-  }
-  void Release(double x, double y) {
-    QTest::mouseRelease(plot->Pic, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
-  }
+  void Move(double x, double y, Qt::MouseButtons b) { widget_support::MoveOn(plot->Pic, x, y, b); }
+  void Press(double x, double y) { widget_support::PressOn(plot->Pic, x, y); }
+  void Release(double x, double y) { widget_support::ReleaseOn(plot->Pic, x, y); }
   void RegisterAll() {
     for (int v = 0; v < 5; ++v)
       for (int t = 0; t <= plot->Model.TraceUpper[std::size_t(v)]; ++t)
@@ -59,11 +53,7 @@ class PlotWidget : public PlotFixture {
   std::unique_ptr<UCPlotCalcolate> plot;
 };
 
-QString GalleryDir() {
-  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
-  QDir().mkpath(dir);
-  return dir;
-}
+using widget_support::GalleryDir;
 
 }  // namespace
 
