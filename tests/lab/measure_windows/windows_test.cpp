@@ -21,7 +21,10 @@
 #include "lab/measure_windows/frm_measure.h"
 #include "lab/measure_windows/frm_test_mic.h"
 #include "lab/measure_windows/install.h"
+#include "lab/measure/engine_calls.h"
 #include "lab/params/engine.h"
+#include "lab/results/results.h"
+#include "platform/audio/aeq_engine.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/host_link.h"
 #include "lab/shell/host_state.h"
@@ -150,6 +153,43 @@ TEST_F(MeasureWindows, MeasuresTheSimulatedRoomFromTheWindow) {
   ASSERT_TRUE(QFile::exists(AeqFolder + QStringLiteral("/Tmp/Ir.tmp")));
   lab::measure::ReloadIrTmp();
   EXPECT_GT(engine_.taken, 1000u);
+}
+
+TEST_F(MeasureWindows, AMeasuredRoomReachesTheEngineAndTheResultArrays) {
+  audio::BackendList backends;
+  audio::SimOptions o;
+  audio::RoomSpec room;
+  room.reflections = {{4.0, 0.3}};
+  room.rt60 = 0.2;
+  o.room = audio::GenerateRoom(room);
+  backends.push_back(std::make_unique<audio::SimulatedDuplexDevice>(o));
+  audio::AsioDriverList drivers(std::move(backends));
+  audio::AsioMeasurement measurement(&drivers);
+  lab::measure::AsioMeasurementDevice device(measurement);
+  lab::measure::AsioMeasurer = &device;
+  audio::AudioLibrary library;
+  ASSERT_NE(library.Engine(), nullptr);
+  lab::params::EngineAdapter engine(*library.Engine());
+  lab::params::gAeq = &engine;
+  lab::measure::ConnectEngine(*library.Engine());
+  LabChannel = 0;
+  DialogMode = 0;
+  {
+    FrmMeasure w;
+    w.show();
+    w.StartClicked();
+    ASSERT_TRUE(WaitClosed(w, 20000));
+  }
+  ASSERT_EQ(MeasureCompleted, -1);
+  lab::ResetLabResults();
+  lab::measure::ReloadIrTmp();
+  QElapsedTimer t;
+  t.start();
+  while (lab::IrMagn.size() < 2 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_GT(lab::IrMagn.size(), 1000u);
+  EXPECT_EQ(lab::IrMagn.size(), lab::IrFreqLin.size());
+  library.Close();
+  lab::ResetLabResults();
 }
 
 TEST_F(MeasureWindows, ClosingTheWindowMidRunRestoresAndStops) {
