@@ -247,6 +247,17 @@ TEST_F(ListenPlot, MouseOverTheSelectorAndAModalBoxMidDrag) {
   QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, QPoint(5, s->height() - 3));
   EXPECT_FALSE(plot->Model.MouseDragging);
   QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(5, s->height() - 3));
+  // A hover over a row reads nothing out; over the picture it does.
+  plot->hideLabelShowAxis();
+  QWidget* row = s->Rows[1].frame;
+  QMouseEvent hover(QEvent::MouseMove, QPointF(4, 4), row->mapToGlobal(QPointF(4, 4)), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(row, &hover);
+  EXPECT_FALSE(plot->LabelShowAxis->isVisible());
+  QMouseEvent hoverPic(QEvent::MouseMove, QPointF(30, 30), plot->Pic->mapToGlobal(QPointF(30, 30)), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(plot->Pic, &hoverPic);
+  EXPECT_TRUE(plot->LabelShowAxis->isVisible());
   // A drag from the plot area goes on over the selector.
   const QPoint start(s->x() - 60, 40), over(s->x() + 20, 30);
   QTest::mousePress(plot->Pic, Qt::LeftButton, Qt::NoModifier, start);
