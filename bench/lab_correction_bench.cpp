@@ -1,6 +1,7 @@
 // Correction editor, from handler to the last engine call with an engine that only copies:
 // a band-handle drag step, a kind change, a typed tap count (each with and without the
-// window's ZOV panel shown after it), and the load of a full staged ZOV.
+// window's ZOV panel shown after it), the load of a full staged ZOV, and the page
+// start-up layout on the window (both halves).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "lab/params/correction.h"
 #include "lab/params/engine.h"
 #include "lab/params/load_edit.h"
+#include "lab/params/startup_layout.h"
 #include "lab/params/state.h"
 #include "lab/params/views.h"
 #include "lab/params_windows/corr_panel.h"
@@ -141,6 +143,36 @@ void WithPanel(benchmark::State& state) {
   gui::Install(nullptr);
 }
 BENCHMARK(WithPanel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Both halves of the page start-up layout on a loaded window (goal: under 50 ms).
+void PageStartLayout(benchmark::State& state) {
+  QTemporaryDir dir;
+  AeqFolder = dir.path();
+  gui::ScriptedGui gui;
+  gui::Install(&gui);
+  lab::Hooks.EndProgram = [] {};
+  lab::plots::windows::InstallCalcPlots();
+  windows::InstallParams(nullptr);
+  lab::files::InstallFileHooks();
+  lab::files::windows::InstallFileWindows();
+  ResetParamsState();
+  auto w = std::make_unique<FrmWizPellix>();
+  w->resize(1920, 1080);
+  windows::AttachParamPanels(*w);
+  w->Load();
+  w->ShowWizardPage(2);
+  const std::int64_t before = w->Writes();
+  for (auto _ : state) {
+    PageSetupFirstHalf();
+    PageSetupSecondHalf();
+  }
+  state.counters["writes"] = benchmark::Counter(double(w->Writes() - before), benchmark::Counter::kAvgIterations);
+  windows::DetachParamPanels();
+  lab::Hooks.SaveAllTmp = nullptr;
+  w.reset();
+  gui::Install(nullptr);
+}
+BENCHMARK(PageStartLayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
