@@ -103,6 +103,12 @@ TEST_F(VerifyPlot, StartsInIndexOrderAllShownAndDrawsTheGridAlone) {
   EXPECT_EQ(plot->UCSelTraceVerify1->x() + plot->UCSelTraceVerify1->width(), plot->Pic->width() - 2);
   EXPECT_EQ(plot->UCSelTraceVerify1->y(), 2);
   EXPECT_EQ(plot->LabelX[0]->width(), 68);
+  // The plot's own names reach the core's state.
+  plot->setUcPlotType(1);
+  EXPECT_EQ(plot->PicHeight, plot->Pic->height());
+  EXPECT_DOUBLE_EQ(plot->PlotYZero, plot->Pic->height() / 2.0);
+  EXPECT_NEAR(plot->XLogMin, 1, 1e-12);
+  EXPECT_NEAR(plot->XLogSpan, 3.3424226808, 1e-10);
 
   // A new instance, and one set up disabled.
   UCPlotVerify fresh;

@@ -58,7 +58,19 @@ UCPlotVerify::UCPlotVerify(QWidget* parent)
       ShiftMagn(Model.ShiftMagnDb),
       ShiftUnwrap(Model.ShiftUnwrapDeg),
       ShiftGroupDly(Model.ShiftGroupDlyMs),
-      ShiftStep(Model.ShiftDelta) {
+      ShiftStep(Model.ShiftDelta),
+      PicWidth(Model.PlotWidthPx),
+      PicHeight(Model.PlotHeightPx),
+      PlotXScale(Model.XPxPerUnit),
+      PlotYScale(Model.YPxPerUnit),
+      PlotYZero(Model.YOriginPx),
+      PlotYShift(Model.YOffset),
+      XLinMin(Model.FreqMin),
+      XLinSpan(Model.FreqLinSpan),
+      XLinScale(Model.FreqLinScale),
+      XLogMin(Model.FreqLogMin),
+      XLogSpan(Model.FreqLogSpan),
+      XLogScale(Model.FreqLogScale) {
   UCSelTraceVerify1 = new UCSelTraceVerify(Pic);
   AttachSelector(UCSelTraceVerify1,
                  {&VerifyTraceSelectorRecords, &VerifyTraceSelectorOrder, &VerifyTraceSelectorFirst,

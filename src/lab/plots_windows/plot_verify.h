@@ -49,6 +49,18 @@ class UCPlotVerify : public ListenPagePlot {
   double& ShiftUnwrap;
   double& ShiftGroupDly;
   double& ShiftStep;
+  double& PicWidth;
+  double& PicHeight;
+  double& PlotXScale;
+  double& PlotYScale;
+  double& PlotYZero;
+  double& PlotYShift;
+  double& XLinMin;
+  double& XLinSpan;
+  double& XLinScale;
+  double& XLogMin;
+  double& XLogSpan;
+  double& XLogScale;
 };
 
 // Installs the verify plots into the lab window's control factory, the LISTEN page's
