@@ -67,7 +67,7 @@ void Intake(benchmark::State& state) {
   AeqSettings.CorrectionKind = 2;
   const audio::AeqResults r = FullSnapshot();
   for (auto _ : state) lab::measure::DataAvailable(r);
-  lab::measure::Pending = {};
+  lab::measure::ClearPendingFlags();
 }
 BENCHMARK(Intake)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +100,9 @@ void TimerPlotTick(benchmark::State& state) {
   lab::plots::windows::InstallResultPlotFamily(lab::kMisPlots, [&](int p) { return plots[std::size_t(p + 3)].get(); });
   QApplication::processEvents();
   for (auto _ : state) {
-    lab::measure::Pending = {true, true, true, true, true, true, true, true, true};
+    using namespace lab::measure;
+    PendingIr = PendingIrCut = PendingIrCutSmooth = PendingIrCutWin = PendingTarget = PendingPostEq =
+        PendingTargetPostEq = PendingAeq = PendingIirGrid = true;
     lab::measure::TimerPlotTick();
     QApplication::processEvents();
   }

@@ -19,7 +19,9 @@
 
 namespace lab::measure {
 
-PendingFlags Pending;
+bool PendingIr = false, PendingIrCut = false, PendingIrCutSmooth = false, PendingIrCutWin = false,
+     PendingTarget = false, PendingPostEq = false, PendingTargetPostEq = false, PendingAeq = false,
+     PendingIirGrid = false;
 double AutoWinStartMode0 = 0, AutoWinStopMode0 = 0, AutoWinStart = 0, AutoWinStop = 0;
 std::int32_t AutoWinTaper = 0;
 std::int16_t BusyFrame = 0;
@@ -101,7 +103,7 @@ void ResetMagnRanges() {
 }
 
 void TakeIr(const audio::AeqResults& r) {
-  Pending.Ir = true;
+  PendingIr = true;
   Read(IrTime, r.IrTime);
   IrTimeFirst = IrTime.empty() ? 0.0 : IrTime.front();
   IrTimeLast = IrTime.empty() ? 0.0 : IrTime.back();
@@ -139,7 +141,7 @@ void TakeIr(const audio::AeqResults& r) {
 }
 
 void TakeIrCut(const audio::AeqResults& r) {
-  Pending.IrCut = Pending.IrCutWin = true;
+  PendingIrCut = PendingIrCutWin = true;
   Read(IrCutTime, r.IrCutTime);
   Read(IrCutLin, r.IrCutLin);
   Read(IrCutDb, r.IrCutDb);
@@ -152,7 +154,7 @@ void TakeIrCut(const audio::AeqResults& r) {
 }
 
 void TakeIrCutSmooth(const audio::AeqResults& r) {
-  Pending.IrCutSmooth = true;
+  PendingIrCutSmooth = true;
   TakeSpectra({IrCutSmoothMagn, &IrCutSmoothPhaseRad, IrCutSmoothPhase, IrCutSmoothPhaseUnwrap, IrCutSmoothGroupDly},
               r.IrCutSmoothMagn, r.IrCutSmoothPhase, r.IrCutSmoothPhaseUnwrap, r.IrCutSmoothGroupDly, IrCutFreqLin, 3, 3);
 }
@@ -160,7 +162,7 @@ void TakeIrCutSmooth(const audio::AeqResults& r) {
 // The manual window of the new cut, unless the user's drag already shows it.
 void TakeManualWindow(const audio::AeqResults& r) {
   if (params::IrCutWinDragged) {
-    Pending.IrCutWin = false;
+    PendingIrCutWin = false;
     return;
   }
   const audio::AeqParamIrWindow& w = r.IrWindowResult;
@@ -220,11 +222,11 @@ void TakeIir(const audio::AeqResults& r) {
   AeqIirFreq = r.AeqIirFreq;
   AeqIirGainCode = r.AeqIirGainCode;
   AeqIirQCode = r.AeqIirQCode;
-  Pending.IirGrid = true;
+  PendingIirGrid = true;
 }
 
 void TakeCorrection(const audio::AeqResults& r) {
-  Pending.Aeq = true;
+  PendingAeq = true;
   switch (AeqSettings.CorrectionKind) {
     case 0:
       AeqFirTaps = r.AeqFirTaps;
@@ -268,23 +270,28 @@ void TakeCorrection(const audio::AeqResults& r) {
 
 }  // namespace
 
+void ClearPendingFlags() {
+  PendingIr = PendingIrCut = PendingIrCutSmooth = PendingIrCutWin = PendingTarget = PendingPostEq =
+      PendingTargetPostEq = PendingAeq = PendingIirGrid = false;
+}
+
 void DataAvailable(const audio::AeqResults& r) {
   if (r.IrReady) TakeIr(r);
   if (r.IrCutReady) TakeIrCut(r);
   if (r.IrCutSmoothReady) TakeIrCutSmooth(r);
-  if (Pending.IrCutWin && !::IrWindowParams.AutoWindow) TakeManualWindow(r);
+  if (PendingIrCutWin && !::IrWindowParams.AutoWindow) TakeManualWindow(r);
   if (r.TargetReady) {
-    Pending.Target = true;
+    PendingTarget = true;
     Read(TargetMagn, r.TargetMagn);
     TrackMagn(TargetMagn, AeqFreqLin, 4);
   }
   if (r.PostEqReady) {
-    Pending.PostEq = true;
+    PendingPostEq = true;
     Read(PostEqMagn, r.PostEqMagn);
     TrackMagn(PostEqMagn, AeqFreqLin, 7);
   }
   if (r.TargetPostEqReady) {
-    Pending.TargetPostEq = true;
+    PendingTargetPostEq = true;
     Read(TargetPostEqMagn, r.TargetPostEqMagn);
     TrackMagn(TargetPostEqMagn, AeqFreqLin, 8);
   }

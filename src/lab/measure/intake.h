@@ -12,11 +12,9 @@ struct AeqResults;
 namespace lab::measure {
 
 // What arrived since the last plot refresh (the refresh clears them).
-struct PendingFlags {
-  bool Ir = false, IrCut = false, IrCutSmooth = false, IrCutWin = false, Target = false,
-       PostEq = false, TargetPostEq = false, Aeq = false, IirGrid = false;
-};
-extern PendingFlags Pending;
+extern bool PendingIr, PendingIrCut, PendingIrCutSmooth, PendingIrCutWin, PendingTarget, PendingPostEq,
+    PendingTargetPostEq, PendingAeq, PendingIirGrid;
+void ClearPendingFlags();
 
 // The automatic window of the last IR: start/stop of mode 0, start/stop of the other
 // modes (s) and the taper (percent).

@@ -142,30 +142,30 @@ void TimerPlotTick() {
   for (int p = 0; p < 3; ++p)
     for (int f : {kCalcPlots, kMisPlots})
       if (Enabled(f, p)) CallHook(ResultPlots.SetEnabled, f, p, false);
-  if (Pending.Ir) {
+  if (PendingIr) {
     SetUnwrapRangesFromData();
     ResetGroupDlyRanges();
   }
   for (int p = 0; p < 3; ++p) {
-    if (Pending.Ir) {
+    if (PendingIr) {
       RegisterViews(kMisPlots, p, 0, {0, 1, 2, 4, 3});
       RegisterViews(kCalcPlots, p, 0, {0, 1, 2, 4, 3});
     }
-    if (Pending.IrCut) RegisterViews(kCalcPlots, p, 1, {0, 1, 2, 4, 3});
-    if (Pending.IrCutWin) Register(kCalcPlots, p, 2, 0);
-    if (Pending.IrCutSmooth) RegisterViews(kCalcPlots, p, 3, {1, 2, 4, 3});
-    if (Pending.Target) Register(kCalcPlots, p, 4, 1);
-    if (Pending.PostEq) Register(kCalcPlots, p, 7, 1);
-    if (Pending.TargetPostEq) Register(kCalcPlots, p, 8, 1);
-    if (Pending.Aeq) {
+    if (PendingIrCut) RegisterViews(kCalcPlots, p, 1, {0, 1, 2, 4, 3});
+    if (PendingIrCutWin) Register(kCalcPlots, p, 2, 0);
+    if (PendingIrCutSmooth) RegisterViews(kCalcPlots, p, 3, {1, 2, 4, 3});
+    if (PendingTarget) Register(kCalcPlots, p, 4, 1);
+    if (PendingPostEq) Register(kCalcPlots, p, 7, 1);
+    if (PendingTargetPostEq) Register(kCalcPlots, p, 8, 1);
+    if (PendingAeq) {
       for (int t : {3, 4}) Register(kCalcPlots, p, t, 0);
       for (int t : {5, 6, 9}) Register(kCalcPlots, p, t, 1);
       for (int v : {2, 4, 3})
         for (int t : {4, 5, 6}) Register(kCalcPlots, p, t, v);
-      if (Pending.IirGrid) FillIirResultGrid();
+      if (PendingIirGrid) FillIirResultGrid();
     }
   }
-  Pending = {};
+  ClearPendingFlags();
   params::IrCutWinDragged = false;
   for (int p = 0; p < 3; ++p)
     for (int f : {kCalcPlots, kMisPlots})

@@ -5,7 +5,7 @@
 namespace {
 
 using lab::measure::DataAvailable;
-using lab::measure::Pending;
+using namespace lab::measure;
 
 constexpr double kPi = 3.14159265358979;
 
@@ -46,7 +46,7 @@ TEST_F(IntakeTest, IrResultFillsItsGroupResetsTimeAndMagnitudeRangesAndRestartsU
     for (const lab::PlotRange& x : *rs) EXPECT_TRUE(x.XMin == 10 && x.XMax == 22000 && x.YMin == -15 && x.YMax == 15);
   for (const char* plot : {"calc0", "calc1", "calc2", "mis0", "mis1", "mis2"})
     EXPECT_EQ(Only(QString::fromLatin1(plot) + " undo").size(), 2) << plot;
-  EXPECT_TRUE(Pending.Ir);
+  EXPECT_TRUE(PendingIr);
   EXPECT_TRUE(lab::measure::TimerPlotArmed());
 }
 
@@ -61,7 +61,7 @@ TEST_F(IntakeTest, NothingReadyChangesNoArrayAndStillArmsTheRefresh) {
   EXPECT_EQ(lab::IrMagn, lab::ResultArray{1});
   EXPECT_EQ(lab::AeqMagn, lab::ResultArray{2});
   EXPECT_EQ(lab::params::IrRefSample, 0);
-  EXPECT_FALSE(Pending.Ir || Pending.Aeq || Pending.IrCut);
+  EXPECT_FALSE(PendingIr || PendingAeq || PendingIrCut);
   EXPECT_TRUE(Log.isEmpty());
   EXPECT_TRUE(lab::measure::TimerPlotArmed());
 }
@@ -74,7 +74,7 @@ TEST_F(IntakeTest, CorrectionKindDecidesWhichCorrectionArraysAreRead) {
   for (const Case c : {Case{0, true, false}, Case{1, false, true}, Case{2, true, true}, Case{3, false, false}}) {
     AeqFirTaps = {0.5};
     AeqIirFreq = {100};
-    Pending = {};
+    lab::measure::ClearPendingFlags();
     AeqSettings.CorrectionKind = c.kind;
     audio::AeqResults r;
     r.CorrectionReady = true;
@@ -85,8 +85,8 @@ TEST_F(IntakeTest, CorrectionKindDecidesWhichCorrectionArraysAreRead) {
     DataAvailable(r);
     EXPECT_EQ(AeqFirTaps.size(), c.taps ? 3u : 1u) << c.kind;
     EXPECT_EQ(AeqIirFreq.size(), c.iir ? 2u : 1u) << c.kind;
-    EXPECT_EQ(Pending.IirGrid, c.iir) << c.kind;
-    EXPECT_TRUE(Pending.Aeq);
+    EXPECT_EQ(PendingIirGrid, c.iir) << c.kind;
+    EXPECT_TRUE(PendingAeq);
   }
 }
 
@@ -157,12 +157,12 @@ TEST_F(IntakeTest, ManualWindowIsRebuiltFromTheCutUnlessTheUserDraggedIt) {
   lab::params::IrCutWinDragged = true;
   lab::IrCutWin = {0.5};
   DataAvailable(r);
-  EXPECT_FALSE(Pending.IrCutWin);
+  EXPECT_FALSE(PendingIrCutWin);
   EXPECT_EQ(lab::IrCutWin, lab::ResultArray{0.5});
 
   lab::params::IrCutWinDragged = false;
   DataAvailable(r);
-  EXPECT_TRUE(Pending.IrCutWin);
+  EXPECT_TRUE(PendingIrCutWin);
   EXPECT_EQ(lab::IrCutWinStart, -0.001);
   EXPECT_EQ(lab::IrCutWinStop, 0.002);
   ASSERT_EQ(lab::IrCutWin.size(), 48u + 96u + 2u);

@@ -5,7 +5,7 @@
 namespace {
 
 using lab::measure::GroupDlyLimits;
-using lab::measure::Pending;
+using namespace lab::measure;
 using lab::measure::TimerPlotTick;
 using lab::measure::UnwrapLimits;
 using lab::measure::YLimits;
@@ -30,8 +30,8 @@ TEST_F(RefreshTest, TickWithoutNewsRedrawsEveryPlotOnceAndLeavesAllEnabled) {
 }
 
 TEST_F(RefreshTest, TickRegistersEachPendingGroupOnItsViewsWhileDrawingIsOff) {
-  Pending.Ir = Pending.IrCut = Pending.IrCutWin = Pending.IrCutSmooth = true;
-  Pending.Target = Pending.PostEq = Pending.TargetPostEq = Pending.Aeq = true;
+  PendingIr = PendingIrCut = PendingIrCutWin = PendingIrCutSmooth = true;
+  PendingTarget = PendingPostEq = PendingTargetPostEq = PendingAeq = true;
   TimerPlotTick();
   EXPECT_EQ(Only("mis2 add"), (QStringList{"mis2 add 0/0", "mis2 add 0/1", "mis2 add 0/2", "mis2 add 0/4", "mis2 add 0/3"}));
   const QStringList calc = Only("calc2 add");
@@ -49,14 +49,14 @@ TEST_F(RefreshTest, TickRegistersEachPendingGroupOnItsViewsWhileDrawingIsOff) {
   const qsizetype firstAdd = Log.indexOf("mis0 add 0/0");
   EXPECT_LT(Log.indexOf("mis2 enabled 0"), firstAdd);
   EXPECT_GT(Log.indexOf("calc0 enabled 1"), Log.indexOf("calc2 add 6/3"));
-  EXPECT_FALSE(Pending.Ir || Pending.IrCut || Pending.Aeq || Pending.Target);
+  EXPECT_FALSE(PendingIr || PendingIrCut || PendingAeq || PendingTarget);
 }
 
 TEST_F(RefreshTest, NewIrSetsUnwrappedRangeFromDataAndGroupDelayToTenMs) {
   lab::UnwrapTraceMax[0] = 95;
   lab::UnwrapTraceMin[0] = -95;
   lab::GroupDlyTraceMax[0] = 50;
-  Pending.Ir = true;
+  PendingIr = true;
   TimerPlotTick();
   for (const lab::PlotRanges* r : {&lab::CalcPlotRangeUnwrap, &lab::MisPlotRangeUnwrap})
     for (const lab::PlotRange& x : *r)
@@ -139,11 +139,11 @@ TEST_F(RefreshTest, IirGridIsRefilledOncePerPlotWhenTheCorrectionBroughtBands) {
   AeqIirFreq = {1000};
   AeqIirGainCode = {30};
   AeqIirQCode = {10};
-  Pending.Aeq = Pending.IirGrid = true;
+  PendingAeq = PendingIirGrid = true;
   TimerPlotTick();
   EXPECT_EQ(Only("iir refresh").size(), 3);
   Log.clear();
-  Pending.Aeq = true;
+  PendingAeq = true;
   TimerPlotTick();
   EXPECT_TRUE(Only("iir").isEmpty());
 }

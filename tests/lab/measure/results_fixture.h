@@ -32,7 +32,7 @@ class ResultsFixture : public ParamsFixture {
   void SetUp() override {
     ParamsFixture::SetUp();
     lab::params::gAeq = &verifyEngine_;
-    lab::measure::Pending = {};
+    lab::measure::ClearPendingFlags();
     lab::measure::BusyFrame = 0;
     lab::measure::Busy = {};
     lab::params::CorrPanel = {};
@@ -68,7 +68,7 @@ class ResultsFixture : public ParamsFixture {
   void TearDown() override {
     // An armed refresh must not tick into the next test's hooks.
     lab::measure::CancelTimerPlot();
-    lab::measure::Pending = {};
+    lab::measure::ClearPendingFlags();
     lab::ResultPlots = {};
     lab::files::StoredPlots = {};
     lab::params::Bands = {};
