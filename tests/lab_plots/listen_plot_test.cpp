@@ -122,6 +122,21 @@ TEST_F(ListenPlot, SelectorBringsToTopTogglesAndFolds) {
 
 TEST_F(ListenPlot, SetUpWithoutFilesTicksOrderSaveAndRedraw) {
   EXPECT_EQ(plot->LabelX[0]->width(), 68);
+  // The hand-over names the trace at position 0 of each view, and never a missing row.
+  const std::int16_t first[5] = {2, 7, 4, 4, 4};
+  for (int v = 0; v < 5; ++v) {
+    SelTopTrace = 99;
+    plot->setUcPlotType(std::int16_t(v));
+    EXPECT_EQ(SelTopTrace, first[v]) << v;
+    EXPECT_EQ(plot->UCSelTraceListen1->SelTop, first[v]) << v;
+  }
+  EXPECT_EQ(ActivePlotIdx, 1);
+  plot->Model.TraceOrder[0] = {1, 1, 2};
+  plot->setUcPlotType(0);
+  EXPECT_EQ(SelTopTrace, 0);
+  EXPECT_EQ(plot->Model.TraceAtPosition(1), 0);  // the lowest of two
+  plot->Model.TraceOrder[0] = ListenDefaultOrder(0);
+  plot->setUcPlotType(1);
   EXPECT_EQ(SelectorTopToBottom(), (QStringList{"IR-CS Equalized+", "IR-CS+", "IR-C Equalized+", "IR-C+", "ZOV+",
                                                 "Target+", "PostEQ+", "Target + PostEQ+"}));
   // The page layout: no shown file gives the default ticks, not saved and not redrawn.

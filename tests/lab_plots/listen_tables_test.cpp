@@ -58,7 +58,7 @@ class ListenTables : public PlotFixture {
 
 }  // namespace
 
-TEST_F(ListenTables, DefaultsWithoutFilesAndTheHandOver) {
+TEST_F(ListenTables, DefaultsWithoutFiles) {
   EXPECT_EQ(TopToBottom(0), (QStringList{"IR-C Equalized", "IR-C", "ZOV"}));
   EXPECT_EQ(TopToBottom(1), (QStringList{"IR-CS Equalized", "IR-CS", "IR-C Equalized", "IR-C", "ZOV", "Target",
                                          "PostEQ", "Target + PostEQ"}));
@@ -71,23 +71,6 @@ TEST_F(ListenTables, DefaultsWithoutFilesAndTheHandOver) {
   EXPECT_EQ(TopToBottom(4, true), (QStringList{"IR-CS Equalized", "IR-CS"}));
   EXPECT_EQ(listen.TraceTable[1][5].ColorText, QString::number(TraceColorPostEq));
 
-  const std::int16_t first[5] = {2, 7, 4, 4, 4};
-  for (int v = 0; v < 5; ++v) {
-    listen.ucPlotType = std::int16_t(v);
-    SelTopTrace = 99;
-    HandListenTracesToSelector(listen);
-    EXPECT_EQ(SelTopTrace, first[v]) << v;
-    EXPECT_EQ(SelTraceRecords.size(), std::size_t(listen.TraceUpper[std::size_t(v)] + 1));
-  }
-  EXPECT_EQ(ActivePlotIdx, 1);
-  // No trace at 0 never leaves a top beyond the rows.
-  listen.ucPlotType = 0;
-  listen.TraceOrder[0] = {1, 1, 2};
-  SelTopTrace = 7;
-  HandListenTracesToSelector(listen);
-  EXPECT_EQ(SelTopTrace, 0);
-  EXPECT_EQ(listen.TraceAtPosition(1), 0);  // the lowest of two
-  EXPECT_EQ(listen.TraceAtPosition(0), 0);  // none holds it
 }
 
 TEST_F(ListenTables, FilesHoldTheLayoutViewByView) {

@@ -1,7 +1,6 @@
 #include "lab/plots/listen_tables.h"
 
-#include <limits>
-
+#include "lab/plots/listen_page.h"
 #include "lab/plots/verify_ranges.h"
 #include "lab/results/listen_arrays.h"
 #include "lab/shell/state.h"
@@ -65,14 +64,6 @@ void ResetListenTraces(PlotModel& m) {
   SetListenDefaultShown(m);
 }
 
-void HandListenTracesToSelector(const PlotModel& m) {
-  m.LoadTraceSelectorTables();
-  bool atZero = false;
-  for (std::int16_t p : SelTraceOrder) atZero = atZero || p == 0;
-  // A stale top beyond this view's rows would name a row the selector does not have.
-  if (!atZero && (SelTopTrace < 0 || SelTopTrace >= std::int16_t(SelTraceOrder.size()))) SelTopTrace = 0;
-}
-
 std::vector<bool> CurrentViewShown(const PlotModel& m) {
   std::vector<bool> flags;
   if (m.ucPlotType < 0 || m.ucPlotType > 4) return flags;
@@ -115,7 +106,7 @@ bool ListenZoomAll(PlotModel& m, int view) {
 
 const PlotVariant& ListenPlotVariant() {
   static const PlotVariant v = [] {
-    PlotVariant l;
+    PlotVariant l = ListenPageVariant();
     l.Time = &ListenPlotRangeTime;
     l.Magn = &ListenPlotRangeMagn;
     l.Unwrap = &ListenPlotRangeUnwrap;
@@ -126,23 +117,11 @@ const PlotVariant& ListenPlotVariant() {
     l.DefaultOrder = ListenDefaultOrder;
     l.TraceUppers = kListenTraceUppers;
     l.MenuOwner = 2;
+    l.MenuChecksView = true;
     l.TimeFirst = &ListenTimeFirst;
     l.TimeLast = &ListenTimeLast;
     l.ZoomAll = ListenZoomAll;
-    // The LISTEN page's rules.
-    l.IrDbScale = 0.005;
-    l.IrDbFloor = -200;
-    l.TimeZoomOutMax = std::numeric_limits<double>::infinity();
-    l.LanguageWarning = false;
-    l.LabelXWidth = 68;
-    l.ToolbarLeft = 630;
-    l.Painting = TracePainting::TopWide;
-    l.HasSelector = true;
-    l.MenuChecksView = true;
-    l.TicksInsideRange = true;
-    // Limit boxes and the mouse as on the measurement plot.
-    l.RoundTypedTime = false;
-    l.AreaCaptionUnits = true;
+    // The magnitude press rounds as on the measurement plot.
     l.AreaPressRawMagn = false;
     return l;
   }();

@@ -1,7 +1,7 @@
 #pragma once
 // The listen plots' family on the plot core: their trace names, colours, default order and
-// shown flags, the stored curves each trace draws, the reset of every view, the hand-over
-// to the trace selector, and zoom all over the stored curves.
+// shown flags, the stored curves each trace draws, the reset of every view and zoom all
+// over the stored curves.
 
 #include <array>
 #include <cstdint>
@@ -31,9 +31,6 @@ TraceArrays ListenTraceData(int view, int trace, bool linear);
 void SetListenDefaultShown(PlotModel& m);
 // Names, colours, order and shown flags of every view back to the defaults.
 void ResetListenTraces(PlotModel& m);
-// The current view's rows and order into the selector exchange; the top trace is the one
-// at position 0 (0 when none is, so it always names a row).
-void HandListenTracesToSelector(const PlotModel& m);
 // The current view's shown flags, as the selector's ticks take them.
 std::vector<bool> CurrentViewShown(const PlotModel& m);
 // Zoom all of view 0, 1, 3 or 4 from the stored curves; false when nothing was set.

@@ -8,6 +8,7 @@
 #include "lab/plots/listen_tables.h"
 #include "lab/plots_windows/frm_aeq_settings.h"
 #include "lab/shell/hooks.h"
+#include "lab/shell/state.h"
 
 namespace lab::plots::windows {
 
@@ -16,13 +17,9 @@ using namespace plotui;
 int UCPlotListen::LayoutSaves = 0;
 
 UCPlotListen::UCPlotListen(QWidget* parent)
-    : LabPlotWidget(ListenPlotVariant(), parent), LoadedTraceOrder(Model.StoredTraceOrder) {
+    : ListenPagePlot(ListenPlotVariant(), parent), LoadedTraceOrder(Model.StoredTraceOrder) {
   UCSelTraceListen1 = new UCSelTraceListen(Pic);
-  UCSelTraceListen1->UpdateTraceList = [this](std::int16_t, std::int16_t tsel) {
-    UpdateTraceOrder(Model.ucPlotType, tsel);
-  };
-  UCSelTraceListen1->hide();
-  Selector = UCSelTraceListen1;
+  AttachSelector(UCSelTraceListen1, UCSelTraceListen1->HandOver(), &ActivePlotIdx);
   ImageSelAudio = new QLabel(this);
   ImageSelAudio->setGeometry(Px(5820), Px(30), Px(330), Px(330));
   ImageSelAudio->setToolTip(QStringLiteral("Y Shift"));
@@ -53,14 +50,8 @@ void UCPlotListen::RefreshColorCurve() {
   SelectView();
 }
 
-void UCPlotListen::FillSelector() {
-  HandListenTracesToSelector(Model);
-  UCSelTraceListen1->InizializeTraceSelector(Model.ucPlotIdx);
-}
-
-void UCPlotListen::UpdateTraceOrder(std::int16_t tplotType, std::int16_t) {
-  Model.UpdateTraceOrder(tplotType, SelTraceRecords, SelTraceOrder);
-  RedrawPlot();
+void UCPlotListen::UpdateTraceOrder(std::int16_t tplotType, std::int16_t nTraceSel) {
+  ListenPagePlot::UpdateTraceOrder(tplotType, nTraceSel);
   // Twelve small files: written after the picture is shown, once per burst of clicks.
   static bool pending = false;
   if (pending) return;

@@ -8,12 +8,12 @@
 #include <array>
 #include <cstdint>
 
-#include "lab/plots_windows/plot_widget.h"
+#include "lab/plots_windows/plot_listen_page.h"
 #include "lab/plots_windows/sel_trace_listen.h"
 
 namespace lab::plots::windows {
 
-class UCPlotListen : public LabPlotWidget {
+class UCPlotListen : public ListenPagePlot {
  public:
   explicit UCPlotListen(QWidget* parent = nullptr);
 
@@ -24,7 +24,7 @@ class UCPlotListen : public LabPlotWidget {
   void RefreshColorCurve();
   // The selector's flags and order back into view tplotType, a redraw, and the layouts
   // saved in the next event-loop turn (a burst of clicks saves once).
-  void UpdateTraceOrder(std::int16_t tplotType, std::int16_t nTraceSel);
+  void UpdateTraceOrder(std::int16_t tplotType, std::int16_t nTraceSel) override;
 
   // The layout files of plot index idx.
   bool SavePlotPosTraces(int idx);
@@ -49,7 +49,6 @@ class UCPlotListen : public LabPlotWidget {
 
  protected:
   void OnInitPlot() override { PlotCurveFlag = false; }
-  void FillSelector() override;
 };
 
 // Installs the listen plots into the lab window's control factory, the stored-plot calls

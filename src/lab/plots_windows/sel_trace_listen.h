@@ -11,8 +11,11 @@ namespace lab::plots::windows {
 
 class UCSelTraceListen : public UCSelTrace {
  public:
-  explicit UCSelTraceListen(QWidget* parent)
-      : UCSelTrace(parent, SelectorHandOver{&SelTraceRecords, &SelTraceOrder, &SelTopTrace, &TraceLongName, -1}) {}
+  explicit UCSelTraceListen(QWidget* parent) : UCSelTrace(parent, HandOver()) {}
+  // The listen plots' exchange: every row listed.
+  static SelectorHandOver HandOver() {
+    return SelectorHandOver{&SelTraceRecords, &SelTraceOrder, &SelTopTrace, &TraceLongName, -1};
+  }
   // Fills the rows from the hand-over of the plot `idPlot` and expands.
   void InizializeTraceSelector(std::int16_t idPlot) { UCSelTrace::InizializeTraceSelector(idPlot, 0); }
 };
