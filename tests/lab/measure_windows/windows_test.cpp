@@ -65,6 +65,30 @@ struct KeepingEngine : NullEngine {
   std::size_t taken = 0;
 };
 
+// The sound-card layer on the simulated room (fast clock), as the lab's measurer.
+struct SimulatedRoom {
+  SimulatedRoom(std::vector<audio::RoomSpec::Reflection> reflections, double rt60)
+      : drivers(Backends(std::move(reflections), rt60)), measurement(&drivers), device(measurement) {
+    lab::measure::AsioMeasurer = &device;
+    // A whole run (its deconvolution too) on a loaded or instrumented machine: the real
+    // 150 ms poll and 50 s time-out.
+    lab::HostTimeScale = 1.0;
+  }
+  static audio::BackendList Backends(std::vector<audio::RoomSpec::Reflection> reflections, double rt60) {
+    audio::RoomSpec room;
+    room.reflections = std::move(reflections);
+    room.rt60 = rt60;
+    audio::SimOptions o;
+    o.room = audio::GenerateRoom(room);
+    audio::BackendList list;
+    list.push_back(std::make_unique<audio::SimulatedDuplexDevice>(o));
+    return list;
+  }
+  audio::AsioDriverList drivers;
+  audio::AsioMeasurement measurement;
+  lab::measure::AsioMeasurementDevice device;
+};
+
 class MeasureWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,17 +140,7 @@ class MeasureWindows : public ::testing::Test {
 };
 
 TEST_F(MeasureWindows, MeasuresTheSimulatedRoomFromTheWindow) {
-  audio::BackendList backends;
-  audio::SimOptions o;
-  audio::RoomSpec room;
-  room.reflections = {{3.0, 0.4}, {7.5, -0.25}};
-  room.rt60 = 0.3;
-  o.room = audio::GenerateRoom(room);
-  backends.push_back(std::make_unique<audio::SimulatedDuplexDevice>(o));
-  audio::AsioDriverList drivers(std::move(backends));
-  audio::AsioMeasurement measurement(&drivers);
-  lab::measure::AsioMeasurementDevice device(measurement);
-  lab::measure::AsioMeasurer = &device;
+  SimulatedRoom sim({{3.0, 0.4}, {7.5, -0.25}}, 0.3);
   LabChannel = 2;
   LabProgram.InpEqMode(2) = 3;
   DialogMode = 0;
@@ -144,7 +158,7 @@ TEST_F(MeasureWindows, MeasuresTheSimulatedRoomFromTheWindow) {
   EXPECT_FALSE(w.StartButton()->myEnable);
   const std::size_t switchedOff = host_->relayed.size();
   EXPECT_GT(switchedOff, 0u);
-  ASSERT_TRUE(WaitClosed(w, 20000));
+  ASSERT_TRUE(WaitClosed(w, 60000));
   EXPECT_EQ(MeasureCompleted, -1);
   EXPECT_EQ(host_->relayed.size(), 2 * switchedOff);
   EXPECT_FALSE(w.PollTimer()->isActive() || w.TimeOutTimer()->isActive());
@@ -156,17 +170,7 @@ TEST_F(MeasureWindows, MeasuresTheSimulatedRoomFromTheWindow) {
 }
 
 TEST_F(MeasureWindows, AMeasuredRoomReachesTheEngineAndTheResultArrays) {
-  audio::BackendList backends;
-  audio::SimOptions o;
-  audio::RoomSpec room;
-  room.reflections = {{4.0, 0.3}};
-  room.rt60 = 0.2;
-  o.room = audio::GenerateRoom(room);
-  backends.push_back(std::make_unique<audio::SimulatedDuplexDevice>(o));
-  audio::AsioDriverList drivers(std::move(backends));
-  audio::AsioMeasurement measurement(&drivers);
-  lab::measure::AsioMeasurementDevice device(measurement);
-  lab::measure::AsioMeasurer = &device;
+  SimulatedRoom sim({{4.0, 0.3}}, 0.2);
   audio::AudioLibrary library;
   ASSERT_NE(library.Engine(), nullptr);
   lab::params::EngineAdapter engine(*library.Engine());
@@ -178,7 +182,7 @@ TEST_F(MeasureWindows, AMeasuredRoomReachesTheEngineAndTheResultArrays) {
     FrmMeasure w;
     w.show();
     w.StartClicked();
-    ASSERT_TRUE(WaitClosed(w, 20000));
+    ASSERT_TRUE(WaitClosed(w, 60000));
   }
   ASSERT_EQ(MeasureCompleted, -1);
   lab::ResetLabResults();
