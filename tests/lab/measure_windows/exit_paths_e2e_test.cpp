@@ -269,7 +269,7 @@ TEST_F(MeasureExitPaths, AnUnansweredSwitchOffStopsBeforeTheSweep) {
     bool restored;
     int boxes;  // Dravik tells of the lost device as well
   } cases[] = {{emulator::Fault::Garbage, true, 1}, {emulator::Fault::Silent, false, 2}};
-  TransportTimeScale = 0.05;
+  TransportTimeScale = 0.1;
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.fault));
     HandOver(4);
