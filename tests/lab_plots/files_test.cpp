@@ -11,16 +11,8 @@ using namespace lab::plots;
 
 namespace {
 
-QByteArray Read(const QString& p) {
-  QFile f(p);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void Write(const QString& p, const QByteArray& b) {
-  QDir().mkpath(QFileInfo(p).absolutePath());
-  QFile f(p);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(b);
-}
+using plotfiles::Read;
+using plotfiles::Write;
 
 }  // namespace
 

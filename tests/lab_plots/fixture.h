@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "lab/plots/plot_model.h"
@@ -92,3 +95,16 @@ inline void CheckAxisCases(lab::plots::PlotModel& m, const std::vector<AxisCase>
   }
 }
 
+// Whole files of the layout and colour tests.
+namespace plotfiles {
+inline QByteArray Read(const QString& p) {
+  QFile f(p);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+inline void Write(const QString& p, const QByteArray& b) {
+  QDir().mkpath(QFileInfo(p).absolutePath());
+  QFile f(p);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(b);
+}
+}  // namespace plotfiles

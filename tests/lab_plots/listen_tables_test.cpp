@@ -15,16 +15,8 @@ using namespace lab::plots;
 
 namespace {
 
-QByteArray Read(const QString& p) {
-  QFile f(p);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void Write(const QString& p, const QByteArray& b) {
-  QDir().mkpath(QFileInfo(p).absolutePath());
-  QFile f(p);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(b);
-}
+using plotfiles::Read;
+using plotfiles::Write;
 QByteArray Values(std::initializer_list<std::int16_t> v) {
   QByteArray b;
   for (std::int16_t x : v) b.append(char(x & 0xFF)).append(char((x >> 8) & 0xFF));
