@@ -198,4 +198,13 @@ TEST_F(ListenTables, ZoomAllFitsTheStoredCurvesOfThisPlotOnly) {
   ListenPlotRangeTime[1].XMax = 1e308;
   EXPECT_FALSE(listen.StepZoom(false));
   EXPECT_EQ(ListenPlotRangeTime[1].XMax, 1e308);
+  // Back to the default: the stored curves' times, and the file's unwrap range.
+  ASSERT_TRUE(listen.ToOriginal());
+  EXPECT_EQ(ListenPlotRangeTime[1].XMin, -0.5);
+  EXPECT_EQ(ListenPlotRangeTime[1].XMax, 7.5);
+  ListenPlotRangeUnwrap[1] = {0, 0, -720, 360, -100, 100, 0};
+  listen.ucPlotType = 3;
+  ASSERT_TRUE(listen.ToOriginal());
+  EXPECT_EQ(ListenPlotRangeUnwrap[1].YMin, -720);
+  EXPECT_EQ(ListenPlotRangeUnwrap[1].YMax, 360);
 }
