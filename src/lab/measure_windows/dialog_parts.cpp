@@ -7,6 +7,7 @@
 
 #include "lab/measure/asio_calls.h"
 
+#include "lab/shell_windows/click_label.h"
 #include "lab/shell_windows/lab_pictures.h"
 #include "ui/common/display.h"
 #include "ui/controls/flat_paint.h"
@@ -60,6 +61,22 @@ QProgressBar* MakeProgress(QWidget* parent, int leftTw, int topTw, int widthTw, 
 }
 
 void ShowTick(QLabel* image, bool ticked) { image->setPixmap(lab::windows::CheckPicture(ticked, image->width())); }
+
+OptionRow MakeOptionRow(QWidget* parent, int leftTw, int topTw, int rightTw, int heightTw, int imageLeftTw,
+                        int imageTopTw, double pointSize, bool bold, std::function<void()> clicked) {
+  auto* l = new lab::windows::ClickLabel(parent);
+  l->setFont(ui::controls::CaptionFont(pointSize, bold));
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::WindowText, ui::ColorFromBgr(0xC0C0C0));
+  l->setPalette(pal);
+  l->setGeometry(TwPxInt(leftTw), TwPxInt(topTw), TwPxInt(rightTw - leftTw), TwPxInt(heightTw));
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* img = new lab::windows::ClickLabel(parent);
+  img->setGeometry(TwPxInt(imageLeftTw), TwPxInt(imageTopTw), TwPxInt(195), TwPxInt(195));
+  QObject::connect(l, &lab::windows::ClickLabel::clicked, l, clicked);
+  QObject::connect(img, &lab::windows::ClickLabel::clicked, img, clicked);
+  return {l, img};
+}
 
 void SyncOption(QLabel* label, QLabel* image, const QString& text, bool shown, bool ticked) {
   SetCaption(label, text);

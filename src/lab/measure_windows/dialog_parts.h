@@ -4,12 +4,19 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+#include "lab/measure/asio_calls.h"
 
 class QDialog;
 class QLabel;
 class QProgressBar;
 class QTimer;
 class QWidget;
+
+namespace lab::windows {
+class ClickLabel;
+}
 
 namespace lab::measure::windows {
 
@@ -21,11 +28,89 @@ QLabel* MakeLabel(QWidget* parent, int leftTw, int topTw, int widthTw, int heigh
 QProgressBar* MakeProgress(QWidget* parent, int leftTw, int topTw, int widthTw, int heightTw);
 // The option's tick picture (ImgCheck 1 ticked, 0 empty).
 void ShowTick(QLabel* image, bool ticked);
+// An option row: a caption right-aligned within left..right (twips) and its tick picture
+// at imageLeft,imageTop; a click on either calls `clicked`.
+struct OptionRow {
+  lab::windows::ClickLabel* label;
+  lab::windows::ClickLabel* image;
+};
+OptionRow MakeOptionRow(QWidget* parent, int leftTw, int topTw, int rightTw, int heightTw, int imageLeftTw,
+                        int imageTopTw, double pointSize, bool bold, std::function<void()> clicked);
 // An option row: its caption, whether it shows, its tick.
 void SyncOption(QLabel* label, QLabel* image, const QString& text, bool shown, bool ticked);
 // Starts or stops the poll and the time-out as asked; a running time-out keeps counting.
 void SyncTimers(QTimer* poll, QTimer* timeout, bool polling, bool timing);
 // A caption set only when it differs; a label made without a size is fitted to it.
 void SetCaption(QLabel* l, const QString& text);
+
+}  // namespace lab::measure::windows
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QTimer>
+
+namespace lab::measure {
+class MeasureDevice;
+}
+
+namespace lab::measure::windows {
+
+// What both dialogs do with their logic: each event goes to it, then the window shows
+// its face again; the close box and Escape end a run under way first.
+template <class L>
+class RunWindow : public QDialog {
+ public:
+  RunWindow(QWidget* parent, MeasureDevice* device) : QDialog(parent), logic_(device) {
+    poll_ = new QTimer(this);
+    poll_->setInterval(ScaledDialogMs(kPollMs));
+    QObject::connect(poll_, &QTimer::timeout, this, [this] { PollTick(); });
+    timeout_ = new QTimer(this);
+    timeout_->setSingleShot(true);
+    QObject::connect(timeout_, &QTimer::timeout, this, [this] { TimeOutTick(); });
+  }
+
+  L& Logic() { return logic_; }
+  QTimer* PollTimer() const { return poll_; }
+  QTimer* TimeOutTimer() const { return timeout_; }
+
+  void OptionClicked(int i) {
+    logic_.ToggleOption(i);
+    Sync();
+  }
+  void PollTick() {
+    logic_.Tick();
+    Sync();
+  }
+  void TimeOutTick() {
+    logic_.TimeOut();
+    Sync();
+  }
+  void reject() override {
+    logic_.CloseRequested();
+    Sync();
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    // Always allowed; a run under way is stopped and restored first.
+    logic_.CloseRequested();
+    Sync();
+    e->accept();
+  }
+  virtual void Sync() = 0;
+  // The timers as the face asks, and the window's end once the logic closed it.
+  void SyncRun(bool polling, bool timing, bool closed) {
+    SyncTimers(poll_, timeout_, polling, timing);
+    if (closed && !finishing_) {
+      finishing_ = true;
+      QDialog::done(QDialog::Rejected);
+    }
+  }
+
+  L logic_;
+  QTimer* poll_;
+  QTimer* timeout_;
+  bool finishing_ = false;
+};
 
 }  // namespace lab::measure::windows

@@ -1,10 +1,8 @@
 #include "lab/measure_windows/frm_measure.h"
 
-#include <QCloseEvent>
 #include <algorithm>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 
 #include "lab/measure/asio_calls.h"
 #include "lab/measure_windows/dialog_parts.h"
@@ -15,7 +13,6 @@
 using lab::measure::windows::MakeLabel;
 using lab::measure::windows::SetCaption;
 using lab::measure::windows::SyncOption;
-using lab::windows::ClickLabel;
 using ui::controls::TwPxInt;
 
 namespace {
@@ -25,7 +22,7 @@ FrmMeasure* Open = nullptr;
 
 }  // namespace
 
-FrmMeasure::FrmMeasure(QWidget* parent, lab::measure::MeasureDevice* device) : QDialog(parent), logic_(device) {
+FrmMeasure::FrmMeasure(QWidget* parent, lab::measure::MeasureDevice* device) : RunWindow(parent, device) {
   lab::measure::windows::SetUpDialogFrame(*this, 5670, 2760, kBack);
 
   info_ = MakeLabel(this, 60, 180, 5220, 540, 9.75, true, 0xC0C0C0);
@@ -34,20 +31,11 @@ FrmMeasure::FrmMeasure(QWidget* parent, lab::measure::MeasureDevice* device) : Q
   const int rowTop[3] = {900, 1260, 1620};
   const char* designTexts[3] = {"DYNAMIC PROCESSES", "IIR FILTERS", "FIR FILTERS"};
   for (int i = 0; i < 3; ++i) {
-    auto* l = new ClickLabel(QString::fromLatin1(designTexts[i]), this);
-    l->setFont(ui::controls::CaptionFont(8.25, true));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
-    l->setPalette(pal);
-    // Right-aligned up to the tick picture.
-    l->setGeometry(TwPxInt(labelLeft[i]), TwPxInt(rowTop[i]), TwPxInt(5250 - 60 - labelLeft[i]), TwPxInt(240));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    optionLabel_[std::size_t(i)] = l;
-    auto* img = new ClickLabel(this);
-    img->setGeometry(TwPxInt(5250), TwPxInt(rowTop[i]), TwPxInt(195), TwPxInt(195));
-    optionImage_[std::size_t(i)] = img;
-    connect(l, &ClickLabel::clicked, this, [this, i] { OptionClicked(i); });
-    connect(img, &ClickLabel::clicked, this, [this, i] { OptionClicked(i); });
+    const auto row = lab::measure::windows::MakeOptionRow(this, labelLeft[i], rowTop[i], 5250 - 60, 240, 5250,
+                                                          rowTop[i], 8.25, true, [this, i] { OptionClicked(i); });
+    row.label->setText(QString::fromLatin1(designTexts[i]));
+    optionLabel_[std::size_t(i)] = row.label;
+    optionImage_[std::size_t(i)] = row.image;
   }
   peak_ = MakeLabel(this, 150, 1650, 0, 0, 12, false, 0x0080FF);
   peak_->setText(QStringLiteral("Peak Level = -99 dB"));
@@ -60,13 +48,6 @@ FrmMeasure::FrmMeasure(QWidget* parent, lab::measure::MeasureDevice* device) : Q
   start_ = new UCButton(this);
   start_->setGeometry(TwPxInt(3990), TwPxInt(2280), TwPxInt(1455), TwPxInt(315));
   connect(start_, &UCButton::Click, this, [this] { StartClicked(); });
-
-  poll_ = new QTimer(this);
-  poll_->setInterval(lab::measure::ScaledDialogMs(lab::measure::kPollMs));
-  connect(poll_, &QTimer::timeout, this, [this] { PollTick(); });
-  timeout_ = new QTimer(this);
-  timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this, [this] { TimeOutTick(); });
 
   Open = this;
   logic_.Load();
@@ -89,34 +70,6 @@ void FrmMeasure::StartClicked() {
   Sync();
 }
 
-void FrmMeasure::OptionClicked(int i) {
-  logic_.ToggleOption(i);
-  Sync();
-}
-
-void FrmMeasure::PollTick() {
-  logic_.Tick();
-  Sync();
-}
-
-void FrmMeasure::TimeOutTick() {
-  logic_.TimeOut();
-  Sync();
-}
-
-void FrmMeasure::reject() {
-  // Escape counts as the close box.
-  logic_.CloseRequested();
-  Sync();
-}
-
-void FrmMeasure::closeEvent(QCloseEvent* e) {
-  // Always allowed; a run under way is stopped and restored first.
-  logic_.CloseRequested();
-  Sync();
-  e->accept();
-}
-
 void FrmMeasure::Sync() {
   const auto& f = logic_.face;
   setWindowTitle(f.caption);
@@ -130,9 +83,5 @@ void FrmMeasure::Sync() {
   progress_->setValue(std::clamp(f.progress, 0, 100));
   start_->eStatus(std::int16_t(f.startStatus), f.startCaption);
   start_->eEnabled(f.startEnabled);
-  lab::measure::windows::SyncTimers(poll_, timeout_, f.polling, f.timing);
-  if (f.closed && !finishing_) {
-    finishing_ = true;
-    QDialog::done(QDialog::Rejected);
-  }
+  SyncRun(f.polling, f.timing, f.closed);
 }

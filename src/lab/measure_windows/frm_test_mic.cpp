@@ -1,12 +1,10 @@
 #include "lab/measure_windows/frm_test_mic.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +18,6 @@
 using lab::measure::windows::MakeLabel;
 using lab::measure::windows::SetCaption;
 using lab::measure::windows::SyncOption;
-using lab::windows::ClickLabel;
 using ui::controls::TwPxInt;
 
 namespace {
@@ -89,7 +86,7 @@ QPixmap MeterBar(int w, int h) {
 
 }  // namespace
 
-FrmTestMic::FrmTestMic(QWidget* parent, lab::measure::MeasureDevice* device) : QDialog(parent), logic_(device) {
+FrmTestMic::FrmTestMic(QWidget* parent, lab::measure::MeasureDevice* device) : RunWindow(parent, device) {
   lab::measure::windows::SetUpDialogFrame(*this, 13380, 6015, kBack);
   setWindowTitle(QStringLiteral("MIC TEST"));
 
@@ -107,19 +104,10 @@ FrmTestMic::FrmTestMic(QWidget* parent, lab::measure::MeasureDevice* device) : Q
   const int labelTop[3] = {2880, 3240, 3600};
   const int imageTop[3] = {2940, 3300, 3660};
   for (int i = 0; i < 3; ++i) {
-    auto* l = new ClickLabel(this);
-    l->setFont(ui::controls::CaptionFont(12, false));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
-    l->setPalette(pal);
-    l->setGeometry(TwPxInt(6750), TwPxInt(labelTop[i]), TwPxInt(12990 - 90 - 6750), TwPxInt(330));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    optionLabel_[std::size_t(i)] = l;
-    auto* img = new ClickLabel(this);
-    img->setGeometry(TwPxInt(12990), TwPxInt(imageTop[i]), TwPxInt(195), TwPxInt(195));
-    optionImage_[std::size_t(i)] = img;
-    connect(l, &ClickLabel::clicked, this, [this, i] { OptionClicked(i); });
-    connect(img, &ClickLabel::clicked, this, [this, i] { OptionClicked(i); });
+    const auto row = lab::measure::windows::MakeOptionRow(this, 6750, labelTop[i], 12990 - 90, 330, 12990,
+                                                          imageTop[i], 12, false, [this, i] { OptionClicked(i); });
+    optionLabel_[std::size_t(i)] = row.label;
+    optionImage_[std::size_t(i)] = row.image;
   }
 
   const int scaleLeft[7] = {6990, 8520, 10020, 11490, 12300, 12750, 13095};
@@ -154,13 +142,6 @@ FrmTestMic::FrmTestMic(QWidget* parent, lab::measure::MeasureDevice* device) : Q
     buttons_[std::size_t(i)] = b;
   }
 
-  poll_ = new QTimer(this);
-  poll_->setInterval(lab::measure::ScaledDialogMs(lab::measure::kPollMs));
-  connect(poll_, &QTimer::timeout, this, [this] { PollTick(); });
-  timeout_ = new QTimer(this);
-  timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this, [this] { TimeOutTick(); });
-
   Open = this;
   logic_.Load();
   const auto& f = logic_.face;
@@ -183,32 +164,6 @@ void FrmTestMic::ButtonClicked(int i) {
   else
     logic_.Start();
   Sync();
-}
-
-void FrmTestMic::OptionClicked(int i) {
-  logic_.ToggleOption(i);
-  Sync();
-}
-
-void FrmTestMic::PollTick() {
-  logic_.Tick();
-  Sync();
-}
-
-void FrmTestMic::TimeOutTick() {
-  logic_.TimeOut();
-  Sync();
-}
-
-void FrmTestMic::reject() {
-  logic_.CloseRequested();
-  Sync();
-}
-
-void FrmTestMic::closeEvent(QCloseEvent* e) {
-  logic_.CloseRequested();
-  Sync();
-  e->accept();
 }
 
 void FrmTestMic::Sync() {
@@ -238,9 +193,5 @@ void FrmTestMic::Sync() {
   buttons_[1]->eEnabled(f.buttonsEnabled);
   buttons_[0]->eStatus(0, f.closeCaption);
   buttons_[1]->eStatus(std::int16_t(f.startStatus), f.startCaption);
-  lab::measure::windows::SyncTimers(poll_, timeout_, f.polling, f.timing);
-  if (f.closed && !finishing_) {
-    finishing_ = true;
-    QDialog::done(QDialog::Rejected);
-  }
+  SyncRun(f.polling, f.timing, f.closed);
 }
