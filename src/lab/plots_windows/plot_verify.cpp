@@ -100,6 +100,8 @@ void InstallVerifyPlots() {
       if (previous) return previous(family, index, parent);
       return new lab::windows::PlotPlaceholder(family, index, parent);
     }
+    // Made before the window's load builds the name and colour tables: build them now.
+    if (VerifyTraceNames[0].isEmpty()) InitPlotTables();
     // The lab's start-up: index, the tables, InitPlot disabled, then the view of its place.
     auto* plot = new UCPlotVerify(parent);
     plot->setUcPlotIdx(std::int16_t(index));
