@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 
 #include "fixture.h"
 #include "lab/files/listen_read.h"
@@ -339,4 +340,27 @@ TEST_F(ListenPlot, ToolbarKeepsModesAndTipsThroughResetAndRecolour) {
   LanguageIndex = 0;
   plot->setUcPlotType(0);
   EXPECT_EQ(plot->ImageZoom->toolTip(), "X Zoom");
+}
+
+TEST_F(ListenPlot, RedrawCopesWithShortUnequalAndEmptyCurvesAndZeroSpans) {
+  RegisterAll();
+  plot->setUcPlotType(4);
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"unequal arrays", [] { ListenIrCutSmoothEqGroupDly.resize(3); }},
+      {"an empty axis", [] { ListenAeqFreqLog.clear(); }},
+      {"one point", [] { ListenIrCutFreqLog.resize(1); }},
+      {"a zero span", [] { ListenPlotRangeGroupDly[1].YMin = ListenPlotRangeGroupDly[1].YMax = 4; }},
+      {"a huge value", [] { ListenIrCutSmoothGroupDly.assign(ListenIrCutSmoothGroupDly.size(), 1e300); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    synthetic::FillListen(2000, 9600);
+    c.damage();
+    const int before = plot->Pic->Refreshes;
+    plot->RedrawPlot();
+    EXPECT_EQ(plot->Pic->Refreshes, before + 1);
+  }
 }
