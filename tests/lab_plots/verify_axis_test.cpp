@@ -118,3 +118,66 @@ TEST_F(VerifyModel, ReadoutWorkedExamples) {
   EXPECT_EQ(vm.DragStep(512, 10, nullptr), QStringLiteral("x0=-0.1s; x1=0s"));
   vm.MouseUp();
 }
+
+TEST_F(VerifyModel, StepZoomBoundsAndHistory) {
+  struct Case {
+    int view;
+    double lo, hi;
+    bool zoomIn;
+    int accepted;  // steps accepted before the first refusal
+  };
+  const Case cases[] = {
+      {0, -0.1, 0.1, true, 10},   // the last leaves 0.0001953125 s
+      {1, -15, 15, true, 8},      // down to a span of 0.1171875
+      {1, -400, 400, false, 0},   // 1600 > 1000
+      {1, -0.05, 0.05, true, 0},  // 0.05 < 0.1
+      {3, -180, 180, true, 1},
+      {4, -10, 10, true, 4},
+  };
+  for (const Case& c : cases) {
+    synthetic::VerifyStartRanges();
+    vm.ucPlotType = std::int16_t(c.view);
+    double& lo = c.view == 0 ? vm.TimeRange().XMin : c.view == 1 ? vm.MagnRange().YMin
+                 : c.view == 3 ? vm.UnwrapRange().YMin : vm.GroupDlyRange().YMin;
+    double& hi = c.view == 0 ? vm.TimeRange().XMax : c.view == 1 ? vm.MagnRange().YMax
+                 : c.view == 3 ? vm.UnwrapRange().YMax : vm.GroupDlyRange().YMax;
+    lo = c.lo;
+    hi = c.hi;
+    vm.ReInitUndo();
+    int n = 0;
+    while (n < 50 && vm.StepZoom(c.zoomIn)) ++n;
+    EXPECT_EQ(n, c.accepted) << "view " << c.view << " from " << c.lo;
+  }
+  // Two zoom-ins, undo, redo, and a redo too many; the boxes follow.
+  synthetic::VerifyStartRanges();
+  vm.ucPlotType = 1;
+  vm.ReInitUndo();
+  vm.StepZoom(true);
+  vm.StepZoom(true);
+  EXPECT_TRUE(vm.Undo());
+  EXPECT_EQ(vm.AxisLimitTexts(), std::make_pair(QStringLiteral("-7.5"), QStringLiteral("7.5")));
+  EXPECT_TRUE(vm.Redo());
+  EXPECT_EQ(vm.MagnRange().YMin, -3.75);
+  EXPECT_FALSE(vm.Redo());
+  // A push after an undo: the undo that follows returns to the range shown before it.
+  EXPECT_TRUE(vm.Undo());
+  vm.StepZoom(false);  // -15..15
+  EXPECT_TRUE(vm.Undo());
+  EXPECT_EQ(vm.MagnRange().YMin, -7.5);
+  // Time view: the shifted boxes, and single precision back from the history.
+  vm.ucPlotType = 0;
+  vm.ShiftTimeMs = 5;
+  EXPECT_EQ(vm.AxisLimitTexts(), std::make_pair(QStringLiteral("-105"), QStringLiteral("95")));
+  vm.ShiftTimeMs = 0;
+  vm.StepZoom(true);
+  EXPECT_EQ(vm.AxisLimitTexts(), std::make_pair(QStringLiteral("-50"), QStringLiteral("50")));
+  EXPECT_TRUE(vm.Undo());
+  EXPECT_EQ(vm.TimeRange().XMin, double(float(-0.1)));
+  EXPECT_EQ(vm.AxisLimitTexts().first, QStringLiteral("-100"));
+  // The phase view has no range: every range tool does nothing.
+  vm.ucPlotType = 2;
+  EXPECT_FALSE(vm.StepZoom(true));
+  EXPECT_FALSE(vm.Undo());
+  EXPECT_FALSE(vm.Adapt());
+  EXPECT_EQ(vm.AxisLimitTexts(), std::make_pair(QStringLiteral("-180"), QStringLiteral("180")));
+}
