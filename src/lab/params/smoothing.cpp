@@ -227,7 +227,7 @@ void LayoutSmoothPanel() {
     below({"GridSmoothPhase"}, {"Label3"}, 20);
     const float h = f->Get({"GridSmoothPhase"}, Prop::Top) + f->Get({"GridSmoothPhase"}, Prop::Height) + 100;
     const float open = (float(int(h / 240)) + 1) * 240;
-    SetupParamPanel(*f, 2, ParamPanels[2].State, true, PanelWidth, 240, open, 0, GetLangText(QStringLiteral("StrSMOOTHING")));
+    SetupParamPanel(*f, 2, ParamPanels[2].State, true, ParamPanelWidth, 240, open, 0, GetLangText(QStringLiteral("StrSMOOTHING")));
     LayoutParamPanels(*f);
   } catch (const std::out_of_range&) {
   }

@@ -81,7 +81,7 @@ void PageSetupSecondHalf() {
     for (std::int16_t i = 0; i < 3; ++i)
       if (StartPlot* p = family[std::size_t(i)]) p->SetPlotType(i);
   if (StartLayout.LoadnPlot) StartLayout.LoadnPlot(ViewState.PlotCountIndex);
-  PanelScrollActive = true;
+  ParamScrollShown = true;
   StartPanelRecords(*f, 2);
   LayoutSmoothPanel();
   LayoutTargetPanel();

@@ -253,7 +253,7 @@ void LayoutStack(std::initializer_list<std::pair<lab::Ctl, float>> chain, float&
       prev = &c;
     }
     height = f->Get(*prev, Prop::Top) + f->Get(*prev, Prop::Height) + 100;
-    SetupParamPanel(*f, panel, ParamPanels[std::size_t(panel)].State, true, PanelWidth, 240, height, 0, title);
+    SetupParamPanel(*f, panel, ParamPanels[std::size_t(panel)].State, true, ParamPanelWidth, 240, height, 0, title);
     LayoutParamPanels(*f);
   } catch (const std::out_of_range&) {
     // A form without these controls lays nothing out.

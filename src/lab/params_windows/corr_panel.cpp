@@ -158,7 +158,7 @@ void ShowCorrPanel() {
   // The panel opens to the last frame shown.
   const float height = top + 100;
   if (ParamPanels[4].OpenHeight != height) {
-    SetupParamPanel(f, 4, ParamPanels[4].State, true, PanelWidth, 240, height, 0, GetLangText(QStringLiteral("StrAEQ")));
+    SetupParamPanel(f, 4, ParamPanels[4].State, true, ParamPanelWidth, 240, height, 0, GetLangText(QStringLiteral("StrAEQ")));
     LayoutParamPanels(f);
   }
   g_showing = false;

@@ -17,7 +17,7 @@ const PanelColumn kColumns[3] = {
      &SelectedSectionMis},
     {2, "FrameParam", "ShapeParam", "LabelParamTiltle", "ImageWinOpen", "FrameParamFix",
      "FrameParamMobile", "UCvScroll1", "FrameVertical", "UCPictureVertical", "ShapeExternal",
-     ParamPanels.data(), 5, &PanelScrollActive, &SelectedSection},
+     ParamPanels.data(), 5, &ParamScrollShown, &OpenParamPanel},
     {3, "FrameParamListen", "ShapeParamListen", "LabelParamTiltleListen", "ImageWinOpenListen",
      "FrameParamFixListen", "FrameParamMobileListen", "UCvScrollListen", "FrameVerticalListen",
      "UCPictureVerticalListen", "ShapeExternalListen", ParamPanelsListen.data(), 1,
@@ -213,8 +213,8 @@ std::span<const StartPanel> StartPanelsOfPage(int page) {
 }
 
 void StartPanelWidths(LabForm& f) {
-  PanelWidth = f.Get({"FrameParamFix"}, Prop::Width);
-  for (const PanelColumn& col : kColumns) Put(f, {col.mobile}, Prop::Width, PanelWidth);
+  ParamPanelWidth = f.Get({"FrameParamFix"}, Prop::Width);
+  for (const PanelColumn& col : kColumns) Put(f, {col.mobile}, Prop::Width, ParamPanelWidth);
 }
 
 void StartSectionPictures(LabForm& f, int page) {
@@ -237,7 +237,7 @@ void StartPanelRecords(LabForm& f, int page) {
   // The ZOV page starts with every panel closed, the other two with every panel open.
   const std::int16_t state = page == 2 ? 0 : 1;
   for (std::size_t k = 0; k < panels.size(); ++k)
-    Setup(f, col, std::int16_t(k), state, true, PanelWidth, 240, panels[k].openHeight, 0, Text(panels[k].title));
+    Setup(f, col, std::int16_t(k), state, true, ParamPanelWidth, 240, panels[k].openHeight, 0, Text(panels[k].title));
   if (page == 2) LoadPictureVertical(f, 255);
   if (page == 3) CallHook(Hooks.LayoutSessionPanel);
 }
@@ -258,7 +258,7 @@ void SetupStartPanels(LabForm& f) {
     f.SetScrollValue({bar}, 0);
   }
   for (int page : {2, 1, 3}) StartSectionPictures(f, page);
-  PanelScrollActive = true;
+  ParamScrollShown = true;
   for (int page : {2, 1, 3}) {
     StartPanelRecords(f, page);
     FinishStartColumn(f, page);

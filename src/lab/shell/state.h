@@ -33,14 +33,15 @@ extern std::array<ParamPanelRecord, 6> ParamPanels;
 extern std::array<ParamPanelRecord, 3> ParamPanelsMis;
 extern std::array<ParamPanelRecord, 2> ParamPanelsListen;
 // True while the page's panel stack overflows its viewport and the scroll bar shows.
-extern bool PanelScrollActive;
+extern bool ParamScrollShown;
 extern bool PanelScrollActiveMis;
 extern bool PanelScrollActiveListen;
-extern std::int16_t SelectedSection;
+// The selected section picture of the ZOV, measure and LISTEN pages (255 none).
+extern std::int16_t OpenParamPanel;
 extern std::int16_t SelectedSectionMis;
 extern std::int16_t SelectedSectionListen;
 // The width of FrameParamFix at the panel start-up.
-extern float PanelWidth;
+extern float ParamPanelWidth;
 
 // 0 welcome, 1 IR and measurement, 2 ZOV computation, 3 LISTEN.
 extern std::int16_t WizardPage;

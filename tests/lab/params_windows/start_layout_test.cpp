@@ -102,7 +102,7 @@ TEST_F(StartLayoutTest, PlotsAreSetUpIndexByIndexThenGivenTheirViews) {
 
 TEST_F(StartLayoutTest, ColumnsStartWithTheirPicturesAndPanelRecords) {
   Open();
-  EXPECT_EQ(SelectedSection, 255);
+  EXPECT_EQ(OpenParamPanel, 255);
   const struct {
     int page;
     const char* picture;
@@ -148,8 +148,8 @@ TEST_F(StartLayoutTest, ColumnsStartWithTheirPicturesAndPanelRecords) {
   // The smoothing, target, ZOV and post-EQ panels open to what their editors stacked.
   EXPECT_EQ(ParamPanels[2].OpenHeight, float(int(ParamPanels[2].OpenHeight / 240)) * 240);
   for (std::size_t k : {2, 3, 4, 5}) EXPECT_NE(ParamPanels[k].OpenHeight, lab::StartPanelsOfPage(2)[k].openHeight) << k;
-  EXPECT_EQ(ParamPanels[0].Width, PanelWidth);
-  EXPECT_EQ(PanelWidth, G("FrameParamFix", -1, Prop::Width));
+  EXPECT_EQ(ParamPanels[0].Width, ParamPanelWidth);
+  EXPECT_EQ(ParamPanelWidth, G("FrameParamFix", -1, Prop::Width));
 }
 
 TEST_F(StartLayoutTest, FilterHandlesShowOnlyForRestoredLists) {

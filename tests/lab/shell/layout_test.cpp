@@ -138,7 +138,7 @@ TEST_F(LabLayout, ClosedPanelsStackAndFitWithoutScrollBar) {
   plotResize(f);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(G("FrameParam", i, Prop::Top), 270 * i);
   EXPECT_EQ(G("FrameParamMobile", -1, Prop::Height), 1620);
-  EXPECT_FALSE(PanelScrollActive);
+  EXPECT_FALSE(ParamScrollShown);
   EXPECT_FALSE(V("UCvScroll1", -1));
   EXPECT_FALSE(V("FrameVertical", -1));
   EXPECT_EQ(G("FramePages", 2, Prop::Width), Snap(3915));
@@ -151,7 +151,7 @@ TEST_F(LabLayout, OverflowShowsTheBarOnceAndNestsOneLayout) {
   for (auto& p : ParamPanels) p.State = 1;
   f.writes.clear();
   LayoutParamPanels(f);
-  EXPECT_TRUE(PanelScrollActive);
+  EXPECT_TRUE(ParamScrollShown);
   EXPECT_TRUE(V("UCvScroll1", -1));
   EXPECT_TRUE(V("FrameVertical", -1));
   EXPECT_EQ(PlotResizeRuns(), 1);
@@ -164,7 +164,7 @@ TEST_F(LabLayout, OverflowShowsTheBarOnceAndNestsOneLayout) {
   plotResize(f);
   EXPECT_EQ(PlotResizeRuns(), 1);
   // The first open panel in view is the selected section.
-  EXPECT_EQ(SelectedSection, 0);
+  EXPECT_EQ(OpenParamPanel, 0);
 }
 
 TEST_F(LabLayout, ScrollMaximumCountsWholeSteps) {
@@ -209,7 +209,7 @@ TEST_F(LabLayout, TogglesRevealsAndSectionPictures) {
 
   for (auto& p : ParamPanels) p.State = 1;
   LayoutParamPanels(f);
-  ASSERT_TRUE(PanelScrollActive);
+  ASSERT_TRUE(ParamScrollShown);
   const std::int32_t max = f.ScrollMax({"UCvScroll1"});
   const struct {
     std::int16_t panel;
@@ -223,7 +223,7 @@ TEST_F(LabLayout, TogglesRevealsAndSectionPictures) {
   }
   // A click on a section picture leaves that picture selected.
   lab::SectionPictureClicked(f, 2, 3);
-  EXPECT_EQ(SelectedSection, 3);
+  EXPECT_EQ(OpenParamPanel, 3);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(f.At({"UCPictureVertical", i}).selected, i == 3);
   // The measure page's pictures neither open nor scroll.
   ParamPanelsMis[1].State = 0;

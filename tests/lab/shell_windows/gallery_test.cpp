@@ -74,7 +74,7 @@ TEST(LabGallery, EveryPageInBothLanguages) {
       w.LoadnPlot(2);
       Save(w, QStringLiteral("listen_3plots_") + lang);
       // The session panel at the height its own layout will give it: the column scrolls.
-      SetupParamPanelListen(w, 1, 1, true, PanelWidth, 240, 7500, 0, ParamPanelsListen[1].Title);
+      SetupParamPanelListen(w, 1, 1, true, ParamPanelWidth, 240, 7500, 0, ParamPanelsListen[1].Title);
       LayoutParamPanelsListen(w);
       RevealListenPanel(w, 1);
       Save(w, QStringLiteral("listen_session_panel_") + lang);

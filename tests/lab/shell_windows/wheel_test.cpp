@@ -23,7 +23,7 @@ class LabWheel : public LabWindow {
     // The target, correction and post-EQ panels open: the column overflows.
     ParamPanels[3].State = ParamPanels[4].State = ParamPanels[5].State = 1;
     LayoutParamPanels(*w);
-    ASSERT_TRUE(PanelScrollActive);
+    ASSERT_TRUE(ParamScrollShown);
   }
   void Wheel(int dy, int dx = 0) {
     QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(dx, dy), Qt::NoButton, Qt::NoModifier,
