@@ -40,6 +40,14 @@ TEST_F(PlotFixture, LabWindowShowsThreeVerifyPlotsOfAVerifyRun) {
       ASSERT_TRUE(VerifyPlots[std::size_t(i)]);
       EXPECT_EQ(VerifyPlots[std::size_t(i)]->Model.ucPlotType, i);
       EXPECT_FALSE(VerifyPlots[std::size_t(i)]->Model.ucPlotEnabled);
+      // The lab's set-up once its texts are loaded, through the window's plot interface.
+      lab::windows::LabPlotControl* c = VerifyPlots[std::size_t(i)].data();
+      c->setUcPlotIdx(std::int16_t(i));
+      c->InitCurve(2, 5, 5, 5, 5);
+      c->InitPlot(std::int16_t(i), 0, false);
+      c->setUcPlotType(std::int16_t(i));
+      EXPECT_EQ(VerifyPlots[std::size_t(i)]->LabelPlotTypeFix->text(), PlotViewCaptions[i]);
+      EXPECT_FALSE(VerifyPlots[std::size_t(i)]->UCSelTraceVerify1->isVisible());
     }
     // A verify run: the arrays and ranges, then the curves with each plot off.
     synthetic::FillVerify(4001, 9600);
