@@ -313,6 +313,19 @@ TEST_F(MisWidget, OneRedrawWhenEnabledAndNoneForAnotherView) {
   EXPECT_EQ(plot->Selector, nullptr);
 }
 
+TEST_F(MisWidget, AHiddenPlotDrawsWhenShown) {
+  plot->hide();
+  const int before = plot->Pic->Refreshes;
+  plot->setUcPlotEnabled(true);
+  plot->AddCurve(0, 1, TraceColorIr);
+  EXPECT_EQ(plot->Pic->Refreshes, before);
+  plot->show();
+  EXPECT_EQ(plot->Pic->Refreshes, before + 1);
+  EXPECT_EQ(plot->LabelY[0]->text(), QStringLiteral("15"));
+  plot->RedrawPlot();
+  EXPECT_EQ(plot->Pic->Refreshes, before + 2);
+}
+
 TEST_F(MisWidget, ADisabledPlotGrownShowsItsBackColour) {
   plot->resize(1500, 500);
   QApplication::processEvents();

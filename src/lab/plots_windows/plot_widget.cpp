@@ -463,6 +463,10 @@ bool LabPlotWidget::eventFilter(QObject* o, QEvent* e) {
 
 void LabPlotWidget::resizeEvent(QResizeEvent*) { LayoutPlot(); }
 
+void LabPlotWidget::showEvent(QShowEvent*) {
+  if (redrawWhenShown_) RedrawPlot();
+}
+
 void LabPlotWidget::LayoutPlot() {
   const int W = std::max(width(), 822), H = std::max(height(), 154);
   const int ph = 2 * int((H - (LabelX[0]->height() + Pic->y() + 6)) * 0.5);
@@ -550,11 +554,19 @@ void LabPlotWidget::RedrawPlot() {
     return;
   }
   const int W = Pic->width(), H = Pic->height();
+  const GridModel g = Model.ComputeGrid(W, H);
+  ApplyGrid(g);
+  // A plot its page hid paints when it is shown again (the result refresh fills every
+  // family's plots, most of them off screen); its scale is kept current for the handles.
+  if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden)) {
+    redrawWhenShown_ = true;
+    OnRedrawn();
+    return;
+  }
+  redrawWhenShown_ = false;
   Pic->Surface.Resize(W, H);
   QImage& img = Pic->Surface.Kept();
   img.fill(Qt::black);
-  const GridModel g = Model.ComputeGrid(W, H);
-  ApplyGrid(g);
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);

@@ -149,9 +149,11 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   void LayoutPlot();
 
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  bool redrawWhenShown_ = false;
   void ApplyGrid(const GridModel& g);
   void PaintTraces(QImage& img);
   void ShowCaption(int view);
