@@ -258,12 +258,7 @@ void UCPlotCalcolate::OnRedrawn() {
 std::array<QPointer<UCPlotCalcolate>, 3> CalcPlots;
 
 void InstallCalcPlots() {
-  auto previous = lab::windows::ControlFactory.MakePlot;
-  lab::windows::ControlFactory.MakePlot = [previous](PlotFamily family, int index, QWidget* parent) -> QWidget* {
-    if (family != PlotFamily::Calc || index < 0 || index > 2) {
-      if (previous) return previous(family, index, parent);
-      return new lab::windows::PlotPlaceholder(family, index, parent);
-    }
+  InstallPlotMaker(PlotFamily::Calc, [](int index, QWidget* parent) -> LabPlotWidget* {
     if (CalcTraceNames[0].isEmpty()) InitPlotTables();
     // The parameter editor's set-up order: index, traces, view 3, InitPlot, then the view.
     auto* plot = new UCPlotCalcolate(parent);
@@ -274,7 +269,7 @@ void InstallCalcPlots() {
     plot->setUcPlotType(std::int16_t(index));
     CalcPlots[std::size_t(index)] = plot;
     return plot;
-  };
+  });
   auto prevInit = lab::Hooks.InitPlotTables;
   lab::Hooks.InitPlotTables = [prevInit] {
     InitPlotTables();

@@ -25,12 +25,7 @@ UCPlotMisure::UCPlotMisure(QWidget* parent)
 std::array<QPointer<UCPlotMisure>, 3> MisPlots;
 
 void InstallMisPlots() {
-  auto previous = lab::windows::ControlFactory.MakePlot;
-  lab::windows::ControlFactory.MakePlot = [previous](PlotFamily family, int index, QWidget* parent) -> QWidget* {
-    if (family != PlotFamily::Measure || index < 0 || index > 2) {
-      if (previous) return previous(family, index, parent);
-      return new lab::windows::PlotPlaceholder(family, index, parent);
-    }
+  InstallPlotMaker(PlotFamily::Measure, [](int index, QWidget* parent) -> LabPlotWidget* {
     // The lab window's set-up: index, one curve per view, InitPlot, then the view.
     auto* plot = new UCPlotMisure(parent);
     plot->setUcPlotIdx(std::int16_t(index));
@@ -39,7 +34,7 @@ void InstallMisPlots() {
     plot->setUcPlotType(std::int16_t(index));
     MisPlots[std::size_t(index)] = plot;
     return plot;
-  };
+  });
   InstallResultPlotFamily(kMisPlots, [](int i) -> LabPlotWidget* { return MisPlots[std::size_t(i)].data(); });
 }
 

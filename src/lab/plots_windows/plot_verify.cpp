@@ -94,12 +94,7 @@ void UCPlotVerify::RefreshColorCurve() {
 std::array<QPointer<UCPlotVerify>, 3> VerifyPlots;
 
 void InstallVerifyPlots() {
-  auto previous = lab::windows::ControlFactory.MakePlot;
-  lab::windows::ControlFactory.MakePlot = [previous](PlotFamily family, int index, QWidget* parent) -> QWidget* {
-    if (family != PlotFamily::Verify || index < 0 || index > 2) {
-      if (previous) return previous(family, index, parent);
-      return new lab::windows::PlotPlaceholder(family, index, parent);
-    }
+  InstallPlotMaker(PlotFamily::Verify, [](int index, QWidget* parent) -> LabPlotWidget* {
     // Made before the window's load builds the name and colour tables: build them now.
     if (VerifyTraceNames[0].isEmpty()) InitPlotTables();
     // The lab's start-up: index, the tables, InitPlot disabled, then the view of its place.
@@ -110,7 +105,7 @@ void InstallVerifyPlots() {
     plot->setUcPlotType(std::int16_t(index));
     VerifyPlots[std::size_t(index)] = plot;
     return plot;
-  };
+  });
 
   auto& hooks = lab::files::StoredPlots;
   auto at = [](int family, int plot) -> UCPlotVerify* {

@@ -657,7 +657,16 @@ void LabPlotWidget::PicMouseUp() {
   SetVisible(LabelShowAxis, false);
 }
 
-// ---- Result refresh -------------------------------------------------------------------
+// ---- Factory and result refresh ---------------------------------------------------------
+
+void InstallPlotMaker(PlotFamily family, std::function<LabPlotWidget*(int index, QWidget* parent)> make) {
+  auto previous = lab::windows::ControlFactory.MakePlot;
+  lab::windows::ControlFactory.MakePlot = [previous, family, make](PlotFamily f, int index, QWidget* parent) -> QWidget* {
+    if (f == family && index >= 0 && index <= 2) return make(index, parent);
+    if (previous) return previous(f, index, parent);
+    return new lab::windows::PlotPlaceholder(f, index, parent);
+  };
+}
 
 void InstallResultPlotFamily(int family, std::function<LabPlotWidget*(int plot)> plotAt) {
   auto at = [plotAt](int p) -> LabPlotWidget* { return p >= 0 && p <= 2 ? plotAt(p) : nullptr; };

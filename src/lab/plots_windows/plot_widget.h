@@ -164,6 +164,11 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
 // `plotAt` gives for an index 0..2 (null: nothing), chained before what was installed.
 void InstallResultPlotFamily(int family, std::function<LabPlotWidget*(int plot)> plotAt);
 
+// Has the lab window's control factory make `family`'s plots (index 0..2) with `make`,
+// chained before what was installed; other families and indices go on to it, or get the
+// placeholder.
+void InstallPlotMaker(PlotFamily family, std::function<LabPlotWidget*(int index, QWidget* parent)> make);
+
 namespace plotui {
 // Twips of the design to pixels.
 constexpr int Px(double twips) { return int(twips / 15.0 + 0.5); }
