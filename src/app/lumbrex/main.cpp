@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "lab/files/install.h"
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
   // After the panels: a ZOV loaded back for editing names the current IR through the page.
   lab::measure::windows::InstallMeasurePage(*window);
   lab::measure::windows::InstallMeasureWindows(window.get());
+  // The start-up IR is stored as Ir.tmp: only once the bridge took the lab, so that a
+  // refused start writes nothing.
+  std::function<void()> loadLastIr = std::move(lab::Hooks.LoadLastIr);
+  lab::Hooks.LoadLastIr = nullptr;
   WindowAsioBoxes boxes(*window);
   lab::AsioChoiceBoxes = &boxes;
   lab::ShowUploadWarning = [w = window.get()] { FrmWarning::ShowModal(w); };
@@ -151,6 +156,8 @@ int main(int argc, char** argv) {
     return Fail(QStringLiteral("the bridge did not accept the lab"));
   }
   timer.Mark("connected");
+  if (loadLastIr) loadLastIr();
+  lab::Hooks.LoadLastIr = std::move(loadLastIr);
   const int rc = app.exec();
   lab::AsioChoiceBoxes = nullptr;
   lab::AsioDrivers = nullptr;
