@@ -269,8 +269,11 @@ bool ExportIr() {
   if (IrFileFilterIndex == 0) IrFileFilterIndex = 1;
   const gui::FileFilter filter{QStringLiteral("ZOV IR (*.air)"), InstallFolder + QStringLiteral("/IR"), QString(),
                                IrFileFilterIndex};
-  const std::optional<QString> chosen = gui::Current().SaveFile(QString(), filter);
+  std::optional<QString> chosen = gui::Current().SaveFile(QString(), filter);
   if (!chosen) return false;
+  // The save dialog here does not add the filter's extension: a name typed without it
+  // would lose its last four letters and the file its kind.
+  if (!chosen->endsWith(QLatin1String(".air"), Qt::CaseInsensitive)) *chosen += QLatin1String(".air");
   const std::optional<IrArrays> ir = ReadIrTmp();
   const std::optional<QString> name = NameOf(*chosen);
   if (!ir || !name) {

@@ -259,6 +259,13 @@ TEST_F(CurrentIr, ExportWritesALabIrUnderTheChosenNameThatImportsBackUnchanged) 
   EXPECT_EQ(engine.handed[0].Phase, p);
   EXPECT_EQ(IrTmp().Name, "final");
 
+  // A name typed without the extension keeps all its letters and gets the file kind.
+  g.ExpectPath(dir.path() + "/final2");
+  ASSERT_TRUE(lab::measure::ExportIr());
+  EXPECT_EQ(CurrentIrName, "final2");
+  ASSERT_TRUE(lab::files::LoadIrFile(dir.path() + "/final2.air", written));
+  EXPECT_EQ(written.Name, "final2");
+
   // Cancel writes nothing and says nothing.
   g.ExpectPath(std::nullopt);
   EXPECT_FALSE(lab::measure::ExportIr());
