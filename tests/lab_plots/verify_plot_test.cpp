@@ -422,10 +422,12 @@ TEST_F(VerifyPlot, AreaZoomOnEveryRangeView) {
     const PlotRange before = c.view == 0 ? VerifyPlotRangeTime[0] : c.view == 1 ? VerifyPlotRangeMagn[0]
                              : c.view == 3 ? VerifyPlotRangeUnwrap[0] : VerifyPlotRangeGroupDly[0];
     const bool x = c.view == 0;
+    const int steps = plot->DragSteps;
     Press(x ? c.from : 100, x ? 100 : c.from);
     Move(x ? c.to : 100, x ? 100 : c.to, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return plot->LabelShowAxis->text().contains(QStringLiteral("1=")); }, 1000));
-    QTest::qWait(20);
+    // The release applies only the moves a drag step took (the press shows a read-out too).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plot->DragSteps > steps; }, 2000));
+    ASSERT_TRUE(plot->LabelShowAxis->text().contains(QStringLiteral("1=")));
     Release(x ? c.to : 100, x ? 100 : c.to);
     const PlotRange& r = c.view == 0 ? VerifyPlotRangeTime[0] : c.view == 1 ? VerifyPlotRangeMagn[0]
                          : c.view == 3 ? VerifyPlotRangeUnwrap[0] : VerifyPlotRangeGroupDly[0];
