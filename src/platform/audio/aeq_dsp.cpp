@@ -251,6 +251,8 @@ void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs) {
   }
 }
 
+void PrepareRealTransforms(int n) { PlansFor(n); }
+
 CVec ForwardReal(const double* x, int n) {
   const Plans p = PlansFor(n);
   FftBuffers b(n);

@@ -38,6 +38,9 @@ void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs);
 // 1/n, so InverseReal(ForwardReal(x)) is x.
 CVec ForwardReal(const double* x, int n);
 Vec InverseReal(const CVec& spectrum, int n);
+// Makes the transforms of size n ready. Plans are made once, under a lock that every
+// transform takes: a thread that then runs at idle priority must not be the one holding it.
+void PrepareRealTransforms(int n);
 
 // The smallest power of two >= n.
 int NextPow2(int n);

@@ -200,6 +200,8 @@ void AsioMeasurement::Work() {
   std::thread pre;
   if (!r.mic)
     pre = std::thread([&] {
+      // Planned at normal priority: the device thread may wait for the planner's lock.
+      PrepareRealTransforms(n);
       sched_param none{};
       pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
       inverse = InverseSpectrum(r.inverse, n);
