@@ -1,7 +1,8 @@
 #include "platform/audio/asio_measurement.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -193,8 +194,10 @@ void AsioMeasurement::Fail(const QString& why) {
 
 void AsioMeasurement::Work() {
   Run& r = *run_;
-  // The inverse sweep's transform is made while the sweep plays, on a thread of idle
-  // priority: a device thread without real-time priority must not wait for it.
+  // The inverse sweep's transform is made while the sweep plays, on a thread of the lowest
+  // priority: a device thread without real-time priority must not wait for it. Not the
+  // idle class: the run waits for this transform at its end, and an idle thread gets no
+  // time at all while the machine is busy.
   const int n = r.mic ? 0 : DeconvolutionLength(std::size_t(r.length), r.inverse.size());
   CVec inverse;
   std::thread pre;
@@ -202,8 +205,7 @@ void AsioMeasurement::Work() {
     pre = std::thread([&] {
       // Planned at normal priority: the device thread may wait for the planner's lock.
       PrepareRealTransforms(n);
-      sched_param none{};
-      pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+      setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
       inverse = InverseSpectrum(r.inverse, n);
     });
   std::int64_t lastFrames = -1;
