@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "as_lab.h"
 #include "blocks/blocks_fixture.h"
 #include "lab/shell/bridge_link.h"
 #include "lab/shell/handover.h"
@@ -71,22 +72,7 @@ class LabEndToEnd : public blocks_testing::BlocksFixture {
     ASSERT_TRUE(lab::ReadLabHandover()) << lab::LastHandoverError().toStdString();
   }
   // Runs `body` as the lab on its own thread, connected; the test's thread serves meanwhile.
-  void AsLab(const std::function<void()>& body) {
-    std::atomic<bool> done{false};
-    std::thread lab([&] {
-      lab::HostTimeScale = 0.1;
-      lab::UseLocalBridge();
-      connected = lab::ConnectToServer(LabBridgePort);
-      if (connected) body();
-      lab::ResetHostLinkState();
-      done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    lab.join();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
+  void AsLab(const std::function<void()>& body) { lab_e2e::RunAsLab(body, connected); }
   void SetMode(int channel, int mode) {
     const int at = channel < 4 ? prg::InpEqMode.ImageAt(channel, 0) : prg::OutXoverMode.ImageAt(channel - 4, 0);
     if (channel < 4)

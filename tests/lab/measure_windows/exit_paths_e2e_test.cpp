@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "../host_e2e/as_lab.h"
 #include "blocks/blocks_fixture.h"
 #include "lab/measure/measure_dialog.h"
 #include "lab/measure/measure_fakes.h"
@@ -104,22 +105,7 @@ class MeasureExitPaths : public blocks_testing::BlocksFixture {
     ASSERT_TRUE(lab::ReadLabHandover()) << lab::LastHandoverError().toStdString();
     ASSERT_EQ(measure_side::Channel(), channel);
   }
-  void AsLab(const std::function<void()>& body) {
-    std::atomic<bool> done{false};
-    std::thread lab([&] {
-      lab::HostTimeScale = 0.1;
-      lab::UseLocalBridge();
-      connected = lab::ConnectToServer(LabBridgePort);
-      if (connected) body();
-      lab::ResetHostLinkState();
-      done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    lab.join();
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
+  void AsLab(const std::function<void()>& body) { lab_e2e::RunAsLab(body, connected); }
 
   QTemporaryDir program_, work_;
   bool connected = false;
