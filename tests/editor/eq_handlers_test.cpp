@@ -53,7 +53,10 @@ TEST_F(EqHandlersTest, EqModeAsksResetsAndSendsOneModeCommandPerInput) {
   Answer1(Answer::Yes);
   EqModeSelectedItem(kBig, 2);
   ASSERT_EQ(Boxes(), 2u);
-  EXPECT_EQ(LastBoxTitle(), GetLangText("StrCHANGEEQMODE"));
+  // The question says what the change does.
+  EXPECT_EQ(LastBoxTitle(), QStringLiteral("CHANGE EQ MODE"));
+  EXPECT_EQ(testing_support::TestGui().Boxes().back().text,
+            QStringLiteral("Changing the EQ mode resets all EQ filters,\r\ndo you want to continue?"));
   EXPECT_EQ(P().InpEqMode(0), 2);
   EXPECT_EQ(P().InpEqMode(2), 2);
   EXPECT_EQ(P().InpPeqGain(0, 5), 30);
@@ -76,7 +79,7 @@ TEST_F(EqHandlersTest, FlatResetsOnlyItsSectionAndEachTypeTakesItsFlatGain) {
   EXPECT_EQ(P().InpPeqGain(1, 8), 178);
   Answer1(Answer::Yes);
   Click("UCBtnInpEqFlat", 0);
-  EXPECT_EQ(LastBoxTitle(), GetLangText("StrPEQFLAT"));
+  EXPECT_EQ(LastBoxTitle(), QStringLiteral("PEQ FLAT: all PEQ bands back to 0 dB"));
   EXPECT_EQ(P().InpPeqGain(1, 6), 50);
   EXPECT_EQ(P().InpPeqGain(1, 8), 30);
   EXPECT_EQ(P().InpPeqGain(1, 9), 158);
@@ -241,7 +244,7 @@ TEST_F(EqHandlersTest, TypedCrossoverFrequenciesAreLimitedByMode) {
   EXPECT_EQ(Of(CmdSetXover, 4), (std::vector<Bytes>{{0, 0, 0, 250}}));
   Answer1(Answer::Ok);
   emit C<UCShapeTextCtrl>("UCTextHpLpF", 0)->KeyPress(QStringLiteral("-"));
-  EXPECT_EQ(LastBoxTitle(), GetLangText("StrFREQUENCY"));
+  EXPECT_EQ(LastBoxTitle(), QStringLiteral("CROSSOVER FREQUENCY"));
   EXPECT_TRUE(Frames().empty());
   ExpectDeviceHoldsImage();
 }

@@ -96,7 +96,7 @@ class EdFrame : public QWidget {
 };
 
 // A clickable picture: a command icon (drawn glyph), an LED or a band handle (picture
-// numbers as the Parts use them). Reports press, release and click.
+// numbers as the picture window holds them). Reports press, release and click.
 class EdImage : public QWidget {
   Q_OBJECT
  public:

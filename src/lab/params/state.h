@@ -40,8 +40,8 @@ inline constexpr std::int16_t kSmoothMaxRow = 30;
 inline constexpr std::int16_t kCorrMaxRow = 9;
 inline constexpr std::int16_t kIirAeqMaxRow = 49;
 
-// The editor's engine set and the children the Parts name; each child is a reference
-// into the set, so a change call hands the engine a whole object.
+// The editor's engine set and its named children; each child is a reference into the
+// set, so a change call hands the engine a whole object.
 extern audio::AeqParamSet AeqSettings;
 extern audio::AeqParamIrWindow& IrWindowParams;
 extern audio::AeqParamFir& FirParams;

@@ -95,7 +95,7 @@ TEST_F(GainComputerTest, EveryModeFollowsTheTextbookCurve) {
   }
 }
 
-TEST_F(GainComputerTest, PartCasesOfTheSpecifiedExamples) {
+TEST_F(GainComputerTest, WorkedExamplesOfEachMode) {
   struct Case {
     BandCodes band;
     double level, gain, tolerance;

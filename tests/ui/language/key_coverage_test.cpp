@@ -1,6 +1,10 @@
-// Guard of the language files: every key that the code looks up by a literal must be in
-// both sections of the file its program reads, and the sections must pair key for key.
-// Keys under src/lab/ belong to Lumbrex's file, every other key to Dravik's.
+// Guard of the language files: every key that the code asks for must be in both sections
+// of the file its program reads, and the sections must pair key for key. Keys under
+// src/lab/ belong to Lumbrex's file, every other key to Dravik's.
+//
+// A key reaches GetLangText as a literal, through a helper or a variable, or from a table,
+// so the scan takes every string literal shaped like a key ("Str..." or "str..."), not only
+// the arguments of GetLangText. Keys the code builds from a pattern are expanded below.
 
 #include "ui/language/display_tables.h"
 #include "ui/language/language.h"
@@ -24,14 +28,35 @@ struct Use {
 };
 using KeyUses = QMap<QString, Use>;
 
-// GetLangText("Key"), also through QStringLiteral / u"".
-const QRegularExpression& LookupPattern() {
-  static const QRegularExpression re(
-      QStringLiteral(R"re(\bGetLangText\s*\(\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*)?u?"([^"\\]*)")re"));
+// A string literal shaped like a key, also as u"" or inside QStringLiteral and friends.
+const QRegularExpression& KeyLiteralPattern() {
+  static const QRegularExpression re(QStringLiteral(R"re((?<![A-Za-z0-9_])u?"([Ss]tr[A-Za-z0-9_%]*)")re"));
   return re;
 }
 
-// Keys used in the code below src/, split by program.
+// Literals of that shape that are not keys: the names of the file's two sections.
+const QSet<QString>& NotKeys() {
+  static const QSet<QString> s{QStringLiteral("StringEN"), QStringLiteral("StringCN")};
+  return s;
+}
+
+// Keys the code builds from a pattern with .arg(), with the characters it fills in.
+struct Pattern {
+  const char* key;
+  const char* fills;
+};
+constexpr Pattern kBuiltKeys[] = {
+    {"StrEqInpMode_%1", "01234567"},             // EQ modes: 0..3 small models, 4..7 the others
+    {"StrKEEP_%1", "0123"},                      // the recall options of the settings window
+    {"StrRESETCHANNELGROUPSETTINGS_%1", "ABCD"},  // one group reset a channel
+};
+
+void AddUse(KeyUses& uses, const QString& key, const QString& where) {
+  if (!uses.contains(key)) uses.insert(key, {where});
+}
+
+// Keys used in the code below src/, split by program. A pattern the table above does not
+// know is reported under its own text, so it fails as a missing key.
 void ScanSources(KeyUses& dravik, KeyUses& lab) {
   const QString root = testing_support::SourceDir() + QStringLiteral("/src");
   const QString labRoot = root + QStringLiteral("/lab/");
@@ -43,12 +68,19 @@ void ScanSources(KeyUses& dravik, KeyUses& lab) {
     if (!f.open(QIODevice::ReadOnly)) continue;
     const QString text = QString::fromUtf8(f.readAll());
     KeyUses& uses = path.startsWith(labRoot) ? lab : dravik;
-    for (auto m = LookupPattern().globalMatch(text); m.hasNext();) {
+    for (auto m = KeyLiteralPattern().globalMatch(text); m.hasNext();) {
       const auto match = m.next();
       const QString key = match.captured(1);
-      if (uses.contains(key)) continue;
+      if (NotKeys().contains(key)) continue;
       const int line = text.left(match.capturedStart()).count(u'\n') + 1;
-      uses.insert(key, {path.mid(root.size() - 3) + u':' + QString::number(line)});
+      const QString where = path.mid(root.size() - 3) + u':' + QString::number(line);
+      bool built = false;
+      for (const Pattern& p : kBuiltKeys)
+        if (key == QLatin1String(p.key)) {
+          for (const char* c = p.fills; *c; ++c) AddUse(uses, key.arg(QChar::fromLatin1(*c)), where);
+          built = true;
+        }
+      if (!built) AddUse(uses, key, where);
     }
   }
 }
@@ -101,14 +133,22 @@ void ExpectCovered(const char* fileName, const Sections& s, const KeyUses& uses)
 
 }  // namespace
 
-TEST(LanguageKeys, ScannerSeesTheLookupsOfThisLibrary) {
+TEST(LanguageKeys, ScannerSeesKeysHoweverTheyReachTheLookup) {
   KeyUses dravik, lab;
   ScanSources(dravik, lab);
-  // Plain, QStringLiteral and table-builder lookups are all found.
-  EXPECT_TRUE(dravik.contains(QStringLiteral("StrDEVICE")));
-  EXPECT_TRUE(dravik.contains(QStringLiteral("StrBell")));
-  EXPECT_TRUE(dravik.contains(QStringLiteral("StrEqInpMode_7")));
+  for (const char* key : {
+           "StrDEVICE",                   // a plain literal
+           "StrBell",                     // a table of keys
+           "StrAllEQfilterswillbereset",  // through a wrapper of the literal
+           "StrPEQFLAT",                  // through a helper's argument
+           "StrEqInpMode_7",              // built from a pattern
+       })
+    EXPECT_TRUE(dravik.contains(QLatin1String(key))) << key;
+  EXPECT_FALSE(dravik.contains(QStringLiteral("StrEqInpMode_%1")));
+  EXPECT_FALSE(dravik.contains(QStringLiteral("StringEN")));
   EXPECT_FALSE(dravik.contains(QString()));
+  EXPECT_TRUE(lab.contains(QStringLiteral("strMisWin_0")));
+  EXPECT_FALSE(dravik.contains(QStringLiteral("strMisWin_0")));
 }
 
 TEST(LanguageKeys, DravikFileHoldsEveryKeyTheCodeUses) {
