@@ -39,7 +39,7 @@ struct Device {
 
   Identity identity;
   std::vector<std::uint8_t> memory;      // kMemorySize bytes
-  std::array<std::uint8_t, 64> status{}; // reply bytes 4..67 of the status read
+  std::array<std::uint8_t, 64> status = IdleStatus();  // reply bytes 4..67 of the status read
   StatusScript statusScript;             // notices for N reads, moving levels
   std::array<std::uint8_t, 62> rta{};    // reply bytes 4..65 of the analyser read
   // Reply bytes 4..27 of the dynamic-EQ read; at rest no level and every band at 0 dB.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUdpSocket>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +117,30 @@ TEST_F(EmulatorTest, RepliesHaveTheCommandsLengthsAndData) {
   EXPECT_EQ(identify[12], 12);
   EXPECT_EQ(std::string(identify.begin() + 13, identify.begin() + 29), "KICK            ");
   EXPECT_EQ(Tcp(Frame13(27), 69)[67], 0x42);
+}
+
+// Status bytes 36..55 are gain reductions: code 120 is none, lower codes reduce.
+TEST_F(EmulatorTest, StatusAtRestShowsNoGainReductionAndMovingLevelsDipBelowIt) {
+  const Bytes idle = Tcp(Frame13(27), 69);
+  ASSERT_EQ(idle.size(), 69u);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(idle[std::size_t(4 + i)], i >= 36 && i <= 55 ? 120 : 0) << "byte " << i;
+
+  emu_.WithDevice(tcp_, [](emulator::Device& d) { d.statusScript.movingLevels = true; });
+  std::array<std::set<int>, 20> seen;
+  for (int read = 0; read < 80; ++read) {
+    const Bytes r = Tcp(Frame13(27), 69);
+    ASSERT_EQ(r.size(), 69u);
+    for (int i = 36; i <= 55; ++i) {
+      const int code = r[std::size_t(4 + i)];
+      EXPECT_TRUE(code >= 100 && code <= 120) << "byte " << i << " code " << code;  // at most 10 dB
+      seen[std::size_t(i - 36)].insert(code);
+    }
+  }
+  // Each compressor and limiter rests at no reduction and reduces from time to time.
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(seen[std::size_t(i)].count(120)) << "byte " << 36 + i;
+    EXPECT_GT(seen[std::size_t(i)].size(), 1u) << "byte " << 36 + i;
+  }
 }
 
 TEST_F(EmulatorTest, MemoryHoldsTheCurrentAreaAndThirtyTwoPrograms) {
