@@ -536,7 +536,9 @@ void PeqBypassClick(std::int16_t slot, int side, int band) {
 int HandleTopToCode(double top) {
   const double lo = PeqHandleTop, hi = PeqHandleBottom;
   top = std::clamp(top, lo, hi);
-  const int value = int(std::floor((top - lo) / (hi - lo) * 60.0)) + 1;  // 1..61
+  // The handle stands on a step's exact top, which the division may give back a hair
+  // below the step: without the margin a move by nothing would change the gain.
+  const int value = std::min(int(std::floor((top - lo) / (hi - lo) * 60.0 + 1e-6)) + 1, 61);  // 1..61
   return 61 - value;
 }
 
@@ -545,11 +547,28 @@ void SetPeqGainCode(std::int16_t slot, int side, int band, int code) {
   const int ch = Shown(slot);
   std::uint8_t& g = *BandOf(slot, ch, band).gain;
   g = std::uint8_t((g & 0x80) | std::clamp(code, 0, 60));
+  // The hidden slider carries the gain for the keys: value = Max - code.
+  const Ctl slider = side == 0 ? Ctl::Slider2 : Ctl::SliderOut2;
+  blocks::View().SetValue(slider, band, blocks::View().SliderMax(slider, band) - (g & 0x7F), QString());
   if (side == 0)
     blocks::ShowInpPeqGain(slot, S16(ch), S16(band));
   else
     blocks::ShowOutPeqGain(slot, S16(ch), S16(band));
   ApplyBand(slot, ch, band);
+}
+
+void PeqSliderFocus(std::int16_t slot, int side, int band, bool got) {
+  if (!BandShown(slot, side, band)) return;
+  std::int16_t& flag = side == 0 ? InpPeqSliderFocus[std::size_t(band)] : OutPeqSliderFocus[std::size_t(band)];
+  flag = got ? -1 : 0;
+  const Ctl handle = side == 0 ? Ctl::ImgEQGain : Ctl::ImgEQOutGain;
+  int picture = blocks::kHandleGainFocused;
+  if (!got) {
+    const int hasGain = blocks::PeqTypeHasGain(PeqType(slot, side, band));
+    if (hasGain < 0) return;  // a type outside the list keeps its picture
+    picture = hasGain == 1 ? blocks::kHandleGain : blocks::kHandleNoGain;
+  }
+  if (blocks::View().Picture(handle, band) != picture) blocks::View().SetPicture(handle, band, picture);
 }
 
 std::optional<int> TypedPeqGainCode(const QString& text) {

@@ -76,6 +76,9 @@ void PeqBypassClick(std::int16_t slot, int side, int band);
 int HandleTopToCode(double top);
 // Writes a gain code 0..60 under the kept bypass bit, shows and applies the band.
 void SetPeqGainCode(std::int16_t slot, int side, int band, int code);
+// The band's hidden gain slider got or lost the keyboard focus: the focus flag and the
+// handle's picture.
+void PeqSliderFocus(std::int16_t slot, int side, int band, bool got);
 std::optional<int> TypedPeqGainCode(const QString& text);
 std::optional<int> TypedPeqFrequency(const QString& text);
 std::int16_t PeqQTextToIndex(int type, const QString& text);

@@ -392,6 +392,83 @@ TEST_F(EqHandlersTest, HandleDragStepsAndEndsOnRelease) {
   ExpectDeviceHoldsImage();
 }
 
+// The handle on the open input EQ panel: where each gain puts it, what a still click and
+// the drag limit do, and the keyboard path through the band's slider.
+TEST_F(EqHandlersTest, GainHandleStepsLimitsAndKeys) {
+  Page(0);
+  P().InpEqMode(0) = 0;
+  P().InpPeqType(0, 2) = 0;
+  P().InpPeqGain(0, 2) = 0x80 | 30;  // bypassed at 0 dB: the bit must survive every edit
+  Sync();
+  Click("UCBtnOpenInpEQ", 0);
+  W().show();
+  W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+  auto* slider = C<QSlider>("Slider2", 2);
+  QWidget* handle = C<QWidget>("ImgEQGain", 2);
+  EXPECT_EQ(slider->minimum(), 1);
+  EXPECT_EQ(slider->maximum(), 61);
+  const auto top = [] { return W().GeometryOf(QStringLiteral("ImgEQGain"), 2, FrmEditDevice::Geo::Top); };
+  const struct {
+    int code;
+    double top;
+  } places[] = {{0, 1475}, {30, 1052.5}, {60, 630}};
+  for (const auto& c : places) {
+    SetPeqGainCode(kBig, 0, 2, c.code);
+    EXPECT_DOUBLE_EQ(top(), c.top) << c.code;
+    EXPECT_EQ(slider->value(), 61 - c.code) << c.code;
+  }
+  // Every step's place reads back as its own code.
+  for (int code = 0; code <= 60; ++code) {
+    SetPeqGainCode(kBig, 0, 2, code);
+    EXPECT_EQ(HandleTopToCode(top()), code);
+  }
+  SetPeqGainCode(kBig, 0, 2, 30);
+  Frames();
+
+  // A still click, also with a move to where the pointer already is, changes and sends
+  // nothing; the slider takes the focus.
+  QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+  QMouseEvent still(QEvent::MouseMove, QPointF(5, 5), handle->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                    Qt::LeftButton, {});
+  QApplication::sendEvent(handle, &still);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(P().InpPeqGain(0, 2), 0x80 | 30);
+  EXPECT_TRUE(Of(CmdSetPeqBand, 3).empty());
+  EXPECT_TRUE(slider->hasFocus());
+  EXPECT_EQ(InpPeqSliderFocus[2], -1);
+  EXPECT_EQ(W().Picture(blocks::Ctl::ImgEQGain, 2), blocks::kHandleGainFocused);
+
+  // Up and Down step the gain by 0.5 dB and send the band.
+  QTest::keyClick(slider, Qt::Key_Up);
+  EXPECT_EQ(P().InpPeqGain(0, 2), 0x80 | 31);
+  QTest::keyClick(slider, Qt::Key_Down);
+  QTest::keyClick(slider, Qt::Key_Down);
+  EXPECT_EQ(P().InpPeqGain(0, 2), 0x80 | 29);
+  EXPECT_EQ(Of(CmdSetPeqBand, 3), (std::vector<Bytes>{{0, 0, 2}, {0, 0, 2}, {0, 0, 2}}));
+  EXPECT_DOUBLE_EQ(top(), 630 + 845.0 * 31 / 60);
+
+  // A drag far up stops at +15 dB, the handle on the limit.
+  QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+  for (int dy : {-100, -150}) {
+    QMouseEvent up(QEvent::MouseMove, QPointF(5, 5 + dy), handle->mapToGlobal(QPointF(5, 5 + dy)), Qt::NoButton,
+                   Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &up);
+  }
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(P().InpPeqGain(0, 2), 0x80 | 60);
+  EXPECT_DOUBLE_EQ(top(), 630);
+  EXPECT_EQ(slider->value(), 1);
+  QTest::keyClick(slider, Qt::Key_Up);  // already at the top: nothing
+  EXPECT_EQ(Of(CmdSetPeqBand, 3).size(), 2u);
+
+  // The focus leaves: the flag clears and the handle shows its idle picture.
+  C<QWidget>("TextFocus", 14)->setFocus();
+  EXPECT_EQ(InpPeqSliderFocus[2], 0);
+  EXPECT_EQ(W().Picture(blocks::Ctl::ImgEQGain, 2), blocks::kHandleGain);
+  ExpectDeviceHoldsImage();
+}
+
 TEST_F(EqHandlersTest, QRepeatStepsItsOwnBandAndStopsAtTheLimit) {
   Page(1);
   P().InpPeqType(1, 0) = 0;

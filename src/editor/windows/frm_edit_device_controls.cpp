@@ -226,9 +226,12 @@ void FrmEditDevice::CreateControls() {
     label(n[2], b, f, 15, 15, 495, 255);
     label(n[3], b, f, 15, 300, 495, 225, S("--"))->setAlignment(Qt::AlignCenter);
     text(n[4], b, f, 15, 300, 495, 225);
-    auto* sl = Add<QSlider>(S(slider), b, f, 0, 540, 60, 1080);
-    sl->setRange(0, 60);
-    sl->hide();
+    // The gain slider only carries the keyboard focus: it stands right of the strip's
+    // visible part (a hidden widget could not take the focus). Value 1 is +15 dB, at the top.
+    auto* sl = Add<QSlider>(S(slider), b, f, 600, 540, 60, 1080);
+    sl->setRange(1, 61);
+    sl->setInvertedAppearance(true);
+    sl->setInvertedControls(true);
     text(n[5], b, f, 15, 1740, 495, 225);
     label(n[6], b, f, 15, 2000, 495, 225, S("Q"))->setAlignment(Qt::AlignCenter);
     text(n[7], b, f, 15, 2000, 495, 225);

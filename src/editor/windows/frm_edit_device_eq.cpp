@@ -62,6 +62,7 @@ struct Held {
   bool Same() const { return slot == CurrentDevice && channel == ShownChannel(); }
 };
 Held dragHeld, repeatHeld;
+double dragLastY = 0;  // pointer y on the screen (pixels) at the drag's last event
 QTimer* repeatTimer = nullptr;
 
 // The exchange of the last step failed (the transport told the user): the gesture ends.
@@ -89,6 +90,25 @@ class MouseTap : public QObject {
 
  private:
   std::function<bool(QEvent::Type, QMouseEvent*)> run_;
+};
+
+// The pointer's y on the screen for a y (twips) inside a band's handle.
+double PointerY(const FrmEditDevice& w, int side, int band, double y) {
+  const QWidget* h = w.Control(S(Part(side, "ImgEQGain", "ImgEQOutGain")), band);
+  return h ? h->mapToGlobal(QPointF(0, y / kTw)).y() : y;
+}
+
+// Focus in (true) and out (false) of a widget reach `run`.
+class FocusTap : public QObject {
+ public:
+  FocusTap(QWidget* w, std::function<void(bool)> run) : QObject(w), run_(std::move(run)) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) run_(e->type() == QEvent::FocusIn);
+    return false;
+  }
+
+ private:
+  std::function<void(bool)> run_;
 };
 
 }  // namespace
@@ -209,11 +229,14 @@ void FrmEditDevice::WireEqHandlers() {
           else HandleRelease();
           return t != QEvent::UngrabMouse;
         });
-      if (auto* sl = ControlAs<QSlider>(S(Part(side, "Slider2", "SliderOut2")), b))
-        // Only the user's steps: a value the editor sets raises nothing.
+      if (auto* sl = ControlAs<QSlider>(S(Part(side, "Slider2", "SliderOut2")), b)) {
+        // Only the user's steps: a value the editor sets raises nothing, nor a key at the end.
         connect(sl, &QSlider::actionTriggered, this, [sl, side, b](int) {
+          if (sl->sliderPosition() == sl->value()) return;
           SetPeqGainCode(CurrentDevice, side, b, sl->maximum() - sl->sliderPosition());
         });
+        new FocusTap(sl, [side, b](bool got) { PeqSliderFocus(CurrentDevice, side, b, got); });
+      }
       static const char* const kIn[] = {"TextPeqGain", "TextPeqFreq", "TextPeqQ", "TextPeqBw"};
       static const char* const kOut[] = {"TextPeqOutGain", "TextPeqOutFreq", "TextPeqOutQ", "TextPeqOutBw"};
       for (int k = 0; k < 4; ++k) {
@@ -311,6 +334,7 @@ void FrmEditDevice::HandlePress(int side, int band, double y) {
   if (!BandShown(s, side, band)) return;
   DragActive = -1;
   DragStartY = float(y);
+  dragLastY = PointerY(*this, side, band, y);
   dragHeld = {s, ShownChannel(), side, band};
   const blocks::Ctl handle = side == 0 ? blocks::Ctl::ImgEQGain : blocks::Ctl::ImgEQOutGain;
   if (blocks::View().Picture(handle, band) != blocks::kHandleGainFocused)
@@ -326,6 +350,11 @@ void FrmEditDevice::HandleMove(int side, int band, double y) {
     DragActive = 0;
     return;
   }
+  // A move to where the pointer already is (the window system reports some with a click)
+  // is no move: a still click changes nothing.
+  const double pointer = PointerY(*this, side, band, y);
+  if (pointer == dragLastY) return;
+  dragLastY = pointer;
   const QString name = S(Part(side, "ImgEQGain", "ImgEQOutGain"));
   const double top = GeometryOf(name, band, Geo::Top) + (y - DragStartY);
   LastLinkResult = 0;
