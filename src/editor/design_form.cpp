@@ -145,13 +145,14 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
   // Output page blocks, left to right: OUT MODE over the crossover (high-pass and
   // low-pass) or the FIR frame, the output EQ, the compressor, the peak and hard limiters,
   // the channel preset. The crossover page's procedure moves 6, 9, 19, 20 and 26.
-  b.In(W::FramePar, 18, W::FramePageInOut, 2, 0, 0, 3195, 510);
+  // OUT MODE runs over the output EQ as well: its right part holds the A/B memories.
+  b.In(W::FramePar, 18, W::FramePageInOut, 2, 0, 0, 7680, 510);
   b.In(W::FramePar, 20, W::FramePageInOut, 2, 0, 510, 3195, 3735);
   b.In(W::FramePar, 6, W::FramePar, 20, 0, 240, 3195, 1125);
   b.In(W::FramePar, 9, W::FramePar, 20, 0, 1830, 3195, 1125);
   b.In(W::FramePar, 19, W::FramePageInOut, 2, 0, 510, 3195, 495).visible = false;
   b.In(W::FramePar, 26, W::FramePar, 19, 0, 900, 3195, 2775);
-  b.In(W::FramePar, 17, W::FramePageInOut, 2, 3240, 0, 4440, 4245);
+  b.In(W::FramePar, 17, W::FramePageInOut, 2, 3240, 555, 4440, 3690);
   b.In(W::FramePar, 29, W::FramePageInOut, 2, 0, 0, 7680, 4245);
   b.In(W::FramePar, 14, W::FramePageInOut, 2, 7725, 0, 4620, 4245);
   b.In(W::FramePar, 28, W::FramePageInOut, 2, 7725, 0, 4620, 4245);
@@ -185,11 +186,26 @@ void BuildDesign(std::map<ControlKey, ControlState>& m) {
   b.In(W::UCBtnFirByp, 2, W::FramePar, 13, 3390, 150, 795, 285);
   for (int k = 3; k < 6; ++k)
     b.In(W::LabelinpFIrInfoIn, k, W::FramePar, 13, 1380, 600 + 330 * (k - 3), 2805, 195);
-  for (int k = 0; k < 2; ++k) {
-    b.In(W::UCComboEqMode, k, W::FramePageInOut, k, 60, 60, 2400, 285);
-    b.In(W::UCBtnLoadEq, k, W::FramePageInOut, k, 2520 + 420 * k, 60, 375, 285);
+  for (int k = 0; k < 2; ++k) b.In(W::UCComboEqMode, k, W::FramePageInOut, k, 60, 60, 2400, 285);
+  // A/B EQ memories: Frame3 in the top row of the input EQ panel, Frame4 in the OUT MODE
+  // frame over the output EQ. COMPARE stands left of them; LOAD and SAVE over their A and
+  // B buttons.
+  b.In(W::Frame3, 0, W::FramePageInOut, 1, 6420, 0, 2460, 480);
+  b.In(W::Frame4, 0, W::FramePar, 18, 3300, 0, 2460, 510);
+  struct Memories {
+    W frame;
+    int compare, load, save, first;
+    double buttonTop;
+  };
+  for (const Memories& m : {Memories{W::Frame3, 4, 5, 6, 0, 210}, Memories{W::Frame4, 9, 8, 7, 2, 225}}) {
+    b.In(W::LabelEqTitle, m.compare, m.frame, 0, 60, m.buttonTop + 30, 900, 195);
+    b.In(W::LabelEqTitle, m.load, m.frame, 0, 1020, 0, 615, 195);
+    b.In(W::LabelEqTitle, m.save, m.frame, 0, 1800, 0, 615, 195);
+    for (int k = 0; k < 2; ++k) {
+      b.In(W::UCBtnLoadEq, m.first + k, m.frame, 0, 1020 + 360 * k, m.buttonTop, 255, 255);
+      b.In(W::UCBtnSaveEq, m.first + k, m.frame, 0, 1800 + 360 * k, m.buttonTop, 255, 255);
+    }
   }
-  for (int k = 2; k < 4; ++k) b.In(W::UCBtnLoadEq, k, W::FramePar, 17, 1860 + 300 * (k - 2), 3540, 255, 255);
   b.In(W::UCUpDownDlyA, 0, W::FramePar, 10, 90, 300, 1125, 285);
   for (int d = 0; d < 2; ++d) b.In(W::UCBtnDelayUnit, d, W::FramePar, 10, 1350 + 510 * d, 300, 465, 285);
 

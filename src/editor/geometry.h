@@ -37,7 +37,9 @@ namespace editor {
   X(LabelinpFIrInfoIn)                                                                        \
   /* channel page */                                                                          \
   X(UCBtnDelayUnit) X(Label5) X(Label1) X(UCUpDownDlyA) X(UCComboEqMode) X(UCBtnLoadEq)       \
-  X(ImageBtnPreset) X(LabelNameOutChn) X(Label9)
+  X(ImageBtnPreset) X(LabelNameOutChn) X(Label9)                                             \
+  /* A/B EQ memories */                                                                       \
+  X(Frame3) X(Frame4) X(UCBtnSaveEq)
 
 enum class W : std::uint8_t {
 #define EDITOR_FORM_ENUM(name) name,

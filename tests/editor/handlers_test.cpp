@@ -427,6 +427,81 @@ TEST_F(HandlersTest, EqMemorySaveLoadAndTheEmptySlot) {
   ExpectDeviceHoldsImage();
 }
 
+// The A/B memories as a user meets them: in their frame under their titles on an input
+// panel and on an output page, a real click on SAVE A, a band changed, LOAD A, and the
+// device holds the saved band again; the notice stands where the panel puts it.
+TEST_F(HandlersTest, EqMemoryButtonsOnBothPageKindsRecallTheSavedBand) {
+  struct Panel {
+    int page;
+    const char* frame;
+    int first, compare, load, save;  // button index of A, titles
+  };
+  const Panel panels[] = {{0, "Frame3", 0, 4, 5, 6}, {5, "Frame4", 2, 9, 8, 7}};
+  const auto screen = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+  for (const Panel& panel : panels) {
+    SCOPED_TRACE(panel.frame);
+    const bool input = panel.page < 4;
+    Page(panel.page);
+    if (input) Click("UCBtnOpenInpEQ", 0);
+    W().show();
+    QApplication::processEvents();
+    QWidget* frame = C<QWidget>(panel.frame);
+    ASSERT_TRUE(frame->isVisible());
+    if (!input) {
+      EXPECT_EQ(frame->parentWidget(), C<QWidget>("FramePar", 18));
+    }
+    EXPECT_EQ(W().LabelText("LabelEqTitle", panel.compare), QStringLiteral("COMPARE"));
+    EXPECT_EQ(W().LabelText("LabelEqTitle", panel.load), QStringLiteral("LOAD"));
+    EXPECT_EQ(W().LabelText("LabelEqTitle", panel.save), QStringLiteral("SAVE"));
+    for (const bool load : {true, false})
+      for (int m = 0; m < 2; ++m) {
+        const char* name = load ? "UCBtnLoadEq" : "UCBtnSaveEq";
+        auto* b = C<UCButton>(name, panel.first + m);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isVisible()) << name << m;
+        EXPECT_EQ(b->parentWidget(), frame) << name << m;
+        EXPECT_EQ(b->CaptionText(), m == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        const QRect title = screen(C<QWidget>("LabelEqTitle", load ? panel.load : panel.save));
+        const QRect at = screen(b);
+        EXPECT_GE(at.top(), title.bottom()) << name << m;
+        EXPECT_TRUE(at.left() >= title.left() && at.right() <= title.right() + 1) << name << m;
+      }
+
+    float noteLeft = 0, noteTop = 0;
+    int notes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<FrmSavedInfo*>(w); n && n->isVisible()) {
+          if (notes++ == 0) noteLeft = InfoToastLeft, noteTop = InfoToastTop;
+          n->accept();
+        }
+    });
+    closer.start(20);
+    const int side = input ? 0 : 1, band = input ? 3 : 1;
+    std::uint8_t& gain = input ? P().InpPeqGain(0, 3) : P().OutPeqGain(1, 1);
+    editor::SetPeqGainCode(kBig, side, band, 40);
+    QTest::mouseClick(C<UCButton>("UCBtnSaveEq", panel.first), Qt::LeftButton);
+    EXPECT_EQ(W().StatusOf("UCBtnLoadEq", panel.first), 1);
+    editor::SetPeqGainCode(kBig, side, band, 50);
+    ExpectDeviceHoldsImage();
+    Frames();
+    QTest::mouseClick(C<UCButton>("UCBtnLoadEq", panel.first), Qt::LeftButton);
+    closer.stop();
+    EXPECT_EQ(gain & 0x7F, 40);
+    EXPECT_FALSE(Of(CmdSetPeqBand, 3).empty());
+    ExpectDeviceHoldsImage();
+    EXPECT_EQ(notes, 1);  // the SAVE's; a LOAD of a stored memory has none
+
+    // Input: under Frame3 at the SAVE title; output: the page's top at the COMPARE title.
+    const QRect anchor = screen(C<QWidget>("LabelEqTitle", input ? panel.save : panel.compare));
+    EXPECT_NEAR(noteLeft, anchor.left() * 15.0, 15);
+    const double top = input ? (screen(frame).top() + frame->height()) * 15.0
+                             : screen(C<QWidget>("FramePageInOut", 2)).top() * 15.0;
+    EXPECT_NEAR(noteTop, top, 15);
+  }
+}
+
 // --- pictures --------------------------------------------------------------------------
 
 TEST_F(HandlersTest, EditedPagesGallery) {

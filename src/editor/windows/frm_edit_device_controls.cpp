@@ -162,8 +162,8 @@ void FrmEditDevice::CreateControls() {
   Add<UCButton>(S("UCBtnAppDynEqEdit"), 0, app, 1050, 1110, 855, 285);
   label("Label8", 0, app, 90, 1560, 2220, 225);
   label("Label8", 1, app, 90, 1830, 2220, 225);
-  // The EQ mode combo and its memory button hold the strip's top left (the layout's places),
-  // so the loudness filter starts below them; the gate stands right of the plug-in block.
+  // The EQ mode combo holds the strip's top left (the layout's place),
+  // so the loudness filter starts below it; the gate stands right of the plug-in block.
   QWidget* gate = frame("EdGroup", 1, v0, 15765, 0, 2745, 4245);
   label("Label10", 3, gate, 60, 30, 1500, 225);
   Add<UCButton>(S("UCBtnNGByp"), 0, gate, 1920, 30, 765, 285);
@@ -249,9 +249,18 @@ void FrmEditDevice::CreateControls() {
   // The panel's top row: mode, memories and section captions; the FIR frame at the right.
   Add<UCCombo>(S("UCComboEqMode"), 1, v1, 60, 60, 2400, 285);
   Add<UCButton>(S("UCBtnOpenInpEQ"), 1, v1, 3480, 60, 795, 285);
-  for (int i = 2; i < 10; ++i) label("LabelEqTitle", i, v1, 4400 + (i - 2) * 960, 105, 900, 225);
-  Add<UCButton>(S("UCBtnSaveEq"), 0, v1, 12120, 60, 375, 285);
-  Add<UCButton>(S("UCBtnSaveEq"), 1, v1, 12540, 60, 375, 285);
+  for (int i = 2; i < 4; ++i) label("LabelEqTitle", i, v1, 4400 + (i - 2) * 960, 105, 900, 225);
+  // The A/B memory buttons and their titles; the design table puts them into Frame3 (input
+  // panel) and Frame4 (output page).
+  for (int k = 0; k < 4; ++k) {
+    Add<UCButton>(S("UCBtnLoadEq"), k, v1, 0, 0, 255, 255);
+    Add<UCButton>(S("UCBtnSaveEq"), k, v1, 0, 0, 255, 255);
+  }
+  for (int i = 4; i < 10; ++i) {
+    auto* title = label("LabelEqTitle", i, v1, 0, 0, 900, 195);
+    // COMPARE heads the row; LOAD and SAVE stand centred over their two buttons.
+    if (i != 4 && i != 9) title->setAlignment(Qt::AlignCenter);
+  }
   label("Label10", 16, v1, 13080, 105, 1200, 225);
   label("LabelPEQFix", 0, v1, 14340, 105, 1200, 225);
   Add<UCButton>(S("UCBtnInpEqByp"), 0, v1, 17505, 510, 795, 285);
@@ -276,7 +285,7 @@ void FrmEditDevice::CreateControls() {
   // FIR frame, then the output EQ, the compressor, the peak and hard limiters and the
   // channel preset, each in the frame the crossover page and the locks work on.
   QWidget* v2 = frame("FramePageInOut", 2, chan, 0, 4500, 18570, 4245);
-  QWidget* mode = frame("FramePar", 18, v2, 0, 0, 3195, 510);
+  QWidget* mode = frame("FramePar", 18, v2, 0, 0, 7680, 510);
   label("Label10", 17, mode, 60, 0, 1400, 195);
   Add<UCCombo>(S("UCComboXoverMode"), 0, mode, 60, 210, 2865, 285);
   QWidget* xo = frame("FramePar", 20, v2, 0, 510, 3195, 3735);
@@ -304,14 +313,10 @@ void FrmEditDevice::CreateControls() {
     label("Label13", kFirRows[r][0], firInfo, 60, 60 + 330 * r, 1380, 225);
     label("LabelInfoFir", kFirRows[r][1], firInfo, 1500, 60 + 330 * r, 1635, 225);
   }
-  QWidget* eqOut = frame("FramePar", 17, v2, 3240, 0, 4440, 4245);
+  QWidget* eqOut = frame("FramePar", 17, v2, 3240, 555, 4440, 3690);
   for (int b = 0; b < 8; ++b) band(kOutBandParts, "FramePEQOut", "SliderOut2", eqOut, b, 60 + b * 540);
-  Add<UCButton>(S("UCBtnOutEqFlat"), 0, eqOut, 60, 3540, 795, 285);
-  Add<UCButton>(S("UCBtnOutEqByp"), 0, eqOut, 900, 3540, 795, 285);
-  Add<UCButton>(S("UCBtnLoadEq"), 2, eqOut, 1860, 3540, 255, 255);
-  Add<UCButton>(S("UCBtnLoadEq"), 3, eqOut, 2160, 3540, 255, 255);
-  Add<UCButton>(S("UCBtnSaveEq"), 2, eqOut, 2580, 3540, 255, 255);
-  Add<UCButton>(S("UCBtnSaveEq"), 3, eqOut, 2880, 3540, 255, 255);
+  Add<UCButton>(S("UCBtnOutEqFlat"), 0, eqOut, 60, 3300, 795, 285);
+  Add<UCButton>(S("UCBtnOutEqByp"), 0, eqOut, 900, 3300, 795, 285);
   QWidget* cmpo = frame("FramePar", 14, v2, 7725, 0, 4620, 4245);
   label("Label10", 7, cmpo, 60, 30, 2400, 225);
   Add<UCButton>(S("UCBtnCmpByp"), 1, cmpo, 3795, 30, 765, 285);

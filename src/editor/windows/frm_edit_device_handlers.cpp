@@ -249,15 +249,23 @@ void FrmEditDevice::ImageLoadAppFirClick() {
 // --- A/B memories ---------------------------------------------------------------------
 
 void FrmEditDevice::ShowNotice(int index, const QString& text) {
-  // Under the panel's SAVE title (input) or COMPARE title (output), in screen twips.
+  // Input: under Frame3, at its SAVE title. Output: at the page's top, at the COMPARE title
+  // of Frame4. Screen twips.
   const auto at = [this](const char* name, int i, Geo g) { return GeometryOf(S(name), i, g); };
   const QPoint origin = mapToGlobal(QPoint(0, 0));
   const double left = origin.x() * 15.0 + at("FramePage", 0, Geo::Left);
   const double top = origin.y() * 15.0 + at("FramePage", 0, Geo::Top);
-  const int view = index < 2 ? 1 : 2;
   InfoToastText = text;
-  InfoToastLeft = float(left + at("FramePageInOut", view, Geo::Left) + at("LabelEqTitle", index < 2 ? 6 : 9, Geo::Left));
-  InfoToastTop = float(top + at("FramePageInOut", view, Geo::Top) + (index < 2 ? at("Frame3", 0, Geo::Top) + at("Frame3", 0, Geo::Height) : 0.0));
+  if (index < 2) {
+    InfoToastLeft = float(left + at("FramePageInOut", 1, Geo::Left) + at("Frame3", 0, Geo::Left) +
+                          at("LabelEqTitle", 6, Geo::Left));
+    InfoToastTop = float(top + at("FramePageInOut", 1, Geo::Top) + at("Frame3", 0, Geo::Top) +
+                         at("Frame3", 0, Geo::Height));
+  } else {
+    InfoToastLeft = float(left + at("FramePageInOut", 2, Geo::Left) + at("FramePar", 18, Geo::Left) +
+                          at("Frame4", 0, Geo::Left) + at("LabelEqTitle", 9, Geo::Left));
+    InfoToastTop = float(top + at("FramePageInOut", 2, Geo::Top));
+  }
   FrmSavedInfo note(this);
   note.exec();
 }
