@@ -111,6 +111,8 @@ TEST_F(Life, LanguageChangeAndConnectReinitialiseInPlace) {
 TEST_F(Life, MeterControlsByTheirNames) {
   using Geo = FrmEditDevice::Geo;
   FrmEditDevice* w = Open(kBig);
+  // No gain-reduction bar shows before the poll reports a reduction.
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->IsShown("LabelCmpMeter", i)) << i;
   w->SetMeterColour("ShapeLedClip", 0, 0x0000FF);
   EXPECT_EQ(w->MeterColour("ShapeLedClip", 0), 0x0000FF);
   w->SetMeterPicture("ImageLedClip", 11, 3);

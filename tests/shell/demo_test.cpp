@@ -65,6 +65,12 @@ TEST_F(DemoTest, AnnouncedDevicesAppearConnectAndTheirLevelsMove) {
   for (int tick = 0; tick < 3; ++tick) {
     shell::MeterTick();
     levels.push_back({shell::StatusByte(1, 0), shell::StatusByte(2, 4)});
+    // Compressors and limiters reduce a few dB at most: the bars stay far from full.
+    for (int slot : {1, 2})
+      for (int i = 36; i <= 55; ++i) {
+        const int code = shell::StatusByte(slot, i);
+        EXPECT_TRUE(code >= 100 && code <= 120) << "slot " << slot << " byte " << i << ": " << code;
+      }
   }
   EXPECT_NE(levels[0], levels[1]);
   EXPECT_NE(levels[1], levels[2]);

@@ -148,7 +148,10 @@ void FrmEditDevice::CreateControls() {
   shape("ShapeLedLim", 0, aeq, 1440, 360, 180, 180)->SetColours(0x808080, 0x404040);
   for (int i = 0; i < 4; ++i) image("ImageLedLim", i, aeq, EdImage::Kind::Led, 1200 + (i % 2) * 240, 600 + (i / 2) * 240, 180, 180);
   for (int i = 0; i < 3; ++i) {
-    shape("LabelCmpMeter", i, aeq, 90 + i * 330, 780, 150, 390)->SetColours(0x00C0FF, 0x00C0FF);
+    // A gain-reduction bar shows only while its block reduces (the meter poll sizes it).
+    auto* bar = shape("LabelCmpMeter", i, aeq, 90 + i * 330, 780, 150, 390);
+    bar->SetColours(0x00C0FF, 0x00C0FF);
+    bar->hide();
     label("LabelActivity", i, aeq, 1680, 360 + i * 300, 720, 225);
   }
   // Compact input view.
