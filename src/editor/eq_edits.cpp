@@ -558,9 +558,11 @@ void SetPeqGainCode(std::int16_t slot, int side, int band, int code) {
 }
 
 void PeqSliderFocus(std::int16_t slot, int side, int band, bool got) {
-  if (!BandShown(slot, side, band)) return;
+  if (band < 0 || band > (side == 0 ? 30 : 7)) return;
+  // The flag follows the focus also when the page has moved to another channel meanwhile.
   std::int16_t& flag = side == 0 ? InpPeqSliderFocus[std::size_t(band)] : OutPeqSliderFocus[std::size_t(band)];
   flag = got ? -1 : 0;
+  if (!BandShown(slot, side, band)) return;
   const Ctl handle = side == 0 ? Ctl::ImgEQGain : Ctl::ImgEQOutGain;
   int picture = blocks::kHandleGainFocused;
   if (!got) {

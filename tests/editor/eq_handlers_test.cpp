@@ -467,6 +467,12 @@ TEST_F(EqHandlersTest, GainHandleStepsLimitsAndKeys) {
   EXPECT_EQ(InpPeqSliderFocus[2], 0);
   EXPECT_EQ(W().Picture(blocks::Ctl::ImgEQGain, 2), blocks::kHandleGain);
   ExpectDeviceHoldsImage();
+  // Also when it leaves because the page moves to an output.
+  slider->setFocus();
+  EXPECT_EQ(InpPeqSliderFocus[2], -1);
+  W().SetPageTab(kBig, 4);
+  EXPECT_FALSE(slider->hasFocus());
+  EXPECT_EQ(InpPeqSliderFocus[2], 0);
 }
 
 TEST_F(EqHandlersTest, QRepeatStepsItsOwnBandAndStopsAtTheLimit) {
