@@ -99,7 +99,7 @@ std::optional<QString> NameOf(const QString& path) {
 // before anything is written.
 bool NameFits(const QString& name) {
   if (files::NameToCodes(name)) return true;
-  gui::MsgBox(GetLangText(QStringLiteral("StrCaptionSave_7")), GetLangText(QStringLiteral("StrERROR")),
+  gui::MsgBox(GetLangText(QStringLiteral("StrMsgBox_26")), GetLangText(QStringLiteral("StrERROR")),
               gui::Icon::Exclamation, gui::Buttons::Ok);
   return false;
 }

@@ -153,7 +153,7 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
       {"unknown kind", "room.wav", [] { return AirFile(2, 2, 3); }, -1},
       {"a file that is not there", "gone.txt", nullptr, -1},
       {"a name the lab's code page lacks", "room\xF0\x9F\x99\x82.txt", [] { return TextFile("20\t1\t2\t3\r\n"); }, -1, 0,
-       std::nullopt, "StrCaptionSave_7"},
+       std::nullopt, "StrMsgBox_26"},
       {"40,000-line text", "long.txt", [] { return LongText(40000); }, 39998},
       {"57,600-sample raw file", "measured.irw", [] { return RawFile(57599, 57600); }, 32769},
       {"comma decimals, empty cell carried down", "comma.txt",
