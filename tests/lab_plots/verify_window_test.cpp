@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "fixture.h"
+#include "lab/files/listen.h"
 #include "lab/files/listen_read.h"
 #include "lab/plots/verify_tables.h"
 #include "lab/plots_windows/plot_calc.h"
@@ -99,6 +100,20 @@ TEST_F(PlotFixture, LabWindowShowsThreeVerifyPlotsOfAVerifyRun) {
     h.ClearVerifyTraces();
     EXPECT_EQ(lab::VerifyIrCutMagn, (lab::ResultArray{0.0}));
     VerifyPlots[2]->RedrawPlot();
+    // With every LISTEN array cleared too, the one-point traces leave no dot: only the
+    // black picture and its grid remain.
+    lab::files::ResetListenCurves();
+    for (auto& p : VerifyPlots) {
+      // Linear X: the point at 0 Hz lies on the picture's left edge.
+      p->Model.XLinear[std::size_t(p->Model.ucPlotType)] = 1;
+      p->RedrawPlot();
+      const QImage& img = p->Pic->Surface.Kept();
+      int traced = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (const QRgb c = img.pixel(x, y) & 0xFFFFFF; c != 0 && c != 0x404040) ++traced;
+      EXPECT_EQ(traced, 0) << p->Model.ucPlotType;
+    }
     w.close();
   }
   lab::windows::ControlFactory = factory;

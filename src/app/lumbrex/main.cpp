@@ -145,8 +145,7 @@ int main(int argc, char** argv) {
   if (audioLibrary.Engine()) lab::measure::ConnectEngine(*audioLibrary.Engine());
   InstallBusyPicture(*window);
   window->Load();
-  // The stand-in plots need no set-up of their own.
-  PlotsReady = true;
+  // PlotsReady follows the first plot refresh: hovering before it would read empty plots.
   window->showMaximized();
   timer.Mark("window shown", window->windowTitle());
 

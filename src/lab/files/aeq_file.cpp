@@ -212,7 +212,7 @@ namespace {
 double First(const std::vector<double>& v) { return v.empty() ? 0.0 : v.front(); }
 
 void SaveFailed(const QString& path) {
-  gui::MsgBox(GetLangText("StrMsgBox_12") + QStringLiteral("\n") + QDir::toNativeSeparators(path),
+  gui::MsgBox(GetLangText("StrFileNotWritten") + QStringLiteral("\n") + QDir::toNativeSeparators(path),
               GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
 }
 

@@ -122,8 +122,27 @@ void StoreOff() {
 
 QString TwoDigits(std::int32_t v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); }
 
-void SendBypass(std::uint8_t code, int value) {
-  LastBridgeResult[0] = SendBridgeRequest(LabDeviceIndex, HandoverMarker, code, 0, std::int16_t(value));
+bool SendBypass(std::uint8_t code, int value) {
+  const bool answered = SendBridgeRequest(LabDeviceIndex, HandoverMarker, code, 0, std::int16_t(value));
+  LastBridgeResult[0] = answered;
+  return answered;
+}
+
+// The device did not get a switch: the lab's copy and the button keep the device's state.
+void BypassFailed() {
+  gui::MsgBox(GetLangText("StrBypassFailed"), QStringLiteral("Enable"), gui::Icon::Exclamation);
+}
+
+// Switches one section (IIR or FIR) to `bypassed`; false when Dravik did not take it.
+bool SwitchSection(int index, BypassBit bit, int bypassed) {
+  if (!SendBypass(index == 0 ? BridgeSetPeqBypass : BridgeSetFirBypass, bypassed)) {
+    BypassFailed();
+    return false;
+  }
+  SetBypassBit(LabProgram, bit, bypassed);
+  Listen->SetButtonStatus({"UCBtnByp", index}, std::int16_t(1 - bypassed),
+                          index == 0 ? QStringLiteral("IIR") : QStringLiteral("FIR"));
+  return true;
 }
 
 }  // namespace
@@ -558,7 +577,10 @@ void BypassButtonClicked(std::int16_t index) {
   const bool answered = SendBridgeRequest(LabDeviceIndex, HandoverMarker, BridgeQueryLock, 0, LabChannel);
   LastBridgeResult[0] = answered;
   // An unanswered lock query changes nothing: the lock is unknown.
-  if (!answered) return;
+  if (!answered) {
+    BypassFailed();
+    return;
+  }
   if (ChannelLocked == 1) {
     gui::MsgBox(QStringLiteral("Locked"), QStringLiteral("Enable"), gui::Icon::Exclamation);
     return;
@@ -567,29 +589,12 @@ void BypassButtonClicked(std::int16_t index) {
   if (ch < 0 || ch > 11) return;
   const std::int32_t mode = ChannelEqMode(LabProgram, ch);
   const bool hasFir = mode == 2 || mode == 3;
-  if (index == 0) {
-    const BypassBit peq = EqBypassBit(ch, mode);
-    const int v = 1 - BypassBitOf(LabProgram, peq);
-    SetBypassBit(LabProgram, peq, v);
-    SendBypass(BridgeSetPeqBypass, v);
-    Listen->SetButtonStatus({"UCBtnByp", 0}, std::int16_t(1 - v), QStringLiteral("IIR"));
-    if (BypassLink && hasFir) {
-      SetBypassBit(LabProgram, FirBypassBit(ch), v);
-      SendBypass(BridgeSetFirBypass, v);
-      Listen->SetButtonStatus({"UCBtnByp", 1}, std::int16_t(1 - v), QStringLiteral("FIR"));
-    }
-  } else if (index == 1) {
-    if (!hasFir) return;
-    const int v = 1 - BypassBitOf(LabProgram, FirBypassBit(ch));
-    SetBypassBit(LabProgram, FirBypassBit(ch), v);
-    SendBypass(BridgeSetFirBypass, v);
-    Listen->SetButtonStatus({"UCBtnByp", 1}, std::int16_t(1 - v), QStringLiteral("FIR"));
-    if (BypassLink) {
-      SetBypassBit(LabProgram, EqBypassBit(ch, mode), v);
-      SendBypass(BridgeSetPeqBypass, v);
-      Listen->SetButtonStatus({"UCBtnByp", 0}, std::int16_t(1 - v), QStringLiteral("IIR"));
-    }
-  }
+  if (index == 1 && !hasFir) return;
+  if (index != 0 && index != 1) return;
+  const BypassBit peq = EqBypassBit(ch, mode), fir = FirBypassBit(ch);
+  const int v = 1 - BypassBitOf(LabProgram, index == 0 ? peq : fir);
+  if (!SwitchSection(index, index == 0 ? peq : fir, v)) return;
+  if (BypassLink && hasFir) SwitchSection(1 - index, index == 0 ? fir : peq, v);
 }
 
 // ---------------------------------------------------------------- tool bar

@@ -44,7 +44,7 @@ void PhaseTraces(ResultArray& phase, ResultArray& unwrap, const ResultArray& fre
 
 void Fail(const char* key, const QString& path) {
   gui::MsgBox(GetLangText(QString::fromLatin1(key)) + QStringLiteral("\n") + QDir::toNativeSeparators(path),
-              GetLangText("StrCantloadFile"), gui::Icon::Exclamation);
+              GetLangText("StrMsgBox_18"), gui::Icon::Exclamation);
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ void ApplyListenFile(const AeqFileData& f) {
 bool ReadFileListen(const QString& session, const QString& name) {
   const QString path = SessionsFolder() + session + QLatin1Char('/') + name + QStringLiteral(".aeq");
   if (!IsValidName(session) || !IsValidName(name) || !QFileInfo(path).isFile()) {
-    Fail("StrMsgBox_11", path);
+    Fail("StrMsgBox_17", path);
     return false;
   }
   std::optional<AeqFileData> f;

@@ -35,7 +35,7 @@ void Warn(const QString& text, const QString& title) { gui::MsgBox(text, title, 
 
 // A failed file or folder step: the message names it; the dialog stays open.
 bool Failed(const QString& path, std::int16_t mode) {
-  Warn(GetLangText("StrMsgBox_12") + QStringLiteral("\n") + QDir::toNativeSeparators(path), SaveNameCaption(mode));
+  Warn(GetLangText("StrFileNotWritten") + QStringLiteral("\n") + QDir::toNativeSeparators(path), SaveNameCaption(mode));
   return false;
 }
 

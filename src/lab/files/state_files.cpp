@@ -264,7 +264,7 @@ bool SaveAllTmp() {
   if (!SaveExtraTmp()) failed << TmpPath(QStringLiteral("extra.tmp"));
   if (!SaveAsioTmp()) failed << TmpPath(QStringLiteral("Asio.tmp"));
   if (failed.isEmpty()) return true;
-  gui::MsgBox(GetLangText("StrMsgBox_12") + QStringLiteral("\n") + failed.join(QLatin1Char('\n')),
+  gui::MsgBox(GetLangText("StrFileNotWritten") + QStringLiteral("\n") + failed.join(QLatin1Char('\n')),
               GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
   return false;
 }

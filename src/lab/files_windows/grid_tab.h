@@ -44,7 +44,7 @@ class GridTab : public QWidget, public lab::windows::LabGridControl, public lab:
   void SettaFocus(std::int16_t Item) override;
   void RefreshRow(std::int16_t Item, const QString& strCol1, const QString& strCol2, const QString& strCol3) override;
   void AddAllRowUsed(std::int16_t Item, const QString& strCol1, const QString& strCol2, const QString& strCol3,
-                     bool RowAdded, bool RowEnabled, bool RowSelected);
+                     bool RowAdded, bool RowEnabled, bool RowSelected) override;
   void AddRow(std::int16_t Item, const QString& strCol1, const QString& strCol2, const QString& strCol3, bool RowAdded,
               bool RowEnabled, bool RowSelected) override;
   void RemoveRowNotUsed(std::int16_t RemoveItem) override;

@@ -99,7 +99,7 @@ std::optional<QString> NameOf(const QString& path) {
 // before anything is written.
 bool NameFits(const QString& name) {
   if (files::NameToCodes(name)) return true;
-  gui::MsgBox(GetLangText(QStringLiteral("StrCaptionSave_7")), GetLangText(QStringLiteral("StrERROR")),
+  gui::MsgBox(GetLangText(QStringLiteral("StrMsgBox_26")), GetLangText(QStringLiteral("StrERROR")),
               gui::Icon::Exclamation, gui::Buttons::Ok);
   return false;
 }
@@ -129,7 +129,12 @@ TextIrResult ReadTextIr(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* const ls = p;
     while (p < end && *p != '\r' && *p != '\n') ++p;
     const std::uint8_t* const le = p;
-    if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+    // CR LF, LF or CR ends a line; CRs doubled before an LF (a CR LF file written again in
+    // text mode) end just one, or the lines and the line a refusal names would shift.
+    const std::uint8_t* q = p;
+    while (q < end && *q == '\r') ++q;
+    if (q < end && *q == '\n') p = q + 1;
+    else if (p < end) ++p;
     if (++line <= 2) continue;
     if (std::int64_t(ir.Freq.size()) >= kMaxIrPoints) return out;
     const bool first = ir.Freq.empty();

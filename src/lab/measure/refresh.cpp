@@ -131,7 +131,9 @@ void FillIirResultGrid() {
   if (EditGrid* g = params::Bands.IirGrid) {
     for (std::size_t b = 0; b < list.Rows.size(); ++b) {
       const GridRow& r = list.Rows[b];
-      g->AddRow(std::int16_t(b), r.Col1, r.Col2, r.Col3, r.RowAdded != 0, r.RowEnabled != 0, r.RowSelected != 0);
+      // Filled without the scroll of an ADD: the list opens at its first band.
+      g->AddAllRowUsed(std::int16_t(b), r.Col1, r.Col2, r.Col3, r.RowAdded != 0, r.RowEnabled != 0,
+                       r.RowSelected != 0);
     }
     g->refreshGrid();
   }

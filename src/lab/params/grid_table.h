@@ -35,6 +35,9 @@ class EditGrid : public GridTable {
  public:
   virtual void InitGrid(const GridSetup& setup) = 0;
   virtual void RefreshRow(std::int16_t item, const QString& c1, const QString& c2, const QString& c3) = 0;
+  // Fills a row without laying the table out or scrolling it; the owner calls refreshGrid.
+  virtual void AddAllRowUsed(std::int16_t item, const QString& c1, const QString& c2, const QString& c3, bool added,
+                             bool enabled, bool selected) = 0;
   virtual void SettaFocus(std::int16_t row) = 0;
 };
 

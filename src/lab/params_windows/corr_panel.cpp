@@ -145,18 +145,24 @@ void ShowCorrPanel() {
     Put(f, frame, Prop::Height, bottom(show) + (side == 1 ? 20 : 0));
     y = bottom(frame) + 100;
   }
-  for (const char* name : {"FrameFir", "FrameIir"}) {
-    const bool on = name[5] == 'F' ? v.FrameFir : v.FrameIir;
-    Show(f, {name}, on);
-    if (!on) continue;
-    Put(f, {name}, Prop::Top, y + 100);
-    y = bottom({name});
+  Show(f, {"FrameFir"}, v.FrameFir);
+  if (v.FrameFir) {
+    Put(f, {"FrameFir"}, Prop::Top, y + 100);
+    y = bottom({"FrameFir"});
   }
-  const float top = y;
   Show(f, {"ImgOptionIIR"}, v.IirOptionVisible);
   Show(f, {"LabelOptionIIR"}, v.IirOptionVisible);
+  Show(f, {"FrameIir"}, v.FrameIir);
+  if (v.FrameIir) {
+    Put(f, {"FrameIir"}, Prop::Top, y + 100);
+    // The result list moves up into the place of a hidden option; the frame ends above the
+    // list's unused button row.
+    Put(f, {"GridIIRAeq"}, Prop::Top, bottom(v.IirOptionVisible ? Ctl{"LabelOptionIIR"} : Ctl{"Label6", 8}) + 200);
+    Put(f, {"FrameIir"}, Prop::Height, bottom({"GridIIRAeq"}) - 450);
+    y = bottom({"FrameIir"});
+  }
   // The panel opens to the last frame shown.
-  const float height = top + 100;
+  const float height = y + 200;
   if (ParamPanels[4].OpenHeight != height) {
     SetupParamPanel(f, 4, ParamPanels[4].State, true, ParamPanelWidth, 240, height, 0, GetLangText(QStringLiteral("StrAEQ")));
     LayoutParamPanels(f);

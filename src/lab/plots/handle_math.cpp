@@ -36,6 +36,15 @@ std::optional<double> PlotXToFreq(const FreqAxis& a, double x) {
   return std::nullopt;
 }
 
+FilterScaleOwner FilterScaleFor(const FilterScaleSide& target, const FilterScaleSide& post) {
+  const auto qualifies = [](const FilterScaleSide& s) {
+    return s.TraceShown && s.LastRow >= 0 && s.Row0Active && s.RowSelected;
+  };
+  if (qualifies(target)) return FilterScaleOwner::Target;
+  if (qualifies(post)) return FilterScaleOwner::PostEq;
+  return FilterScaleOwner::None;
+}
+
 double GainToPlotY(double mid, double step, double gain) { return mid - gain * step * 10; }
 double PlotYToGain(double mid, double step, double y) { return (mid - y) / step * 0.1; }
 

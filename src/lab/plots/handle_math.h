@@ -24,6 +24,17 @@ float FreqToPlotX(const FreqAxis& a, double f, double* xPixelScale = nullptr);
 // Frequency at column x, unrounded; nothing on an axis of another kind.
 std::optional<double> PlotXToFreq(const FreqAxis& a, double x);
 
+// Whose filter scale the magnitude view shows. A side qualifies while its trace is shown,
+// its list has rows, its row 0 is active and one of its rows is selected; the target wins.
+struct FilterScaleSide {
+  bool TraceShown = false;
+  int LastRow = -1;
+  bool Row0Active = false;
+  bool RowSelected = false;
+};
+enum class FilterScaleOwner { None, Target, PostEq };
+FilterScaleOwner FilterScaleFor(const FilterScaleSide& target, const FilterScaleSide& post);
+
 // The filter scale: 0 dB at `mid`, `step` pixels per 0.1 dB.
 double GainToPlotY(double mid, double step, double gain);
 double PlotYToGain(double mid, double step, double y);

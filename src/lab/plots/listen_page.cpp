@@ -14,6 +14,7 @@ PlotVariant ListenPageVariant() {
   v.ToolbarLeft = 630;
   v.LabelXWidth = 68;
   v.Painting = TracePainting::TopWide;
+  v.SkipsSinglePoint = true;
   v.AreaCaptionUnits = true;
   // Marks of a time or group-delay range without 0 stay inside the picture.
   v.TicksInsideRange = true;

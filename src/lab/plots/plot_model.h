@@ -151,6 +151,8 @@ class PlotModel {
   TraceArrays TraceData(int view, int trace, bool linear) const {
     return Variant->TraceData(view, trace, linear);
   }
+  // Whether arrays of trace data are painted at all.
+  bool Paints(const TraceArrays& d) const { return d.Present && !(Variant->SkipsSinglePoint && d.X.size() < 2); }
 
   // Axis model: scale fields of the current view for a W x H picture, grid and labels.
   GridModel ComputeGrid(double W, double H);

@@ -73,6 +73,8 @@ struct PlotVariant {
   // Width of the X axis labels in pixels (their half centres them on their line).
   int LabelXWidth = 54;
   TracePainting Painting = TracePainting::TopWide;
+  // A trace of one point is not painted (else it shows as a dot).
+  bool SkipsSinglePoint = false;
   // Area selection on the Y views: captions carry the unit ("y0=3dB; y1=-2dB").
   bool AreaCaptionUnits = false;
   // The press of an area selection on the magnitude view shows the value unrounded (else

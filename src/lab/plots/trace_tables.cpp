@@ -1,6 +1,7 @@
 #include "lab/plots/trace_tables.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "lab/results/results.h"
 #include "lab/shell/texts.h"
@@ -127,7 +128,8 @@ std::uint32_t RgbToQRgb(Rgb c) {
 
 Rgb DimColor(Rgb c) {
   const std::uint32_t u = std::uint32_t(c);
-  const auto ch = [&](int shift) { return std::uint32_t(((u >> shift) & 0xFF) * 0.8) << shift; };
+  // 0.8 of a byte never falls on a half, so nearest is unambiguous.
+  const auto ch = [&](int shift) { return std::uint32_t(std::lround(((u >> shift) & 0xFF) * 0.8)) << shift; };
   return Rgb(ch(0) | ch(8) | ch(16));
 }
 

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "lab/params/state.h"
+#include "lab/plots/handle_math.h"
 #include "lab/plots/layout_files.h"
 #include "lab/results/results.h"
 #include "lab/shell/hooks.h"
@@ -232,8 +234,14 @@ void UCPlotCalcolate::PaintOver(QImage& img) {
 
 void UCPlotCalcolate::ShowScaleFrames() {
   const auto& table = Model.TraceTable[1];
-  const bool target = table.size() > 4 && table[4].Shown && ucShowCursor && handles_->IsTargetPeqSelected();
-  const bool post = table.size() > 7 && table[7].Shown && ucShowCursorPost && handles_->IsPostPeqSelected();
+  const auto side = [&table](std::size_t trace, const GridRowList& rows, std::int16_t last, bool selected) {
+    const bool active = !rows.Rows.empty() && rows.Rows[0].RowEnabled != 0;
+    return FilterScaleSide{table.size() > trace && table[trace].Shown != 0, last, active, selected};
+  };
+  const FilterScaleOwner owner =
+      FilterScaleFor(side(4, TargetEqBands, TargetEqLast, handles_->IsTargetPeqSelected()),
+                     side(7, PostEqBands, PostEqLast, handles_->IsPostPeqSelected()));
+  const bool target = owner == FilterScaleOwner::Target, post = owner == FilterScaleOwner::PostEq;
   auto* frame = static_cast<ScaleFrame*>(FrameScaleInternal);
   if (target) frame->SetColour(RgbToQRgb(TraceColorTarget));
   else if (post) frame->SetColour(RgbToQRgb(TraceColorPostEq));

@@ -530,7 +530,7 @@ void LabPlotWidget::PaintTraces(QImage& img) {
   if (Model.Variant->Painting == TracePainting::SlotZero) {
     if (curves.empty() || !curves[0].Added) return;
     const TraceArrays d = Model.TraceData(v, 0, lin);
-    if (d.Present) PaintTrace(img, 0, d.Y, d.X, curves[0].Color, TracePen::Plain);
+    if (Model.Paints(d)) PaintTrace(img, 0, d.Y, d.X, curves[0].Color, TracePen::Plain);
     return;
   }
   for (int pos = Model.TraceUpper[std::size_t(v)]; pos >= 0; --pos) {
@@ -539,7 +539,7 @@ void LabPlotWidget::PaintTraces(QImage& img) {
     const CurveSlot& slot = curves[std::size_t(t)];
     if (!slot.Added || !Model.TraceTable[std::size_t(v)][std::size_t(t)].Shown) continue;
     const TraceArrays d = Model.TraceData(v, t, lin);
-    if (d.Present) PaintTrace(img, t, d.Y, d.X, slot.Color, pos == 0 ? TracePen::Wide : TracePen::Dim);
+    if (Model.Paints(d)) PaintTrace(img, t, d.Y, d.X, slot.Color, pos == 0 ? TracePen::Wide : TracePen::Dim);
   }
 }
 
@@ -587,11 +587,11 @@ void LabPlotWidget::RedrawPlot() {
 
 // ---- Mouse --------------------------------------------------------------------------
 
-void LabPlotWidget::ShowReadout(const QString& text) {
+void LabPlotWidget::ShowReadout(const QString& text, bool reveal) {
   SetText(LabelShowAxis, text);
   LabelShowAxis->adjustSize();
   Move(LabelShowAxis, Pic->x() + Pic->width() - LabelShowAxis->width(), LabelShowAxis->y());
-  SetVisible(LabelShowAxis, true);
+  if (reveal) SetVisible(LabelShowAxis, true);
 }
 
 void LabPlotWidget::PlaceAreaLines() {
@@ -637,7 +637,8 @@ void LabPlotWidget::DragTick() {
   if (!text) return;
   ++DragSteps;
   if (Model.Selection.Visible) PlaceAreaLines();
-  ShowReadout(*text);
+  // A step only updates the caption: a label hidden meanwhile stays hidden.
+  ShowReadout(*text, false);
   if (redraw) {
     RedrawPlot();
     ShowAxisLimits();

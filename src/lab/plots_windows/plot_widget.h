@@ -145,7 +145,7 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   void SelectView();
   void RefreshToolbar();
   void ShowAxisLimits();
-  void ShowReadout(const QString& text);
+  void ShowReadout(const QString& text, bool reveal = true);
   void LayoutPlot();
 
   void resizeEvent(QResizeEvent*) override;

@@ -113,7 +113,7 @@ TEST_F(ListenRead, MissingOrDamagedChangesNothing) {
     gui_.Expect(gui::Answer::Ok);
     EXPECT_FALSE(ReadFileListen("S1", name));
     ASSERT_EQ(gui_.Boxes().size(), 1u);
-    EXPECT_EQ(gui_.Boxes()[0].title, GetLangText("StrCantloadFile"));
+    EXPECT_EQ(gui_.Boxes()[0].title, GetLangText("StrMsgBox_18"));
     EXPECT_EQ(ListenAeqInfo, info);
     EXPECT_EQ(ListenFirTaps, taps);
     EXPECT_EQ(lab::ListenIrCutPhase, phase);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "lab/files/aeq_sample.h"
@@ -359,6 +360,48 @@ TEST_F(ListenPage, EnableButtons) {
   EXPECT_EQ(LastBox().title, "Enable");
   EXPECT_EQ(LabProgram[85], 0);
   EXPECT_EQ(client->Codes(), std::vector<int>{36});
+}
+
+TEST_F(ListenPage, EnableButtonsFollowOnlyWhatTheDeviceGot) {
+  // Dravik does not answer the requests of `dropped`: the lab's bits and the buttons keep
+  // the device's state, and the user is told.
+  std::vector<int> dropped;
+  client->answer = [this, &dropped](const QByteArray& m, int length) {
+    const int code = std::uint8_t(m[2]);
+    if (std::find(dropped.begin(), dropped.end(), code) != dropped.end()) return QByteArray(length, 0);
+    QByteArray r = client->Echo(m, length);
+    if (length > 5) r[5] = char(code == lab::BridgeQueryLock ? 0 : 1);
+    return r;
+  };
+  const struct Case {
+    const char* what;
+    std::vector<int> dropped;
+    int after85, after706, iirStatus, firStatus;
+    std::vector<int> codes;
+  } cases[] = {
+      {"IIR request lost", {30}, 0x00, 0x00, 1, 1, {36, 30}},
+      {"linked FIR request lost", {31}, 0x01, 0x00, 0, 1, {36, 30, 31}},
+      {"lock query lost", {36}, 0x00, 0x00, 1, 1, {36}},
+  };
+  LabChannel = 0;
+  LabProgram.InpEqMode(0) = 2;
+  if (!BypassLink) BypassLinkClicked();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabProgram[85] = LabProgram[706] = 0;
+    for (int i = 0; i < 2; ++i) w->ControlAs<UCButton>("UCBtnByp", i)->eStatus(1, i == 0 ? QStringLiteral("IIR") : QStringLiteral("FIR"));
+    dropped = c.dropped;
+    client->sent.clear();
+    Expect(gui::Answer::Ok);
+    BypassButtonClicked(0);
+    EXPECT_EQ(LabProgram[85], c.after85);
+    EXPECT_EQ(LabProgram[706], c.after706);
+    EXPECT_EQ(w->ControlAs<UCButton>("UCBtnByp", 0)->myStatus, c.iirStatus);
+    EXPECT_EQ(w->ControlAs<UCButton>("UCBtnByp", 1)->myStatus, c.firStatus);
+    EXPECT_EQ(client->Codes(), c.codes);
+    EXPECT_EQ(LastBox().text, "Dravik did not answer: the section of the channel was not switched.");
+    EXPECT_EQ(LastBox().title, "Enable");
+  }
 }
 
 TEST_F(ListenPage, ToolBarSessionsAndProjects) {

@@ -146,6 +146,8 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
       {"lab IR count past the file", "cut.air", [] { return AirFile(2, 50, 3); }, -1},
       {"thousands grouping in a later row", "group.txt", [] { return TextFile("20\t1\t2\t3\r\n1,000.5\t1\t2\t3\r\n"); }, -1, 4},
       {"words in a later cell", "word.txt", [] { return TextFile("20\t1\t2\t3\r\n25\tloud\t2\t3\r\n"); }, -1, 4},
+      {"a word in line 4 of a CR CR LF file", "crcrword.txt",
+       [] { return QByteArray("Frequency\r\r\nHz\r\r\n20\t1\t2\t3\r\r\n25\tloud\t2\t3\r\r\n"); }, -1, 4},
       {"empty first-row cell", "first.txt", [] { return TextFile("20\t\t2\t3\r\n25\t1\t2\t3\r\n"); }, -1, 3},
       {"empty fourth cell in the first row", "fourth.txt", [] { return TextFile("20\t1\t2\r\n"); }, -1, 3},
       {"headers only", "headers.txt", [] { return TextFile(""); }, -1},
@@ -153,7 +155,7 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
       {"unknown kind", "room.wav", [] { return AirFile(2, 2, 3); }, -1},
       {"a file that is not there", "gone.txt", nullptr, -1},
       {"a name the lab's code page lacks", "room\xF0\x9F\x99\x82.txt", [] { return TextFile("20\t1\t2\t3\r\n"); }, -1, 0,
-       std::nullopt, "StrCaptionSave_7"},
+       std::nullopt, "StrMsgBox_26"},
       {"40,000-line text", "long.txt", [] { return LongText(40000); }, 39998},
       {"57,600-sample raw file", "measured.irw", [] { return RawFile(57599, 57600); }, 32769},
       {"comma decimals, empty cell carried down", "comma.txt",
@@ -164,6 +166,12 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
        decimals},
       {"three lines, no final line end", "single.txt", [] { return TextFile("20\t-3.5\t12\t1"); }, 1},
       {"lab IR: the file's title names it", "room.air", [] { return AirFile(2, 2, 3, "stored"); }, 3},
+      // A CR doubled before the LF (a CR LF file written again in text mode) ends one line.
+      {"lines ending CR CR LF", "crcrlf.txt",
+       [] { return QByteArray("Frequency\tdB\r\r\nHz\tdB\r\r\n20\t-3.5\t12\t1\r\r\n25\t-3.5\t13\t1\r\r\n"); }, 2, 0,
+       decimals},
+      {"old line ends: CR alone", "cr.txt", [] { return QByteArray("Frequency\rHz\r20\t-3.5\t12\t1\r25\t\t13\t1\r"); }, 2, 0,
+       decimals},
   };
   for (const ImportCase& c : cases) {
     SCOPED_TRACE(c.what);

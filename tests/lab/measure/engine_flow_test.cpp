@@ -64,7 +64,7 @@ TEST_F(EngineFlowTest, StoredMeasurementReachesTheArraysAndEveryPlotGetsItsTrace
     EXPECT_EQ(Only(QStringLiteral("mis%1 add 0/").arg(plot)).size(), 5);
     EXPECT_TRUE(Log.contains(QStringLiteral("calc%1 add 6/3").arg(plot)));
   }
-  EXPECT_FALSE(Only("iir add 0 ").isEmpty());
+  EXPECT_FALSE(Only("iir all 0 ").isEmpty());
   engine.Close();
   AeqFolder = oldFolder;
 }

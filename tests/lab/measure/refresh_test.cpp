@@ -116,12 +116,12 @@ TEST_F(RefreshTest, IirGridShowsTheBandsWithClampedCodesAndClearsTheRest) {
   EXPECT_EQ(AeqIirFreq, (std::vector<std::int32_t>{20, 1000, 20000}));
   EXPECT_EQ(AeqIirGainCode, (std::vector<std::int32_t>{0, 31, -3}));
   EXPECT_EQ(AeqIirQCode, (std::vector<std::int32_t>{100, 0, 100}));
-  const QStringList rows = Only("iir add");
+  const QStringList rows = Only("iir all");
   ASSERT_EQ(rows.size(), 50);
-  EXPECT_EQ(rows[0], QStringLiteral("iir add 0 20|-15|%1").arg(lab::params::NumText(IirQTable[100])));
-  EXPECT_EQ(rows[1], QStringLiteral("iir add 1 1000|0.5|%1").arg(lab::params::NumText(IirQTable[0])));
-  EXPECT_TRUE(rows[2].startsWith("iir add 2 20000|-16.5|"));
-  EXPECT_EQ(rows[3], QStringLiteral("iir add 3 || off"));
+  EXPECT_EQ(rows[0], QStringLiteral("iir all 0 20|-15|%1").arg(lab::params::NumText(IirQTable[100])));
+  EXPECT_EQ(rows[1], QStringLiteral("iir all 1 1000|0.5|%1").arg(lab::params::NumText(IirQTable[0])));
+  EXPECT_TRUE(rows[2].startsWith("iir all 2 20000|-16.5|"));
+  EXPECT_EQ(rows[3], QStringLiteral("iir all 3 || off"));
   EXPECT_EQ(Log.last(), QStringLiteral("iir refresh"));
   EXPECT_EQ(IirAeqBands.LastRow, 2);
 
@@ -131,7 +131,7 @@ TEST_F(RefreshTest, IirGridShowsTheBandsWithClampedCodesAndClearsTheRest) {
   AeqIirQCode.assign(60, 10);
   Log.clear();
   lab::measure::FillIirResultGrid();
-  EXPECT_EQ(Only("iir add").size(), 50);
+  EXPECT_EQ(Only("iir all").size(), 50);
   EXPECT_EQ(IirAeqBands.LastRow, 49);
 }
 

@@ -71,6 +71,10 @@ class FakeGrid : public lab::EditGrid {
     Note(QStringLiteral("row %1 %2|%3|%4").arg(i).arg(a, b, c));
   }
   void SettaFocus(std::int16_t r) override { Note(QStringLiteral("focus %1").arg(r)); }
+  void AddAllRowUsed(std::int16_t i, const QString& a, const QString& b, const QString& c, bool, bool enabled,
+                     bool) override {
+    Note(QStringLiteral("all %1 %2|%3|%4%5").arg(i).arg(a, b, c, enabled ? QString() : QStringLiteral(" off")));
+  }
 
  private:
   void Note(const QString& s) { Log << name_ + QLatin1Char(' ') + s; }

@@ -11,6 +11,7 @@
 
 #include "lab/files/install.h"
 #include "lab/files/listen.h"
+#include "lab/files_windows/grid_tab.h"
 #include "lab/files_windows/install_windows.h"
 #include "lab/files_windows/listen_page.h"
 #include "lab/params/correction.h"
@@ -24,6 +25,7 @@
 #include "lab/shell/layout.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
+#include "lab/shell/upload.h"
 #include "lab/shell_windows/click_label.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/shell_windows/lab_controls.h"
@@ -144,6 +146,33 @@ TEST_F(ZovPanel, TypedValuesAndClicksReachTheEngineAndTheControls) {
   Click("LabelCheckMinPhase");
   EXPECT_TRUE(FirParams.MinimumPhase);
   EXPECT_FALSE(FirParams.AutoLatency);
+}
+
+TEST_F(ZovPanel, TenIirBandsShowInTheFrameFromTheFirstRow) {
+  Click("LabelSelCorr", 1);
+  ChannelMaxIirFilters = 10;
+  auto* grid = w->ControlAs<GridTab>("GridIIRAeq");
+  ASSERT_TRUE(grid);
+  const auto bottom = [this](lab::Ctl c) { return w->Get(c, lab::Prop::Top) + w->Get(c, lab::Prop::Height); };
+  for (const int count : {10, 8}) {
+    SCOPED_TRACE(count);
+    IirParams.FilterCount = count;
+    // The refill after a computation: every row at once, then one layout.
+    for (int b = 0; b < 10; ++b)
+      grid->AddAllRowUsed(std::int16_t(b), QString::number(100 * (b + 1)), "0", "1", true, true, false);
+    grid->refreshGrid();
+    EXPECT_EQ(grid->Scroll()->ucmValue(), 0);
+    const bool option = count != 10;
+    EXPECT_EQ(Shown("LabelOptionIIR"), option);
+    const lab::Ctl above = option ? lab::Ctl{"LabelOptionIIR"} : lab::Ctl{"Label6", 8};
+    // Twips land on whole pixels (15 twips each).
+    EXPECT_NEAR(w->Get({"GridIIRAeq"}, lab::Prop::Top), bottom(above) + 200, 15);
+    // The frame holds the five visible rows and the scroll bar, not the unused button row.
+    EXPECT_NEAR(w->Get({"FrameIir"}, lab::Prop::Height), bottom({"GridIIRAeq"}) - 450, 15);
+    EXPECT_GT(w->Get({"FrameIir"}, lab::Prop::Height), w->Get({"GridIIRAeq"}, lab::Prop::Top) + 300 + grid->ListHeight());
+    EXPECT_NEAR(ParamPanels[4].OpenHeight, bottom({"FrameIir"}) + 200, 15);
+  }
+  Save("iir_ten_bands");
 }
 
 TEST_F(ZovPanel, BypassButtonsFollowTheChannel) {
