@@ -1091,6 +1091,7 @@ void FrmWizPellix::QueryUnload() {
   };
   step([] { windows::UnhookMouseWheel(); });
   step([] { CallHook(Hooks.SaveAllTmp); });
+  step([] { CallHook(Hooks.EndMeasureRuns); });
   step([] {
     if (BridgeConnected == 1) {
       BridgeConnected = 0;
