@@ -42,8 +42,9 @@ export DRAVIK_DEVICE_PORT=${tcp[0]##*:}
 export DRAVIK_SERIAL_PORTS="$usb:$bus"
 export DRAVIK_SEARCH_RANGE="$first-$last"
 export DRAVIK_SEARCH_IDS="1-2"
-# The lab measures a simulated room in real time, never the machine's sound cards.
-export LUMBREX_AUDIO=${LUMBREX_AUDIO:-sim:clock=real}
+# The lab measures a simulated room in real time, never the machine's sound cards: a
+# loudspeaker in a room with modes, reflections, a tail and a little noise.
+export LUMBREX_AUDIO=${LUMBREX_AUDIO:-sim:clock=real,room=demo}
 # A loopback "network", so that the search and the tiles offer TCP/IP.
 export DRAVIK_LOCAL_ADDRESSES=${DRAVIK_LOCAL_ADDRESSES:-127.0.0.100/8}
 

@@ -12,6 +12,7 @@
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
 #include "shell/hooks.h"
+#include "shell/lab_processes.h"
 #include "shell/lab_requests.h"
 #include "shell/lab_start.h"
 #include "shell/meter.h"
@@ -197,6 +198,11 @@ QByteArray RelayLabFrame(std::int16_t slot, const QByteArray& message) {
                                At(message, 19));
   }
   LastLinkResult = result;
+  if (command != CmdBlockWrite && command != CmdSetDynEq) {
+    std::array<std::uint8_t, 9> params{};
+    for (int i = 0; i < (command == CmdSetCompressor ? 9 : 8); ++i) params[std::size_t(i)] = At(message, 12 + i);
+    NoteLabProcessRelay(slot, command, params, result == 0 && LastExchangeReplied && SlotConnected(slot));
+  }
   reply[5] = static_cast<char>(SlotConnected(slot) ? 1 : 0);
   // Only the bytes this exchange put into ReplyBuffer go back, never an older reply's.
   if (result == 0 && LastExchangeReplied) {
@@ -317,6 +323,8 @@ void Server_ClientConnected(std::int32_t ConnId) {
 
 void Server_ClientDisconnected(std::int32_t ConnId) {
   const auto slot = static_cast<std::int16_t>(ConnId);
+  // A lab that went during a sweep could not give its device back.
+  if (LabProcessesLeftChanged() > 0) RestoreLabProcesses();
   LabClientConnected = 0;
   LabLink.Slot = 0;
   ClientConnectedFlags[std::size_t(ConnId)] = 0;
@@ -380,6 +388,7 @@ void ResetBridgeState() {
   ClientConnectedFlags.fill(0);
   ClientCmdCounters.fill(0);
   LabClientConnected = 0;
+  ResetLabProcesses();
   ResetLabStart();
 }
 

@@ -14,6 +14,7 @@
 #include "link/transport/transport.h"
 #include "platform/gui/gui.h"
 #include "shell/hooks.h"
+#include "shell/lab_processes.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "ui/common/masks.h"
@@ -204,6 +205,9 @@ bool ExitProgram() {
     return false;
   }
   if (UDP) UDP->Stop();
+  // A lab in the middle of a sweep has its device's processes switched off: they go back
+  // before the link is released.
+  if (LabProcessesLeftChanged() > 0) RestoreLabProcesses();
 
   // Only the group marks this program set: an input another controller already held
   // keeps its mark, as disconnect-all leaves it.

@@ -1,5 +1,7 @@
 #include "lab/files/codec.h"
 
+#include "lab/params/editors.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -510,6 +512,16 @@ IrWindowRecord LiveIrWindow() {
   v.IrWinValueB1 = w.AutoStopMode1;
   v.TaperPercent = double(w.IrCutWinTaper);
   v.IrWinValueC = double(w.AutoTaper);
+  // The automatic window is the one the engine found for the current IR, not the
+  // parameter object's start values: verify cuts the stored result with it.
+  if (params::AutoIrCutWinKnown) {
+    const auto& a = params::AutoIrCutWin;
+    v.IrWinValueA0 = a[0];
+    v.IrWinValueB0 = a[1];
+    v.IrWinValueA1 = a[2];
+    v.IrWinValueB1 = a[3];
+    v.IrWinValueC = a[4];
+  }
   return v;
 }
 

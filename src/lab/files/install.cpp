@@ -39,6 +39,7 @@ void InstallFileHooks() {
     return false;
   };
   Hooks.LoadExtraTmp = [] {
+    LoadStoredTmp();
     if (!LoadExtraTmp()) return false;
     const qsizetype at = SessionLast >= 0 ? SessionNames.indexOf(LastSessionName) : -1;
     if (at >= 0) CurrentSession = std::int16_t(at);

@@ -104,6 +104,7 @@ void StoreShown(const QString& session) {
   } else {
     ListenUploaded = true;
     SetUploadedAeq(session, ListenAeqName);
+    SaveStoredTmp();
   }
   LayoutSessionPanel();
 }
@@ -182,11 +183,12 @@ void ListSessionAeqFiles() {
   Listen->SetButtonStatus(AsioBtn(3), 0, GetLangText("StrMainBtn_5"));
   const QString session = CurrentSessionName();
   Listen->SetListenSessionCaption(session);
+  // The ZOV last stored into the channel stays remembered across listings (and restarts):
+  // the listing only names the auto-saved one when the computation was stored.
   if (!ListSession(session, NotChecked, true)) {
     ShowListenAeqInfo(false);
     SessionHasFiles = false;
     ResetListenCurves();
-    SetUploadedAeq(QString(), QString());
   } else {
     SessionHasFiles = true;
     std::int16_t found = -1;
@@ -199,15 +201,17 @@ void ListSessionAeqFiles() {
         Listen->GridSettaItemFocus(i);
       }
     }
-    SetUploadedAeq(QString(), QString());
     if (found >= 0) {
       const QString name = SessionFiles.Rows[std::size_t(found)].Name;
       if (ReadFileListen(session, name)) {
         ListenSessionName = session;
         ListenAeqName = name;
         ListenLoaded = true;
-        ListenUploaded = ComputedAeqUploaded;
-        if (ComputedAeqUploaded) SetUploadedAeq(session, name);
+        if (ComputedAeqUploaded) {
+          SetUploadedAeq(session, name);
+          SaveStoredTmp();
+        }
+        ListenUploaded = IsUploadedAeq(session, name);
         ShowListenAeqInfo(true);
       } else {
         ShowListenAeqInfo(false);

@@ -146,19 +146,7 @@ void ApplyListenFile(const AeqFileData& f) {
   StageAeqFile(f);
   ListenAeqMode = f.AeqMode.AeqMode;
   ListenCorrKind = f.AeqMode.CorrectionKind;
-  const IrWindowRecord& w = f.IrWindow;
-  audio::AeqParamIrWindow& p = ListenIrWindowParams;
-  p.AutoWindow = w.AutoWindow != 0;
-  p.CutStartMode0 = w.CutStart0;
-  p.CutStopMode0 = w.CutStop0;
-  p.AutoStartMode0 = w.IrWinValueA0;
-  p.AutoStopMode0 = w.IrWinValueB0;
-  p.CutStartMode1 = w.CutStart1;
-  p.CutStopMode1 = w.CutStop1;
-  p.AutoStartMode1 = w.IrWinValueA1;
-  p.AutoStopMode1 = w.IrWinValueB1;
-  p.IrCutWinTaper = std::int32_t(std::nearbyint(w.TaperPercent));
-  p.AutoTaper = std::int32_t(std::nearbyint(w.IrWinValueC));
+  ListenIrWindowParams = IrWindowOf(f.IrWindow);
   ListenFirLatency = f.FirOptions.AutoLatency != 0 ? f.ViewState.FirLatencySamples / kSampleRate
                                                     : f.FirOptions.LatencyMs * 0.001;
   ListenSmoothMagnParams.SetBandStarts(f.SmoothMagn.Start);
@@ -180,6 +168,22 @@ void ApplyListenFile(const AeqFileData& f) {
   ListenAeqInfo.Minute = f.Coefs.Minute;
 
   RegisterListenCurves();
+}
+
+audio::AeqParamIrWindow IrWindowOf(const IrWindowRecord& w) {
+  audio::AeqParamIrWindow p;
+  p.AutoWindow = w.AutoWindow != 0;
+  p.CutStartMode0 = w.CutStart0;
+  p.CutStopMode0 = w.CutStop0;
+  p.AutoStartMode0 = w.IrWinValueA0;
+  p.AutoStopMode0 = w.IrWinValueB0;
+  p.CutStartMode1 = w.CutStart1;
+  p.CutStopMode1 = w.CutStop1;
+  p.AutoStartMode1 = w.IrWinValueA1;
+  p.AutoStopMode1 = w.IrWinValueB1;
+  p.IrCutWinTaper = std::int32_t(std::nearbyint(w.TaperPercent));
+  p.AutoTaper = std::int32_t(std::nearbyint(w.IrWinValueC));
+  return p;
 }
 
 bool ReadFileListen(const QString& session, const QString& name) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "lab/files/aeq_file.h"
+#include "platform/audio/aeq_params.h"
 #include "lab/results/listen_arrays.h"
 #include "lab/results/results.h"
 
@@ -41,6 +42,8 @@ void RegisterListenCurves();
 // Reads Sessions/<session>/<name>.aeq. A missing or damaged file is reported (titled
 // StrCantloadFile) and changes nothing; false then.
 bool ReadFileListen(const QString& session, const QString& name);
+// A stored IR window as the engine's parameter object (verify cuts with it).
+audio::AeqParamIrWindow IrWindowOf(const IrWindowRecord& w);
 // The part of ReadFileListen after the file was decoded (benchmarks and tests).
 void ApplyListenFile(const AeqFileData& f);
 

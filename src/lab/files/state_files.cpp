@@ -13,6 +13,7 @@
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/host_state.h"
+#include "lab/shell/plot_tables.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/fileio/file_io.h"
@@ -246,6 +247,26 @@ bool SaveSmoothPhaseTmp() { return SaveSmoothing(true); }
 bool LoadSmoothMagnTmp() { return LoadSmoothing(false); }
 bool LoadSmoothPhaseTmp() { return LoadSmoothing(true); }
 
+bool SaveStoredTmp() {
+  return WriteTagged(QStringLiteral("Stored.tmp"), 16, [](Enc& e) {
+    e.Text(UploadedSession);
+    e.Text(UploadedAeqFile);
+  });
+}
+
+bool LoadStoredTmp() {
+  QString session, file;
+  const bool read = LoadTagged(
+      QStringLiteral("Stored.tmp"), 16, [&](Dec& d) { session = d.Text(), file = d.Text(); }, [] {});
+  // Only a result that is still there counts as the one in the channel.
+  if (!read || file.isEmpty() ||
+      !QFileInfo::exists(AeqFolder + QStringLiteral("/Sessions/") + session + QLatin1Char('/') + file +
+                         QStringLiteral(".aeq")))
+    return false;
+  SetUploadedAeq(session, file);
+  return true;
+}
+
 bool SaveAllTmp() {
   struct Step {
     const char* file;
@@ -255,7 +276,7 @@ bool SaveAllTmp() {
       {"Device.tmp", SaveDeviceTmp},       {"Param.tmp", SaveParamTmp},           {"IrCutParam.tmp", SaveIrCutParamTmp},
       {"AeqFir.tmp", SaveAeqFirTmp},       {"AeqIir.tmp", SaveAeqIirTmp},         {"PostPeq.tmp", SavePostPeqTmp},
       {"MagnCorr.tmp", SaveMagnCorrTmp},   {"PhaseCorr.tmp", SavePhaseCorrTmp},   {"SmoothMagn.tmp", SaveSmoothMagnTmp},
-      {"SmoothPhase.tmp", SaveSmoothPhaseTmp}, {"Peq.tmp", SavePeqTmp},
+      {"SmoothPhase.tmp", SaveSmoothPhaseTmp}, {"Peq.tmp", SavePeqTmp},   {"Stored.tmp", SaveStoredTmp},
   };
   QStringList failed;
   for (const Step& s : steps)

@@ -45,6 +45,10 @@ bool LoadSmoothPhaseTmp();
 // Every state file in its order; goes on past a failure and names every file that could
 // not be written in one message. True when all were written.
 bool SaveAllTmp();
+// The ZOV last stored into the channel (session and file), kept across a restart; the
+// start-up read takes it only while its file is still there.
+bool SaveStoredTmp();
+bool LoadStoredTmp();
 
 // The impulse-response file: three arrays of equal length and a name. Unequal arrays or a
 // name CP936 cannot hold write nothing (false).

@@ -1,5 +1,6 @@
 #include "lab/measure/current_ir.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <charconv>
@@ -10,6 +11,7 @@
 #include "lab/files/codec.h"
 #include "lab/files/state_files.h"
 #include "lab/params/engine.h"
+#include "lab/params/ir_sound.h"
 #include "lab/shell/state.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/fileio/file_io.h"
@@ -56,12 +58,26 @@ void WrongFile(std::int64_t badLine = 0) {
   gui::MsgBox(text, GetLangText(QStringLiteral("StrERROR")), gui::Icon::Exclamation, gui::Buttons::Ok);
 }
 
+void Silent() {
+  gui::MsgBox(SilentIrText(), GetLangText(QStringLiteral("StrERROR")), gui::Icon::Exclamation, gui::Buttons::Ok);
+}
+
+bool Sound(const IrArrays& ir) { return IrHoldsSound(ir.Freq, ir.Magn, ir.Phase); }
+
 void NotWritten(const QString& path) {
   gui::MsgBox(GetLangText(QStringLiteral("StrIrNotWritten")).arg(path), GetLangText(QStringLiteral("StrERROR")),
               gui::Icon::Exclamation, gui::Buttons::Ok);
 }
 
 QString IrTmpPath() { return files::TmpPath(QStringLiteral("Ir.tmp")); }
+
+// The IR dialogs' folder, made when missing: a dialog given a folder that does not exist
+// opens its parent (the program folder) with the folder's name typed in as the file name.
+QString IrFolder() {
+  const QString folder = InstallFolder + QStringLiteral("/IR");
+  QDir().mkpath(folder);
+  return folder + QLatin1Char('/');
+}
 
 std::optional<IrArrays> ReadIrTmp() {
   const fileio::ReadResult r = fileio::ReadWholeFile(IrTmpPath(), kReadLimit);
@@ -202,16 +218,24 @@ bool LoadDefaultIR() {
 bool LoadLastIr() {
   const fileio::ReadResult r = fileio::ReadWholeFile(IrTmpPath(), kReadLimit);
   if (r.Status == fileio::ReadStatus::NotFound) return LoadDefaultIR();
-  // A file too short for its tag has no tag 2 either.
-  const bool shortFile = r.Status == fileio::ReadStatus::Empty || (r.Ok() && r.Bytes.size() < 2);
-  if (!shortFile && !r.Ok()) return false;
-  if (shortFile || std::int16_t(r.Bytes[0] | r.Bytes[1] << 8) != 2) {
+  // A file that cannot be read (too short for its tag, another tag, cut short) leaves the
+  // flat default, never an empty IR.
+  const bool tagged = r.Ok() && r.Bytes.size() >= 2 && std::int16_t(r.Bytes[0] | r.Bytes[1] << 8) == 2;
+  files::IrData ir;
+  bool read = false;
+  if (tagged) {
+    files::Dec d(std::span<const std::uint8_t>(r.Bytes).subspan(2));
+    ir = files::GetIrBody(d);
+    read = d.Ok() && !ir.Freq.empty();
+  }
+  if (read && !IrHoldsSound(ir.Freq, ir.Magn, ir.Phase)) {
+    Silent();
+    read = false;
+  }
+  if (!read) {
     LoadDefaultIR();
     return false;
   }
-  files::Dec d(std::span<const std::uint8_t>(r.Bytes).subspan(2));
-  files::IrData ir = files::GetIrBody(d);
-  if (!d.Ok() || ir.Freq.empty()) return false;
   CurrentIrName = ir.Name;
   if (IrView.ShowIrName) IrView.ShowIrName(CurrentIrName);
   if (IrView.ShowPageButtons) IrView.ShowPageButtons();
@@ -222,7 +246,7 @@ bool LoadLastIr() {
 bool ImportIr() {
   if (IrFileFilterIndex == 0) IrFileFilterIndex = 1;
   const gui::FileFilter filter{QStringLiteral("Text IR (*.txt);;Raw IR (*.irw);;Aeq IR (*.air)"),
-                               InstallFolder + QStringLiteral("/IR"), QString(), IrFileFilterIndex};
+                               IrFolder(), QString(), IrFileFilterIndex};
   const std::optional<QString> chosen = gui::Current().OpenFile(QString(), filter);
   if (!chosen) return false;
   const std::optional<QString> name = NameOf(*chosen);
@@ -248,6 +272,10 @@ bool ImportIr() {
     ir = std::move(*t.Ir);
   } else if (kind == 2) {
     const std::optional<std::vector<double>> samples = ReadRawIr(r.Bytes);
+    if (samples && !RawIrHoldsSound(*samples)) {
+      Silent();
+      return false;
+    }
     if (!samples || !Convert(*samples, ir)) {
       WrongFile();
       return false;
@@ -259,6 +287,10 @@ bool ImportIr() {
       return false;
     }
     ir = std::move(*air);
+  }
+  if (!Sound(ir)) {
+    Silent();
+    return false;
   }
   if (!Store(*name, ir)) {
     NotWritten(IrTmpPath());
@@ -272,8 +304,7 @@ bool ImportIr() {
 
 bool ExportIr() {
   if (IrFileFilterIndex == 0) IrFileFilterIndex = 1;
-  const gui::FileFilter filter{QStringLiteral("ZOV IR (*.air)"), InstallFolder + QStringLiteral("/IR"), QString(),
-                               IrFileFilterIndex};
+  const gui::FileFilter filter{QStringLiteral("ZOV IR (*.air)"), IrFolder(), QString(), IrFileFilterIndex};
   std::optional<QString> chosen = gui::Current().SaveFile(QString(), filter);
   if (!chosen) return false;
   // The save dialog here does not add the filter's extension: a name typed without it
@@ -297,17 +328,18 @@ bool ExportIr() {
 }
 
 void ReloadIrTmp() {
-  if (const std::optional<IrArrays> ir = ReadIrTmp()) HandOver(*ir);
+  if (const std::optional<IrArrays> ir = ReadIrTmp(); ir && Sound(*ir)) HandOver(*ir);
 }
 
 QString SaveMyIr(const QString& NameFile, const std::vector<double>& IRBuff) {
   IrArrays ir;
-  if (!Convert(IRBuff, ir) || !Store(NameFile, ir)) return QString();
+  if (!RawIrHoldsSound(IRBuff) || !Convert(IRBuff, ir) || !Store(NameFile, ir)) return QString();
   return NameFile;
 }
 
 QString SaveMyIrVerify(const QString& NameFile, const std::vector<double>& IRBuff) {
   IrArrays ir;
+  if (!RawIrHoldsSound(IRBuff)) throw std::runtime_error("the verify IR holds no sound");
   if (!Convert(IRBuff, ir)) throw std::runtime_error("the verify IR cannot be converted");
   if (!files::SaveIrVerifyTmp(NameFile, ir.Freq, ir.Magn, ir.Phase))
     throw std::runtime_error("the verify IR cannot be stored");

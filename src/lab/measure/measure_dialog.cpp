@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "lab/measure/asio_calls.h"
+#include "lab/params/ir_sound.h"
 #include "lab/results/results.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/lab_language.h"
@@ -150,6 +151,8 @@ void MeasureDialog::Done() {
   const std::vector<double> ir = device_->ImpulseResponse();
   if (ir.empty()) throw std::runtime_error("no impulse response");
   step_ = 4;
+  // A sweep that brought nothing back stores nothing.
+  if (!RawIrHoldsSound(ir)) return StoreFailure(SilentIrText());
   if (mode_ == 0) {
     const QString name = MeasureStore.SaveMyIr ? MeasureStore.SaveMyIr(kMeasuredName, ir) : QString();
     if (name != kMeasuredName) return StoreFailure();
@@ -166,12 +169,12 @@ void MeasureDialog::Done() {
   Close();
 }
 
-void MeasureDialog::StoreFailure() {
+void MeasureDialog::StoreFailure(const QString& text) {
   StopTimers();
   Released();
   RestoreOrReport(Title(), true);
   MeasureCompleted = 0;
-  gui::MsgBox(QStringLiteral("Error"), mode_ == 0 ? Title() : AsioButtonCaptions.value(2), gui::Icon::Exclamation);
+  gui::MsgBox(text, mode_ == 0 ? Title() : AsioButtonCaptions.value(2), gui::Icon::Exclamation);
   Close();
 }
 

@@ -71,7 +71,7 @@ class MeasureDialog : public GuardedRun {
   void Released();
   void Fail(const QString& text);
   void Done();
-  void StoreFailure();
+  void StoreFailure(const QString& text = QStringLiteral("Error"));
   QString Title() const;
 
   int mode_ = 0;

@@ -9,77 +9,77 @@
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "lab/shell/upload.h"
+#include "link/image/process_params.h"
 #include "platform/gui/gui.h"
-#include "ui/common/masks.h"
 
 namespace lab::measure {
 
 namespace {
 
-// Bit 7 set: the block is bypassed; the low bits keep a value the device accepts.
-constexpr std::uint8_t kBypassedGate = 133;
-constexpr std::uint8_t kBypassedLoudness = 228;
-
-std::uint8_t B(int pos) { return LabProgram[pos]; }
-
-DeviceCommand Cmd(std::uint8_t command, std::initializer_list<int> p) {
+// The block as the lab image holds it; the restore sends exactly this.
+DeviceCommand Image(std::uint8_t command, std::initializer_list<int> block) {
+  std::array<std::uint8_t, 2> key{};
+  std::size_t i = 0;
+  for (int v : block) key[i++] = std::uint8_t(v);
   DeviceCommand c;
   c.command = command;
-  std::size_t i = 0;
-  for (int v : p) c.bytes[i++] = std::uint8_t(v);
+  if (const auto p = image::ImageProcessParams(LabProgram, command, key)) c.bytes = *p;
   return c;
 }
 
-std::uint8_t Bit(int bit, std::uint8_t byte) { return std::uint8_t(TestMaskBit(std::int16_t(bit), 0, 0, 0, byte)); }
+// The switch-off sets the bypass bit only: a device left so keeps every value the user
+// chose (the release times share the byte).
+DeviceCommand Bypassed(DeviceCommand c) {
+  c.bytes[std::size_t(image::BypassByteOf(c.command))] |= 0x80;
+  return c;
+}
+
+DeviceCommand Forced(DeviceCommand c, std::uint8_t value) {
+  c.bytes[2] = value;
+  return c;
+}
 
 }  // namespace
 
 std::optional<DeviceCommand> CmpRmsCommand(int channel, bool restore) {
-  if (channel >= 0 && channel <= 3) {
-    const int ch = channel;
-    return Cmd(10, {0, ch, B(792 + ch), restore ? B(796 + ch) : kBypassedGate, B(788 + ch), B(800 + ch), B(804 + ch),
-                    B(808 + ch), B(812 + ch)});
-  }
-  if (channel >= 4 && channel <= 11) {
-    const int o = channel - 4;
-    return Cmd(10, {1, o, B(1590 + o), restore ? B(1598 + o) : kBypassedGate, B(1582 + o), B(1606 + o), B(1614 + o),
-                    B(1622 + o), 0});
-  }
-  return std::nullopt;
+  if (channel < 0 || channel > 11) return std::nullopt;
+  const DeviceCommand c = channel <= 3 ? Image(10, {0, channel}) : Image(10, {1, channel - 4});
+  return restore ? c : Bypassed(c);
 }
 
 std::vector<DeviceCommand> BypassCommands(int channel, const ProcessChoice& options, int dialogMode, bool restore) {
   std::vector<DeviceCommand> out;
+  const auto add = [&](const DeviceCommand& c) { out.push_back(restore ? c : Bypassed(c)); };
   if (options[0]) {
     const int inputs = GetInputChannelCount(), outputs = GetOutputChannelCount();
     for (int ch = 0; ch < inputs; ++ch) {
-      out.push_back(Cmd(13, {ch, B(73 + ch), restore ? B(77 + ch) : kBypassedGate, B(69 + ch)}));
-      out.push_back(Cmd(34, {ch, restore ? B(816 + ch) : kBypassedLoudness, B(820 + ch), B(824 + ch), B(828 + ch)}));
+      add(Image(13, {ch}));
+      add(Image(34, {ch}));
       out.push_back(*CmpRmsCommand(ch, restore));
     }
     for (int o = 0; o < outputs; ++o) {
-      out.push_back(Cmd(11, {o, B(1646 + o), restore ? B(1654 + o) : kBypassedGate, B(1638 + o)}));
+      add(Image(11, {o}));
       out.push_back(*CmpRmsCommand(o + 4, restore));
     }
   }
   // Measuring bypasses the filters; verifying forces them on.
   const std::uint8_t forced = dialogMode == 0 ? 1 : 0;
+  const auto state = [&](const DeviceCommand& c) { out.push_back(restore ? c : Forced(c, forced)); };
   const int mode = ChannelEqMode(LabProgram, channel);
   if (options[1]) {
     if (channel >= 0 && channel <= 3) {
       const int bit = mode == 0 || mode == 2 ? channel : mode == 1 || mode == 3 ? channel + 4 : -1;
-      if (bit >= 0) out.push_back(Cmd(8, {0, bit, restore ? Bit(bit, B(85)) : forced}));
+      if (bit >= 0) state(Image(8, {0, bit}));
     } else if (channel >= 4 && channel <= 11) {
-      const int o = channel - 4;
-      out.push_back(Cmd(8, {1, o, restore ? Bit(o, B(962)) : forced}));
+      state(Image(8, {1, channel - 4}));
     }
   }
   // A mode-2 output's crossover runs as its FIR: never bypassed.
   if (options[2] && (mode == 2 || mode == 3) && !IsXoverFirOutput(LabSlot, std::int16_t(channel))) {
     if (channel >= 0 && channel <= 3)
-      out.push_back(Cmd(33, {0, channel, restore ? Bit(channel, B(706)) : forced}));
+      state(Image(33, {0, channel}));
     else if (channel >= 4 && channel <= 11)
-      out.push_back(Cmd(33, {1, channel - 4, restore ? Bit(channel - 4, B(1364)) : forced}));
+      state(Image(33, {1, channel - 4}));
   }
   return out;
 }
@@ -213,8 +213,11 @@ QString RestoreFailedText(const ProtectionGuard& guard) {
 }
 
 QString LinkLostText(const ProtectionGuard& guard) {
-  return BilingualText("The link to Dravik was lost: the sweep is stopped, but these stay switched off on the device: %1.",
-                       "与 Dravik 的连接已断开：扫频已停止，但设备上以下处理仍处于关闭状态：%1。")
+  return BilingualText("The link to Dravik was lost: the sweep is stopped. Dravik sends the device's own values back "
+                       "when it sees the lab go; if Dravik or the device is not there to take them, these stay "
+                       "switched off: %1.",
+                       "与 Dravik 的连接已断开：扫频已停止。Dravik 发现实验室断开时会把设备原来的值发送回去；"
+                       "若 Dravik 或设备已不在，以下处理仍处于关闭状态：%1。")
       .arg(ProcessesLeftOff(guard.Options(), guard.Channel()));
 }
 

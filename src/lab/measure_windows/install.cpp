@@ -9,6 +9,7 @@
 #include "lab/measure/measure_page.h"
 #include "lab/measure_windows/frm_measure.h"
 #include "lab/measure_windows/frm_test_mic.h"
+#include "lab/shell/hooks.h"
 
 namespace lab::measure::windows {
 
@@ -35,6 +36,11 @@ void InstallMeasureWindows(QWidget* owner) {
   MeasureStore.SaveMyIrVerify = [](const QString& name, const std::vector<double>& ir) {
     return SaveMyIrVerify(name, ir);
   };
+  // The close box's path: the run stops and the device gets its processes back.
+  lab::Hooks.EndMeasureRuns = [] {
+    if (auto* m = FrmMeasure::Current()) m->close();
+    if (auto* t = FrmTestMic::Current()) t->close();
+  };
   MeasureStore.ShowCurrentIrName = [](const QString& name, const QString& caption) {
     CurrentIrName = name;
     if (IrView.ShowIrName) IrView.ShowIrName(caption);
@@ -51,6 +57,7 @@ void UninstallMeasureWindows() {
   MeasurePage.ShowFrmMeasure = nullptr;
   MeasurePage.ShowFrmTestMic = nullptr;
   MeasureStore = {};
+  lab::Hooks.EndMeasureRuns = nullptr;
   Owner = nullptr;
 }
 

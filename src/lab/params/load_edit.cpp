@@ -7,6 +7,7 @@
 #include "lab/params/correction.h"
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
+#include "lab/params/ir_sound.h"
 #include "lab/params/number.h"
 #include "lab/params/state.h"
 #include "lab/params/stored_fit.h"
@@ -154,6 +155,10 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
   // A staged state that does not fit would leave the editor half loaded.
   if (!StoredStateFits()) {
     gui::MsgBox(Lang("StrLoadEditRefused"), Lang("StrAEQ"), gui::Icon::Exclamation, gui::Buttons::Ok);
+    return;
+  }
+  if (haveIr && !IrHoldsSound(irF, irM, irP)) {
+    gui::MsgBox(SilentIrText(), Lang("StrAEQ"), gui::Icon::Exclamation, gui::Buttons::Ok);
     return;
   }
   const QString inUse = LoadEditHooks.IrNameInUse ? LoadEditHooks.IrNameInUse() : QString();

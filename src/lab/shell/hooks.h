@@ -66,6 +66,8 @@ struct LabHooks {
       UploadAeqToChannel;
   std::function<std::int16_t()> LabSlot;
   std::function<void()> DisconnectBridge;
+  // A measurement under way ends (its device processes sent back) before the bridge goes.
+  std::function<void()> EndMeasureRuns;
   std::function<void()> CloseAudio;
 
   // Controls whose work belongs to later subsystems: ASIO boxes and buttons, session

@@ -870,6 +870,15 @@ void FrmWizPellix::ListSessionsForEntry() {
 
 void FrmWizPellix::EnterListenPage() {
   const QString sessions = AeqFolder + QStringLiteral("/Sessions/");
+  // An auto-saved ZOV that is in the channel would be overwritten by the computation: it
+  // is kept under a name of its own and stays the one in the channel (verify needs it).
+  if (!ComputedAeqUploaded && UploadedAeqFile == QLatin1String("0_AutoSavedAeq")) {
+    const QString folder = sessions + UploadedSession + QLatin1Char('/');
+    QFile::remove(folder + QStringLiteral("0_StoredAeq.aeq"));
+    const bool kept =
+        QFile::rename(folder + QStringLiteral("0_AutoSavedAeq.aeq"), folder + QStringLiteral("0_StoredAeq.aeq"));
+    SetUploadedAeq(kept ? UploadedSession : QString(), kept ? QStringLiteral("0_StoredAeq") : QString());
+  }
   for (int i = 0; i <= SessionLast && i < SessionNames.size(); ++i) {
     const QString autoSaved = sessions + SessionNames[i] + QStringLiteral("/0_AutoSavedAeq.aeq");
     if (QFile::exists(autoSaved)) QFile::remove(autoSaved);
@@ -1091,6 +1100,7 @@ void FrmWizPellix::QueryUnload() {
   };
   step([] { windows::UnhookMouseWheel(); });
   step([] { CallHook(Hooks.SaveAllTmp); });
+  step([] { CallHook(Hooks.EndMeasureRuns); });
   step([] {
     if (BridgeConnected == 1) {
       BridgeConnected = 0;

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stages.h"
@@ -55,6 +57,51 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
   }
 }
 
+// How far the summed correction may pass its boost limit, and where it is checked (the
+// plots' frequency range).
+constexpr double kBoostTolerance = 0.04;
+bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
+
+Vec DbOf(const CVec& c) {
+  Vec v(c.size());
+  for (std::size_t k = 0; k < c.size(); ++k) v[k] = 20 * std::log10(std::max(std::abs(c[k]), 1e-12));
+  return v;
+}
+
+// The largest excess of `db` over `limit` on the checked points, and its index.
+std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Vec& limit) {
+  std::pair<double, std::size_t> worst{-1e9, 0};
+  for (std::size_t k = 0; k < f.size(); ++k)
+    if (BoostChecked(f[k]) && db[k] - limit[k] > worst.first) worst = {db[k] - limit[k], k};
+  return worst;
+}
+
+// Bells that each keep the limit can sum above it where they overlap: the boosting band
+// that gives most at the worst point steps down one gain code until the sum holds.
+void LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
+  std::vector<Vec> db;
+  Vec sum(f.size(), 0.0);
+  for (const IirBand& b : bells) {
+    db.push_back(DbOf(IirResponse({b}, f)));
+    for (std::size_t k = 0; k < f.size(); ++k) sum[k] += db.back()[k];
+  }
+  for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
+    const auto [excess, at] = WorstExcess(f, sum, limit);
+    if (excess <= kBoostTolerance) break;
+    std::size_t pick = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if (bells[j].gainCode > 30 && (pick == bells.size() || db[j][at] > db[pick][at])) pick = j;
+    if (pick == bells.size()) break;
+    IirBand& b = bells[pick];
+    b.gainCode -= 1;
+    b.gain = GainOfCode(b.gainCode);
+    const Vec next = DbOf(IirResponse({b}, f));
+    for (std::size_t k = 0; k < f.size(); ++k) sum[k] += next[k] - db[pick][k];
+    db[pick] = next;
+  }
+  std::erase_if(bells, [](const IirBand& b) { return b.gainCode == 30; });
+}
+
 }  // namespace
 
 void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
@@ -101,9 +148,12 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.AeqCorrCurveMagn = wm;
   r.AeqCorrCurvePhase = wp;
 
-  Vec dm(m);
-  for (std::size_t k = 0; k < m; ++k)
+  Vec dm(m), boostLimit(m);
+  for (std::size_t k = 0; k < m; ++k) {
     dm[k] = LimitCorrection(wm[k] * (tg.target[k] - sm.magDb[k]), p.MaxBoost) + tg.post[k];
+    // The post curve is asked for on top of the correction.
+    boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
+  }
 
   // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
   std::vector<IirBand> bells;
@@ -129,6 +179,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     ir.loFreq = mLo;
     ir.hiFreq = mHi;
     if (!ir.freq.empty()) bells = DesignIir(ir);
+    LimitIirBoost(bells, f, boostLimit);
   }
   Vec iirDb(m, 0.0);
   CVec iirC(m, Cplx(1.0, 0.0));
@@ -155,12 +206,35 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       for (std::size_t k = 0; k < m; ++k) fr.phaseRad[k] = -wp[k] * ex[k];
     }
     fr.fir = p.Fir;
-    const FirDesign d = firDesigner.Design(fr);
+    FirDesign d = firDesigner.Design(fr);
+    const auto response = [&] {
+      Vec buf(std::size_t(cut.Nc), 0.0);
+      std::copy(d.taps.begin(), d.taps.end(), buf.begin());
+      firC = ForwardReal(buf.data(), cut.Nc);
+      CVec total(m);
+      for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
+      return WorstExcess(f, DbOf(total), boostLimit);
+    };
+    // The design's ripple may pass the limit: the target comes down where it did (the
+    // weights, and so the factored system, stay), and what a few passes leave is taken
+    // off the whole filter.
+    auto [excess, at] = response();
+    for (int pass = 0; pass < 3 && excess > kBoostTolerance; ++pass) {
+      CVec total(m);
+      for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
+      const Vec db = DbOf(total);
+      for (std::size_t k = 0; k < m; ++k)
+        if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= db[k] - boostLimit[k] + kBoostTolerance / 2;
+      d = firDesigner.Design(fr);
+      std::tie(excess, at) = response();
+    }
+    if (excess > kBoostTolerance) {
+      const double scale = std::pow(10.0, -(excess - kBoostTolerance / 2) / 20);
+      for (double& t : d.taps) t = std::nearbyint(t * scale / kTapStep) * kTapStep;
+      std::tie(excess, at) = response();
+    }
     r.AeqFirTaps = d.taps;
     r.AeqLatencySamples = d.latency;
-    Vec buf(std::size_t(cut.Nc), 0.0);
-    std::copy(d.taps.begin(), d.taps.end(), buf.begin());
-    firC = ForwardReal(buf.data(), cut.Nc);
   }
   r.AeqLatencyMs = r.AeqLatencySamples / 48.0;
   r.AeqIirFreq.clear();

@@ -123,6 +123,51 @@ Vec GenerateRoom(const RoomSpec& spec) {
   return h;
 }
 
+namespace {
+
+// Analog second-order sections on the j-omega axis: the shapes a loudspeaker and a room
+// give a response (roll-offs, modes), without the warping of a digital design.
+Cplx HighPass2(double f, double f0, double q) {
+  const Cplx s(0, f / f0);
+  return s * s / (s * s + s / q + 1.0);
+}
+Cplx LowPass2(double f, double f0, double q) {
+  const Cplx s(0, f / f0);
+  return 1.0 / (s * s + s / q + 1.0);
+}
+Cplx Peak(double f, double f0, double q, double gainDb) {
+  const Cplx s(0, f / f0);
+  const double a = std::pow(10.0, gainDb / 40);
+  return (s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0);
+}
+
+}  // namespace
+
+Vec GenerateDemoRoom() {
+  RoomSpec spec;
+  spec.reflections = {{2.4, 0.5}, {5.9, -0.35}, {9.7, 0.25}, {14.2, -0.18}, {21.5, 0.12}};
+  spec.rt60 = 0.45;
+  spec.tailLevelDb = -12;
+  spec.lengthS = 1.0;
+  const Vec room = GenerateRoom(spec);
+  const int n = NextPow2(int(room.size()) * 2);
+  Vec buf(std::size_t(n), 0.0);
+  std::copy(room.begin(), room.end(), buf.begin());
+  CVec x = ForwardReal(buf.data(), n);
+  for (std::size_t k = 1; k < x.size(); ++k) {
+    const double f = double(k) * kLabRate / n;
+    // A vented box rolling off below 50 Hz, a tweeter above 17 kHz.
+    Cplx h = HighPass2(f, 52, 0.9) * HighPass2(f, 40, 0.6) * LowPass2(f, 17000, 0.7);
+    // Room modes and a floor-bounce dip, and a broad dip where the drivers cross.
+    h *= Peak(f, 43, 6, 7) * Peak(f, 68, 5, 5) * Peak(f, 112, 4, -8) * Peak(f, 180, 3, 4) * Peak(f, 2500, 1.2, -3);
+    x[k] *= h;
+  }
+  x[0] = 0;
+  Vec h = InverseReal(x, n);
+  h.resize(room.size());
+  return h;
+}
+
 Vec BellsImpulse(const std::vector<BiquadRecord>& bells, int length) {
   const int n = std::max(length, 1024) * 2;
   CVec s(std::size_t(n / 2 + 1));
@@ -169,6 +214,11 @@ std::optional<SimOptions> ParseSimSetting(const QString& text, QString* error) {
     };
     if (key == "clock" && (value == "fast" || value == "real")) {
       o.realTime = value == "real";
+      continue;
+    }
+    if (key == "room" && value == "demo") {
+      o.room = GenerateDemoRoom();
+      if (!o.snrDb) o.snrDb = 60;
       continue;
     }
     if (key == "irw") {

@@ -50,13 +50,16 @@ struct RoomSpec {
   unsigned seed = 7;
 };
 Vec GenerateRoom(const RoomSpec& spec);
+// The demo's room: a loudspeaker rolling off below 50 Hz and above 17 kHz, room modes at
+// 43, 68 and 180 Hz, a dip at 112 Hz, early reflections and a 0.45 s tail.
+Vec GenerateDemoRoom();
 // The response of device sections (96 kHz designs) up to 24 kHz as a 48 kHz FIR.
 Vec BellsImpulse(const std::vector<BiquadRecord>& bells, int length = 32768);
 // A raw IR file: Int32 n, then n + 1 little-endian Doubles. Empty on any fault.
 Vec ReadIrwFile(const QString& path);
 
 // "sim[:key=value,...]" (latency, gain, a2, a3, snr, ppm, xrun, lose, rate, rt60, irw,
-// clock=fast|real). nullopt when the text does not start with "sim"; *error names a bad key.
+// room=demo, clock=fast|real). nullopt when the text does not start with "sim"; *error names a bad key.
 std::optional<SimOptions> ParseSimSetting(const QString& text, QString* error = nullptr);
 
 class SimulatedDuplexDevice : public AudioBackend {

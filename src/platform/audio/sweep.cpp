@@ -64,9 +64,21 @@ std::vector<float> GenerateInverseSweep(const std::vector<float>& sweep) {
   };
   for (std::size_t k = 0; k < s.size(); ++k)
     if (inBand(k)) maxIn = std::max(maxIn, std::norm(s[k]));
+  // The pass band ends in raised-cosine flanks inside the sweep's range (an octave at the
+  // bottom): at a hard edge the measured IR rang at 10 Hz for a second, arches at -80 dB
+  // every 50 ms that no room holds.
+  constexpr double kTop = 20000.0;
+  auto flank = [&](std::size_t k) {
+    const double f = double(k) * kSweepRate / n;
+    if (f <= kSweepF1 || f >= kSweepF2) return 0.0;
+    double w = 1.0;
+    if (f < 2 * kSweepF1) w *= 0.5 * (1 - std::cos(kPi * std::log2(f / kSweepF1)));
+    if (f > kTop) w *= 0.5 * (1 + std::cos(kPi * (f - kTop) / (kSweepF2 - kTop)));
+    return w;
+  };
   for (std::size_t k = 0; k < s.size(); ++k) {
     const double eps = inBand(k) ? 1e-6 * maxIn : maxIn;
-    s[k] = std::conj(s[k]) / (std::norm(s[k]) + eps);
+    s[k] = flank(k) * std::conj(s[k]) / (std::norm(s[k]) + eps);
   }
   const Vec inv = InverseReal(s, n);
   std::vector<float> out(static_cast<std::size_t>(n));

@@ -290,6 +290,46 @@ TEST_F(ListenPage, DeleteStoreAndDoubleClick) {
   EXPECT_FALSE(UploadRefused);
 }
 
+// The auto-saved ZOV stored into the channel is overwritten by the next entry's
+// computation: it is kept under its own name, and a restart still knows it is the one in
+// the channel, so its verify is there.
+TEST_F(ListenPage, TheStoredAutoSaveOutlivesTheNextEntryAndARestart) {
+  aeq_sample::Write(Folder("S1"), kAutoSavedName);
+  aeq_sample::Write(Folder("S1"), "B");
+  Sessions();
+  ListSessionAeqFiles();
+  GridItemSelect(std::int16_t(Row(kAutoSavedName)));
+  lab::Hooks.QueryDeviceOnline = [] { return std::optional<bool>(true); };
+  Expect(gui::Answer::Ok);  // stored
+  SessionCommand(4);
+  ASSERT_EQ(UploadedAeqFile, kAutoSavedName);
+  auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray stored = bytes(Folder("S1") + "/0_AutoSavedAeq.aeq");
+  ASSERT_FALSE(stored.isEmpty());
+
+  // A restart: nothing in memory, the state file read at start.
+  SetUploadedAeq(QString(), QString());
+  ComputedAeqUploaded = false;
+  ASSERT_TRUE(LoadStoredTmp());
+  EXPECT_EQ(UploadedSession, "S1");
+  EXPECT_EQ(UploadedAeqFile, kAutoSavedName);
+
+  w->ShowWizardPage(3);
+  EXPECT_EQ(UploadedSession, "S1");
+  EXPECT_EQ(UploadedAeqFile, "0_StoredAeq");
+  EXPECT_EQ(bytes(Folder("S1") + "/0_StoredAeq.aeq"), stored);
+  ASSERT_GE(Row("0_StoredAeq"), 0);
+  GridItemSelect(std::int16_t(Row("0_StoredAeq")));
+  EXPECT_TRUE(ListenUploaded);
+  EXPECT_TRUE(Shown("Label6", 19));
+  // Another listing keeps it.
+  ListSessionAeqFiles();
+  EXPECT_EQ(UploadedAeqFile, "0_StoredAeq");
+}
+
 TEST_F(ListenPage, DeleteTheOnlySession) {
   aeq_sample::Write(Folder("S1"), "B");
   Sessions();

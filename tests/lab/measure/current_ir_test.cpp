@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -65,6 +66,25 @@ QByteArray AirFile(std::int16_t tag, std::int32_t n, int points, const char* nam
     for (int i = 0; i < points; ++i) f.Dbl(a == 0 ? 10.0 * (i + 1) : a == 1 ? -1.0 * i : 0.5 * i);
   f.I16(std::int16_t(std::strlen(name)));
   for (const char* c = name; *c; ++c) f.I16(*c);
+  return f.b;
+}
+
+// A lab IR of `points` points: 10 Hz apart, the magnitude and phase given.
+QByteArray AirOf(int points, double magn, double phase) {
+  Bytes f;
+  f.I16(2).I32(points - 1);
+  for (int a = 0; a < 3; ++a)
+    for (int i = 0; i < points; ++i) f.Dbl(a == 0 ? 10.0 * i : a == 1 ? magn : phase);
+  f.I16(4);
+  for (char c : {'r', 'o', 'o', 'm'}) f.I16(c);
+  return f.b;
+}
+
+// `samples` raw samples all of one value.
+QByteArray ConstantRaw(int samples, double v) {
+  Bytes f;
+  f.I32(samples - 1);
+  for (int i = 0; i < samples; ++i) f.Dbl(v);
   return f.b;
 }
 
@@ -156,6 +176,17 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
       {"a file that is not there", "gone.txt", nullptr, -1},
       {"a name the lab's code page lacks", "room\xF0\x9F\x99\x82.txt", [] { return TextFile("20\t1\t2\t3\r\n"); }, -1, 0,
        std::nullopt, "StrMsgBox_26"},
+      // No sound: the engine would propose its largest boosts everywhere.
+      {"48,000 raw zeros", "zeros.irw", [] { return ConstantRaw(48000, 0.0); }, -1, 0, std::nullopt, "StrIrSilent"},
+      {"a constant raw", "dc.irw", [] { return ConstantRaw(4800, 0.25); }, -1, 0, std::nullopt, "StrIrSilent"},
+      {"a raw that is not a number", "nan.irw", [] { return ConstantRaw(10, std::nan("")); }, -1, 0, std::nullopt,
+       "StrIrSilent"},
+      {"a lab IR at the silent floor", "floor.air", [] { return AirOf(100, -200.0, 0.0); }, -1, 0, std::nullopt,
+       "StrIrSilent"},
+      {"a lab IR with an infinite phase", "inf.air", [] { return AirOf(100, 0.0, HUGE_VAL); }, -1, 0, std::nullopt,
+       "StrIrSilent"},
+      {"a text IR far below the floor", "quiet.txt", [] { return TextFile("20\t-250\t0\t1\r\n40\t-260\t0\t1\r\n"); }, -1,
+       0, std::nullopt, "StrIrSilent"},
       {"40,000-line text", "long.txt", [] { return LongText(40000); }, 39998},
       {"57,600-sample raw file", "measured.irw", [] { return RawFile(57599, 57600); }, 32769},
       {"comma decimals, empty cell carried down", "comma.txt",
@@ -172,6 +203,7 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
        decimals},
       {"old line ends: CR alone", "cr.txt", [] { return QByteArray("Frequency\rHz\r20\t-3.5\t12\t1\r25\t\t13\t1\r"); }, 2, 0,
        decimals},
+      {"a flat lab IR is a sound", "flat.air", [] { return AirOf(100, 0.0, 0.0); }, 100},
   };
   for (const ImportCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -221,11 +253,16 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
 
 TEST_F(CurrentIr, ImportDialogShowsTheLastKindAndCancelChangesNothing) {
   auto& g = testing_support::TestGui();
+  // A program folder without its IR folder yet: the dialog opens in it, made, with no
+  // name typed in (else the dialog opens the program folder with "IR" as the name).
+  InstallFolder = dir.path() + "/program";
   g.ExpectPath(std::nullopt);
   EXPECT_FALSE(lab::measure::ImportIr());
   ASSERT_EQ(g.Dialogs().size(), 1u);
   EXPECT_EQ(g.Dialogs()[0].filter.filter, "Text IR (*.txt);;Raw IR (*.irw);;Aeq IR (*.air)");
-  EXPECT_EQ(g.Dialogs()[0].filter.directory, InstallFolder + "/IR");
+  EXPECT_EQ(g.Dialogs()[0].filter.directory, InstallFolder + "/IR/");
+  EXPECT_TRUE(QFileInfo(InstallFolder + "/IR").isDir());
+  EXPECT_TRUE(g.Dialogs()[0].filter.fileName.isEmpty());
   EXPECT_EQ(g.Dialogs()[0].filter.selected, 1);
   EXPECT_TRUE(g.Boxes().empty());
   EXPECT_TRUE(engine.handed.empty());
@@ -310,11 +347,14 @@ TEST_F(CurrentIr, StartRestoresIrTmpOrStoresTheFlatDefault) {
     std::optional<QByteArray> file;  // nothing: no Ir.tmp
     bool result;
     const char* shown;  // the name shown, "" none
+    bool damaged = false;  // falls back like a missing one
+    bool silentBox = false;
   } cases[] = {
       {"no Ir.tmp", std::nullopt, true, ""},
       {"tag 3", AirFile(3, 2, 3), false, ""},
       {"stored IR", AirFile(2, 2, 3, "room"), true, "room"},
-      {"damaged", AirFile(2, 2, 3, "room").left(40), false, ""},
+      {"cut short", AirFile(2, 2, 3, "room").left(40), false, "", true},
+      {"silent", AirOf(100, -200.0, 0.0), false, "", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -324,8 +364,15 @@ TEST_F(CurrentIr, StartRestoresIrTmpOrStoresTheFlatDefault) {
     shownNames.clear();
     pageButtons = 0;
     CurrentIrName.clear();
+    testing_support::TestGui().Reset();
+    if (c.silentBox) testing_support::TestGui().Expect(gui::Answer::Ok);
     EXPECT_EQ(lab::measure::LoadLastIr(), c.result);
-    const bool fellBack = !c.file || c.file->startsWith(Bytes().I16(3).b);
+    const auto& boxes = testing_support::TestGui().Boxes();
+    ASSERT_EQ(boxes.size(), c.silentBox ? 1u : 0u);
+    if (c.silentBox) {
+      EXPECT_EQ(boxes[0].text, GetLangText("StrIrSilent"));
+    }
+    const bool fellBack = !c.file || c.damaged || c.file->startsWith(Bytes().I16(3).b);
     if (fellBack) {
       const lab::files::IrData d = IrTmp();
       EXPECT_EQ(d.Name, "Default");

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <memory>
 
+#include "lab/files/codec.h"
+#include "lab/files/listen_read.h"
 #include "lab/measure/current_ir.h"
+#include "lab/params/editors.h"
 #include "lab/measure/engine_calls.h"
 #include "lab/measure/verify.h"
 #include "lab/plots/trace_tables.h"
@@ -19,7 +22,26 @@
 
 namespace {
 
-class EngineFlowTest : public ResultsFixture {};
+class EngineFlowTest : public ResultsFixture {
+ protected:
+  // The real engine, synchronous, behind the lab over a temporary ZOV folder.
+  struct RealEngine {
+    QTemporaryDir folder;
+    QString oldFolder = AeqFolder;
+    audio::AeqEngine engine;
+    lab::params::EngineAdapter adapter{engine};
+    RealEngine() {
+      AeqFolder = folder.path();
+      engine.setSynchronousForTests(true);
+      lab::params::gAeq = &adapter;
+      lab::measure::ConnectEngine(engine);
+    }
+    ~RealEngine() {
+      engine.Close();
+      AeqFolder = oldFolder;
+    }
+  };
+};
 
 // A 48 kHz response of a small room-like IR: a direct impulse and one reflection.
 void RoomTriple(audio::Vec& f, audio::Vec& m, audio::Vec& p) {
@@ -30,14 +52,8 @@ void RoomTriple(audio::Vec& f, audio::Vec& m, audio::Vec& p) {
 }
 
 TEST_F(EngineFlowTest, StoredMeasurementReachesTheArraysAndEveryPlotGetsItsTraces) {
-  QTemporaryDir folder;
-  const QString oldFolder = AeqFolder;
-  AeqFolder = folder.path();
-  audio::AeqEngine engine;
-  engine.setSynchronousForTests(true);
-  lab::params::EngineAdapter adapter(engine);
-  lab::params::gAeq = &adapter;
-  lab::measure::ConnectEngine(engine);
+  RealEngine real;
+  audio::AeqEngine& engine = real.engine;
   bool busy = false;
   lab::measure::Busy.TimerRunning = [&] { return busy; };
   lab::measure::Busy.SetTimerRunning = [&](bool on) { busy = on; };
@@ -65,8 +81,49 @@ TEST_F(EngineFlowTest, StoredMeasurementReachesTheArraysAndEveryPlotGetsItsTrace
     EXPECT_TRUE(Log.contains(QStringLiteral("calc%1 add 6/3").arg(plot)));
   }
   EXPECT_FALSE(Only("iir all 0 ").isEmpty());
-  engine.Close();
-  AeqFolder = oldFolder;
+}
+
+// Verify cuts a stored result with the window the result was cut with: the automatic
+// one found for its IR, not the parameter object's start values.
+TEST_F(EngineFlowTest, AResultOfTheAutomaticWindowStoredAndReadBackVerifiesToTheSameCut) {
+  RealEngine real;
+  audio::AeqEngine& engine = real.engine;
+  lab::measure::Busy.TimerRunning = [] { return false; };
+  lab::measure::Busy.SetTimerRunning = [](bool) {};
+  IrWindowParams = {};
+  AeqSettings.AeqMode = 0;
+  AeqSettings.CorrectionKind = 1;
+  engine.SetParameters(AeqSettings);
+  // The direct sound, a reflection and a decaying tail of 300 ms.
+  std::vector<double> raw(24000, 0.0);
+  raw[100] = 1.0;
+  raw[600] = 0.35;
+  std::uint32_t seed = 7;
+  for (std::size_t i = 700; i < 15000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    raw[i] = 0.05 * (double(seed >> 8) / double(1 << 24) - 0.5) * std::exp(-double(i - 700) / 3000.0);
+  }
+  ASSERT_EQ(lab::measure::SaveMyIr("Room", raw), QStringLiteral("Room"));
+  lab::measure::ReloadIrTmp();
+  ASSERT_TRUE(lab::params::AutoIrCutWinKnown);
+  ASSERT_NE(lab::params::AutoIrCutWin[1], audio::AeqParamIrWindow{}.AutoStopMode0);
+  const audio::Vec before = lab::IrCutMagn;
+  ASSERT_FALSE(before.empty());
+
+  lab::files::Enc e;
+  lab::files::PutIrWindow(e, lab::files::LiveIrWindow());
+  lab::files::Dec d(e.w.Data());
+  ListenIrWindowParams = lab::files::IrWindowOf(lab::files::GetIrWindow(d));
+  ASSERT_TRUE(d.Ok());
+  lab::ListenAeqMode = 0;
+  lab::ListenCorrKind = 1;
+  lab::ListenIrCutTime = lab::IrCutTime;
+  lab::VerifyRawIr = raw;
+  ASSERT_TRUE(lab::measure::ComputeVerify());
+  ASSERT_EQ(lab::VerifyIrCutMagn.size(), before.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) worst = std::max(worst, std::abs(lab::VerifyIrCutMagn[i] - before[i]));
+  EXPECT_LT(worst, 1e-6);
 }
 
 TEST_F(EngineFlowTest, RawVerifyIrIsCutAndSmoothedByTheEngine) {

@@ -22,7 +22,12 @@ class ScriptedRun : public lab::measure::MeasureDevice {
   int micRunning = 0;
   double peak = 0.5;
   int progress = 0;
-  std::vector<double> ir = std::vector<double>(57600, 0.001);
+  // A faint floor and the direct sound.
+  std::vector<double> ir = [] {
+    std::vector<double> v(57600, 0.001);
+    v[480] = 1.0;
+    return v;
+  }();
   QString error = QStringLiteral("The input clipped.");
   bool throwOnState = false;
   int starts = 0, micStarts = 0, stops = 0;

@@ -153,17 +153,18 @@ TEST_F(Switching, DynamicsGoToEveryChannelWithTheirBypassBytes) {
   ASSERT_EQ(CommandsOf(on), expected);
   const auto b = [](int pos) { return int(LabProgram[pos]); };
   auto args = [](const DeviceCommand& c, int n) { return std::vector<int>(c.bytes.begin(), c.bytes.begin() + n); };
-  // Input 2: gate, loudness, compressor.
-  EXPECT_EQ(args(off[6], 4), (std::vector<int>{2, b(75), 133, b(71)}));
+  // Input 2: gate, loudness, compressor; switched off by their bypass bit alone, the
+  // release times and the low boost sharing the byte kept.
+  EXPECT_EQ(args(off[6], 4), (std::vector<int>{2, b(75), b(79) | 0x80, b(71)}));
   EXPECT_EQ(args(on[6], 4), (std::vector<int>{2, b(75), b(79), b(71)}));
-  EXPECT_EQ(args(off[7], 5), (std::vector<int>{2, 228, b(822), b(826), b(830)}));
+  EXPECT_EQ(args(off[7], 5), (std::vector<int>{2, b(818) | 0x80, b(822), b(826), b(830)}));
   EXPECT_EQ(args(on[7], 5), (std::vector<int>{2, b(818), b(822), b(826), b(830)}));
-  EXPECT_EQ(args(off[8], 9), (std::vector<int>{0, 2, b(794), 133, b(790), b(802), b(806), b(810), b(814)}));
+  EXPECT_EQ(args(off[8], 9), (std::vector<int>{0, 2, b(794), b(798) | 0x80, b(790), b(802), b(806), b(810), b(814)}));
   EXPECT_EQ(on[8].bytes[3], b(798));
   // Output 3: limiter and compressor.
-  EXPECT_EQ(args(off[12 + 6], 4), (std::vector<int>{3, b(1649), 133, b(1641)}));
+  EXPECT_EQ(args(off[12 + 6], 4), (std::vector<int>{3, b(1649), b(1657) | 0x80, b(1641)}));
   EXPECT_EQ(args(on[12 + 6], 4), (std::vector<int>{3, b(1649), b(1657), b(1641)}));
-  EXPECT_EQ(args(off[12 + 7], 9), (std::vector<int>{1, 3, b(1593), 133, b(1585), b(1609), b(1617), b(1625), 0}));
+  EXPECT_EQ(args(off[12 + 7], 9), (std::vector<int>{1, 3, b(1593), b(1601) | 0x80, b(1585), b(1609), b(1617), b(1625), 0}));
   // A model without counts: no loop.
   LabDevice.ModelType = 30;
   EXPECT_TRUE(BypassCommands(4, {true, false, false}, 0, false).empty());

@@ -1,7 +1,8 @@
 // The measurement dialog's ways out against a device of the emulator behind Dravik's
 // bridge server: the lab's logic on a thread of its own (as the lab program would block
-// in each relay), the sound card scripted. After every way out but a cut link the
-// device's program bytes are the lab image again.
+// in each relay), the sound card scripted. After every way out the device's program
+// bytes are the lab image again, sent by the lab or, when it cannot, by Dravik; only
+// with nothing able to reach the device do they stay off, and the lab says which.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 #include "measure_side.h"
 #include "platform/bridge/bridge_client.h"
 #include "shell/bridge_server.h"
+#include "shell/commands.h"
+#include "shell/lab_processes.h"
 #include "shell/lab_start.h"
 #include "shell/state.h"
 #include "support/support.h"
@@ -117,24 +120,22 @@ struct ExitPath {
   std::function<void(MeasureDialog&, ScriptedRun&)> finish;
   const char* box;  // "" no message
   bool completed;
-  bool restored;
 };
 
 TEST_F(MeasureExitPaths, EveryWayOutLeavesTheLabImageInTheDevice) {
   SetMode(2, 3);
   const ExitPath paths[] = {
-      {"success", [](MeasureDialog& d, ScriptedRun& r) { r.state = 3, d.Tick(); }, "", true, true},
-      {"refusal", nullptr, "No sound device number 0.", false, true},
+      {"success", [](MeasureDialog& d, ScriptedRun& r) { r.state = 3, d.Tick(); }, "", true},
+      {"refusal", nullptr, "No sound device number 0.", false},
       {"store failure",
        [](MeasureDialog& d, ScriptedRun& r) {
          lab::measure::MeasureStore.SaveMyIr = [](const QString&, const std::vector<double>&) { return QString(); };
          r.state = 3, d.Tick();
        },
-       "Error", false, true},
-      {"failed run", [](MeasureDialog& d, ScriptedRun& r) { r.state = 4, d.Tick(); }, "The input clipped.", false,
-       true},
-      {"time-out", [](MeasureDialog& d, ScriptedRun&) { d.TimeOut(); }, "timeout", false, true},
-      {"close box", [](MeasureDialog& d, ScriptedRun&) { d.CloseRequested(); }, "", false, true},
+       "Error", false},
+      {"failed run", [](MeasureDialog& d, ScriptedRun& r) { r.state = 4, d.Tick(); }, "The input clipped.", false},
+      {"time-out", [](MeasureDialog& d, ScriptedRun&) { d.TimeOut(); }, "timeout", false},
+      {"close box", [](MeasureDialog& d, ScriptedRun&) { d.CloseRequested(); }, "", false},
       {"conversion throws",
        [](MeasureDialog& d, ScriptedRun& r) {
          lab::measure::MeasureStore.SaveMyIr = [](const QString&, const std::vector<double>&) -> QString {
@@ -142,9 +143,10 @@ TEST_F(MeasureExitPaths, EveryWayOutLeavesTheLabImageInTheDevice) {
          };
          r.state = 3, d.Tick();
        },
-       "timeout, error:4", false, true},
+       "timeout, error:4", false},
+      // The lab's side of the link goes: Dravik sees it and sends its own image back.
       {"link cut", [](MeasureDialog& d, ScriptedRun&) { lab::DisconnectBridge(), d.Tick(); }, "link to Dravik was lost",
-       false, false},
+       false},
   };
   HandOver(2);
   const Bytes image = ProgramBytes();
@@ -179,8 +181,9 @@ TEST_F(MeasureExitPaths, EveryWayOutLeavesTheLabImageInTheDevice) {
     // While the sweep could play: every channel's dynamics bypassed, the lab input's
     // section (mode 3: bit ch + 4) and FIR bypassed.
     if (p.finish) {
-      EXPECT_EQ(gate, 133);
-      EXPECT_EQ(limiter, 133);
+      // Only the bypass bit: the release times sharing the byte stay the user's.
+      EXPECT_EQ(gate, 0x80 | 20);
+      EXPECT_EQ(limiter, 0x80 | 30);
       EXPECT_EQ(eqBits, 1 << 6);
       EXPECT_EQ(firBits, 1 << 2);
     }
@@ -191,16 +194,86 @@ TEST_F(MeasureExitPaths, EveryWayOutLeavesTheLabImageInTheDevice) {
       ASSERT_FALSE(boxes.empty());
       EXPECT_TRUE(boxes.back().text.contains(QString::fromLatin1(p.box))) << boxes.back().text.toStdString();
     }
-    if (p.restored) {
-      EXPECT_EQ(ProgramBytes(), image);
-    } else {
-      EXPECT_EQ(ProgramBytes(), during);
-      EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("stay switched off")));
-      // Put the device back for the next case.
-      emu.WriteMemory(ep_, 0, 192, image);
-    }
+    EXPECT_EQ(ProgramBytes(), image);
+    EXPECT_EQ(shell::LabProcessesLeftChanged(), 0);
     testing_support::TestGui().Reset();
   }
+}
+
+// Dravik closed (Yes to its exit question) while the sweep plays: it sends the device's
+// own values back before it lets the device go, and the lab, seeing the bridge gone,
+// stops its sweep.
+TEST_F(MeasureExitPaths, DravikClosedDuringASweepGivesTheDeviceBack) {
+  SetMode(2, 3);
+  HandOver(2);
+  const Bytes image = ProgramBytes();
+  testing_support::TestGui().Expect(gui::Answer::Yes);
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  ScriptedRun run;
+  Bytes during;
+  bool exited = false, closed = false;
+  AsLab([&] {
+    MeasureDialog d(&run);
+    d.Load();
+    d.Start();
+    d.Tick();
+    during = ProgramBytes();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+          exited = shell::ExitProgram();
+          shell::StopBridgeServer();
+        },
+        Qt::BlockingQueuedConnection);
+    // The lab's window loop sees its socket close (this thread has none).
+    measure_side::NoticeServerGone();
+    d.Tick();
+    closed = d.face.closed;
+  });
+  ASSERT_TRUE(connected);
+  EXPECT_TRUE(exited);
+  EXPECT_NE(during, image);
+  EXPECT_TRUE(closed);
+  EXPECT_GE(run.stops, 1);
+  EXPECT_EQ(ProgramBytes(), image);
+  const auto& boxes = testing_support::TestGui().Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("link to Dravik was lost"))) << boxes.back().text.toStdString();
+}
+
+// The lab goes while the device cannot be reached either: nothing can send, and the lab
+// names what stays off.
+TEST_F(MeasureExitPaths, WithNoWayToSendTheLabNamesWhatStaysOff) {
+  HandOver(5);
+  TransportTimeScale = 0.1;
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  ScriptedRun run;
+  Bytes during;
+  AsLab([&] {
+    MeasureDialog d(&run);
+    d.Load();
+    d.Start();
+    during = ProgramBytes();
+    emu.InjectFault(ep_, emulator::Fault::Silent, 1000);
+    lab::DisconnectBridge();
+    d.Tick();
+  });
+  ASSERT_TRUE(connected);
+  QElapsedTimer t;
+  t.start();
+  while (shell::LabProcessesLeftChanged() > 0 && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  emu.ClearFaults();
+  EXPECT_EQ(ProgramBytes(), during);
+  QString text;
+  // Dravik tells of the lost device as well.
+  for (const auto& b : testing_support::TestGui().Boxes())
+    if (b.text.contains(QStringLiteral("link to Dravik was lost"))) text = b.text;
+  for (const char* part : {"stay switched off", "noise gates, loudness filters, compressors and limiters",
+                           "IIR filters of OUT 2"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << ": " << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("FIR")));
 }
 
 TEST_F(MeasureExitPaths, WhatTheDeviceHoldsDuringARun) {

@@ -7,4 +7,7 @@ void Reset() { ResetLabShellState(); }
 void SetInstallFolder(const QString& folder) { InstallFolder = folder; }
 void SetDialogMode(int mode) { DialogMode = std::int16_t(mode); }
 int Channel() { return LabChannel; }
+bool Connected() { return BridgeConnected == 1; }
+// What the lab's client does when its socket reports the server gone.
+void NoticeServerGone() { BridgeConnected = 0; }
 }  // namespace measure_side

@@ -9,4 +9,6 @@ void Reset();
 void SetInstallFolder(const QString& folder);
 void SetDialogMode(int mode);
 int Channel();
+bool Connected();
+void NoticeServerGone();
 }  // namespace measure_side

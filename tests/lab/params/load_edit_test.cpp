@@ -233,6 +233,24 @@ TEST_F(LoadEditTest, PresetNotInTheListAndModifiedMarks) {
   EXPECT_EQ(TargetBaseKind, 2);
 }
 
+TEST_F(LoadEditTest, AStoredIrWithoutSoundIsRefusedChangingNothing) {
+  const std::vector<double> silent(3, -200.0), bad{0, std::nan(""), 0};
+  for (const auto* m : {&silent, &bad}) {
+    LoadEditHooks.StoredIr = [m](QString& n, std::vector<double>& f, std::vector<double>& mg, std::vector<double>& p) {
+      n = "quiet.ir", f = {20, 200, 20000}, mg = *m, p = {0, 0, 0};
+      return true;
+    };
+    Log.clear();
+    const std::size_t boxes = gui_.Boxes().size();
+    gui_.Expect(gui::Answer::Ok);
+    LoadEdit(1, 0);
+    ASSERT_EQ(gui_.Boxes().size(), boxes + 1);
+    EXPECT_EQ(gui_.Boxes().back().text, GetLangText("StrIrSilent"));
+    EXPECT_TRUE(Log.isEmpty());
+    EXPECT_EQ(inUse, "room.ir");
+  }
+}
+
 TEST_F(LoadEditTest, StagedStateThatDoesNotFitIsRefused) {
   const std::function<void()> misfits[] = {
       [] { StoredTargetSegStart.clear(); },

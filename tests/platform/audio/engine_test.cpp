@@ -424,3 +424,25 @@ TEST(EngineInput, BadIrIsRefusedAndCloseJoins) {
   lib.Engine()->SetImpulseResponse(t.f, t.magDb, t.phaseDeg);
   EXPECT_EQ(lib.Engine()->RunCount(), runs);
 }
+
+TEST(EngineBoost, TheSummedCorrectionStaysWithinTheMaximumBoost) {
+  // Neighbouring dips: bells (or the FIR's ripple) that each keep the limit overlap.
+  const Triple t = UniformTriple(Cascade({RbjPeak(300, -9, 4), RbjPeak(400, -9, 4), RbjPeak(5000, -10, 3),
+                                          RbjPeak(6300, -10, 3), RbjPeak(90, -12, 5)}));
+  for (int kind : {1, 0, 2}) {
+    SCOPED_TRACE(kind);
+    AeqParamSet p = BaseParams();
+    p.CorrectionKind = kind;
+    p.MaxBoost = 6;
+    p.CorrMagn.MinFreq = 40;
+    p.Fir.MinimumPhase = true;
+    auto e = RunSync(p, t);
+    const AeqResults& r = e->Results();
+    double most = -100;
+    for (std::size_t k = 0; k < r.AeqMagn.size(); ++k)
+      if (r.AeqFreqLin[k] >= 10 && r.AeqFreqLin[k] <= 22000) most = std::max(most, r.AeqMagn[k]);
+    EXPECT_LE(most, 6.05);
+    // And it still corrects: the dips are filled up to the limit.
+    EXPECT_GT(most, 5.0);
+  }
+}

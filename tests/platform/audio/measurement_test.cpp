@@ -223,3 +223,55 @@ TEST(Measurement, SecondStartWhileRunningIsRefused) {
 }
 
 }  // namespace
+
+TEST(Measurement, AWireRingsAtTheSweepsEdgesNoLongerThanItsFlanks) {
+  // The inverse's pass band once ended in a hard edge at the sweep's 10 Hz: a wire then
+  // rang at 10 Hz for a second, arches from -75 dB down to -100 dB every 50 ms.
+  Rig rig;
+  const Vec ir = rig.Measure();
+  std::size_t peak = 0;
+  for (std::size_t i = 0; i < ir.size(); ++i)
+    if (std::fabs(ir[i]) > std::fabs(ir[peak])) peak = i;
+  double late = 0;
+  for (std::size_t i = peak + std::size_t(0.15 * 48000); i < ir.size(); ++i) late = std::max(late, std::fabs(ir[i]));
+  EXPECT_LT(20 * std::log10(late / std::fabs(ir[peak])), -100.0);
+}
+
+TEST(Measurement, TheDemoRoomIsARoomAndPlainSimAWire) {
+  const auto wire = audio::ParseSimSetting("sim:clock=fast");
+  ASSERT_TRUE(wire);
+  EXPECT_EQ(wire->room, Vec{1.0});
+  EXPECT_FALSE(wire->snrDb);
+  const auto demo = audio::ParseSimSetting("sim:clock=real,room=demo");
+  ASSERT_TRUE(demo);
+  EXPECT_TRUE(demo->realTime);
+  ASSERT_TRUE(demo->snrDb);
+  EXPECT_LE(*demo->snrDb, 70.0);
+  const Vec& h = demo->room;
+  ASSERT_GE(h.size(), std::size_t(48000));
+  // Power in third-octave bands of the whole response, dB.
+  const int n = audio::NextPow2(int(h.size()));
+  Vec buf(std::size_t(n), 0.0);
+  std::copy(h.begin(), h.end(), buf.begin());
+  const audio::CVec s = audio::ForwardReal(buf.data(), n);
+  auto band = [&](double centre) {
+    double p = 0;
+    int count = 0;
+    for (std::size_t k = 1; k < s.size(); ++k) {
+      const double f = double(k) * 48000 / n;
+      if (f >= centre / std::pow(2.0, 1.0 / 6) && f <= centre * std::pow(2.0, 1.0 / 6)) p += std::norm(s[k]), ++count;
+    }
+    return 10 * std::log10(p / count);
+  };
+  const double mid = band(1000);
+  EXPECT_LT(band(25), mid - 10);    // the box rolls off below 50 Hz
+  EXPECT_LT(band(22000), mid - 3);  // and the tweeter above 17 kHz
+  EXPECT_GT(band(43), band(31.5) + 3);  // a room mode
+  // Early reflections and a tail: a good part of the energy comes after the direct sound.
+  double direct = 0, later = 0;
+  for (std::size_t i = 0; i < h.size(); ++i) (i < 96 ? direct : later) += h[i] * h[i];
+  EXPECT_GT(10 * std::log10(later / direct), -15.0);
+  double tail = 0;
+  for (std::size_t i = 24000; i < h.size(); ++i) tail += h[i] * h[i];
+  EXPECT_GT(10 * std::log10(tail / direct), -80.0);
+}
