@@ -141,6 +141,8 @@ TEST(SavedInfoToast, WidthFollowsTheLabelAndItClosesAfterOneSecond) {
   InfoToastTop = 3000;
   FrmSavedInfo toast;
   EXPECT_EQ(toast.windowTitle(), "Info");
+  // A flat notice: the window manager draws no title bar over it.
+  EXPECT_TRUE(toast.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(toast.width(), toast.Label1()->width() + 12);  // label + 180 twips
   EXPECT_EQ(toast.height(), 36);                           // 540 twips
   EXPECT_EQ(toast.Label1()->text(), " SAVED ");
