@@ -13,6 +13,7 @@
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "shell/hooks.h"
 #include "shell/lab_processes.h"
 #include "shell/startup.h"
@@ -167,6 +168,7 @@ void DisconnectAllCommand() {
 void SwitchLanguage(std::int16_t index) {
   if (index == LanguageIndex) return;
   LanguageIndex = index;
+  gui::UseQtLanguage(index);
   BuildLanguageTables();
   for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
     if (!InUse(s)) continue;

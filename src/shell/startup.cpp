@@ -8,6 +8,7 @@
 #include "link/image/program_record.h"
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "platform/netlink/device_link_tcp.h"
 #include "shell/hooks.h"
 #include "shell/state.h"
@@ -155,6 +156,7 @@ LoadResult MainWindowLoad() {
 
   LanguageIndex = ReadLanguageIndexFile();
   LoadLanguageFileFrom(ProgramFolder + u'/' + QLatin1String(lang::kLanguageFileName));
+  gui::UseQtLanguage(LanguageIndex);
 
   SetCaption(MainControl::LanguageMenu, 0, GetLangText(QStringLiteral("StrLanguage")));
   SetCaption(MainControl::LanguageItem, 0, QStringLiteral("English | 英語"));

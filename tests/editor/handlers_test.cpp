@@ -340,6 +340,23 @@ TEST_F(HandlersTest, DelayBoxesUnitsAndWrongText) {
   ExpectDeviceHoldsImage();
 }
 
+// Select all and the clipboard keys are the box's own: nothing typed, nothing sent.
+TEST_F(HandlersTest, DelayBoxTakesSelectAllAndTheClipboardKeys) {
+  Page(1);
+  auto* box = C<QLineEdit>("TextDly");
+  box->setText(QStringLiteral("2.5"));
+  box->setCursorPosition(1);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(box->selectedText(), QStringLiteral("2.5"));
+  QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_End);
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), QStringLiteral("2.52.5"));
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), QStringLiteral("2.5"));
+  EXPECT_TRUE(Frames().empty());
+}
+
 TEST_F(HandlersTest, RoutingCellsKeepLevelAndSwitchApartAndTheMixWarnsOnPhase) {
   Page(12);
   emit C<UCRout>("UCRoutOut", 1 * 4 + 2)->Changed(12);  // input C to output 2

@@ -244,6 +244,24 @@ TEST_F(ProgramWindowsTest, ExportModesGiveTheFilesPasswordAndMask) {
   ExportLockOn = 0;
 }
 
+// The lock panel's password boxes show their frame before anyone clicks them.
+TEST_F(ProgramWindowsTest, LockPanelPasswordBoxesAreFramed) {
+  Slot();
+  StoreDialogMode = 1;
+  FrmStore w;
+  w.show();
+  w.NameBox()->setFocus();
+  LockPanelView* p = w.Panel();
+  for (int n : {2, 3, 4}) {
+    QLineEdit* box = p->Box(n);
+    const QImage img = box->grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(0, img.height() / 2)), QColor(128, 128, 128)) << n;
+    EXPECT_EQ(QColor(img.pixel(img.width() / 2, 0)), QColor(128, 128, 128)) << n;
+    EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(20, 20, 20)) << n;
+  }
+  w.grab().save(Gallery(QStringLiteral("FrmStore_lock_panel.png")));
+}
+
 TEST_F(ProgramWindowsTest, StoreWindowOpensOnTheCurrentProgram) {
   Slot();
   FirTable[1].ProgramFlags[5] = 1;

@@ -2,6 +2,7 @@
 // window, with a screenshot of each into the gallery.
 
 #include <QDir>
+#include <QScreen>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
@@ -130,6 +131,36 @@ TEST_F(WindowsTest, GroupDialogScrollsFromSixteenDevicesAndCreatesTheGroup) {
   EXPECT_FALSE(Raw().empty());  // the connected member was synchronised
   ASSERT_NE(FrmGroupEdit::Of(0), nullptr);
   EXPECT_EQ(FrmGroupEdit::Of(0)->MemberCount(), 2);
+}
+
+// A new group opens over the window that made it; a stored place is kept, or brought onto
+// the screen when it lies off it; either way the place is stored.
+TEST_F(WindowsTest, GroupWindowOpensAtItsPlaceWhollyOnScreen) {
+  setup::Cells c{};
+  c[kSlot * 4] = setup::CellTicked;
+  AddNewGroup(0, QStringLiteral("Stage"), c);
+  AddNewGroup(1, QStringLiteral("Fill"), c);
+  AddNewGroup(2, QStringLiteral("Delay"), c);
+  QWidget main;
+  main.setGeometry(100, 80, 500, 400);
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  const QRect screen = main.screen()->availableGeometry();
+  GroupWindowLeft[1] = 30 * 15;
+  GroupWindowTop[1] = 40 * 15;
+  GroupWindowLeft[2] = (screen.right() + 200) * 15;
+  GroupWindowTop[2] = (screen.bottom() + 200) * 15;
+  FrmGroupEdit* fresh = FrmGroupEdit::ShowFor(0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_LE((fresh->frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
+  EXPECT_EQ(GroupWindowLeft[0], fresh->x() * 15);
+  EXPECT_EQ(GroupWindowTop[0], fresh->y() * 15);
+  FrmGroupEdit* stored = FrmGroupEdit::ShowFor(1);
+  EXPECT_EQ(stored->pos(), QPoint(30, 40));
+  FrmGroupEdit* off = FrmGroupEdit::ShowFor(2);
+  EXPECT_TRUE(screen.contains(off->frameGeometry()));
+  EXPECT_EQ(GroupWindowLeft[2], off->x() * 15);
 }
 
 TEST_F(WindowsTest, GroupWindowRowsFaderTextsAndCollapse) {

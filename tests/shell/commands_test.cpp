@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -242,6 +244,12 @@ TEST_F(CommandsTest, LanguageSwitchRebuildsTextsOnlyOnAChange) {
   EXPECT_EQ(main_->ImageAdd()->toolTip(), "添加新设备");
   EXPECT_EQ(main_->Items(SharedMenu::Plot)[0]->text(), "幅度");
   EXPECT_TRUE(main_->Items(SharedMenu::Language)[1]->isChecked());
+  // Qt's own texts (standard buttons, file dialogs) follow the language too.
+  QMessageBox chinese(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::Cancel);
+  EXPECT_TRUE(chinese.button(QMessageBox::Cancel)->text().contains(QStringLiteral("取消")));
+  shell::SwitchLanguage(0);
+  QMessageBox english(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::Cancel);
+  EXPECT_EQ(english.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
 }
 
 TEST_F(CommandsTest, LanguageItemClickSwitchesAndTheTileFollows) {

@@ -4,6 +4,7 @@
 #include "apps/selection/windows/install.h"
 #include "fir/windows/install.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "programs/windows/install.h"
 #include "setup/windows/install.h"
 #include "shell/bridge_server.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Dravik");
   QApplication::setQuitOnLastWindowClosed(false);
+  gui::UseDarkLook(app);
+  gui::KeepWindowsOnScreen(app);
 
   static gui::QtGui dialogs;
   gui::Install(&dialogs);

@@ -37,9 +37,11 @@
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/shell_windows/lab_pictures.h"
 #include "platform/audio/aeq_engine.h"
+#include "platform/gui/look.h"
 #include "platform/audio/asio_driver_list.h"
 #include "platform/audio/asio_measurement.h"
 #include "ui/controls/uc_combo.h"
+#include "ui/language/language.h"
 
 namespace {
 
@@ -93,10 +95,14 @@ void InstallBusyPicture(FrmWizPellix& w) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Lumbrex");
+  gui::UseDarkLook(app);
+  gui::KeepWindowsOnScreen(app);
   StepTimer timer;
 
   const QString why = lab::PrepareLabStart(QApplication::arguments().mid(1), QCoreApplication::applicationDirPath());
   if (!why.isEmpty()) return Fail(why);
+  // The hand-over chose the language.
+  gui::UseQtLanguage(LanguageIndex);
   timer.Mark("hand-over read");
 
   audio::AsioDriverList driverList;

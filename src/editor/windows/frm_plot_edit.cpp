@@ -281,9 +281,9 @@ void FrmPlotEdit::Expander() {
     return;
   }
   QWidget* main = Hooks.MainClientArea ? Hooks.MainClientArea() : nullptr;
+  // The same place relative to the main window's client area as inside the frame.
   const QPoint at = pos();
-  FloatPlotWindow(this, main);
-  if (main) move(main->mapToGlobal(at));
+  FloatPlotWindow(this, main, main ? std::optional<QPoint>(main->mapToGlobal(at)) : std::nullopt);
   expanderShown_ = false;
   const std::int16_t ch = SelectedOf(slot_);
   if (slot_ >= 0 && slot_ <= 32 && ch >= 0 && ch < 14)

@@ -21,6 +21,10 @@ class NumericKeys : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    // Select all and the clipboard and undo shortcuts are the box's own, never characters.
+    if (k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste) ||
+        k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Undo))
+      return false;
     std::int16_t code = 0;
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
       code = 13;

@@ -4,6 +4,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+
+#include "platform/gui/look.h"
 
 namespace gui {
 
@@ -13,6 +16,9 @@ QtGui& Qt() {
   return g;
 }
 Gui* installed = nullptr;
+
+// Qt's own dialog: it takes the program's look and language, a desktop's may not.
+constexpr QFileDialog::Option kOwnDialog = QFileDialog::DontUseNativeDialog;
 
 // The filter entry asked for, when the filter has it.
 QString SelectedEntry(const FileFilter& f) {
@@ -36,9 +42,28 @@ Answer DefaultAnswer(Buttons b) {
   return Answer::Cancel;
 }
 
+QWidget* QtGui::Owner() const { return AskingWindow(parent_); }
+
+namespace {
+// Hands the focus back to the window that asked once its box or dialog has gone, whatever
+// the window manager does with it.
+class GiveFocusBack {
+ public:
+  explicit GiveFocusBack(QWidget* owner) : owner_(owner) {}
+  ~GiveFocusBack() {
+    if (owner_ && owner_->isVisible()) owner_->activateWindow();
+  }
+  QWidget* get() const { return owner_; }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+}  // namespace
+
 Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
                          Buttons buttons) {
-  QMessageBox box(parent_ ? parent_ : QApplication::activeWindow());
+  const GiveFocusBack owner(Owner());
+  QMessageBox box(owner.get());
   box.setText(text);
   box.setWindowTitle(title);
   switch (icon) {
@@ -73,7 +98,9 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
 std::optional<QString> QtGui::OpenFile(const QString& title, const FileFilter& f) {
   QString start = f.fileName.isEmpty() ? f.directory : f.directory + "/" + f.fileName;
   QString selected = SelectedEntry(f);
-  QString p = QFileDialog::getOpenFileName(parent_, title, start, f.filter, selected.isEmpty() ? nullptr : &selected);
+  const GiveFocusBack owner(Owner());
+  QString p = QFileDialog::getOpenFileName(owner.get(), title, start, f.filter, selected.isEmpty() ? nullptr : &selected,
+                                           kOwnDialog);
   if (p.isEmpty()) return std::nullopt;
   return p;
 }
@@ -81,19 +108,24 @@ std::optional<QString> QtGui::OpenFile(const QString& title, const FileFilter& f
 std::optional<QString> QtGui::SaveFile(const QString& title, const FileFilter& f) {
   QString start = f.fileName.isEmpty() ? f.directory : f.directory + "/" + f.fileName;
   QString selected = SelectedEntry(f);
-  QString p = QFileDialog::getSaveFileName(parent_, title, start, f.filter, selected.isEmpty() ? nullptr : &selected);
+  const GiveFocusBack owner(Owner());
+  QString p = QFileDialog::getSaveFileName(owner.get(), title, start, f.filter, selected.isEmpty() ? nullptr : &selected,
+                                           kOwnDialog);
   if (p.isEmpty()) return std::nullopt;
   return p;
 }
 
 std::optional<QString> QtGui::PickFolder(const QString& title, const QString& start) {
-  QString p = QFileDialog::getExistingDirectory(parent_, title, start);
+  const GiveFocusBack owner(Owner());
+  QString p = QFileDialog::getExistingDirectory(owner.get(), title, start,
+                                                QFileDialog::ShowDirsOnly | kOwnDialog);
   if (p.isEmpty()) return std::nullopt;
   return p;
 }
 
 std::optional<QColor> QtGui::PickColour(const QString& title, const QColor& initial) {
-  QColor c = QColorDialog::getColor(initial, parent_, title);
+  const GiveFocusBack owner(Owner());
+  QColor c = QColorDialog::getColor(initial, owner.get(), title, QColorDialog::DontUseNativeDialog);
   if (!c.isValid()) return std::nullopt;
   return c;
 }

@@ -47,7 +47,9 @@ inline Answer MsgBox(const QString& text, const QString& title, Icon icon = Icon
   return Current().MessageBox(text, title, icon, buttons);
 }
 
-// The implementation on Qt's dialogs; `parent` is the window the boxes centre on.
+// The implementation on Qt's dialogs. A box or dialog belongs to the window that asked for it
+// (the active one), so it stays in front of it and hands the focus back to it; `parent` is
+// the owner when no window of ours is active.
 class QtGui : public Gui {
  public:
   Answer MessageBox(const QString& text, const QString& title, Icon icon,
@@ -57,6 +59,8 @@ class QtGui : public Gui {
   std::optional<QString> PickFolder(const QString& title, const QString& start) override;
   std::optional<QColor> PickColour(const QString& title, const QColor& initial) override;
   void SetParent(QWidget* p) { parent_ = p; }
+  // The window the next box or dialog belongs to.
+  QWidget* Owner() const;
 
  private:
   QWidget* parent_ = nullptr;

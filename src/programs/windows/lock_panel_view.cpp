@@ -33,7 +33,13 @@ QLineEdit* PasswordBox(QWidget* parent, int left, int top, const char* name) {
   e->setObjectName(QLatin1String(name));
   e->setMaxLength(6);
   e->setEchoMode(QLineEdit::Password);
-  e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  // Its own frame and field: the page's transparent background would otherwise hide the
+  // box until it is clicked.
+  e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; color: %1; background: %2;"
+                                  " border: 1px solid %3; }"
+                                  "QLineEdit:focus { border-color: %4; }")
+                       .arg(ui::ColorFromBgr(0xE0E0E0).name(), ui::ColorFromBgr(0x141414).name(),
+                            ui::ColorFromBgr(0x808080).name(), ui::ColorFromBgr(kTicked).name()));
   e->setGeometry(Px(left), Px(top), Px(1500), Px(330));
   return e;
 }

@@ -10,6 +10,7 @@
 #include "devices/hooks.h"
 #include "link/transport/device_table.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "setup/groups.h"
 #include "setup/state.h"
 #include "shell/state.h"
@@ -108,7 +109,19 @@ FrmGroupEdit* FrmGroupEdit::ShowFor(int group) {
   if (group < 0 || group >= kGroupCount || GroupTable[std::size_t(group)].InUse == 0) return nullptr;
   FrmGroupEdit* w = Of(group);
   if (!w) w = new FrmGroupEdit(group);
-  w->move(Px(GroupWindowLeft[std::size_t(group)]), Px(GroupWindowTop[std::size_t(group)]));
+  const std::size_t g = std::size_t(group);
+  // The window of the program's main screen: where a group window belongs.
+  QWidget* owner = gui::AskingWindow(nullptr);
+  QPoint at(Px(GroupWindowLeft[g]), Px(GroupWindowTop[g]));
+  if (GroupWindowLeft[g] == 0 && GroupWindowTop[g] == 0 && owner) {
+    // A new group has no place yet: over the middle of the window that made it, not
+    // over the main tool bar.
+    const QRect o = owner->frameGeometry();
+    at = o.center() - QPoint(w->width() / 2, w->height() / 2);
+  }
+  gui::PlaceOnOwnerScreen(w, at, owner);
+  GroupWindowLeft[g] = w->x() * 15;
+  GroupWindowTop[g] = w->y() * 15;
   w->show();
   return w;
 }

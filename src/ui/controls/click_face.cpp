@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/common/display.h"
 
@@ -10,14 +11,18 @@
 
 namespace ui::controls {
 
+bool ClickFace::LooksEnabled() const { return myEnable && isEnabled(); }
+
 ClickFace::ClickFace(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   SetPointer(99);
 }
 
 void ClickFace::eEnabled(bool tEnable) {
+  const bool changed = myEnable != tEnable;
   myEnable = tEnable;
   SetPointer(tEnable ? 99 : 0);
+  if (changed) update();
 }
 
 void ClickFace::cCaption(const QString& tCaption) {
@@ -53,14 +58,30 @@ void ClickFace::PlaceFieldCaption(double raiseTw) {
 
 void ClickFace::PaintFace(QPainter& p, const QColor& fill, const QColor& border) {
   p.fillRect(rect(), backColor_);
-  DrawRoundedBox(p, rect(), fill, border);
-  p.setFont(CaptionFont(fontSize_, captionBold_));
-  p.setPen(foreColor_);
-  p.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+  // A locked control says so: caption and frame dimmed towards the background.
+  const bool on = LooksEnabled();
+  DrawRoundedBox(p, rect(), on ? fill : Dimmed(fill, backColor_), on ? border : Dimmed(border, backColor_));
+  p.setFont(FaceFont());
+  p.setPen(on ? foreColor_ : Dimmed(foreColor_, backColor_));
+  // A caption that grew since the last layout stays inside the face.
+  QRectF at = CaptionRect();
+  if (at.right() > width() - 2) at.moveLeft(std::max(2.0, width() - 2 - at.width()));
+  p.drawText(at, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+}
+
+QFont ClickFace::FaceFont() const {
+  // A caption longer than the face (a translation, say) gets a smaller size, not cut off.
+  QFont f = CaptionFont(fontSize_, captionBold_);
+  const double room = width() - 4;
+  for (double size = fontSize_; size > 5.5 && room > 0; size -= 0.5) {
+    f.setPointSizeF(size);
+    if (QFontMetricsF(f).horizontalAdvance(caption_) <= room) break;
+  }
+  return f;
 }
 
 QSizeF ClickFace::CaptionSize() const {
-  QFontMetricsF fm(CaptionFont(fontSize_, captionBold_));
+  QFontMetricsF fm(FaceFont());
   return QSizeF(fm.horizontalAdvance(caption_), fm.height());
 }
 

@@ -16,7 +16,8 @@ class ClickFace : public QWidget {
  public:
   explicit ClickFace(QWidget* parent = nullptr);
 
-  // Enables or disables the click area; the look stays, the pointer follows.
+  // Enables or disables the click area; the pointer follows, and a disabled face is drawn
+  // dimmed.
   void eEnabled(bool tEnable);
   // New caption text; it keeps its place until the next layout.
   void cCaption(const QString& tCaption);
@@ -27,6 +28,8 @@ class ClickFace : public QWidget {
   QRectF CaptionRect() const;
   QString CaptionText() const { return caption_; }
   int PointerCode() const { return pointer_; }
+  // Drawn as enabled: the click area is on and the widget itself is not disabled.
+  bool LooksEnabled() const;
 
  signals:
   void Click();
@@ -53,6 +56,8 @@ class ClickFace : public QWidget {
   double captionLeft_ = 0;  // pixels
   double captionTop_ = 0;   // pixels
   QSizeF CaptionSize() const;
+  // The caption font, smaller than its size when the caption would not fit the face.
+  QFont FaceFont() const;
 
  private:
   bool pressed_ = false;

@@ -108,6 +108,7 @@ void FaderBase::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintTrack(p);
   p.drawImage(ThumbRect().topLeft(), ThumbImage());
+  DimIfDisabled(p, *this);
 }
 
 void FaderBase::mousePressEvent(QMouseEvent* e) {

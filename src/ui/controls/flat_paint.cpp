@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStringList>
+#include <QWidget>
 
 namespace ui::controls {
 
@@ -24,6 +25,18 @@ void DrawRoundedBox(QPainter& p, const QRectF& rect, const QColor& fill, const Q
   p.setPen(QPen(border, 1.0));
   p.setBrush(fill);
   p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.restore();
+}
+
+QColor Dimmed(const QColor& c, const QColor& toward) {
+  return QColor((c.red() + toward.red()) / 2, (c.green() + toward.green()) / 2, (c.blue() + toward.blue()) / 2);
+}
+
+void DimIfDisabled(QPainter& p, const QWidget& w, bool enabled) {
+  if (enabled && w.isEnabled()) return;
+  p.save();
+  p.setOpacity(1.0);
+  p.fillRect(w.rect(), QColor(20, 20, 20, 150));
   p.restore();
 }
 

@@ -29,6 +29,14 @@ QFont CaptionFont(double pointSize, bool bold, bool arial = false);
 void DrawRoundedBox(QPainter& p, const QRectF& rect, const QColor& fill, const QColor& border,
                     double radius = 3.0);
 
+// A disabled control's colour: halfway from `c` to the background `toward`.
+QColor Dimmed(const QColor& c, const QColor& toward);
+// Over a painted control that is disabled (its own flag off, or the widget or a window
+// disabled): a veil of the background, so that text and frame read dimmed.
+void DimIfDisabled(QPainter& p, const QWidget& w, bool enabled = true);
+// How strongly a disabled control's pictures are drawn.
+inline constexpr double kDisabledOpacity = 0.45;
+
 // The pointer codes of the control family: 0 arrow, 11 hourglass, 99 pointing hand.
 QCursor PointerCursor(int code);
 

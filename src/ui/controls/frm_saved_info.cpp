@@ -1,6 +1,7 @@
 #include "ui/controls/frm_saved_info.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 #include "ui/controls/flat_paint.h"
@@ -10,8 +11,8 @@
 using namespace ui::controls;
 
 FrmSavedInfo::FrmSavedInfo(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    // A flat notice: no title bar for the window manager to add.
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint),
       label1_(new QLabel(this)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setModal(true);
@@ -35,6 +36,14 @@ FrmSavedInfo::FrmSavedInfo(QWidget* parent)
   timer1_->setSingleShot(true);
   timer1_->setInterval(1000);
   connect(timer1_, &QTimer::timeout, this, &QDialog::accept);
+}
+
+void FrmSavedInfo::paintEvent(QPaintEvent* e) {
+  QDialog::paintEvent(e);
+  // Without a title bar the edge keeps the notice apart from a dark window behind it.
+  QPainter p(this);
+  p.setPen(QColor(128, 128, 128));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void FrmSavedInfo::showEvent(QShowEvent* e) {

@@ -16,6 +16,7 @@ class FrmSavedInfo : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   QLabel* label1_;

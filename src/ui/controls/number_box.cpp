@@ -14,8 +14,10 @@ namespace ui::controls {
 namespace {
 
 // The character code a key press stands for (Enter 13, Backspace 8, the clipboard and undo
-// shortcuts 3, 22, 24, 26); -1 for keys that type nothing.
+// shortcuts 3, 22, 24, 26); -1 for keys that type nothing (select all among them).
 int KeyCode(QKeyEvent* e) {
+  // Select all types nothing, as in every text box of the desktop.
+  if (e->matches(QKeySequence::SelectAll)) return -1;
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return 13;
   if (e->key() == Qt::Key_Backspace) return 8;
   if (e->matches(QKeySequence::Copy)) return 3;

@@ -45,5 +45,6 @@ void UCCombo::resizeEvent(QResizeEvent*) { ArrangeParts(); }
 void UCCombo::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintFace(p, Qt::black, ui::ColorFromBgr(0x848182));
+  if (!LooksEnabled()) p.setOpacity(ui::controls::kDisabledOpacity);
   p.drawImage(ArrowRect().topLeft(), frmImages.ComboArrow());
 }

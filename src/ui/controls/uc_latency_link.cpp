@@ -86,6 +86,7 @@ void UCLatencyLink::paintEvent(QPaintEvent*) {
     p.drawText(QRect(r.left(), TwPxInt(345), r.width(), TwPxInt(150)),
                Qt::AlignHCenter | Qt::AlignTop, b.label);
   }
+  DimIfDisabled(p, *this);
 }
 
 void UCLatencyLink::mousePressEvent(QMouseEvent* e) {

@@ -146,4 +146,5 @@ void UCRout::paintEvent(QPaintEvent*) {
   DrawRoundedBox(p, QRectF(0, 0, TwPx(675), TwPx(315)), QColor(20, 20, 20), QColor(130, 129, 132));
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(ImageRect(), frmImages.ImgRoutOnOff(ucStatus));
+  DimIfDisabled(p, *this);
 }

@@ -78,5 +78,5 @@ void UCShapeText::Layout() {
 void UCShapeText::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(20, 20, 20));
-  DrawRoundedBox(p, rect(), Qt::black, QColor(128, 128, 128));
+  DrawRoundedBox(p, rect(), Qt::black, isEnabled() ? QColor(128, 128, 128) : QColor(64, 64, 64));
 }

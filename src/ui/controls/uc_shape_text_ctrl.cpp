@@ -37,7 +37,11 @@ void UCShapeTextCtrl::Text(const QString& tText) {
   text1_->repaint();
 }
 
-void UCShapeTextCtrl::Enabled(bool tEnable) { text1_->setEnabled(tEnable); }
+void UCShapeTextCtrl::Enabled(bool tEnable) {
+  text1_->SetColours(QColor(192, 192, 192), QColor(112, 112, 112));
+  text1_->setEnabled(tEnable);
+  update();
+}
 
 void UCShapeTextCtrl::OnEnter() {
   if (::LabControlVariants) {
@@ -77,4 +81,5 @@ void UCShapeTextCtrl::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(20, 20, 20));
   if (!frame_.isNull()) p.drawImage(0, 0, frame_);
+  DimIfDisabled(p, *this, text1_->isEnabled());
 }

@@ -44,7 +44,10 @@ void UCStateButtonCtrl::eCaption(const QString& tlabel) {
   CheckLayout();
 }
 
-void UCStateButtonCtrl::Enabled(bool tEnabled) { clickEnabled_ = tEnabled; }
+void UCStateButtonCtrl::Enabled(bool tEnabled) {
+  clickEnabled_ = tEnabled;
+  update();
+}
 
 void UCStateButtonCtrl::resizeEvent(QResizeEvent*) {
   LayoutPending = true;
@@ -78,6 +81,7 @@ void UCStateButtonCtrl::paintEvent(QPaintEvent*) {
   p.setFont(CaptionFont(std::max<int>(FontSize, 8), true));
   p.setPen(labelColor_);
   p.drawText(QRect(0, 0, SurfaceWidth, SurfaceHeight), Qt::AlignCenter, caption_);
+  DimIfDisabled(p, *this, clickEnabled_);
 }
 
 void UCStateButtonCtrl::mousePressEvent(QMouseEvent* e) {

@@ -89,4 +89,5 @@ void UCUpDown::paintEvent(QPaintEvent*) {
       p.fillRect(x, y0 + (5 - n) / 2, 1, n, Qt::black);
     }
   }
+  DimIfDisabled(p, *this, EnabledState);
 }

@@ -65,7 +65,11 @@ void UCUpDownTextCtrl::Text(const QString& tText) {
 void UCUpDownTextCtrl::Enabled(bool tEnabled) {
   SetEnabledState(tEnabled);
   text1_->locked = !tEnabled;
+  // The locked box keeps the focus rules of an enabled one, so its text is dimmed by hand.
+  const QColor text = tEnabled ? QColor(192, 192, 192) : QColor(112, 112, 112);
+  text1_->SetColours(text, text);
   ShowValue();
+  update();
 }
 
 void UCUpDownTextCtrl::SetValues(std::int16_t tUpDownVal, const QString& tText) {
@@ -155,4 +159,5 @@ void UCUpDownTextCtrl::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(20, 20, 20));
   if (!surface_.isNull()) p.drawImage(0, 0, surface_);
+  DimIfDisabled(p, *this, EnabledState);
 }

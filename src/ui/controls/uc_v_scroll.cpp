@@ -177,4 +177,5 @@ void UCvScroll::paintEvent(QPaintEvent*) {
     p.drawImage(QPoint(b.center().x() - arrow.width() / 2 + 1, b.top() + TwPxInt(90)), arrow);
   }
   if (initialised_ && thumbHeight_ > 0) p.fillRect(ThumbRect(), thumbColour_);
+  DimIfDisabled(p, *this, enabled_);
 }

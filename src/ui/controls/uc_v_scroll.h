@@ -19,7 +19,10 @@ class UCvScroll : public QWidget {
   std::int32_t ucmValue() const { return value_; }
   void ucmValue(std::int32_t v);
   bool ucmEnabled() const { return enabled_; }
-  void ucmEnabled(bool v) { enabled_ = v; }
+  void ucmEnabled(bool v) {
+    enabled_ = v;
+    update();
+  }
 
   void InitUCvScroll(std::int32_t tMax, std::int32_t tMin, std::int32_t tValue, bool tEnabled,
                      std::int32_t tTimerStep);

@@ -68,4 +68,5 @@ void UCVerticalPic::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::black);
   else
     p.drawImage(0, 0, picture_);
+  DimIfDisabled(p, *this);
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/gui/look.h"
 #include "ui/controls/state.h"
 
 WindowStateHooks WindowState;
@@ -129,12 +130,16 @@ void DockPlotWindow(QWidget* plot, QWidget* frame) {
   if (wasVisible) plot->show();
 }
 
-void FloatPlotWindow(QWidget* plot, QWidget* mainWindow) {
+void FloatPlotWindow(QWidget* plot, QWidget* mainWindow, std::optional<QPoint> at) {
   if (!plot) return;
+  // Hidden while it turns from a child into a window, so that it never shows at the
+  // screen's corner before it is placed.
+  const bool wasVisible = plot->isVisible();
+  if (wasVisible) plot->hide();
   PlotFloating = 2;
   UpdateWindowFrame(plot);
-  const bool wasVisible = plot->isVisible();
   plot->setParent(mainWindow, plot->windowFlags());
+  if (at) gui::PlaceOnOwnerScreen(plot, *at, mainWindow);
   if (wasVisible) {
     plot->show();
     plot->raise();

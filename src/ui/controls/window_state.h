@@ -3,9 +3,11 @@
 // program holds the devices, finding and closing the tool windows of a device, creating
 // the working folders, and docking or floating the response-plot window.
 
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -52,7 +54,9 @@ void UpdateWindowFrame(QWidget* window);
 // The callers' steps: set PlotFloating, frame the window, then re-parent it into the
 // editor's plot frame (sized to it) or under the main window.
 void DockPlotWindow(QWidget* plot, QWidget* frame);
-void FloatPlotWindow(QWidget* plot, QWidget* mainWindow);
+// Floating, the window opens with its frame's top-left at `at` (screen coordinates) when
+// given, wholly on the main window's screen.
+void FloatPlotWindow(QWidget* plot, QWidget* mainWindow, std::optional<QPoint> at = std::nullopt);
 
 // Back to the start-up state (no windows, no hooks), for tests.
 void ResetWindowState();

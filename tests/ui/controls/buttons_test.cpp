@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "helpers.h"
 #include "ui/controls/state.h"
@@ -35,7 +36,7 @@ TEST(UCButtonTest, StatusOneIsLitEveryOtherStatusDark) {
   EXPECT_NEAR(c.center().y(), 12.5, 1);
 }
 
-TEST(UCButtonTest, ClicksOnlyWhileEnabledAndTheLookStays) {
+TEST(UCButtonTest, ClicksOnlyWhileEnabledAndADisabledFaceIsDimmed) {
   UCButton b;
   b.Initialize("GO", 8, "", 0, 0x141414, 0xC0C0C0, true, 375, 1200);
   Show(b);
@@ -48,8 +49,22 @@ TEST(UCButtonTest, ClicksOnlyWhileEnabledAndTheLookStays) {
   EXPECT_EQ(b.cursor().shape(), Qt::ArrowCursor);
   Click(&b, {40, 12});
   EXPECT_EQ(clicks.count(), 2);
-  EXPECT_EQ(b.grab().toImage(), before);
+  // Locked, the caption and the frame are dimmed towards the background.
+  const QImage dimmed = b.grab().toImage();
+  EXPECT_NE(dimmed, before);
+  auto brightest = [](const QImage& img) {
+    int most = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) most = std::max(most, QColor(img.pixel(x, y)).lightness());
+    return most;
+  };
+  EXPECT_LT(brightest(dimmed), brightest(before) * 3 / 4);
   b.eEnabled(true);
+  EXPECT_EQ(b.grab().toImage(), before);
+  // Disabling the widget itself (a locked window) dims it the same way.
+  b.setEnabled(false);
+  EXPECT_EQ(b.grab().toImage(), dimmed);
+  b.setEnabled(true);
   EXPECT_EQ(b.cursor().shape(), Qt::PointingHandCursor);
   b.MousePointer(11);
   EXPECT_EQ(b.cursor().shape(), Qt::WaitCursor);

@@ -100,6 +100,9 @@ TEST_F(Gallery, ButtonsAndCombos) {
   pageLit.Initialize("IN A", 8, "", 1, 0x141414, 0xC0C0C0, true, 375, 900);
   Snap("UCButtonPage_normal", page);
   Snap("UCButtonPage_lit", pageLit);
+  UCButtonPage pageDisabled;
+  pageDisabled.Initialize("OUT 2", 8, "", 0, 0x141414, 0xC0C0C0, false, 375, 900);
+  Snap("UCButtonPage_disabled", pageDisabled);
   UCCombo combo, comboDisabled;
   combo.Initialize("Butterworth 24 dB", 8, "", 0x141414, 0xC0C0C0, true, 300, 2100);
   comboDisabled.Initialize("Bell", 8, "", 0x141414, 0x808080, false, 300, 2100);
@@ -108,11 +111,23 @@ TEST_F(Gallery, ButtonsAndCombos) {
   UCComboLabel label;
   label.Initialize("48000 Hz", 8, "", 0x141414, 0xC0C0C0, true, 330, 2100);
   Snap("UCComboLabel_normal", label);
+  UCComboLabel labelDisabled;
+  labelDisabled.Initialize("48000 Hz", 8, "", 0x141414, 0xC0C0C0, false, 330, 2100);
+  Snap("UCComboLabel_disabled", labelDisabled);
+  // A lock: the button keeps its own colours, the face says it is off.
+  UCButton locked;
+  locked.Initialize("RECALL", 8, "", 0, 0x141414, 0xC0C0C0, true, 375, 1200);
+  locked.eEnabled(false);
+  Snap("UCButton_locked", locked);
   UCStateButtonCtrl off, on;
   off.Inizialize(8, 0, "BYPASS", "", 0xC0C0C0, 375, 1200);
   on.Inizialize(8, 1, "BYPASS", "", 0x000000, 375, 1200);
   Snap("UCStateButtonCtrl_normal", off);
   Snap("UCStateButtonCtrl_lit", on);
+  UCStateButtonCtrl stateDisabled;
+  stateDisabled.Inizialize(8, 1, "BYPASS", "", 0x000000, 375, 1200);
+  stateDisabled.Enabled(false);
+  Snap("UCStateButtonCtrl_disabled", stateDisabled);
 }
 
 TEST_F(Gallery, BoxesAndUpDowns) {
@@ -126,6 +141,10 @@ TEST_F(Gallery, BoxesAndUpDowns) {
   UCShapeTextCtrl ctrl;
   ctrl.Inizialize(8, "1000", false, 315, 915);
   Snap("UCShapeTextCtrl_normal", ctrl);
+  UCShapeTextCtrl ctrlDisabled;
+  ctrlDisabled.Inizialize(8, "1000", false, 315, 915);
+  ctrlDisabled.Enabled(false);
+  Snap("UCShapeTextCtrl_disabled", ctrlDisabled);
   UCUpDown upDown, upDownHeld, upDownDisabled;
   upDown.Inizialize(0, 10, 5, true, 660, 225);
   upDownHeld.Inizialize(0, 10, 5, true, 660, 225);
@@ -169,6 +188,10 @@ TEST_F(Gallery, StripsRoutingAndMeters) {
   on.Inizialize(24, 1);
   Snap("UCRout_normal", off);
   Snap("UCRout_linked", on);
+  UCRout routDisabled;
+  routDisabled.Inizialize(24, 1);
+  routDisabled.setEnabled(false);
+  Snap("UCRout_disabled", routDisabled);
   UCBarMeterHCtrl quiet, loud;
   quiet.resize(8, 160);
   loud.resize(8, 160);
@@ -180,6 +203,11 @@ TEST_F(Gallery, StripsRoutingAndMeters) {
   row.Inizialize(8);
   for (int i = 0; i < 8; ++i) row.SetLatency(std::int16_t(i), QString::number(1.25 + i, 'f', 2), i % 3 == 0 ? 1 : 0);
   Snap("UCLatencyLink_linked", row);
+  UCLatencyLink rowDisabled;
+  rowDisabled.Inizialize(8);
+  for (int i = 0; i < 8; ++i) rowDisabled.SetLatency(std::int16_t(i), QString::number(1.25 + i, 'f', 2), i % 3 == 0 ? 1 : 0);
+  rowDisabled.setEnabled(false);
+  Snap("UCLatencyLink_disabled", rowDisabled);
 }
 
 TEST_F(Gallery, Faders) {
@@ -205,6 +233,10 @@ TEST_F(Gallery, Faders) {
   UCSlider slider;
   slider.Inizialize(100, 0, 70, true, 3180, 690, false, 0);
   Snap("UCSlider_normal", slider);
+  UCSlider sliderDisabled;
+  sliderDisabled.Inizialize(100, 0, 70, true, 3180, 690, false, 0);
+  sliderDisabled.Enabled(false);
+  Snap("UCSlider_disabled", sliderDisabled);
   UCSlderSimple simple, simpleOff;
   simple.Inizialize(100, 0, 40, true, 8, "-10", false, false, 0);
   simple.LedColor(3);
@@ -220,9 +252,17 @@ TEST_F(Gallery, Faders) {
   controls_test::Show(gainFocused);
   gainFocused.setFocus();
   Snap("UCSliderGain_lit", gainFocused);
+  UCSliderGain gainDisabled;
+  gainDisabled.Inizialize(300, 0, 180, true, 8, "0.0", true, true, 180);
+  gainDisabled.Enabled(false);
+  Snap("UCSliderGain_disabled", gainDisabled);
   UCSliderH h;
   h.Inizialize(120, 0, 60, true, 525, 3495, false, 0);
   Snap("UCSliderH_normal", h);
+  UCSliderH hDisabled;
+  hDisabled.Inizialize(120, 0, 60, true, 525, 3495, false, 0);
+  hDisabled.Enabled(false);
+  Snap("UCSliderH_disabled", hDisabled);
 }
 
 TEST_F(Gallery, ScrollTabsAndHandles) {
@@ -237,11 +277,20 @@ TEST_F(Gallery, ScrollTabsAndHandles) {
   QTest::mousePress(&barPressed, Qt::LeftButton, {}, barPressed.ButtonRect(0).center());
   Snap("UCvScroll_lit", barPressed);
   QTest::mouseRelease(&barPressed, Qt::LeftButton, {}, barPressed.ButtonRect(0).center());
+  UCvScroll barDisabled;
+  barDisabled.resize(11, 160);
+  barDisabled.InitUCvScroll(10, 0, 3, true, 50);
+  barDisabled.ucmEnabled(false);
+  Snap("UCvScroll_disabled", barDisabled);
   UCVerticalPic tab, tabSelected;
   tab.InitPic("MEASURE", false);
   tabSelected.InitPic("TARGET", true);
   Snap("UCVerticalPic_normal", tab);
   Snap("UCVerticalPic_lit", tabSelected);
+  UCVerticalPic tabDisabled;
+  tabDisabled.InitPic("VERIFY", false);
+  tabDisabled.setEnabled(false);
+  Snap("UCVerticalPic_disabled", tabDisabled);
   UCverticalLine line;
   line.resize(16, 160);
   Snap("UCverticalLine_normal", line);

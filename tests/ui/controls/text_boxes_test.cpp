@@ -142,3 +142,23 @@ TEST_F(TextBoxes, ShapeTextCtrlDisabledLocksOnlyTheBox) {
   ASSERT_EQ(keys.count(), 1);
   EXPECT_EQ(keys[0][0].toString(), "250");
 }
+
+// Select all works in every number box, whichever key rule it follows, and types nothing.
+TEST_F(TextBoxes, CtrlASelectsAllInEveryNumberBox) {
+  for (bool lab : {false, true}) {
+    SCOPED_TRACE(lab ? "lab rule" : "device rule");
+    LabControlVariants = lab;
+    ui::controls::NumberBox box;
+    box.decimals = true;
+    box.setText(QStringLiteral("-12.5"));
+    Show(box);
+    box.setCursorPosition(2);
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.selectedText(), QStringLiteral("-12.5"));
+    EXPECT_EQ(box.text(), QStringLiteral("-12.5"));
+    // What is typed next replaces the whole text.
+    QTest::keyClicks(&box, QStringLiteral("3"));
+    EXPECT_EQ(box.text(), QStringLiteral("3"));
+  }
+  LabControlVariants = false;
+}

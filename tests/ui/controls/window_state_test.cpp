@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "helpers.h"
 #include "ui/controls/frm_saved_info.h"
@@ -121,7 +123,24 @@ TEST(PlotWindowFrame, DockingRemovesTheFrameAndFloatingBringsItBack) {
   EXPECT_EQ(plot->parentWidget(), &frame);
   EXPECT_EQ(plot->size(), QSize(300, 200));
   EXPECT_FALSE(plot->windowFlags() & Qt::WindowTitleHint);
-  FloatPlotWindow(plot, &main);
+  main.setGeometry(40, 30, 400, 300);
+  main.show();
+  plot->show();
+  // It is never shown before it stands where it floats.
+  std::vector<QPoint> shownAt;
+  struct ShowSpy : QObject {
+    std::vector<QPoint>* at;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show) at->push_back(static_cast<QWidget*>(o)->pos());
+      return false;
+    }
+  } spy;
+  spy.at = &shownAt;
+  plot->installEventFilter(&spy);
+  FloatPlotWindow(plot, &main, QPoint(60, 50));
+  plot->removeEventFilter(&spy);
+  EXPECT_EQ(shownAt, std::vector<QPoint>{QPoint(60, 50)});
+  EXPECT_EQ(plot->pos(), QPoint(60, 50));
   EXPECT_EQ(PlotFloating, 2);
   EXPECT_TRUE(plot->isWindow());
   EXPECT_EQ(plot->parentWidget(), &main);
@@ -141,6 +160,8 @@ TEST(SavedInfoToast, WidthFollowsTheLabelAndItClosesAfterOneSecond) {
   InfoToastTop = 3000;
   FrmSavedInfo toast;
   EXPECT_EQ(toast.windowTitle(), "Info");
+  // A flat notice: the window manager draws no title bar over it.
+  EXPECT_TRUE(toast.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(toast.width(), toast.Label1()->width() + 12);  // label + 180 twips
   EXPECT_EQ(toast.height(), 36);                           // 540 twips
   EXPECT_EQ(toast.Label1()->text(), " SAVED ");
