@@ -203,6 +203,12 @@ bool ExitProgram() {
     ModalBusy = 0;
     return false;
   }
+  QuitProgram();
+  return true;
+}
+
+void QuitProgram() {
+  ModalBusy = -1;
   if (UDP) UDP->Stop();
 
   // Only the group marks this program set: an input another controller already held
@@ -221,7 +227,6 @@ bool ExitProgram() {
   else
     WriteLanguageIndexFile();
   if (Hooks.EndProgram) Hooks.EndProgram();
-  return true;
 }
 
 }  // namespace shell
