@@ -88,6 +88,18 @@ int LoadChecks(std::int16_t slot) {
   return 1;
 }
 
+// Why a connect failed, for the user; none when the user declined it.
+const char* FailureKey(int state) {
+  switch (state) {
+    case ConnectUsbInUse: return "StrUSBalreadyused";
+    case ConnectNoPort:
+    case ConnectTcpFailed: return "StrDevicenotfound";
+    case ConnectMismatch: return "StrDevicemismatch";
+    case ConnectDeclined: return nullptr;
+    default: return "StrCommunicationproblem";  // no identify, or the reads failed
+  }
+}
+
 }  // namespace
 
 QString FormatFirmwareText(std::uint8_t major, std::uint8_t minor) {
@@ -167,7 +179,7 @@ bool SendConnectDevice(std::int16_t slot) {
     const QString q = T("StrFounddevicewithdifferentUniqueID") + QStringLiteral(",") + kCrLf +
                       T("Strdoyouwanttocontinue");
     if (gui::MsgBox(q, T("StrConnect"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes) {
-      ConnectState = ConnectEnded;
+      ConnectState = ConnectDeclined;
       ReleaseConnectingDevice(slot);
       return false;
     }
@@ -181,7 +193,7 @@ bool SendConnectDevice(std::int16_t slot) {
   if (!read) {
     const int check = LoadChecks(slot);
     if (check == -1) {
-      ConnectState = ConnectEnded;
+      ConnectState = ConnectDeclined;
       ReleaseConnectingDevice(slot);
       return false;
     }
@@ -325,14 +337,8 @@ void RunConnect() {
     if (!SendConnectDevice(slot)) {
       if (IsDeviceSlot(slot)) Rec(slot).Connected = 0;
       RefreshOnlineStatus(slot);
-      const char* key = nullptr;
-      switch (ConnectState) {
-        case ConnectUsbInUse: key = "StrUSBalreadyused"; break;
-        case ConnectNoPort:
-        case ConnectTcpFailed: key = "StrDevicenotfound"; break;
-        case ConnectMismatch: key = "StrDevicemismatch"; break;
-        default: break;
-      }
+      const int state = ConnectState;
+      const char* key = state == ConnectNothing || state == ConnectEnded ? nullptr : FailureKey(state);
       if (key) gui::MsgBox(T(key), T("StrCantConnect"), gui::Icon::Exclamation);
     } else {
       RefreshOnlineStatus(slot);
@@ -341,11 +347,16 @@ void RunConnect() {
     }
   } else {
     bool any = false;
+    QString failed;
     for (std::int16_t slot = 1; slot <= 32; ++slot) {
       if (Rec(slot).InUse == 0 || Rec(slot).Connected == -1) continue;
+      ConnectState = 0;
       if (!SendConnectDevice(slot)) {
         Rec(slot).Connected = 0;
         RefreshOnlineStatus(slot);
+        if (const char* why = FailureKey(ConnectState))
+          failed += T("StrDeviceLC") + QStringLiteral(": ") + Rec(slot).DeviceName + QStringLiteral(" - ") +
+                    Rec(slot).LinkText + QStringLiteral(": ") + T(why) + kCrLf;
         continue;
       }
       any = true;
@@ -356,7 +367,12 @@ void RunConnect() {
         ConnectSlot = slot;
       }
     }
-    if (!any) gui::MsgBox(T("StrDevicenotfound"), T("StrCantConnect"), gui::Icon::Exclamation);
+    if (!failed.isEmpty()) {
+      failed.chop(kCrLf.size());
+      gui::MsgBox(failed, T("StrCantConnect"), gui::Icon::Exclamation);
+    } else if (!any) {
+      gui::MsgBox(T("StrDevicenotfound"), T("StrCantConnect"), gui::Icon::Exclamation);
+    }
   }
   PollingPaused = 0;
 }

@@ -13,7 +13,8 @@ enum ConnectStateCode : std::int16_t {
   ConnectNoPort = 2,      // no serial or bus port answered
   ConnectTcpFailed = 3,   // the TCP connect failed
   ConnectMismatch = 4,    // the device's model differs from the slot's
-  ConnectEnded = 5,       // the sequence ended the connection or the user declined
+  ConnectEnded = 5,       // the sequence ended the connection itself
+  ConnectDeclined = 6,    // the user declined (a changed unique id, a locked program)
 };
 extern std::int16_t ConnectState;
 
@@ -29,7 +30,8 @@ bool SendConnectDevice(std::int16_t slot);
 // The release steps of a refused or declined device.
 void ReleaseConnectingDevice(std::int16_t slot);
 // The connect window's OK: one device (ConnectSingleMode -1, ConnectSlot) or every known
-// device that is not connected, with the messages and the editor steps.
+// device that is not connected, with the messages and the editor steps. Connect all ends
+// with one box naming every device that failed, and why.
 void RunConnect();
 
 // Everything from the device into the slot's records. True when all of it counted and the

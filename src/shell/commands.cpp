@@ -206,6 +206,12 @@ bool ExitProgram() {
     ModalBusy = 0;
     return false;
   }
+  QuitProgram();
+  return true;
+}
+
+void QuitProgram() {
+  ModalBusy = -1;
   if (UDP) UDP->Stop();
   // A lab in the middle of a sweep has its device's processes switched off: they go back
   // before the link is released.
@@ -227,7 +233,6 @@ bool ExitProgram() {
   else
     WriteLanguageIndexFile();
   if (Hooks.EndProgram) Hooks.EndProgram();
-  return true;
 }
 
 }  // namespace shell

@@ -42,6 +42,9 @@ void PresetMenuPick(int menu, int item);
 // (links released and closed, session written, EndProgram called); false when the close
 // is cancelled.
 bool ExitProgram();
+// The exit without its question (a termination signal): links released and closed,
+// session written, EndProgram called.
+void QuitProgram();
 
 // Slots 1..32 in use / in use and connected.
 bool AnySlotInUse();

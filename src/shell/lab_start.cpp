@@ -21,6 +21,8 @@
 #include <QSaveFile>
 #include <memory>
 
+#include <unistd.h>
+
 namespace shell {
 
 std::int32_t MainWindowHandle = 0;
@@ -111,6 +113,9 @@ bool StartLab(std::int16_t slot) {
   LabProcess->setArguments(LabCommandArguments(slot));
   LabProcess->setWorkingDirectory(AppFolder.isEmpty() ? QDir::currentPath() : AppFolder);
   LabProcess->setProcessChannelMode(QProcess::ForwardedChannels);
+  // A group of its own: Ctrl+C in the terminal reaches only this program, which then ends
+  // the lab as its exit does (the lab keeps its state when the bridge goes).
+  LabProcess->setChildProcessModifier([] { ::setpgid(0, 0); });
   LabProcess->start();
   if (!LabProcess->waitForStarted(10000)) {
     LabProcess.reset();

@@ -99,7 +99,7 @@ TEST_F(Connect, ChangedUniqueIdAsksTheUser) {
   g.Expect(gui::Answer::No);
   std::size_t from = emu.FrameCount();
   EXPECT_FALSE(SendConnectDevice(1));
-  EXPECT_EQ(ConnectState, ConnectEnded);
+  EXPECT_EQ(ConnectState, ConnectDeclined);
   EXPECT_EQ(Commands(from), (std::vector<int>{CmdIdentify, CmdRelease}));
   EXPECT_EQ(DeviceTable[1].UniqueId, "111111111111");
   EXPECT_EQ(DeviceTable[1].Connected, 0);
@@ -173,6 +173,46 @@ TEST_F(Connect, ConnectAllWithNothingToConnect) {
   EXPECT_EQ(emu.FrameCount(), from);
 }
 
+// Connect all on a busy machine: an identify answered just after its time-out (the retry
+// has its own answer by then) must not shift the replies that follow, and a device that
+// stays off line is named.
+TEST_F(Connect, ConnectAllSurvivesALateIdentifyAndNamesTheDeviceThatFailed) {
+  Identity(usb, 0, 6, {1, 1, 1, 1, 1, 1}, "USB ONE");
+  Identity(bus, 3, 9, {3, 3, 3, 3, 3, 3}, "BUS THREE");
+  Identity(bus, 4, 9, {4, 4, 4, 4, 4, 4}, "BUS FOUR");
+  Known(2, LinkKindUsb, 6, "USB");
+  Known(3, LinkKindRs485, 9, "RS-485 ID=03", 3);
+  Known(4, LinkKindRs485, 9, "RS-485 ID=04", 4);
+  Known(5, LinkKindRs485, 9, "RS-485 ID=05", 5);  // nothing answers to id 5
+  DeviceTable[5].DeviceName = "NOBODY";
+  TransportTimeScale = 1;  // identify waits 300 ms: the late replies below come 40 ms after
+  // The identify of each device's connect (after the port search's identify and release)
+  // comes after the retry was sent and before the retry's own, slow answer.
+  for (int id : {0, 3, 4}) {
+    emu.SetReplyDelay(id == 0 ? usb : bus, id, 30);
+    emu.InjectFault(id == 0 ? usb : bus, id, emulator::Fault::Late, 1, 300 + 40, id == 4 ? 0 : 2);
+  }
+  ConnectSingleMode = 0;
+  auto& g = testing_support::TestGui();
+  g.Expect(gui::Answer::Ok);
+  RunConnect();
+  const std::pair<int, int> where[] = {{2, usb}, {3, bus}, {4, bus}};
+  const char* uid[] = {"010101010101", "030303030303", "040404040404"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto [slot, endpoint] = where[k];
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(DeviceTable[std::size_t(slot)].Connected, -1);
+    EXPECT_EQ(DeviceTable[std::size_t(slot)].UniqueId, uid[k]);
+    const Bytes header = emu.ReadMemory(endpoint, DeviceTable[std::size_t(slot)].BusId, 0, 192);
+    EXPECT_EQ(Bytes(HeaderTable[std::size_t(slot)].Bytes.begin(), HeaderTable[std::size_t(slot)].Bytes.end()),
+              header);
+  }
+  EXPECT_EQ(DeviceTable[5].Connected, 0);
+  ASSERT_EQ(g.Boxes().size(), 1u);
+  EXPECT_EQ(g.Boxes()[0].title, "Can't connect");
+  EXPECT_EQ(g.Boxes()[0].text, "Device: NOBODY - RS-485 ID=05: Device not found");
+}
+
 TEST_F(Connect, LinkCutDuringReadAllLeavesTheSlotOffLine) {
   Known(1, LinkKindTcp, 9, "127.0.0.1");
   const auto before = ProgramTable[1];
@@ -222,7 +262,7 @@ TEST_F(Load, LockedProgramAsksReadOrRelease) {
   g.Expect(gui::Answer::No);
   std::size_t from = emu.FrameCount();
   EXPECT_FALSE(SendConnectDevice(1));
-  EXPECT_EQ(ConnectState, ConnectEnded);
+  EXPECT_EQ(ConnectState, ConnectDeclined);
   EXPECT_EQ(Commands(from), (std::vector<int>{CmdIdentify, CmdRelease}));
   EXPECT_TRUE(g.Boxes().back().text.contains(GetLangText("StrThecurrentsettingsislocked")));
   EXPECT_EQ(g.Boxes().back().title, GetLangText("StrLoadcurrentsettingstoDevice"));

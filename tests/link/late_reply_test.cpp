@@ -3,8 +3,6 @@
 
 #include "memory_fixture.h"
 
-#include <QThread>
-
 namespace {
 
 using namespace link_testing;
@@ -16,13 +14,14 @@ class LateReplyTest : public MemoryFixture {
     MemoryFixture::SetUp();
     TransportTimeScale = 0.05;  // block commands wait 500 ms
   }
-  // The `nth` block frame (0 = the first) comes back just after its attempt gave up; every
-  // other reply takes kSlowMs.
+  // The `nth` block frame (0 = the first) comes back 50 ms after its attempt gave up (a
+  // second after a real 10 s time-out); every other reply takes kSlowMs, so the retry's
+  // own reply is still on its way when the late one has been taken.
   void LateOnceThenSlow(std::int16_t slot, int nth) {
     emu.SetReplyDelay(Endpoint(slot), BusId(slot), kSlowMs);
-    emu.InjectFault(Endpoint(slot), BusId(slot), Fault::Late, 1, 500 + 5, nth);
+    emu.InjectFault(Endpoint(slot), BusId(slot), Fault::Late, 1, 500 + 50, nth);
   }
-  static constexpr int kSlowMs = 30;
+  static constexpr int kSlowMs = 100;
 };
 
 struct SerialCase {
@@ -45,7 +44,6 @@ TEST_F(LateReplyTest, WholeProgramReadNeverTakesAnEarlierFramesReply) {
       // Whatever came late is gone: the next read is exact.
       emu.ClearFaults();
       emu.SetReplyDelay(Endpoint(c.slot), BusId(c.slot), 0);
-      QThread::msleep(100);
       if (Slot(c.slot).Connected == 0) continue;
       Bytes again(1920);
       ASSERT_TRUE(ReadDeviceBlock(c.slot, 192, again));

@@ -10,15 +10,19 @@
 #include "emulator/emulator.h"
 #include "link/image/device_header.h"
 #include "link/transport/commands.h"
+#include "shell/quit_signals.h"
 #include "ui/language/display_tables.h"
 #include "ui/language/language.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 namespace shell_testing {
 namespace {
@@ -126,6 +130,30 @@ TEST_F(CommandsTest, ExitReleasesEveryDeviceClosesTheLinksThenWritesTheSession) 
   EXPECT_FALSE(usbOpenAtSave);
   EXPECT_FALSE(tcpOpenAtSave);
   EXPECT_TRUE(ended_);
+}
+
+// A termination signal is the exit without its question, run from the event loop once
+// the modal window that was open has been closed as by its Cancel.
+TEST_F(CommandsTest, TerminationSignalEndsAsTheExitDoesAfterClosingTheOpenModalWindow) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    TcpSlot(1, 0);
+    bool saved = false;
+    shell::Hooks.SaveSession = [&] { saved = true; };
+    shell::InstallQuitSignals(shell::QuitProgram);
+    ended_ = false;
+    emu_.ClearLog();
+    QDialog modal;
+    QTimer::singleShot(0, [sig] { ::raise(sig); });
+    const int shown = modal.exec();
+    EXPECT_EQ(shown, QDialog::Rejected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended_; }, 5000));
+    WaitFrames(1);
+    EXPECT_EQ(Commands(tcp_[0]), std::vector<int>{CmdRelease});
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(TcpLink.IsConnected(1));
+    EXPECT_TRUE(Gui().Boxes().empty());
+  }
 }
 
 TEST_F(CommandsTest, ExitLeavesTheGroupMarkOfAnInputAnotherControllerHeld) {

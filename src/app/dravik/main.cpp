@@ -8,7 +8,9 @@
 #include "programs/windows/install.h"
 #include "setup/windows/install.h"
 #include "shell/bridge_server.h"
+#include "shell/commands.h"
 #include "shell/lab_start.h"
+#include "shell/quit_signals.h"
 #include "shell/hooks.h"
 #include "shell/windows/frm_main.h"
 #include "shell/windows/frm_splash.h"
@@ -44,6 +46,14 @@ int main(int argc, char** argv) {
     fatal = code;
     QTimer::singleShot(0, [code] { QCoreApplication::exit(code); });
   };
+  // Before the main window has loaded there is no session of this run to keep (writing
+  // one would overwrite the last): the program just ends.
+  shell::InstallQuitSignals([&] {
+    if (main && !fatal)
+      shell::QuitProgram();
+    else
+      QCoreApplication::exit(fatal);
+  });
   if (!splash.Load()) return 1;
   splash.show();
   QObject::connect(splash.Timer1(), &QTimer::timeout, [&] {

@@ -89,6 +89,8 @@ std::int16_t SendDeviceCommand(std::int16_t slot, std::uint8_t command, std::uin
       command == CmdIdentify ? 0 : static_cast<std::uint8_t>(FrameIdTable[static_cast<std::size_t>(slot)]);
   const std::uint8_t args[8] = {b4, b5, b6, b7, b8, b9, b10, b11};
   std::vector<std::uint8_t> reply;
+  // Bytes of the earlier attempts' replies dropped so far in this exchange.
+  std::size_t dropped = 0;
 
   for (int attempt = 1;; ++attempt) {
     const std::vector<std::uint8_t> frame =
@@ -105,13 +107,23 @@ std::int16_t SendDeviceCommand(std::int16_t slot, std::uint8_t command, std::uin
                        bus ? kBusBaud : kUsbBaud) != serial::Ok)
         return FailLink(slot);
       // A late reply to an earlier attempt must not pass for this one.
-      link.DiscardInput();
+      const std::size_t stale = link.DiscardInput();
+      if (attempt > 1) dropped += stale;
       link.WriteCommand(bus ? wire::BuildBusFrame(d.BusId, frame) : frame);
       result = link.ReadCommandResponse(reply, timeout);
       // A port that failed has been closed: no further attempt.
       if (result != serial::Ok && result != serial::TimedOut) return FailLink(slot);
       if (result != serial::Ok) {
-        link.DrainUntilQuiet(SettleQuietMs(bus ? kBusBaud : kUsbBaud), SettleBoundMs());
+        dropped += link.DrainUntilQuiet(SettleQuietMs(bus ? kBusBaud : kUsbBaud), SettleBoundMs());
+        if (!link.IsConnected()) return FailLink(slot);
+      }
+      // Every try may still be answered, and the reply taken may have been an earlier
+      // try's: once a retried exchange ends on a line that stays open (another bus
+      // device's exchange comes next), no more of those replies may be on their way.
+      const bool ok = result == serial::Ok;
+      if (attempt > 1 && (ok || (attempt >= kSerialAttempts && bus && CountRs485Connections() > 1))) {
+        const std::size_t owed = reply.size() * static_cast<std::size_t>(ok ? attempt - 1 : attempt);
+        if (dropped < owed) link.DrainUntilQuiet(timeout, timeout * kSerialAttempts, owed - dropped);
         if (!link.IsConnected()) return FailLink(slot);
       }
     } else {

@@ -9,8 +9,9 @@
 #include <deque>
 
 namespace {
-// Connections that have not said hello yet; more are closed at once.
-constexpr std::size_t kMaxPending = 8;
+// Connections that have not said hello yet; a newer one takes the place of the oldest, so
+// that strangers who connect and stay silent never keep the lab out.
+constexpr std::size_t kMaxPending = 32;
 }  // namespace
 
 struct BridgeServer::Connection {
@@ -70,12 +71,12 @@ std::int32_t BridgeServer::Port() const { return IsListening() ? server_->server
 void BridgeServer::OnNewConnection() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     const auto pending = std::count_if(connections_.begin(), connections_.end(),
-                                       [](const auto& c) { return !c->admitted; });
+                                       [](const auto& c) { return !c->admitted && !c->closed; });
     if (static_cast<std::size_t>(pending) >= kMaxPending) {
-      qWarning("bridge: too many connections without hello; one closed");
-      socket->abort();
-      socket->deleteLater();
-      continue;
+      const auto oldest = std::find_if(connections_.begin(), connections_.end(),
+                                       [](const auto& c) { return !c->admitted && !c->closed; });
+      const std::shared_ptr<Connection> victim = *oldest;  // Close erases it from the list
+      Close(victim, "no hello yet, and a newer connection came");
     }
     auto c = std::make_shared<Connection>();
     c->socket = socket;
@@ -91,8 +92,11 @@ void BridgeServer::OnNewConnection() {
       }
     });
     QTimer::singleShot(helloTimeoutMs_, socket, [this, weak] {
-      if (auto conn = weak.lock(); conn && !conn->admitted && !conn->finished)
-        Close(conn, "no hello in time");
+      auto conn = weak.lock();
+      if (!conn || conn->admitted || conn->finished) return;
+      // A hello that is waiting behind a busy event loop still counts.
+      if (conn->socket && !conn->waiting && !conn->dispatching) Process(conn);
+      if (!conn->admitted && !conn->finished) Close(conn, "no hello in time");
     });
     if (socket->bytesAvailable() > 0) Schedule(c);
   }

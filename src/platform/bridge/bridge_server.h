@@ -45,7 +45,7 @@ class BridgeServer {
   void DisconnectClient(std::int32_t connId);
 
   // ReadReply's wait (default 5000 ms) and the time a new connection has to send its hello
-  // (default 2000 ms).
+  // (default 1000 ms; the lab sends it the moment it has connected).
   void SetReplyTimeout(std::int32_t ms) { replyTimeoutMs_ = ms; }
   void SetHelloTimeout(std::int32_t ms) { helloTimeoutMs_ = ms; }
 
@@ -72,5 +72,5 @@ class BridgeServer {
   std::vector<std::shared_ptr<Connection>> connections_;
   std::int32_t maxClients_ = 0;
   std::int32_t replyTimeoutMs_ = 5000;
-  std::int32_t helloTimeoutMs_ = 2000;
+  std::int32_t helloTimeoutMs_ = 1000;
 };

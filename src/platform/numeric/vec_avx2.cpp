@@ -36,12 +36,12 @@ struct K {
   static bool Any(M m) {
     return _mm256_movemask_pd(reinterpret_cast<V>(m)) != 0;
   }
-  typedef long long I __attribute__((vector_size(32)));
-  static V ShiftIn(V v, double x) { return __builtin_shuffle(v, Set(x), I{4, 0, 1, 2}); }
+  // Lanes moved up by one (two) with x (zeros) coming in at the bottom.
+  static V ShiftIn(V v, double x) { return _mm256_blend_pd(_mm256_permute4x64_pd(v, 0x90), Set(x), 0x1); }
   static V Scan(V v) {
     const V z = Set(0.0);
-    v += __builtin_shuffle(v, z, I{4, 0, 1, 2});
-    return v + __builtin_shuffle(v, z, I{4, 5, 0, 1});
+    v += _mm256_blend_pd(_mm256_permute4x64_pd(v, 0x90), z, 0x1);
+    return v + _mm256_blend_pd(_mm256_permute4x64_pd(v, 0x40), z, 0x3);
   }
   static double Lane(V v, int j) { return v[j]; }
 };

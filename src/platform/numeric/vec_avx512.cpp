@@ -38,13 +38,14 @@ struct K {
     const __m512i bits = reinterpret_cast<__m512i>(m);
     return _mm512_test_epi64_mask(bits, bits) != 0;
   }
-  typedef long long I __attribute__((vector_size(64)));
-  static V ShiftIn(V v, double x) { return __builtin_shuffle(v, Set(x), I{8, 0, 1, 2, 3, 4, 5, 6}); }
+  // Lane indices from 8 take the second operand: lanes move up, x or zeros come in below.
+  static V Up(V v, __m512i lanes, V in) { return _mm512_permutex2var_pd(v, lanes, in); }
+  static V ShiftIn(V v, double x) { return Up(v, _mm512_setr_epi64(8, 0, 1, 2, 3, 4, 5, 6), Set(x)); }
   static V Scan(V v) {
     const V z = Set(0.0);
-    v += __builtin_shuffle(v, z, I{8, 0, 1, 2, 3, 4, 5, 6});
-    v += __builtin_shuffle(v, z, I{8, 9, 0, 1, 2, 3, 4, 5});
-    return v + __builtin_shuffle(v, z, I{8, 9, 10, 11, 0, 1, 2, 3});
+    v += Up(v, _mm512_setr_epi64(8, 0, 1, 2, 3, 4, 5, 6), z);
+    v += Up(v, _mm512_setr_epi64(8, 9, 0, 1, 2, 3, 4, 5), z);
+    return v + Up(v, _mm512_setr_epi64(8, 9, 10, 11, 0, 1, 2, 3), z);
   }
   static double Lane(V v, int j) { return v[j]; }
 };

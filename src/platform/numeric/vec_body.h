@@ -175,10 +175,10 @@ bool SectionResponseImpl(const double* t, const double* coef, const double* sin2
       const V h = LoadN(sin2 + i, r);
       V num = K::Set(t[0]) - ((one - h) * K::Set(t[1]) + K::Set(t[2])) * h;
       const V den = K::Set(t[3]) - ((one - h) * K::Set(t[4]) + K::Set(t[5])) * h;
-      num = (num < zero) & (num > K::Set(-kRoundingZero)) ? zero : num;
+      num = ((num < zero) & (num > K::Set(-kRoundingZero))) ? zero : num;
       const V q = (nr * nr + ni * ni) / (dr * dr + di * di);
       // Written so that NaN fails too.
-      const V good = (num >= zero) & (den > zero) & (q <= K::Set(kMaxDouble)) ? one : zero;
+      const V good = ((num >= zero) & (den > zero) & (q <= K::Set(kMaxDouble))) ? one : zero;
       failed |= K::Any(good == zero);
       StoreN(ratio + i, q, r);
     }
@@ -217,7 +217,7 @@ bool UnwrapFromFirstImpl(const double* in, double* out, std::int32_t n) {
     const int r = Rem(n, i);
     // Beyond 1e15 rad the turns would not fit a whole number: the general unwrapper.
     const V x = LoadN(in + i, r);
-    if (K::Any((Finite(x) != K::Set(0.0)) | (x > K::Set(1e15)) | (x < K::Set(-1e15)))) return false;
+    if (K::Any(Finite(x) != K::Set(0.0)) || K::Any(x > K::Set(1e15)) || K::Any(x < K::Set(-1e15))) return false;
   }
   // Turns to add at each point from the difference to the point before, their running
   // sum across the lanes and on from the vector before (whole numbers: exact in any

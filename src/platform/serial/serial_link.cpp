@@ -137,29 +137,32 @@ std::int32_t SerialLink::ReadCommandResponse(std::vector<std::uint8_t>& bytes,
   return Ok;
 }
 
-void SerialLink::DiscardInput() {
-  if (!IsConnected()) return;
+std::size_t SerialLink::DiscardInput() {
+  if (!IsConnected()) return 0;
+  const std::size_t counted = static_cast<std::size_t>(port_->readAll().size());
   port_->clear(QSerialPort::Input);
-  port_->readAll();
+  return counted;
 }
 
-void SerialLink::DrainUntilQuiet(std::int32_t quietMs, std::int32_t boundMs) {
-  if (!IsConnected()) return;
+std::size_t SerialLink::DrainUntilQuiet(std::int32_t quietMs, std::int32_t boundMs,
+                                        std::size_t enough) {
+  if (!IsConnected()) return 0;
   const QDeadlineTimer bound(std::max<std::int32_t>(boundMs, 0));
-  port_->readAll();
-  while (IsConnected() && !bound.hasExpired()) {
+  std::size_t dropped = static_cast<std::size_t>(port_->readAll().size());
+  while (IsConnected() && !bound.hasExpired() && (enough == 0 || dropped < enough)) {
     const qint64 wait = std::min<qint64>(std::max<std::int32_t>(quietMs, 1), bound.remainingTime());
     if (!port_->waitForReadyRead(int(std::max<qint64>(wait, 1)))) {
       const QSerialPort::SerialPortError e = port_->error();
       if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) {
         Fail();
-        return;
+        break;
       }
       port_->clearError();
-      if (port_->bytesAvailable() == 0) return;  // quiet for the whole window
+      if (port_->bytesAvailable() == 0) break;  // quiet for the whole window
     }
-    port_->readAll();
+    dropped += static_cast<std::size_t>(port_->readAll().size());
   }
+  return dropped;
 }
 
 void SerialLink::Disconnect() {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,10 +51,12 @@ class SerialLink {
   void Disconnect();
 
   // Drops every byte received so far, so that a late reply is never read as the next one.
-  void DiscardInput();
-  // Reads and drops bytes until none has arrived for `quietMs`, or `boundMs` has passed
-  // (a line that never goes quiet); the rest of a reply that came too late goes with them.
-  void DrainUntilQuiet(std::int32_t quietMs, std::int32_t boundMs);
+  // Returns how many of them it could count (bytes still in the driver go uncounted).
+  std::size_t DiscardInput();
+  // Reads and drops bytes until none has arrived for `quietMs`, `enough` bytes have gone
+  // (0: no such limit), or `boundMs` has passed (a line that never goes quiet); the rest
+  // of a reply that came too late goes with them. Returns the bytes dropped.
+  std::size_t DrainUntilQuiet(std::int32_t quietMs, std::int32_t boundMs, std::size_t enough = 0);
 
   // The port name and baud rate of the last Connect that opened.
   QString PortName() const { return portName_; }

@@ -181,6 +181,9 @@ TEST_F(TransportTest, IdByteIsLearnedFromIdentify) {
 }
 
 TEST_F(TransportTest, WrongIdentifyMarkerFailsAndChangesNothingElse) {
+  // The wrong reply must come within the first attempt's time-out, or the retry gets a
+  // good one: a busy machine must not make it late (nothing here waits out a time-out).
+  TransportTimeScale = 10;
   for (int slot : {kTcpSlot, kUsbSlot}) {
     SCOPED_TRACE(LinkName(slot));
     Slot(slot).EditorOpen = -1;

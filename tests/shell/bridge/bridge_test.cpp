@@ -5,6 +5,11 @@
 #include "bridge_fixture.h"
 
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <memory>
 
 #include "link/image/device_header.h"
 #include "link/image/memory_map.h"
@@ -38,6 +43,35 @@ TEST_F(BridgeFixture, ConnectingClientTakesTheEditorsChannelAndLeavesWithItsSlot
   EXPECT_EQ(shell::LabLink.Slot, 0);
   EXPECT_EQ(shell::LabLink.Channel, 2);
   EXPECT_EQ(ClientConnectedFlags[1], 0);
+}
+
+// Local strangers that connect and never say hello: the launched lab still gets in at
+// once, and each stranger is closed within a second or two.
+TEST_F(BridgeFixture, IdleConnectionsNeverKeepTheLabOut) {
+  GrantAccess();
+  std::vector<std::unique_ptr<QTcpSocket>> idle;
+  for (int k = 0; k < 64; ++k) {
+    idle.push_back(std::make_unique<QTcpSocket>());
+    QTcpSocket& s = *idle.back();
+    s.connectToHost(QHostAddress::LocalHost, quint16(BridgePort));
+    // The server takes each one in as it comes, as it would while idle.
+    ASSERT_TRUE(lab_peer::SpinUntil(
+        [&] { return s.state() != QAbstractSocket::HostLookupState && s.state() != QAbstractSocket::ConnectingState; },
+        2000))
+        << k;
+  }
+  QByteArray reply;
+  std::int32_t connect = -1;
+  WithPeer([&](BridgeClient& c) { Exchange(c, Request(1, 32, 0), 6, &reply); }, &connect);
+  EXPECT_EQ(connect, 0);
+  EXPECT_EQ(reply, Hex("019920000001"));
+  EXPECT_TRUE(lab_peer::SpinUntil(
+      [&] {
+        return std::all_of(idle.begin(), idle.end(), [](const auto& s) {
+          return s->state() == QAbstractSocket::UnconnectedState;
+        });
+      },
+      4000));
 }
 
 TEST_F(BridgeFixture, OnlyTheHandedOverSlotWithItsTokenIsAdmittedOneAtATime) {
