@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/fileio/file_io.h"
+
 #include "lab/shell/state.h"
 #include "link/image/file_images.h"
 #include "platform/filetransform/packed_block.h"
@@ -88,17 +90,18 @@ HandoverRead ParseLabHandover(const QByteArray& file) {
 QString HandoverPath() { return InstallFolder + QStringLiteral("/Bin/bin.ini"); }
 
 bool ReadLabHandover() {
-  QFile f(HandoverPath());
-  if (!f.exists()) {
+  const fileio::ReadResult f = fileio::ReadWholeFile(HandoverPath(), kMaxHandoverFile);
+  if (f.Status == fileio::ReadStatus::NotFound) {
     LastError = QStringLiteral("no hand-over file");
     return false;
   }
+  // Anything but a regular file in its place (a folder, a pipe) is not read, and is not
+  // removed either.
+  const bool opened = f.Ok() || f.Status == fileio::ReadStatus::Empty || f.Status == fileio::ReadStatus::TooLarge;
   QByteArray bytes;
-  const bool opened = f.open(QIODevice::ReadOnly);
-  if (opened && f.size() <= kMaxHandoverFile) bytes = f.read(kMaxHandoverFile + 1);
-  f.close();
+  if (f.Ok()) bytes = QByteArray(reinterpret_cast<const char*>(f.Bytes.data()), qsizetype(f.Bytes.size()));
   // Read or refused, the file has served: it holds the device's data and the token.
-  QFile::remove(HandoverPath());
+  if (opened) QFile::remove(HandoverPath());
   if (!opened) {
     LastError = QStringLiteral("the hand-over file cannot be read");
     return false;
