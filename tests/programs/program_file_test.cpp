@@ -29,7 +29,7 @@ struct Decoded {
   Bytes block, app;
   std::size_t firAt = 0, firSize = 0;
   int adminWord = -1;
-  std::array<std::array<std::int32_t, 512>, 12> taps{};
+  std::vector<std::array<std::int32_t, 512>> taps = std::vector<std::array<std::int32_t, 512>>(12);  // 24 KB
   std::size_t blockAt = 0, appAt = 0;  // offsets of the packed words
 };
 
