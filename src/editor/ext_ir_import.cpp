@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "platform/fileio/file_io.h"
+
 #include "filters/channel_sum.h"
 #include "filters/state.h"
 #include "link/image/hooks.h"
@@ -123,6 +125,11 @@ ImportResult ImportExtIrFile(const QString& folder) {
       gui::Current().OpenFile(QString(), gui::FileFilter{QStringLiteral("IR (*.txt *.TXT *.Txt)"), folder, QString()});
   if (!picked || picked->isEmpty()) return ImportResult::Cancelled;
   const QFileInfo info(*picked);
+  // A folder, a pipe or a device of that name is no measurement (and is never opened).
+  if (info.exists() && !info.isFile()) {
+    ShowWrongFormat();
+    return ImportResult::Refused;
+  }
   if (!info.exists() || info.size() == 0) return ImportResult::Cancelled;
   const QString title = info.fileName();
   if (!CheckFileName(title.left(std::max<qsizetype>(0, title.size() - 4)), false)) return ImportResult::Refused;
@@ -130,13 +137,12 @@ ImportResult ImportExtIrFile(const QString& folder) {
     ShowWrongFormat();
     return ImportResult::Refused;
   }
-  QFile f(*picked);
-  if (!f.open(QIODevice::ReadOnly)) {
+  const fileio::ReadResult f = fileio::ReadWholeFile(*picked, kMaxIrFileBytes);
+  if (!f.Ok()) {
     ShowWrongFormat();
     return ImportResult::Refused;
   }
-  const QByteArray data = f.read(kMaxIrFileBytes + 1);
-  f.close();
+  const QByteArray data(reinterpret_cast<const char*>(f.Bytes.data()), qsizetype(f.Bytes.size()));
   // Parse and process into temporaries: a refused file leaves the last good import.
   std::optional<ImportedMeasureRecord> rows = ParseExtIrText(data);
   ImportCurves curves;

@@ -16,9 +16,10 @@ bool ReadExtIrRecord(filetransform::RecordReader& in, ExtIrRecord& r) {
   return true;
 }
 
-void WriteCurveHolder(filetransform::RecordWriter& out, const CurveBank& bank, int slot, int entry) {
+void WriteCurveHolder(filetransform::RecordWriter& out, const CurveBank& bank, int slot, int entry, bool sized) {
   static constexpr std::array<float, 1> kUnsized{0.0f};
-  if (bank.Allocated(slot, entry))
+  // The bank keeps a curve never written as shared zeros; the file still holds it whole.
+  if (sized || bank.Allocated(slot, entry))
     out.SingleArray(bank.Read(slot, entry));
   else
     out.SingleArray(kUnsized);

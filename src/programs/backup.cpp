@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 #include "devices/device_slots.h"
 #include "link/blocks.h"
 #include "link/device_memory.h"
@@ -153,9 +155,10 @@ std::optional<std::vector<std::uint8_t>> BuildBackupImage(std::int16_t slot, con
   if (currentLocked) std::fill(block.begin() + image::kDeviceBlockProgram, block.end(), 0);
   PutBlock(w, block);
   if (currentLocked) {
-    FirRecord fir = FirTable[k];
-    fir.Taps = {};
-    PutFir(w, fir);
+    // Records of 27 KB each: on the heap, so this frame stays small.
+    auto fir = std::make_unique<FirRecord>(FirTable[k]);
+    fir->Taps = {};
+    PutFir(w, *fir);
     PutBlock(w, std::vector<std::uint8_t>(app::kFileBlockSize, 0));
   } else {
     PutFir(w, FirTable[k]);
@@ -174,7 +177,8 @@ std::optional<std::vector<std::uint8_t>> BuildBackupImage(std::int16_t slot, con
     job.Events();
     const bool locked = !listing.Programs[std::size_t(n)].isEmpty();
     w.Byte(locked ? 1 : 0);
-    FirRecord fir;
+    auto firRecord = std::make_unique<FirRecord>();
+    FirRecord& fir = *firRecord;
     fir.ProgramNames[std::size_t(n)] = FirTable[k].ProgramNames[std::size_t(n)];
     std::vector<std::uint8_t> appBlock(app::kFileBlockSize, 0);
     if (locked) {

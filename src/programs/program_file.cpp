@@ -108,17 +108,17 @@ std::optional<std::vector<std::uint8_t>> BuildProgramFile(std::int16_t slot, con
   return w.Take();
 }
 
-std::optional<ProgramFileImage> ParseProgramFile(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<ProgramFileImage> ParseProgramFile(std::span<const std::uint8_t> bytes) {
   RecordReader r(bytes);
   auto img = std::make_unique<ProgramFileImage>();
   std::int16_t magic = 0, reserved = 0;
-  if (!r.Int16(magic) || magic != kProgramFileMagic) return std::nullopt;
-  if (!r.Int16(img->Model) || img->Model < 0 || img->Model > 14 || !r.Int16(reserved)) return std::nullopt;
-  if (!ReadSizedBlock(r, kProgramFileBlockSize, img->Block)) return std::nullopt;
-  if (!ReadFirRecord(r, img->Fir)) return std::nullopt;
-  if (!ReadSizedBlock(r, kProgramFileAppSize, img->App)) return std::nullopt;
-  if (!r.Ok() || r.Remaining() != 0) return std::nullopt;
-  return std::move(*img);
+  if (!r.Int16(magic) || magic != kProgramFileMagic) return nullptr;
+  if (!r.Int16(img->Model) || img->Model < 0 || img->Model > 14 || !r.Int16(reserved)) return nullptr;
+  if (!ReadSizedBlock(r, kProgramFileBlockSize, img->Block)) return nullptr;
+  if (!ReadFirRecord(r, img->Fir)) return nullptr;
+  if (!ReadSizedBlock(r, kProgramFileAppSize, img->App)) return nullptr;
+  if (!r.Ok() || r.Remaining() != 0) return nullptr;
+  return img;
 }
 
 ProgramRecord ProgramForFile(std::int16_t slot, const QString& name) {
@@ -148,7 +148,7 @@ bool LoadProgramFileFrom(std::int16_t slot, const QString& path, const QString& 
     gui::MsgBox(QStringLiteral(" File not found. Try again."), T("StrERROR"), gui::Icon::Exclamation);
     return false;
   }
-  std::optional<ProgramFileImage> img;
+  std::unique_ptr<ProgramFileImage> img;
   if (f.Ok()) img = ParseProgramFile(f.Bytes);
   if (!img || img->Model != DeviceTable[std::size_t(slot)].ModelType) {
     ShowWrongFileFormat(path, T("StrCantloadFile"));

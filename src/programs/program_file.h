@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -44,7 +45,7 @@ struct ProgramFileImage {
 std::optional<std::vector<std::uint8_t>> BuildProgramFile(std::int16_t slot, const ProgramRecord& program);
 // The file taken apart: magic 19, model 0..14, both blocks within the file and unpacking
 // to exactly 4096 and 28672 bytes, the FirRecord whole, nothing after.
-std::optional<ProgramFileImage> ParseProgramFile(std::span<const std::uint8_t> bytes);
+std::unique_ptr<ProgramFileImage> ParseProgramFile(std::span<const std::uint8_t> bytes);
 
 // The copy of the slot's program a file carries: named `name` (first 16 characters,
 // padded), and with the export password and mask when an administrator confirmed them.

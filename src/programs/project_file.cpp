@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -84,7 +85,9 @@ bool ValidDevice(const DeviceRecord& d) {
 void TakeCurves(int slot, const std::array<std::vector<float>, 12>& curves, CurveBank& bank) {
   for (int ch = 0; ch < 12; ++ch) {
     const std::vector<float>& c = curves[std::size_t(ch)];
-    if (c.size() == std::size_t(kCurvePoints)) {
+    // A curve of zeros needs no memory of its own: the bank reads it as zeros.
+    const bool zeros = std::all_of(c.begin(), c.end(), [](float v) { return v == 0.0f; });
+    if (c.size() == std::size_t(kCurvePoints) && !(zeros && !bank.Allocated(slot, ch))) {
       std::span<float> to = bank.Write(slot, ch);
       std::copy(c.begin(), c.end(), to.begin());
     } else if (bank.Allocated(slot, ch)) {
@@ -130,9 +133,10 @@ std::vector<std::uint8_t> BuildProjectFile() {
     fir.AdminMode = 0;  // a login is never kept in a file
     WriteFirRecord(w, fir);
     WriteExtIrRecord(w, ExtIrTable[k]);
+    const bool sized = DeviceTable[k].InUse == -1;
     for (int ch = 0; ch < 12; ++ch) {
-      WriteCurveHolder(w, ExtIrMagnitude, s, ch);
-      WriteCurveHolder(w, ExtIrPhase, s, ch);
+      WriteCurveHolder(w, ExtIrMagnitude, s, ch, sized);
+      WriteCurveHolder(w, ExtIrPhase, s, ch, sized);
     }
   }
   for (int g = 0; g < kGroupCount; ++g) {
@@ -145,27 +149,27 @@ std::vector<std::uint8_t> BuildProjectFile() {
   return w.Take();
 }
 
-std::optional<ProjectImage> ParseProjectFile(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<ProjectImage> ParseProjectFile(std::span<const std::uint8_t> bytes) {
   RecordReader r(bytes);
   std::int16_t version = 0;
-  if (!r.Int16(version) || version != kProjectVersion) return std::nullopt;
+  if (!r.Int16(version) || version != kProjectVersion) return nullptr;
   auto img = std::make_unique<ProjectImage>();
   for (ProjectSlot& e : img->Slots) {
-    if (!ReadDeviceRecord(r, e.Device) || !ValidDevice(e.Device)) return std::nullopt;
-    if (!ReadBlock(r, image::kDeviceBlockSize, e.Block)) return std::nullopt;
-    if (!ReadFirRecord(r, e.Fir) || !ReadExtIrRecord(r, e.ExtIr)) return std::nullopt;
+    if (!ReadDeviceRecord(r, e.Device) || !ValidDevice(e.Device)) return nullptr;
+    if (!ReadBlock(r, image::kDeviceBlockSize, e.Block)) return nullptr;
+    if (!ReadFirRecord(r, e.Fir) || !ReadExtIrRecord(r, e.ExtIr)) return nullptr;
     for (std::size_t ch = 0; ch < 12; ++ch)
-      if (!ReadCurve(r, e.Magnitude[ch]) || !ReadCurve(r, e.Phase[ch])) return std::nullopt;
+      if (!ReadCurve(r, e.Magnitude[ch]) || !ReadCurve(r, e.Phase[ch])) return nullptr;
   }
   for (int g = 0; g < kGroupCount; ++g) {
-    if (!ReadGroupRecord(r, img->Groups[std::size_t(g)])) return std::nullopt;
+    if (!ReadGroupRecord(r, img->Groups[std::size_t(g)])) return nullptr;
     r.Int32(img->Top[std::size_t(g)]);
     r.Int32(img->Left[std::size_t(g)]);
   }
   for (ProjectSlot& e : img->Slots)
-    if (!ReadBlock(r, app::kFileBlockSize, e.App)) return std::nullopt;
-  if (!r.Ok() || r.Remaining() != 0) return std::nullopt;
-  return std::move(*img);
+    if (!ReadBlock(r, app::kFileBlockSize, e.App)) return nullptr;
+  if (!r.Ok() || r.Remaining() != 0) return nullptr;
+  return img;
 }
 
 void CommitProjectImage(const ProjectImage& img, bool session) {
@@ -276,7 +280,7 @@ std::int16_t LoadProject() {
     gui::MsgBox(QStringLiteral(" File not found. Try again."), GetLangText("StrERROR"), gui::Icon::Exclamation);
     return 0;
   }
-  std::optional<ProjectImage> img;
+  std::unique_ptr<ProjectImage> img;
   if (file.Ok()) img = ParseProjectFile(file.Bytes);
   if (!img) {
     ShowWrongFileFormat(c->Path, GetLangText("StrERROR"));
@@ -313,38 +317,44 @@ void SaveSession() {
 }
 
 std::int16_t LoadSession() {
+  // All three files are read and checked before anything is taken: a refused session
+  // leaves every table as it was (the preset folder gets its default if it has none).
+  const auto refuse = [] {
+    if (LastPresetFolder.isEmpty()) LastPresetFolder = DefaultPresetFolder();
+    return std::int16_t(0);
+  };
+  std::unique_ptr<ProjectImage> img;
   const fileio::ReadResult prj = fileio::ReadWholeFile(InFolder(kSessionProjectFile));
   if (prj.Status != fileio::ReadStatus::NotFound) {
-    std::optional<ProjectImage> img;
     if (prj.Ok()) img = ParseProjectFile(prj.Bytes);
-    if (!img) {
-      // Nothing of a damaged session is taken; the preset folder still gets its default.
-      LastPresetFolder = DefaultPresetFolder();
-      return 0;
-    }
-    CommitProjectImage(*img, true);
+    if (!img) return refuse();
   }
+  std::optional<std::array<std::int16_t, kViewAllBytes / 2>> viewAll;
   const fileio::ReadResult view = fileio::ReadWholeFile(InFolder(kViewAllFile));
   if (view.Status != fileio::ReadStatus::NotFound) {
-    if (!view.Ok() || view.Bytes.size() != kViewAllBytes) return 0;
-    std::size_t i = 0;
-    for (auto& sel : ViewAllTable)
-      for (std::int16_t& v : sel) {
-        v = std::int16_t(std::uint16_t(view.Bytes[i]) | std::uint16_t(view.Bytes[i + 1]) << 8);
-        i += 2;
-      }
+    if (!view.Ok() || view.Bytes.size() != kViewAllBytes) return refuse();
+    viewAll.emplace();
+    for (std::size_t i = 0; i < viewAll->size(); ++i)
+      (*viewAll)[i] = std::int16_t(std::uint16_t(view.Bytes[2 * i]) | std::uint16_t(view.Bytes[2 * i + 1]) << 8);
   }
+  QString presetFolder = DefaultPresetFolder();
   const fileio::ReadResult path = fileio::ReadWholeFile(InFolder(kLastPathFile), 1 << 16);
-  if (path.Status == fileio::ReadStatus::NotFound) {
-    LastPresetFolder = DefaultPresetFolder();
-  } else {
-    if (!path.Ok()) return 0;
+  if (path.Status != fileio::ReadStatus::NotFound) {
+    // SaveSession always ends the line: an empty file has no first line to take.
+    if (!path.Ok()) return refuse();
     QByteArray text(reinterpret_cast<const char*>(path.Bytes.data()), qsizetype(path.Bytes.size()));
     const qsizetype end = text.indexOf('\n');
     if (end >= 0) text.truncate(end);
     if (text.endsWith('\r')) text.chop(1);
-    LastPresetFolder = QFile::decodeName(text);
+    presetFolder = QFile::decodeName(text);
   }
+  if (img) CommitProjectImage(*img, true);
+  if (viewAll) {
+    std::size_t i = 0;
+    for (auto& sel : ViewAllTable)
+      for (std::int16_t& v : sel) v = (*viewAll)[i++];
+  }
+  LastPresetFolder = presetFolder;
   return -1;
 }
 

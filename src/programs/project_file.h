@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,8 +42,8 @@ std::vector<std::uint8_t> BuildProjectFile();
 // The file taken apart and checked: version 9, every length within the bytes left, packed
 // blocks that unpack to their plain size, model type 0..14, link kind 0..2, COM port
 // 0..72, curve holders of one dimension from 0 with 1 or 13655 values, nothing after the
-// last block. Nothing when any of it fails.
-std::optional<ProjectImage> ParseProjectFile(std::span<const std::uint8_t> bytes);
+// last block. Nothing when any of it fails. The image is large: it lives on the heap.
+std::unique_ptr<ProjectImage> ParseProjectFile(std::span<const std::uint8_t> bytes);
 // Takes a checked image into the tables (slots in use get their images, every slot its
 // record, not connected; groups; plug-in state), as LoadProject (session false) or
 // LoadSession (true: header byte 91 of every slot cleared) does.

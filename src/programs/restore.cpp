@@ -296,23 +296,23 @@ void ReportStop(const Run& run) {
 
 }  // namespace
 
-std::optional<BackupImage> ParseBackupFile(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<BackupImage> ParseBackupFile(std::span<const std::uint8_t> bytes) {
   RecordReader r(bytes);
   auto img = std::make_unique<BackupImage>();
-  if (!r.Int16(img->ModelWord) || !ReadEntry(r, img->Current, image::kDeviceBlockSize)) return std::nullopt;
+  if (!r.Int16(img->ModelWord) || !ReadEntry(r, img->Current, image::kDeviceBlockSize)) return nullptr;
   for (BackupEntry& e : img->Programs)
-    if (!ReadEntry(r, e, image::kProgramImageSize)) return std::nullopt;
-  return std::move(*img);
+    if (!ReadEntry(r, e, image::kProgramImageSize)) return nullptr;
+  return img;
 }
 
-std::optional<BackupImage> LoadBackupFor(std::int16_t slot, RestoreNotes& notes) {
+std::unique_ptr<BackupImage> LoadBackupFor(std::int16_t slot, RestoreNotes& notes) {
   const fileio::ReadResult f = fileio::ReadWholeFile(BackupPath);
   const std::int16_t want = std::int16_t(DeviceTable[std::size_t(slot)].ModelType + kBackupModelBase);
-  std::optional<BackupImage> img;
+  std::unique_ptr<BackupImage> img;
   if (f.Ok()) img = ParseBackupFile(f.Bytes);
   if (!img || img->ModelWord != want) {
     ShowWrongFileFormat(BackupPath, T("StrRESTORE"));
-    return std::nullopt;
+    return nullptr;
   }
   notes = RestoreNotes{};
   if (img->Current.Mark != 0) notes.Current = QStringLiteral("Current Program");

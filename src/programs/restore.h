@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,8 +35,8 @@ struct BackupImage {
 };
 
 // The file taken apart: every block unpacks to its size, every record whole. Bytes after
-// the last entry are not looked at.
-std::optional<BackupImage> ParseBackupFile(std::span<const std::uint8_t> bytes);
+// the last entry are not looked at. The image (33 entries) lives on the heap.
+std::unique_ptr<BackupImage> ParseBackupFile(std::span<const std::uint8_t> bytes);
 
 // The restore window's list: "Current Program" and "Program<n>" (no blank), or empty.
 struct RestoreNotes {
@@ -45,7 +46,7 @@ struct RestoreNotes {
 
 // Reads BackupPath for the slot: StrWrongFileFormat titled StrRESTORE for a file of
 // another model or a damaged one. Fills `notes` from the marks.
-std::optional<BackupImage> LoadBackupFor(std::int16_t slot, RestoreNotes& notes);
+std::unique_ptr<BackupImage> LoadBackupFor(std::int16_t slot, RestoreNotes& notes);
 // The pre-check of every restore: false for a refused file or when the user does not want
 // to go on without the programs the file cannot restore.
 bool CheckRestorablePrograms(std::int16_t slot, RestoreNotes& notes);

@@ -27,6 +27,8 @@
 
 #include <stdexcept>
 
+#include "platform/fileio/file_io.h"
+
 namespace shell {
 
 namespace {
@@ -134,10 +136,9 @@ std::int16_t ReadLanguageIndexFile() {
     f.open(QIODevice::WriteOnly);  // created empty: English
     return 0;
   }
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray b = f.read(2);
-  if (b.size() < 2) return 0;
-  return std::int16_t(std::uint16_t(std::uint8_t(b[0])) | std::uint16_t(std::uint8_t(b[1])) << 8);
+  const fileio::ReadResult r = fileio::ReadWholeFile(LanguageIndexPath(), 1 << 16);
+  if (!r.Ok() || r.Bytes.size() < 2) return 0;
+  return std::int16_t(std::uint16_t(r.Bytes[0]) | std::uint16_t(r.Bytes[1]) << 8);
 }
 
 void WriteLanguageIndexFile() {

@@ -43,13 +43,22 @@ TEST_F(ExtIrImageTest, RecordLayoutRoundTripAndCut) {
 
 TEST_F(ExtIrImageTest, CurveHoldersCarryTheCurveOrOneZero) {
   RecordWriter unsized;
-  WriteCurveHolder(unsized, ExtIrMagnitude, 1, 3);
+  WriteCurveHolder(unsized, ExtIrMagnitude, 1, 3, false);
   EXPECT_EQ(unsized.Data(), (Bytes{1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  // A slot in use holds every point even before its curve was ever computed.
+  RecordWriter inUse;
+  WriteCurveHolder(inUse, ExtIrMagnitude, 1, 3, true);
+  RecordReader zeros(inUse.Data());
+  std::vector<float> all;
+  ASSERT_TRUE(zeros.SingleArray(all));
+  EXPECT_EQ(all, std::vector<float>(std::size_t(GridPoints), 0.0f));
+  EXPECT_FALSE(ExtIrMagnitude.Allocated(1, 3));
 
   auto curve = ExtIrPhase.Write(1, 3);
   for (std::size_t i = 0; i < curve.size(); ++i) curve[i] = float(i) * 0.25f - 3.0f;
   RecordWriter sized;
-  WriteCurveHolder(sized, ExtIrPhase, 1, 3);
+  WriteCurveHolder(sized, ExtIrPhase, 1, 3, false);
   EXPECT_EQ(sized.Data().size(), 10 + 4 * curve.size());
   RecordReader rd(sized.Data());
   std::vector<float> back;

@@ -13,6 +13,7 @@
 #include "programs/restore.h"
 #include "file_walker.h"
 #include "programs_fixture.h"
+#include "support/broken_files.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ using programs_testing::Bytes;
 struct Entry {
   std::uint8_t mark = 0;
   Bytes block, app;
-  std::array<std::array<std::int32_t, 512>, 12> taps{};
+  // 24 KB an entry, 33 entries: on the heap.
+  std::vector<std::array<std::int32_t, 512>> taps = std::vector<std::array<std::int32_t, 512>>(12);
 };
 struct Decoded {
   bool ok = false;
@@ -353,6 +355,39 @@ TEST_F(RestoreTest, PluginParametersOfAStoredProgram) {
   PackDynEqBlock(1);
   const auto deq = programs::FactoryDynEqBlock();
   EXPECT_TRUE(std::equal(deq.begin(), deq.end(), ImageBuffer.begin()));
+}
+
+// The restore's pre-check reads the backup whole: a broken one is refused, told, and
+// sends nothing to the device.
+TEST_F(RestoreTest, BrokenBackupsAreRefusedAndSendNothing) {
+  using namespace testing_support;
+  a = emu.AddTcp();
+  StartEmulator();
+  Fill(a);
+  Connect(1, a);
+  BackupPath = Path("a.bck");
+  FileLayout layout = RecordedLayout([&] {
+    int steps = 0;
+    EXPECT_EQ(programs::WriteBackupFile(1, CountingJob(&steps)), programs::BackupResult::Done);
+    return FileBytes(BackupPath);
+  });
+  const Decoded d = Decode(layout.Good);
+  ASSERT_TRUE(d.ok);
+  layout.Lengths = {{3, 4}};  // the current entry's packed word
+  Gui().onUnexpected = [](const QString&) {};
+  ExpectBrokenRefused<Now>(
+      BackupPath, layout,
+      [&] {
+        const std::size_t boxes = Gui().Boxes().size();
+        programs::RestoreNotes notes;
+        const bool took = programs::CheckRestorablePrograms(1, notes);
+        // Refused, or a flipped mark that makes the check ask first: a box either way.
+        if (!took) {
+          EXPECT_GT(Gui().Boxes().size(), boxes);
+        }
+        return took;
+      },
+      [&] { return Untouched(); });
 }
 
 }  // namespace

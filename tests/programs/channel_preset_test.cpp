@@ -8,6 +8,7 @@
 #include "platform/filetransform/file_transform.h"
 #include "programs/channel_preset.h"
 #include "programs_fixture.h"
+#include "support/broken_files.h"
 
 namespace {
 
@@ -275,6 +276,26 @@ TEST_F(ChannelPresetTest, DamagedPresetsChangeNothing) {
   programs::LoadChannelPresetFrom(Path("empty.chn"), 1, 9);
   EXPECT_TRUE(QFileInfo::exists(Path("empty.chn")));
   EXPECT_EQ(ProgramTable[1], before);
+}
+
+TEST_F(ChannelPresetTest, BrokenPresetsChangeNothing) {
+  using namespace testing_support;
+  Online(1, 5);
+  FileLayout layout;
+  layout.Good = FileBytes(Preset(QStringLiteral("good"), 6, 2, 3));
+  layout.Starts = {0, 2, 4, 6, 8, 8 + filetransform::kPackedHeaderSize};
+  layout.Lengths = {{4, 2}, {6, 2}};
+  Gui().onUnexpected = [](const QString&) {};
+  const QString path = Path("broken.chn");
+  ExpectBrokenRefused<Now>(
+      path, layout,
+      [&] {
+        const std::size_t boxes = Gui().Boxes().size();
+        programs::LoadChannelPresetFrom(path, 1, 9);
+        const auto& shown = Gui().Boxes();
+        return !(shown.size() > boxes && shown.back().title == GetLangText("StrCantloadFile"));
+      },
+      [&] { return Untouched(); });
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "platform/filetransform/file_transform.h"
 #include "programs/eq_file.h"
 #include "programs/fir_coef_file.h"
+#include "fir/fir_file.h"
 #include "programs_fixture.h"
+#include "support/broken_files.h"
 
 namespace {
 
@@ -130,6 +132,33 @@ TEST_F(EqFileTest, DamagedFilesAreRefusedAndChangeNothing) {
   Gui().Expect(gui::Answer::Ok);
   programs::LoadEqFileFrom(path, 1, 1, 0);
   EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// The load shows the wrong-format box for a refused file and nothing of it is taken.
+bool RefusedAsWrongFormat(std::size_t boxesBefore) {
+  const auto& boxes = testing_support::TestGui().Boxes();
+  return boxes.size() > boxesBefore && boxes.back().text.startsWith(GetLangText("StrWrongFileFormat"));
+}
+
+TEST_F(EqFileTest, BrokenFilesChangeNothing) {
+  using namespace testing_support;
+  Device(9, 0);
+  ProgramTable[1].InpEqMode(1) = 1;
+  FileLayout layout;
+  layout.Good = EqFile(1, 1, 24, Bands(24));
+  layout.Starts = {0, 2, 4, 5};
+  for (std::size_t at = 7; at < layout.Good.size(); at += 5) layout.Starts.push_back(at);
+  layout.Lengths = {{5, 2}};
+  Gui().onUnexpected = [](const QString&) {};
+  const QString path = Path("broken.Peq");
+  ExpectBrokenRefused<Now>(
+      path, layout,
+      [&] {
+        const std::size_t boxes = Gui().Boxes().size();
+        programs::LoadEqFileFrom(path, 1, 1, 0);
+        return !RefusedAsWrongFormat(boxes);
+      },
+      [&] { return Untouched(); });
 }
 
 TEST_F(EqFileTest, BandCountAgainstSection) {
@@ -331,6 +360,30 @@ TEST_F(FirFileTest, SaveMessagesAndNoFileOnFailure) {
   Gui().ExpectPath(std::nullopt);  // cancel: nothing shown
   programs::SaveFirFile(1, 4);
   EXPECT_EQ(Gui().Boxes().size(), 1u);
+}
+
+TEST_F(FirFileTest, BrokenFilesAreRefused) {
+  using namespace testing_support;
+  Known(1, 9, LinkKindTcp, 5);
+  ProgramTable[1].OutFirTapsHigh(0) = 2;
+  ProgramTable[1].OutFirTapsLow(0) = 0;
+  ProgramTable[1].AeqMarker() = 0;
+  FileLayout layout;
+  layout.Good = programs::BuildFirCoefFile(1, 4).Bytes;
+  layout.Starts = {0, 2, 4, 4 + filetransform::kPackedHeaderSize};
+  layout.Lengths = {{0, 2}, {2, 2}};
+  Gui().onUnexpected = [](const QString&) {};
+  std::vector<double> taps;
+  const auto read = [&] {
+    const fir::FirFileRead r = fir::ReadFirFile(Path("broken.saf"), false);
+    if (r.Ok) taps = r.Taps;
+    return r.Ok;
+  };
+  ExpectBrokenRefused<std::vector<double>>(Path("broken.saf"), layout, read, [&] { return taps; });
+  PutFile(Path("good.saf"), layout.Good);
+  const fir::FirFileRead good = fir::ReadFirFile(Path("good.saf"), false);
+  ASSERT_TRUE(good.Ok);
+  EXPECT_EQ(good.Taps.size(), 512u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "programs/program_file.h"
 #include "file_walker.h"
 #include "programs_fixture.h"
+#include "support/broken_files.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Decoded {
   Bytes block, app;
   std::size_t firAt = 0, firSize = 0;
   int adminWord = -1;
-  std::array<std::array<std::int32_t, 512>, 12> taps{};
+  std::vector<std::array<std::int32_t, 512>> taps = std::vector<std::array<std::int32_t, 512>>(12);  // 24 KB
   std::size_t blockAt = 0, appAt = 0;  // offsets of the packed words
 };
 
@@ -280,6 +281,29 @@ TEST_F(ProgramFileTest, RefusedFilesChangeNothing) {
   EXPECT_EQ(Gui().Boxes().back().text, QStringLiteral(" File not found. Try again."));
   EXPECT_FALSE(QFileInfo::exists(Path("none.a48")));
   EXPECT_EQ(busy, 0);  // a refused file never shows the busy pointer
+}
+
+TEST_F(ProgramFileTest, BrokenFilesChangeNothing) {
+  using namespace testing_support;
+  const auto eps = Devices({9});
+  Attach(1, eps[0], 9, 1);
+  FileLayout layout = RecordedLayout([&] { return Save(1, QStringLiteral("Good")); });
+  const Decoded d = Decode(layout.Good);
+  ASSERT_TRUE(d.ok);
+  layout.Lengths = {{d.blockAt, 2}, {d.firAt + 112, 2}, {d.appAt, 2}};
+  Gui().onUnexpected = [](const QString&) {};
+  const QString path = Path(QStringLiteral("broken.a48"));
+  ExpectBrokenRefused<Now>(
+      path, layout,
+      [&] {
+        const std::size_t boxes = Gui().Boxes().size();
+        const bool took = programs::LoadProgramFileFrom(1, path, QStringLiteral("broken"));
+        if (!took) {
+          EXPECT_TRUE(ToldOnce(boxes, QStringLiteral("broken.a48")));
+        }
+        return took;
+      },
+      [&] { return Untouched(); });
 }
 
 TEST_F(ProgramFileTest, NameAndExportLocksGoIntoTheFileOnly) {

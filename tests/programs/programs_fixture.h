@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <random>
 
 #include "blocks/state.h"
@@ -34,6 +35,59 @@
 namespace programs_testing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Everything a file reader of the programs may take, copied to be compared whole: the
+// slots' records, images, plug-in state and imported curves, the groups, the View All
+// selections and the preset folder.
+struct Tables {
+  std::array<DeviceRecord, image::kSlotCount> Devices;
+  std::array<DeviceHeader, image::kSlotCount> Headers;
+  std::array<ProgramRecord, image::kSlotCount> Programs;
+  ProgramRecord Spare;
+  std::array<FirRecord, image::kSlotCount> Fir;
+  std::array<std::array<std::int16_t, 24>, image::kSlotCount> ExtIrWords;
+  std::array<std::array<QString, 12>, image::kSlotCount> ExtIrNames;
+  std::vector<std::vector<float>> Curves;  // the allocated ones, with their place
+  std::array<AppImage, image::kSlotCount> App;
+  std::array<AppFirRecord, image::kSlotCount> AppFir;
+  std::array<AppFirPairEntry, image::kSlotCount> AppPair;
+  std::array<GroupRecord, kGroupCount> Groups;
+  std::array<std::int32_t, kGroupCount> Top, Left;
+  std::array<ViewAllSelection, image::kSlotCount> ViewAll;
+  QString PresetFolder;
+  bool operator==(const Tables&) const = default;
+};
+// Held on the heap (over a megabyte); compared by content.
+struct TablesNow {
+  std::shared_ptr<Tables> t = std::make_shared<Tables>();
+  TablesNow() {
+    t->Devices = DeviceTable;
+    t->Headers = HeaderTable;
+    t->Programs = ProgramTable;
+    t->Spare = ProgramSpare;
+    t->Fir = FirTable;
+    for (std::size_t s = 0; s < image::kSlotCount; ++s) {
+      t->ExtIrWords[s] = ExtIrTable[s].Words;
+      t->ExtIrNames[s] = ExtIrTable[s].FileNames;
+      for (const CurveBank* bank : {&ExtIrMagnitude, &ExtIrPhase})
+        for (int ch = 0; ch < 12; ++ch)
+          if (bank->Allocated(int(s), ch)) {
+            const auto c = bank->Read(int(s), ch);
+            t->Curves.emplace_back(c.begin(), c.end());
+            t->Curves.back().push_back(float(s * 100 + std::size_t(ch)));
+          }
+    }
+    t->App = AppTable;
+    t->AppFir = AppFirTable;
+    t->AppPair = AppFirPairData;
+    t->Groups = GroupTable;
+    t->Top = GroupWindowTop;
+    t->Left = GroupWindowLeft;
+    t->ViewAll = ViewAllTable;
+    t->PresetFolder = LastPresetFolder;
+  }
+  bool operator==(const TablesNow& o) const { return *t == *o.t; }
+};
 
 class ProgramsFixture : public link_testing::LinkFixture {
  protected:
@@ -67,6 +121,14 @@ class ProgramsFixture : public link_testing::LinkFixture {
   }
 
   static gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
+  // The tables and the frames the emulator has seen: what a refused file must leave.
+  using Now = std::pair<TablesNow, std::size_t>;
+  Now Untouched() const { return {TablesNow(), emu.FrameCount()}; }
+  // A refused file is told in one box naming it (the read's own test checks the text).
+  static bool ToldOnce(std::size_t boxesBefore, const QString& fileName) {
+    const auto& boxes = Gui().Boxes();
+    return boxes.size() == boxesBefore + 1 && boxes.back().text.contains(fileName);
+  }
   QString Path(const QString& name) const { return dir.filePath(name); }
   static Bytes FileBytes(const QString& path) { return fileio::ReadWholeFile(path).Bytes; }
   static void PutFile(const QString& path, const Bytes& b) {

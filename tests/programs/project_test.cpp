@@ -13,6 +13,7 @@
 #include "programs/project_file.h"
 #include "file_walker.h"
 #include "programs_fixture.h"
+#include "support/broken_files.h"
 
 namespace {
 
@@ -131,9 +132,10 @@ TEST_F(ProjectTest, SavedClosedLoadedAndSavedAgainIsByteIdentical) {
 
   const auto devices = DeviceTable;
   const auto headers = HeaderTable;
-  const auto prgs = ProgramTable;
-  const auto firs = FirTable;
-  const auto groups = GroupTable;
+  // Copies of whole tables are too big for a frame.
+  const std::vector<ProgramRecord> prgs(ProgramTable.begin(), ProgramTable.end());
+  const std::vector<FirRecord> firs(FirTable.begin(), FirTable.end());
+  const std::vector<GroupRecord> groups(GroupTable.begin(), GroupTable.end());
   const std::vector<float> mag(ExtIrMagnitude.Read(5, 2).begin(), ExtIrMagnitude.Read(5, 2).end());
 
   EXPECT_EQ(programs::CloseProject(), -1);
@@ -151,13 +153,40 @@ TEST_F(ProjectTest, SavedClosedLoadedAndSavedAgainIsByteIdentical) {
     EXPECT_EQ(HeaderTable[std::size_t(s)], h) << s;
   }
   EXPECT_EQ(HeaderTable[5][91], 0x05);  // a project keeps the group bits
-  EXPECT_EQ(GroupTable, groups);
+  EXPECT_TRUE(std::equal(GroupTable.begin(), GroupTable.end(), groups.begin()));
   EXPECT_EQ(GroupWindowTop[4], 1200);
   EXPECT_TRUE(std::equal(mag.begin(), mag.end(), ExtIrMagnitude.Read(5, 2).begin()));
   EXPECT_EQ(AppFirTable[5].Taps[100], 3700);
 
   SaveFile(Path("two.PRJ"));
   EXPECT_EQ(FileBytes(Path("two.PRJ")), first);
+}
+
+// Every slot and group in use, every model type and link kind, names at their longest:
+// saved, loaded and saved again, byte for byte.
+TEST_F(ProjectTest, AFullProjectRoundTrips) {
+  for (std::int16_t s = 1; s <= 32; ++s) {
+    Known(s, std::int16_t((s - 1) % 15), std::int16_t(s % 3), std::uint32_t(s));
+    DeviceTable[std::size_t(s)].DeviceName = QStringLiteral("Front fill %1 long").arg(s, 2, 10, QLatin1Char('0'));
+    for (auto& n : FirTable[std::size_t(s)].FirNames) n = QStringLiteral("FIR 1234567890AB");
+    for (auto& n : FirTable[std::size_t(s)].ChannelNameTexts) n = QStringLiteral("Channel 12345678");
+    std::span<float> phase = ExtIrPhase.Write(s, 11);
+    for (std::size_t i = 0; i < phase.size(); ++i) phase[i] = -float(i) * 0.001f;
+  }
+  for (std::size_t g = 0; g < std::size_t(kGroupCount); ++g) {
+    GroupTable[g].InUse = -1;
+    GroupTable[g].Name = QStringLiteral("Group name %1 xy").arg(g);
+    GroupWindowTop[g] = 100 * std::int32_t(g);
+  }
+  SaveFile(Path("full"));
+  const Bytes first = FileBytes(Path("full.prj"));
+  ASSERT_TRUE(Decode(first).ok);
+  ASSERT_EQ(programs::CloseProject(), -1);
+  ASSERT_EQ(LoadFile(Path("full.prj")), -1);
+  EXPECT_EQ(DeviceTable[32].DeviceName, QStringLiteral("Front fill 32 long"));
+  EXPECT_EQ(ExtIrPhase.Read(32, 11)[13654], -13654.0f * 0.001f);
+  SaveFile(Path("again"));
+  EXPECT_EQ(FileBytes(Path("again.prj")), first);
 }
 
 TEST_F(ProjectTest, EmptyProjectHoldsEveryEntryAndNoSlotComesInConnected) {
@@ -195,7 +224,7 @@ TEST_F(ProjectTest, DamagedFilesAreRefusedAndChangeNothing) {
   TcpSlot(7, ep);
   const auto devices = DeviceTable;
   const auto headers = HeaderTable;
-  const auto groups = GroupTable;
+  const std::vector<GroupRecord> groups(GroupTable.begin(), GroupTable.end());
 
   auto put16 = [](Bytes& b, std::size_t at, std::int16_t v) {
     b[at] = std::uint8_t(v & 0xFF);
@@ -251,11 +280,108 @@ TEST_F(ProjectTest, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrERROR")) << c.name;
     EXPECT_EQ(DeviceTable, devices) << c.name;
     EXPECT_EQ(HeaderTable, headers) << c.name;
-    EXPECT_EQ(GroupTable, groups) << c.name;
+    EXPECT_TRUE(std::equal(GroupTable.begin(), GroupTable.end(), groups.begin())) << c.name;
     EXPECT_EQ(emu.FrameCount(), frames) << c.name;
     EXPECT_TRUE(QFileInfo::exists(path)) << c.name;
     EXPECT_EQ(FileBytes(path), b) << c.name;
   }
+}
+
+// The generic table: cuts at field starts, flipped bytes, huge lengths, a folder and a
+// pipe. What is refused changes nothing; what is taken is saved again in a form that
+// reads back.
+TEST_F(ProjectTest, BrokenFilesChangeNothingAndWhatIsTakenReadsBack) {
+  using namespace testing_support;
+  Workspace();
+  FileLayout layout = RecordedLayout([] { return programs::BuildProjectFile(); });
+  const Decoded d = Decode(layout.Good);
+  ASSERT_TRUE(d.ok);
+  layout.Lengths = {{d.slot[0] + 6, 2}, {d.block[4], 2}, {d.app[31], 2}, {d.curves[4] + 2, 4}};
+  ResetAll();
+  programs::Hooks.AppFolder = [this] { return dir.path(); };
+  Known(7, 4, LinkKindTcp, 7);
+  Gui().onUnexpected = [](const QString&) {};
+  const QString path = Path(QStringLiteral("broken.prj"));
+  ExpectBrokenRefused<programs_testing::TablesNow>(
+      path, layout,
+      [&] {
+        const std::size_t boxes = Gui().Boxes().size();
+        Gui().ExpectPath(path);
+        const bool took = programs::LoadProject() == -1;
+        // A refusal is told, once, naming the file.
+        if (!took) {
+          EXPECT_EQ(Gui().Boxes().size(), boxes + 1);
+          if (Gui().Boxes().size() > boxes) {
+            EXPECT_TRUE(Gui().Boxes().back().text.contains(QStringLiteral("broken.prj")));
+          }
+        }
+        return took;
+      },
+      [] { return programs_testing::TablesNow(); },
+      [](const BrokenFile&) {
+        const Bytes again = programs::BuildProjectFile();
+        EXPECT_TRUE(programs::ParseProjectFile(again));
+        EXPECT_EQ(programs::BuildProjectFile(), again);
+      });
+}
+
+// A tap the device's 24 bits cannot hold is refused, not cut to its low bits.
+TEST_F(ProjectTest, TapOutsideTheDevicesRangeIsRefused) {
+  Workspace();
+  Bytes good = programs::BuildProjectFile();
+  const Decoded d = Decode(good);
+  ASSERT_TRUE(d.ok);
+  const std::size_t tap0 = d.extIr[4] - 228 - 24576;  // slot 5, tap 0 of channel 0
+  const auto put32 = [](Bytes& b, std::size_t at, std::int32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + std::size_t(k)] = std::uint8_t(std::uint32_t(v) >> (8 * k));
+  };
+  for (std::int32_t v : {-269328378, 16777216, -8388609}) {
+    Bytes b = good;
+    put32(b, tap0, v);
+    EXPECT_FALSE(programs::ParseProjectFile(b)) << v;
+  }
+  for (std::int32_t v : {-8388608, 16777215, 0}) {
+    Bytes b = good;
+    put32(b, tap0, v);
+    const auto img = programs::ParseProjectFile(b);
+    ASSERT_TRUE(img) << v;
+    EXPECT_EQ(img->Slots[4].Fir.Taps[0][0], v);
+  }
+}
+
+// Slots in use hold their curve holders whole, computed or not; free slots one value.
+TEST_F(ProjectTest, CurveHoldersOfSlotsInUseHoldEveryPoint) {
+  Workspace();
+  const Bytes bytes = programs::BuildProjectFile();
+  const Decoded d = Decode(bytes);
+  ASSERT_TRUE(d.ok);
+  const auto count = [&](std::size_t slot, int holder) {
+    programs_testing::FileWalker w{bytes, 2};
+    w.p = d.curves[slot];
+    for (int c = 0; c < holder; ++c) {
+      w.Int(2);
+      const std::int32_t n = w.Int(4);
+      w.Int(4);
+      w.Skip(std::size_t(n) * 4);
+    }
+    w.Int(2);
+    return w.Int(4);
+  };
+  for (int holder : {0, 1, 5, 23}) {
+    EXPECT_EQ(count(0, holder), 13655) << holder;  // in use, never computed
+    EXPECT_EQ(count(4, holder), 13655) << holder;
+    EXPECT_EQ(count(1, holder), 1) << holder;  // free
+  }
+  // Loaded back, an all-zero curve takes no memory and still reads as zeros.
+  ResetAll();
+  programs::Hooks.AppFolder = [this] { return dir.path(); };
+  auto img = programs::ParseProjectFile(bytes);
+  ASSERT_TRUE(img);
+  programs::CommitProjectImage(*img, false);
+  EXPECT_FALSE(ExtIrMagnitude.Allocated(1, 0));
+  EXPECT_TRUE(ExtIrMagnitude.Allocated(5, 2));
+  EXPECT_EQ(ExtIrMagnitude.Read(5, 2)[300], float(300) * 0.01f);
+  EXPECT_EQ(programs::BuildProjectFile(), bytes);
 }
 
 TEST_F(ProjectTest, MissingFileBadNameAndCancel) {

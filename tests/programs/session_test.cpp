@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include "file_walker.h"
 #include "programs/project_file.h"
+#include "support/broken_files.h"
 #include "programs_fixture.h"
 
 namespace {
@@ -83,6 +85,63 @@ TEST_F(SessionTest, LastPathAndViewFileEdges) {
   PutFile(Path("View.tmp"), Bytes(7127, 1));  // one byte short
   EXPECT_EQ(programs::LoadSession(), 0);
   EXPECT_EQ(ViewAllTable[0][0], 0);
+}
+
+// Each of the three session files broken in turn, the other two good: a refused session
+// takes nothing at all, neither from the broken file nor from the good ones.
+TEST_F(SessionTest, BrokenSessionFilesChangeNothing) {
+  using namespace testing_support;
+  Known(3, 9, LinkKindTcp, 3);
+  Known(30, 1, LinkKindRs485, 30);
+  ExtIrTable[3].IrLoaded(2) = -1;
+  ExtIrTable[3].IrName(2) = QStringLiteral("room 2.txt");
+  ExtIrMagnitude.Write(3, 2)[100] = -6.5f;
+  GroupTable[1].InUse = -1;
+  GroupTable[1].Name = QStringLiteral("Left hang");
+  ViewAllTable[3][5] = 1;
+  LastPresetFolder = dir.path() + QStringLiteral("/presets/");
+  programs::SaveSession();
+  FileLayout project = RecordedLayout([] { return programs::BuildProjectFile(); });
+  // The first slot's link text count and its packed word.
+  programs_testing::FileWalker walk{project.Good, 2};
+  walk.Skip(2 + 6);
+  walk.Texts(1);
+  walk.Skip(6);
+  walk.Texts(2);
+  walk.Skip(36);
+  ASSERT_TRUE(walk.ok);
+  project.Lengths = {{2 + 6, 2}, {walk.p, 2}};
+  FileLayout view;
+  view.Good = FileBytes(Path("View.tmp"));
+  for (std::size_t at = 0; at < view.Good.size(); at += 216) view.Starts.push_back(at);
+  FileLayout last;
+  last.Good = FileBytes(Path("LastPath.tmp"));
+  last.CutsRefused = false;  // a line cut short is still a folder
+  last.Starts = {0, last.Good.size() - 2};
+
+  // What a start finds before the session is read: the session's devices elsewhere.
+  const auto atStart = [this] {
+    ResetAll();
+    programs::Hooks.AppFolder = [this] { return dir.path(); };
+    Known(7, 2, LinkKindTcp, 7);
+    ViewAllTable[7][1] = -1;
+    LastPresetFolder = QStringLiteral("/before/");
+  };
+  for (auto [name, layout] : {std::pair{"tmpPrj.prj", &project}, std::pair{"View.tmp", &view},
+                              std::pair{"LastPath.tmp", &last}}) {
+    SCOPED_TRACE(name);
+    atStart();
+    ExpectBrokenRefused<programs_testing::TablesNow>(
+        Path(name), *layout, [] { return programs::LoadSession() == -1; }, [] { return programs_testing::TablesNow(); },
+        [&](const BrokenFile&) { atStart(); });
+    PutFile(Path(name), layout->Good);
+  }
+  // With all three good again the session comes back.
+  atStart();
+  EXPECT_EQ(programs::LoadSession(), -1);
+  EXPECT_EQ(ExtIrMagnitude.Read(3, 2)[100], -6.5f);
+  EXPECT_EQ(GroupTable[1].Name, QStringLiteral("Left hang"));
+  EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/presets/"));
 }
 
 // A session file that cannot be written keeps the last good one; the exit goes on.

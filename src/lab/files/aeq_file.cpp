@@ -203,7 +203,11 @@ std::optional<AeqFileData> DecodeAeqFile(const std::vector<std::uint8_t>& bytes)
       !SameSizes({&f.TargetMagn, &f.PostEqMagn, &f.AeqMagn, &f.IrCutEqMagn, &f.IrCutSmoothEqMagn, &f.AeqPhase,
                   &f.IrCutEqPhase, &f.IrCutSmoothEqPhase, &f.IrCutEqGroupDly, &f.IrCutSmoothEqGroupDly}))
     return std::nullopt;
-  if (f.AeqMode.CorrectionKind < 0 || f.AeqMode.CorrectionKind > 2) return std::nullopt;
+  // The records the state files also hold pass the same checks, so what a ZOV brings in
+  // is saved again in a form the lab reads back.
+  if (!ValidViewState(f.ViewState) || !ValidAeqMode(f.AeqMode) || !ValidIrWindow(f.IrWindow) ||
+      !ValidFirOptions(f.FirOptions) || !ValidIirOptions(f.IirOptions))
+    return std::nullopt;
   return f;
 }
 

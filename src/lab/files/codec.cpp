@@ -5,6 +5,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cmath>
+#include <initializer_list>
 
 namespace lab::files {
 
@@ -356,6 +358,36 @@ GridRowList GetRowList(Dec& d, std::int16_t maxRow) {
   if (storedMax != maxRow || !inList(v.LastRow) || !inList(v.SelectedRow)) d.Fail();
   return v;
 }
+
+namespace {
+
+bool Finite(std::initializer_list<double> v) {
+  for (double d : v)
+    if (!std::isfinite(d)) return false;
+  return true;
+}
+
+// A value the editor rounds to a whole number must fit one.
+bool FitsInt32(double v) { return std::isfinite(v) && v >= -2147483648.0 && v <= 2147483647.0; }
+
+}  // namespace
+
+bool ValidViewState(const ViewStateRecord& v) { return v.PlotCountIndex >= 0 && v.PlotCountIndex <= 2; }
+
+bool ValidAeqMode(const AeqModeRecord& v) {
+  return v.AeqMode >= 0 && v.AeqMode <= 1 && v.CorrectionKind >= 0 && v.CorrectionKind <= 2 &&
+         Finite({v.MaxBoostDb});
+}
+
+bool ValidIrWindow(const IrWindowRecord& v) {
+  return Finite({v.CutStart0, v.CutStop0, v.CutStart1, v.CutStop1, v.IrWinValueA0, v.IrWinValueB0, v.IrWinValueA1,
+                 v.IrWinValueB1}) &&
+         FitsInt32(v.TaperPercent) && FitsInt32(v.IrWinValueC);
+}
+
+bool ValidFirOptions(const FirOptionsRecord& v) { return Finite({v.LatencyMs}); }
+
+bool ValidIirOptions(const IirOptionsRecord& v) { return Finite({v.MaxGainDb, v.MinGainDb}); }
 
 void PutTargetBlock(Enc& e, const TargetBlock& b, bool wideBound) {
   PutTarget(e, b.Target);

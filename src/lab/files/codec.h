@@ -104,6 +104,14 @@ CorrectionRecord GetCorrection(Dec& d);
 // The list must hold exactly maxRow + 1 rows and its indices lie within them.
 GridRowList GetRowList(Dec& d, std::int16_t maxRow);
 
+// What every reader of these records refuses, in the state files and in a ZOV file alike,
+// so that a record taken from one is written to the other and read back.
+bool ValidViewState(const ViewStateRecord& v);
+bool ValidAeqMode(const AeqModeRecord& v);
+bool ValidIrWindow(const IrWindowRecord& v);
+bool ValidFirOptions(const FirOptionsRecord& v);
+bool ValidIirOptions(const IirOptionsRecord& v);
+
 // The parameter blocks that appear in both the state files and the ZOV file.
 struct TargetBlock {
   TargetRecord Target;

@@ -75,12 +75,6 @@ bool LoadTagged(const QString& fileName, std::int16_t tag, const std::function<v
   return false;
 }
 
-bool Finite(std::initializer_list<double> v) {
-  for (double d : v)
-    if (!std::isfinite(d)) return false;
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- parameter files
@@ -96,7 +90,7 @@ bool LoadDeviceTmp() {
       QStringLiteral("Device.tmp"), 12,
       [&](Dec& d) {
         v = GetViewState(d);
-        if (v.PlotCountIndex < 0 || v.PlotCountIndex > 2) d.Fail();
+        if (!ValidViewState(v)) d.Fail();
       },
       [&] { ViewState = v; });
 }
@@ -112,8 +106,7 @@ bool LoadParamTmp() {
       QStringLiteral("Param.tmp"), 3,
       [&](Dec& d) {
         v = GetAeqMode(d);
-        if (v.AeqMode < 0 || v.AeqMode > 1 || v.CorrectionKind < 0 || v.CorrectionKind > 2 || !Finite({v.MaxBoostDb}))
-          d.Fail();
+        if (!ValidAeqMode(v)) d.Fail();
       },
       [&] { StoredAeqMode = v; });
 }
@@ -129,7 +122,7 @@ bool LoadIrCutParamTmp() {
       QStringLiteral("IrCutParam.tmp"), 1,
       [&](Dec& d) {
         v = GetIrWindow(d);
-        if (!Finite({v.CutStart0, v.CutStop0, v.CutStart1, v.CutStop1, v.TaperPercent})) d.Fail();
+        if (!ValidIrWindow(v)) d.Fail();
       },
       [&] { StoredIrWindow = v; });
 }
@@ -145,7 +138,7 @@ bool LoadAeqFirTmp() {
       QStringLiteral("AeqFir.tmp"), 4,
       [&](Dec& d) {
         v = GetFirOptions(d);
-        if (!Finite({v.LatencyMs})) d.Fail();
+        if (!ValidFirOptions(v)) d.Fail();
       },
       [&] { StoredFirOptions = v; });
 }
@@ -166,7 +159,7 @@ bool LoadAeqIirTmp() {
       [&](Dec& d) {
         v = GetIirOptions(d);
         reset = d.I16();
-        if (!Finite({v.MaxGainDb, v.MinGainDb})) d.Fail();
+        if (!ValidIirOptions(v)) d.Fail();
       },
       [&] {
         StoredIirOptions = v;

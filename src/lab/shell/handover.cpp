@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/fileio/file_io.h"
+
 #include "lab/shell/state.h"
 #include "link/image/file_images.h"
 #include "platform/filetransform/packed_block.h"
@@ -27,7 +29,7 @@ std::int16_t LabModelType(std::int16_t dravikType) {
   return dravikType >= 10 && dravikType <= 14 ? std::int16_t(dravikType + 27) : dravikType;
 }
 
-HandoverRead Refuse(const char* why) { return {std::nullopt, QString::fromLatin1(why)}; }
+HandoverRead Refuse(const char* why) { return {nullptr, QString::fromLatin1(why)}; }
 
 // Plain decimal digits only, within [lo, hi].
 bool ParseNumber(const QString& text, qint64 lo, qint64 hi, qint64& out) {
@@ -55,7 +57,8 @@ HandoverRead ParseLabHandover(const QByteArray& file) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.constData()),
                                             std::size_t(file.size()));
   filetransform::RecordReader in(bytes);
-  HandoverValues v;
+  auto read = std::make_unique<HandoverValues>();
+  HandoverValues& v = *read;
   std::int32_t windowHandle = 0;
   if (!in.Int16(v.slot)) return Refuse("the file ends early");
   if (v.slot < 1 || v.slot > 32) return Refuse("the device slot is not 1..32");
@@ -82,23 +85,24 @@ HandoverRead ParseLabHandover(const QByteArray& file) {
   if (in.Remaining() == 0 || !in.Text(token) || in.Remaining() != 0) return Refuse("no access token");
   v.token = token.toLatin1();
   if (!IsHexToken(v.token)) return Refuse("no access token");
-  return {std::move(v), QString()};
+  return {std::move(read), QString()};
 }
 
 QString HandoverPath() { return InstallFolder + QStringLiteral("/Bin/bin.ini"); }
 
 bool ReadLabHandover() {
-  QFile f(HandoverPath());
-  if (!f.exists()) {
+  const fileio::ReadResult f = fileio::ReadWholeFile(HandoverPath(), kMaxHandoverFile);
+  if (f.Status == fileio::ReadStatus::NotFound) {
     LastError = QStringLiteral("no hand-over file");
     return false;
   }
+  // Anything but a regular file in its place (a folder, a pipe) is not read, and is not
+  // removed either.
+  const bool opened = f.Ok() || f.Status == fileio::ReadStatus::Empty || f.Status == fileio::ReadStatus::TooLarge;
   QByteArray bytes;
-  const bool opened = f.open(QIODevice::ReadOnly);
-  if (opened && f.size() <= kMaxHandoverFile) bytes = f.read(kMaxHandoverFile + 1);
-  f.close();
+  if (f.Ok()) bytes = QByteArray(reinterpret_cast<const char*>(f.Bytes.data()), qsizetype(f.Bytes.size()));
   // Read or refused, the file has served: it holds the device's data and the token.
-  QFile::remove(HandoverPath());
+  if (opened) QFile::remove(HandoverPath());
   if (!opened) {
     LastError = QStringLiteral("the hand-over file cannot be read");
     return false;

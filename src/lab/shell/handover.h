@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -36,9 +37,9 @@ struct HandoverValues {
   QByteArray token;
 };
 
-// The values, or why the file was refused.
+// The values (a FIR record among them: held on the heap), or why the file was refused.
 struct HandoverRead {
-  std::optional<HandoverValues> values;
+  std::unique_ptr<HandoverValues> values;
   QString error;
 };
 

@@ -88,6 +88,14 @@ bool ReadFirRecord(RecordReader& in, FirRecord& f) {
   in.Int16s(r->OutPresetChanged);
   in.Bytes(r->Reserved3);
   if (!in.Ok()) return false;
+  // A tap is the device's 24-bit code, or that code sign-extended; anything wider is a
+  // value the device cannot hold, and the record would differ from what it is sent.
+  for (const auto& channel : r->Taps)
+    for (std::int32_t t : channel)
+      if (t < -(std::int32_t(1) << 23) || t >= (std::int32_t(1) << 24)) {
+        in.Fail();
+        return false;
+      }
   f = std::move(*r);
   return true;
 }

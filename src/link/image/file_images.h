@@ -24,7 +24,8 @@ bool ReadDeviceRecord(filetransform::RecordReader& in, DeviceRecord& d);
 // name texts, the 6144 taps (tap t of channel c at c + 12 t), then the 114 trailing words
 // (ResponseStale, OutPresetChanged, the reserved bytes in pairs).
 void WriteFirRecord(filetransform::RecordWriter& out, const FirRecord& f);
-// The record, whole, or false with `f` untouched when the image is cut.
+// The record, whole, or false with `f` untouched when the image is cut or a tap lies
+// outside the device's 24 bits (-2^23 .. 2^24 - 1: the code or its sign extension).
 bool ReadFirRecord(filetransform::RecordReader& in, FirRecord& f);
 
 namespace image {

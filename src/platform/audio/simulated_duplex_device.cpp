@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/fileio/file_io.h"
+
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/sweep.h"
 
@@ -183,9 +185,9 @@ Vec BellsImpulse(const std::vector<BiquadRecord>& bells, int length) {
 }
 
 Vec ReadIrwFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly) || f.size() < 10 || f.size() > (1 << 26)) return {};
-  const QByteArray b = f.readAll();
+  const fileio::ReadResult f = fileio::ReadWholeFile(path, 1 << 26);
+  if (!f.Ok() || f.Bytes.size() < 10) return {};
+  const QByteArray b(reinterpret_cast<const char*>(f.Bytes.data()), qsizetype(f.Bytes.size()));
   std::int32_t n = 0;
   std::memcpy(&n, b.constData(), 4);
   if (n < 0 || qint64(n + 1) * 8 + 4 > b.size()) return {};

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/fileio/file_io.h"
+
 #include "platform/audio/aeq_dsp.h"
 
 namespace audio {
@@ -115,11 +117,11 @@ bool WriteFloatWav(const QString& path, const std::vector<float>& samples, int r
 
 QString ReadFloatWav(const QString& path, int rate, std::vector<float>* samples, int maxSamples) {
   const QString name = QFileInfo(path).fileName();
-  QFile file(path);
-  if (!file.exists()) return QStringLiteral("The sweep file %1 is missing.").arg(path);
-  if (file.size() > qint64(maxSamples) * 4 + 4096 || !file.open(QIODevice::ReadOnly))
+  const fileio::ReadResult file = fileio::ReadWholeFile(path, qint64(maxSamples) * 4 + 4096);
+  if (file.Status == fileio::ReadStatus::NotFound) return QStringLiteral("The sweep file %1 is missing.").arg(path);
+  if (!file.Ok() && file.Status != fileio::ReadStatus::Empty)
     return QStringLiteral("The sweep file %1 cannot be read.").arg(path);
-  const QByteArray b = file.readAll();
+  const QByteArray b(reinterpret_cast<const char*>(file.Bytes.data()), qsizetype(file.Bytes.size()));
   const QString bad = QStringLiteral("The sweep file %1 is not a mono 32-bit float WAV at %2 Hz.").arg(name).arg(rate);
   if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE") return bad;
   if (qint64(U32(b, 4)) + 8 > b.size()) return QStringLiteral("The sweep file %1 is cut short.").arg(name);

@@ -40,7 +40,10 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 ReadResult ReadWholeFile(const QString& path, std::int64_t limit) {
   ReadResult r;
   const QByteArray name = Native(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe or a device node in the file's place opens at once
+  // and is refused below instead of waiting for a writer; it changes nothing for a
+  // regular file.
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     r.Status = errno == ENOENT ? ReadStatus::NotFound : ReadStatus::Unreadable;
     return r;

@@ -25,7 +25,8 @@ struct ReadResult {
 inline constexpr std::int64_t kDefaultReadLimit = std::int64_t(256) << 20;
 
 // The file's bytes. An empty file is Empty (and stays as it is); a file over `limit`
-// bytes is TooLarge.
+// bytes is TooLarge; anything but a regular file (a folder, a named pipe, a device) is
+// Unreadable, refused without waiting on it.
 ReadResult ReadWholeFile(const QString& path, std::int64_t limit = kDefaultReadLimit);
 
 enum class Access { Shared, OwnerOnly };  // 0644 or 0600 for a new file

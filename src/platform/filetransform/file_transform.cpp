@@ -5,7 +5,7 @@
 namespace filetransform {
 namespace {
 
-constexpr std::uint8_t kStored = 0xA0;
+constexpr std::uint8_t kStored = 0xA0;  // read only: blocks of earlier files
 constexpr std::uint8_t kDeflated = 0xA1;
 
 void PutU32(Bytes& out, std::size_t at, std::uint32_t v) {
@@ -31,15 +31,10 @@ std::optional<Bytes> FileTransform::Pack(std::span<const std::uint8_t> plain) {
   const int rc = compress2(out.data() + kPackedHeaderSize, &deflatedSize, plain.data(),
                            uLong(plain.size()), Z_BEST_COMPRESSION);
   if (rc != Z_OK) return std::nullopt;
-  if (deflatedSize < plain.size()) {
-    out[0] = kDeflated;
-    out.resize(kPackedHeaderSize + deflatedSize);
-  } else {
-    // Noise does not shrink: keep it as it is, so the block never grows past the header.
-    out[0] = kStored;
-    out.resize(kPackedHeaderSize + plain.size());
-    std::copy(plain.begin(), plain.end(), out.begin() + kPackedHeaderSize);
-  }
+  // Always a zlib stream, even for bytes that do not shrink (deflate then stores them
+  // with a few bytes of framing), so every block of every file has the one form.
+  out[0] = kDeflated;
+  out.resize(kPackedHeaderSize + deflatedSize);
   PutU32(out, 1, std::uint32_t(plain.size()));
   PutU32(out, 5, Crc(plain));
   return out;

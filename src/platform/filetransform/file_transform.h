@@ -1,9 +1,10 @@
 #pragma once
 // The file-block transform: every packed block of our binary files goes through it. A
 // packed block is a 9-byte header of ours (method, plain size, CRC-32 of the plain bytes)
-// and then the plain bytes, deflated when that makes them shorter, else as they are. A
-// packed block is thus never more than 9 bytes longer than its plain block, so the plain
-// blocks of every format (28,672 bytes at most) fit the 16-bit upper-bound words.
+// and then the plain bytes as a zlib stream. Bytes that do not shrink grow by deflate's
+// framing only (compressBound), so the plain blocks of every format (28,672 bytes at
+// most) fit the 16-bit upper-bound words. The reader also takes the stored form of
+// earlier files (method 0xA0, the plain bytes as they are).
 
 #include <cstdint>
 #include <optional>

@@ -23,10 +23,24 @@ constexpr int kMaxTextBytes = 32767;
 
 }  // namespace
 
-void RecordWriter::Int16(std::int16_t v) { PutLe(out_, std::uint16_t(v)); }
-void RecordWriter::Int32(std::int32_t v) { PutLe(out_, std::uint32_t(v)); }
-void RecordWriter::Single(float v) { PutLe(out_, std::bit_cast<std::uint32_t>(v)); }
-void RecordWriter::Double(double v) { PutLe(out_, std::bit_cast<std::uint64_t>(v)); }
+std::vector<std::size_t>* TestFieldMarks = nullptr;
+
+void RecordWriter::Int16(std::int16_t v) {
+  Mark();
+  PutLe(out_, std::uint16_t(v));
+}
+void RecordWriter::Int32(std::int32_t v) {
+  Mark();
+  PutLe(out_, std::uint32_t(v));
+}
+void RecordWriter::Single(float v) {
+  Mark();
+  PutLe(out_, std::bit_cast<std::uint32_t>(v));
+}
+void RecordWriter::Double(double v) {
+  Mark();
+  PutLe(out_, std::bit_cast<std::uint64_t>(v));
+}
 
 void RecordWriter::Text(const QString& text) {
   const qsizetype n = std::min<qsizetype>(text.size(), kMaxTextBytes);

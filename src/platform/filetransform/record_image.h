@@ -13,10 +13,17 @@
 
 namespace filetransform {
 
+// Test seam: while set, every writer adds the offset at which each field starts (tests
+// cut and alter files of the programs at those places). Nothing is kept when unset.
+extern std::vector<std::size_t>* TestFieldMarks;
+
 // Appends fields to a growing byte image.
 class RecordWriter {
  public:
-  void Byte(std::uint8_t v) { out_.push_back(v); }
+  void Byte(std::uint8_t v) {
+    Mark();
+    out_.push_back(v);
+  }
   void Int16(std::int16_t v);
   void Int32(std::int32_t v);
   void Single(float v);
@@ -24,7 +31,10 @@ class RecordWriter {
   // One byte a character (its code 0..255, '?' for a character without one); a text over
   // 32,767 characters is cut there, as its count must fit.
   void Text(const QString& text);
-  void Bytes(std::span<const std::uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+  void Bytes(std::span<const std::uint8_t> bytes) {
+    Mark();
+    out_.insert(out_.end(), bytes.begin(), bytes.end());
+  }
   template <std::size_t N>
   void Int16s(const std::array<std::int16_t, N>& values) {
     for (std::int16_t v : values) Int16(v);
@@ -36,6 +46,9 @@ class RecordWriter {
   std::vector<std::uint8_t> Take() { return std::move(out_); }
 
  private:
+  void Mark() {
+    if (TestFieldMarks) TestFieldMarks->push_back(out_.size());
+  }
   std::vector<std::uint8_t> out_;
 };
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/fileio/file_io.h"
+
 namespace firdesign {
 namespace {
 
@@ -104,9 +106,9 @@ QString FirDesigner::DefaultSystemDataPath() {
 
 std::int32_t FirDesigner::LoadSystemData(const QString& path) {
   systemDataLoaded_ = false;
-  QFile file(path.isEmpty() ? DefaultSystemDataPath() : path);
-  if (!file.open(QIODevice::ReadOnly)) return kSystemDataMissing;
-  const QByteArray b = file.readAll();
+  const fileio::ReadResult r = fileio::ReadWholeFile(path.isEmpty() ? DefaultSystemDataPath() : path);
+  if (r.Status != fileio::ReadStatus::Ok && r.Status != fileio::ReadStatus::Empty) return kSystemDataMissing;
+  const QByteArray b(reinterpret_cast<const char*>(r.Bytes.data()), qsizetype(r.Bytes.size()));
   if (b.size() < kSystemDataHeader || std::memcmp(b.constData(), kSystemDataMark, 8) != 0)
     return kSystemDataDamaged;
   if (ReadBE(b, 8, 2) > kSystemDataVersion) return kSystemDataTooNew;

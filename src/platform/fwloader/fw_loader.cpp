@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/fileio/file_io.h"
+
 #include "platform/netlink/device_link_tcp.h"
 
 namespace fwloader {
@@ -149,11 +151,11 @@ int FirmwareLoader::Load(const QString& path, const QString& host) {
   };
 
   report(Progress, QStringLiteral("Reading file"), 0);
-  QFile file(path);
   // A firmware file is small: a bigger one is not ours, and is not read whole.
-  if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(kMaxImage) + kHeaderSize)
-    return fail(WrongFile, QStringLiteral("Wrong file"));
-  const std::optional<FirmwareImage> fw = ParseFirmwareFile(file.readAll());
+  const fileio::ReadResult file = fileio::ReadWholeFile(path, qint64(kMaxImage) + kHeaderSize);
+  if (!file.Ok()) return fail(WrongFile, QStringLiteral("Wrong file"));
+  const std::optional<FirmwareImage> fw = ParseFirmwareFile(
+      QByteArray(reinterpret_cast<const char*>(file.Bytes.data()), qsizetype(file.Bytes.size())));
   if (!fw) return fail(WrongFile, QStringLiteral("Wrong file"));
   const auto length = std::uint32_t(fw->image.size());
 

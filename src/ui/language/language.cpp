@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
+#include "platform/fileio/file_io.h"
+
 namespace {
 
 // Key -> index of its first occurrence in LangKeys.
@@ -50,12 +54,25 @@ QString GetLangText(const QString& key) {
   return *it < texts.size() ? texts.at(*it) : QString();
 }
 
-void ReadIniLines(const QString& path) {
-  IniLines.clear();
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return;
-  IniLines = lang::SplitIniLines(lang::DecodeCodePage(f.readAll()));
+namespace {
+
+// The file's bytes when it is a readable regular file (an empty one has none); nothing for
+// a missing file, a folder, a named pipe or a file we may not read.
+std::optional<QByteArray> LanguageFileBytes(const QString& path) {
+  const fileio::ReadResult r = fileio::ReadWholeFile(path, std::int64_t(16) << 20);
+  if (r.Status == fileio::ReadStatus::Empty) return QByteArray();
+  if (!r.Ok()) return std::nullopt;
+  return QByteArray(reinterpret_cast<const char*>(r.Bytes.data()), qsizetype(r.Bytes.size()));
 }
+
+void TakeIniLines(const std::optional<QByteArray>& bytes) {
+  IniLines.clear();
+  if (bytes) IniLines = lang::SplitIniLines(lang::DecodeCodePage(*bytes));
+}
+
+}  // namespace
+
+void ReadIniLines(const QString& path) { TakeIniLines(LanguageFileBytes(path)); }
 
 QStringList GetSectionKeys(const QString& tag) {
   return lang::SectionEntries(IniLines, tag, lang::EntryPart::Key);
@@ -70,15 +87,16 @@ QStringList GetChineseTexts() {
 }
 
 bool ReadLanguageTables(const QString& path) {
-  // Only a readable regular file counts; a folder of that name, or a file we may not
-  // read, is taken as missing.
-  if (!QFileInfo(path).isFile() || !QFile(path).open(QIODevice::ReadOnly)) {
+  // Only a readable regular file counts; a folder or a pipe of that name, or a file we
+  // may not read, is taken as missing.
+  const std::optional<QByteArray> bytes = LanguageFileBytes(path);
+  if (!bytes) {
     IniLines.clear();
     FillBlankTables();
     lang::IndexLanguageTable();
     return false;
   }
-  ReadIniLines(path);
+  TakeIniLines(bytes);
   // Keys come from the Chinese section; the English section pairs with it by position.
   LangKeys = GetSectionKeys(QStringLiteral("StringCN"));
   LangTextEn = GetEnglishTexts();

@@ -1,13 +1,18 @@
 #include <QDateTime>
 
+#include "aeq_sample.h"
 #include "fixture.h"
+#include "lab/files/listen_read.h"
+#include "support/broken_files.h"
 #include "lab/files/aeq_file.h"
 #include "lab/files/target_files.h"
 #include "lab/shell/host_state.h"
 #include "lab/shell/upload.h"
 #include "platform/filetransform/file_transform.h"
 #include "ui/language/language.h"
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace lab::files;
 
@@ -90,6 +95,51 @@ TEST_F(TargetFiles, RowsTakeTheReadersSeparatorAndFiltersTheirColumns) {
   ASSERT_TRUE(LoadTargetFile("back"));
   EXPECT_EQ(TargetSegStart[0], 20.5);
   EXPECT_EQ(TargetEqBands.Rows[0].Col3, "0.7");
+}
+
+// The live target the reader fills, as bytes.
+std::vector<std::uint8_t> LiveTarget() {
+  Enc e;
+  PutRowList(e, TargetSegments);
+  PutRowList(e, TargetEqBands);
+  e.I16(TargetBaseKind);
+  for (const auto* v : {&TargetSegStart, &TargetSegStop, &TargetSegSlope}) {
+    e.I32(std::int32_t(v->size()));
+    e.Doubles(*v);
+  }
+  for (const auto& f : TargetPeqFilters) {
+    e.I16(f.Enabled ? 1 : 0);
+    e.I32(f.FilterType);
+    for (double v : {f.Freq, f.Gain, f.Q}) e.Dbl(v);
+  }
+  return e.w.Take();
+}
+
+// A target file over the generic table: refused, nothing of the target changes; taken,
+// it is written back in a form that reads back.
+TEST_F(TargetFiles, BrokenFilesChangeNothingAndWhatIsTakenWritesBack) {
+  using namespace testing_support;
+  FileLayout layout;
+  const QByteArray good = "TC\r\n1\r\n20 200 -3\r\n200 2000 1.5\r\n\r\nEQ\r\n1000 0.7 -3\r\n80 2 4.5\r\n\r\n";
+  layout.Good.assign(good.begin(), good.end());
+  for (std::size_t i = 0; i < layout.Good.size(); ++i)
+    if (i == 0 || layout.Good[i - 1] == '\n' || layout.Good[i - 1] == ' ') layout.Starts.push_back(i);
+  layout.CutsRefused = false;  // a list cut at a line end is a shorter list
+  layout.EmptyRefused = false;  // an empty file is an empty target
+  gui_.onUnexpected = [](const QString&) {};
+  TargetPresetIndex = 2;
+  ExpectBrokenRefused<std::vector<std::uint8_t>>(
+      Path("Target/t.txt"), layout, [] { return LoadTargetFile(QStringLiteral("t")); }, LiveTarget,
+      [&](const BrokenFile&) {
+        // Saved, the target reads back; saved again, it stays as it was read (a target
+        // without segments keeps its placeholder segment in the file, and reads it back).
+        ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
+        ASSERT_TRUE(LoadTargetFile(QStringLiteral("back")));
+        const auto once = LiveTarget();
+        ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
+        ASSERT_TRUE(LoadTargetFile(QStringLiteral("back")));
+        EXPECT_EQ(LiveTarget(), once);
+      });
 }
 
 TEST_F(TargetFiles, PostTargetAndLists) {
@@ -263,6 +313,138 @@ TEST_F(AeqFiles, DamagedFilesAreRefusedWhole) {
   auto packed = filetransform::FileTransform().Pack(rec);
   auto b = EncodeAeqFile(*f, *packed, nullptr);
   EXPECT_FALSE(DecodeAeqFile(b));
+}
+
+// Both readers of a result over the generic table: a refused file stages nothing, and
+// what is taken (a flip inside a value) is written back byte for byte and read again.
+TEST_F(AeqFiles, BrokenResultsChangeNothingAndWhatIsTakenWritesBack) {
+  using namespace testing_support;
+  QDir().mkpath(Path("Sessions/s"));
+  FileLayout layout = RecordedLayout([&] {
+    EXPECT_TRUE(SaveAeqFile(Path("Sessions/s/x")));
+    return fileio::ReadWholeFile(Path("Sessions/s/x.aeq")).Bytes;
+  });
+  layout.Lengths = {{2, 4}, {6 + std::size_t(layout.Good[2] | layout.Good[3] << 8) + 1, 4}};
+  gui_.onUnexpected = [](const QString&) {};
+  const auto writesBack = [](const BrokenFile& b) {
+    const auto f = DecodeAeqFile(b.Bytes);
+    ASSERT_TRUE(f);
+    std::int32_t p = 0;
+    std::memcpy(&p, b.Bytes.data() + 2, 4);
+    const std::vector<std::uint8_t> block(b.Bytes.begin() + 6, b.Bytes.begin() + 6 + p + 1);
+    bool ok = false;
+    const auto again = EncodeAeqFile(*f, block, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(again, b.Bytes);
+    EXPECT_TRUE(DecodeAeqFile(again));
+  };
+  ExpectBrokenRefused<std::vector<std::uint8_t>>(
+      Path("Sessions/s/x.aeq"), layout, [] { return ReadFileListen(QStringLiteral("s"), QStringLiteral("x")); },
+      LabStaged, writesBack);
+  ExpectBrokenRefused<std::vector<std::uint8_t>>(
+      Path("Project/p.aeq"), layout, [&] { return LoadAEQFromPrj(1, 4, Path("Project/p.aeq")); }, LabStaged,
+      writesBack);
+}
+
+// Every correction kind, with empty and with full tables, long names in both languages:
+// the file reads back and writes again byte for byte.
+TEST_F(AeqFiles, EveryKindAndTableSizeRoundTrips) {
+  const QString longName = QStringLiteral("前置左声道 Front left main hang 主扩声 %1").arg(QString(40, QLatin1Char('x')));
+  for (std::int32_t kind : {0, 1, 2}) {
+    for (bool full : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (full ? " full" : " empty"));
+      aeq_sample::Recipe r;
+      r.kind = kind;
+      r.points = full ? 2000 : 1;
+      r.taps = full ? std::vector<double>(kMaxCoefTaps, 0.125) : std::vector<double>{};
+      if (full)
+        for (int i = 0; i < kMaxCoefBands; ++i) r.freqs.push_back(20 + 400 * i);
+      AeqCoefInput in;
+      in.ModelType = 9;
+      in.When = r.when;
+      in.CorrectionKind = kind;
+      in.FirTaps = r.taps;
+      in.IirFreq = r.freqs;
+      in.IirQCode.assign(r.freqs.size(), 255);
+      in.IirGainCode.assign(r.freqs.size(), 0);
+      const auto record = BuildAeqCoefRecord(in);
+      ASSERT_TRUE(record);
+      const auto packed = filetransform::FileTransform().Pack(*record);
+      ASSERT_TRUE(packed);
+      AeqFileData d = aeq_sample::Data(r);
+      d.Ir.Freq.assign(std::size_t(r.points), 100.0);
+      d.Ir.Magn.assign(std::size_t(r.points), -3.0);
+      d.Ir.Phase.assign(std::size_t(r.points), 1.5);
+      d.Ir.Name = longName;
+      d.Target.PresetName = longName;
+      d.PostEq.PresetName = full ? longName : QString();
+      for (GridRowList* l : {&d.Target.Segments, &d.Target.EqBands, &d.PostEq.Rows, &d.MagnCorr.Rows,
+                             &d.PhaseCorr.Rows, &d.SmoothMagn.Rows, &d.SmoothPhase.Rows}) {
+        if (!full) {
+          EmptyRowList(*l);
+          continue;
+        }
+        for (GridRow& row : l->Rows) row = {QStringLiteral("1000"), QStringLiteral("中文 -3,5"), QStringLiteral("1/3"), -1, -1, 0};
+        l->LastRow = l->MaxRow;
+        l->SelectedRow = l->MaxRow;
+      }
+      const std::size_t segs = full ? std::size_t(kMaxSegmentUpper + 1) : 1;
+      d.Target.SegStart.assign(segs, 20);
+      d.Target.SegStop.assign(segs, 200);
+      d.Target.SegSlope.assign(segs, -1.5);
+      const std::size_t bands = full ? std::size_t(kMaxSmoothUpper + 1) : 1;
+      for (SmoothingBlock* b : {&d.SmoothMagn, &d.SmoothPhase}) {
+        b->Start.assign(bands, 0);
+        b->Stop.assign(bands, 24000);
+        b->Value.assign(bands, 3);
+      }
+      bool ok = false;
+      const auto bytes = EncodeAeqFile(d, *packed, &ok);
+      ASSERT_TRUE(ok);
+      const auto f = DecodeAeqFile(bytes);
+      ASSERT_TRUE(f);
+      EXPECT_EQ(f->Coefs.TapCount, kind == 1 ? 0 : std::int32_t(r.taps.size()));
+      EXPECT_EQ(f->Coefs.BandCount, kind == 0 ? 0 : std::int32_t(r.freqs.size()));
+      EXPECT_EQ(f->Ir.Name, longName);
+      EXPECT_EQ(f->Target.Segments, d.Target.Segments);
+      EXPECT_EQ(f->AeqMode.CorrectionKind, kind);
+      bool again = false;
+      EXPECT_EQ(EncodeAeqFile(*f, *packed, &again), bytes);
+      EXPECT_TRUE(again);
+    }
+  }
+}
+
+// A ZOV whose records the state files would refuse is refused too: taken, they would be
+// saved into Tmp and lost at the next start.
+TEST_F(AeqFiles, RecordsTheStateFilesRefuseAreRefused) {
+  ASSERT_TRUE(SaveAeqFile(Path("Sessions/x")));
+  const QByteArray good = Bytes("Sessions/x.aeq");
+  const std::vector<std::uint8_t> bytes(good.begin(), good.end());
+  const auto f = DecodeAeqFile(bytes);
+  ASSERT_TRUE(f);
+  std::int32_t p = 0;
+  std::memcpy(&p, bytes.data() + 2, 4);
+  const std::vector<std::uint8_t> block(bytes.begin() + 6, bytes.begin() + 6 + p + 1);
+  const double nan = std::nan("");
+  const std::vector<std::pair<const char*, std::function<void(AeqFileData&)>>> cases = {
+      {"mode 2", [](AeqFileData& d) { d.AeqMode.AeqMode = 2; }},
+      {"boost not a number", [&](AeqFileData& d) { d.AeqMode.MaxBoostDb = nan; }},
+      {"cut start not a number", [&](AeqFileData& d) { d.IrWindow.CutStart1 = nan; }},
+      {"automatic stop infinite", [](AeqFileData& d) { d.IrWindow.IrWinValueB0 = HUGE_VAL; }},
+      {"taper past any whole number", [](AeqFileData& d) { d.IrWindow.TaperPercent = 1e300; }},
+      {"latency not a number", [&](AeqFileData& d) { d.FirOptions.LatencyMs = nan; }},
+      {"IIR gain infinite", [](AeqFileData& d) { d.IirOptions.MinGainDb = -HUGE_VAL; }},
+      {"plot count 3", [](AeqFileData& d) { d.ViewState.PlotCountIndex = 3; }},
+  };
+  for (const auto& [what, damage] : cases) {
+    AeqFileData d = *f;
+    damage(d);
+    bool ok = false;
+    const auto b = EncodeAeqFile(d, block, &ok);
+    ASSERT_TRUE(ok) << what;
+    EXPECT_FALSE(DecodeAeqFile(b)) << what;
+  }
 }
 
 TEST_F(AeqFiles, ProjectLoadChecksTheChannelBeforeStaging) {

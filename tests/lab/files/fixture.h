@@ -8,14 +8,64 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "lab/files/aeq_file.h"
+#include "lab/files/codec.h"
 #include "lab/files/row_lists.h"
 #include "lab/params/state.h"
 #include "lab/plots/trace_tables.h"
 #include "lab/results/results.h"
 #include "lab/shell/state.h"
+#include "lab/shell/upload.h"
 #include "platform/fileio/file_io.h"
 #include "platform/gui/scripted_gui.h"
 #include "ui/common/state.h"
+
+// What the lab's readers stage or keep, written out as bytes: equal bytes, nothing taken.
+inline std::vector<std::uint8_t> LabStaged() {
+  using namespace lab::files;
+  Enc e;
+  PutViewState(e, ViewState);
+  PutViewState(e, StoredViewState);
+  PutAeqMode(e, StoredAeqMode);
+  PutIrWindow(e, StoredIrWindow);
+  PutFirOptions(e, StoredFirOptions);
+  PutIirOptions(e, StoredIirOptions);
+  PutTarget(e, StoredTarget);
+  PutPeqFilters(e, StoredTargetFilters);
+  PutPeqFilters(e, StoredPostFilters);
+  PutCorrection(e, StoredMagnCorr);
+  PutCorrection(e, StoredPhaseCorr);
+  for (const GridRowList* l : {&StoredTargetEqBands, &StoredTargetSegments, &StoredPostEqBands, &StoredCorrMagnBands,
+                               &StoredCorrPhaseBands, &StoredSmoothMagnBands, &StoredSmoothPhaseBands})
+    PutRowList(e, *l);
+  for (const std::vector<double>* v :
+       {&StoredTargetSegStart, &StoredTargetSegStop, &StoredTargetSegSlope, &StoredSmoothMagnStart,
+        &StoredSmoothMagnStop, &StoredSmoothMagnValue, &StoredSmoothPhaseStart, &StoredSmoothPhaseStop,
+        &StoredSmoothPhaseValue, &TargetSegStart, &TargetSegStop, &TargetSegSlope}) {
+    e.I32(std::int32_t(v->size()));
+    e.Doubles(*v);
+  }
+  for (const QString& t : {StoredTargetPresetName, StoredPostPresetName}) {
+    const QByteArray u = t.toUtf8();
+    e.I32(std::int32_t(u.size()));
+    e.w.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(u.constData()), std::size_t(u.size())));
+  }
+  for (std::int16_t v : {StoredTargetPresetIndex, StoredPostPresetIndex, StoredTargetModified, StoredPostEqModified,
+                         StoredResetUnusedFilters, TargetModified, PostEqModified, ResetUnusedFilters})
+    e.I16(v);
+  const IrData& ir = LoadedIr;
+  e.I32(std::int32_t(ir.Freq.size()));
+  e.Doubles(ir.Freq);
+  e.Doubles(ir.Magn);
+  e.Doubles(ir.Phase);
+  e.w.Text(ir.Name);
+  for (std::int32_t v : {ProjectAeq.Kind, ProjectAeq.FirTaps, ProjectAeq.IirFilters}) e.I32(v);
+  for (const auto* v : {&ProjectAeq.IirFreq, &ProjectAeq.IirQCode, &ProjectAeq.IirGainCode, &ProjectAeq.TapCodes}) {
+    e.I32(std::int32_t(v->size()));
+    for (std::int32_t x : *v) e.I32(x);
+  }
+  return e.w.Take();
+}
 
 class FilesFixture : public ::testing::Test {
  protected:
@@ -23,6 +73,9 @@ class FilesFixture : public ::testing::Test {
     ResetParamsState();
     lab::ResetLabResults();
     lab::plots::ResetTraceColors();
+    lab::files::ProjectAeq = {};
+    lab::files::LoadedIr = {};
+    lab::files::StoredViewState = {};
     ::DecimalComma = false;
     gui::Install(&gui_);
     AeqFolder = dir_.path();

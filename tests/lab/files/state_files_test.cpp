@@ -1,6 +1,7 @@
 #include "lab/files/state_files.h"
 
 #include "fixture.h"
+#include "support/broken_files.h"
 #include "lab/files/codec.h"
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/host_state.h"
@@ -172,6 +173,21 @@ TEST_F(StateFiles, DamagedFilesChangeNothing) {
   DamagedStateFiles.clear();
   EXPECT_FALSE(LoadParamTmp());
   EXPECT_TRUE(DamagedStateFiles.isEmpty());
+}
+
+// The generic table over every state file: a refused file stages nothing; a file taken
+// (a flip inside a value) is written again in a form that reads back.
+TEST_F(StateFiles, BrokenStateFilesChangeNothing) {
+  using namespace testing_support;
+  for (const StateFile& f : kFiles) {
+    SCOPED_TRACE(f.name);
+    const QString path = Path(QStringLiteral("Tmp/") + f.name);
+    FileLayout layout = RecordedLayout([&] {
+      EXPECT_TRUE(f.save());
+      return fileio::ReadWholeFile(path).Bytes;
+    });
+    ExpectBrokenRefused<std::vector<std::uint8_t>>(path, layout, f.load, LabStaged);
+  }
 }
 
 // Counts outside the layout, patched into good files.

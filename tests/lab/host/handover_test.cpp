@@ -7,12 +7,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "handover_fixture.h"
 #include "lab/shell/handover.h"
 #include "lab/shell/host_link.h"
 #include "lab/shell/state.h"
 #include "link/image/file_images.h"
 #include "platform/filetransform/packed_block.h"
+#include "support/broken_files.h"
 #include "ui/language/state.h"
 
 namespace {
@@ -119,26 +122,61 @@ TEST_F(Handover, AFileCutAtAnyFieldIsRefused) {
       }
 }
 
+// The generic table on a reload: a refused hand-over keeps every record of the launch.
+TEST_F(Handover, BrokenFilesOnAReloadChangeNothing) {
+  using namespace testing_support;
+  const auto fx = std::make_unique<HandoverFixture>();  // a FIR record: not on the stack
+  Put(fx->Write());
+  ASSERT_TRUE(lab::ReadLabHandover());
+  fx->device.DeviceName = QStringLiteral("renamed");
+  FileLayout layout = RecordedLayout([&] {
+    const QByteArray b = fx->Write();
+    return FileBytes(b.begin(), b.end());
+  });
+  layout.Lengths = {{13 + 6, 2}};  // the link text count of the device record
+  const auto state = [] {
+    filetransform::RecordWriter w;
+    w.Int16(LabSlot);
+    w.Int16(LabChannel);
+    w.Int16(LabDeviceIndex);
+    w.Int32(LabBridgePort);
+    w.Byte(HandoverMarker);
+    WriteDeviceRecord(w, LabDevice);
+    w.Bytes(LabDeviceHeader);
+    w.Bytes(LabProgram.Bytes);
+    WriteFirRecord(w, LabDeviceFir);
+    w.Text(QString::fromLatin1(LabAccessToken));
+    w.Int16(LanguageIndex);
+    return w.Take();
+  };
+  ExpectBrokenRefused<std::vector<std::uint8_t>>(lab::HandoverPath(), layout, [] { return lab::ReadLabHandover(); },
+                                                 state);
+}
+
 TEST_F(Handover, ARefusedReloadKeepsTheRecordsAndTheFileGoesAnyway) {
-  HandoverFixture fx;
+  // Each holds a FIR record: on the heap, not in this frame.
+  const auto fx_ = std::make_unique<HandoverFixture>();
+  HandoverFixture& fx = *fx_;
   Put(fx.Write());
   ASSERT_TRUE(lab::ReadLabHandover());
   const DeviceRecord device = LabDevice;
   const ProgramRecord program = LabProgram;
 
-  HandoverFixture bad;
+  const auto bad_ = std::make_unique<HandoverFixture>();
+  HandoverFixture& bad = *bad_;
   bad.channel = 16;
   bad.device.DeviceName = QStringLiteral("other");
   Put(bad.Write());
   EXPECT_FALSE(lab::ReadLabHandover());
   EXPECT_FALSE(FileThere());
   // A file of another launch (another token), or another slot, is foreign.
-  HandoverFixture foreign;
+  const auto foreign_ = std::make_unique<HandoverFixture>();
+  HandoverFixture& foreign = *foreign_;
   foreign.token = QStringLiteral("ffffffffffffffffffffffffffffffff");
   foreign.device.DeviceName = QStringLiteral("other");
   Put(foreign.Write());
   EXPECT_FALSE(lab::ReadLabHandover());
-  foreign = HandoverFixture();
+  *foreign_ = HandoverFixture();
   foreign.slot = 6;
   Put(foreign.Write());
   EXPECT_FALSE(lab::ReadLabHandover());
@@ -147,7 +185,8 @@ TEST_F(Handover, ARefusedReloadKeepsTheRecordsAndTheFileGoesAnyway) {
   EXPECT_EQ(LabChannel, 6);
 
   // A good reload takes the new channel and records, and keeps the language.
-  HandoverFixture next;
+  const auto next_ = std::make_unique<HandoverFixture>();
+  HandoverFixture& next = *next_;
   next.channel = 1;
   next.language = 0;
   next.device.ModelType = 1;

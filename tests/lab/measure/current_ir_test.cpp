@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 #include "lab/files/codec.h"
 #include "lab/files/state_files.h"
@@ -22,7 +23,9 @@
 #include "lab/shell/lab_language.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
+#include "platform/fileio/file_io.h"
 #include "platform/audio/aeq_params.h"
+#include "support/broken_files.h"
 #include "support/support.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
@@ -249,6 +252,58 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
       EXPECT_EQ(engine.handed[0].Phase, c.values->Phase);
     }
   }
+}
+
+// The three import kinds over the generic table: a refused file leaves the IR in use,
+// its name and Ir.tmp; a text taken exports as a lab IR that imports back unchanged.
+TEST_F(CurrentIr, BrokenImportsChangeNothingAndWhatIsTakenExportsBack) {
+  using namespace testing_support;
+  auto& g = testing_support::TestGui();
+  g.onUnexpected = [](const QString&) {};
+  const auto fileBytes = [](const QByteArray& b) { return FileBytes(b.begin(), b.end()); };
+  const auto state = [this] {
+    return std::make_tuple(CurrentIrName, fileio::ReadWholeFile(lab::files::TmpPath("Ir.tmp")).Bytes,
+                           engine.handed.size());
+  };
+  using State = decltype(state());
+  const auto import = [&](const QString& path) {
+    return [&g, path] {
+      g.ExpectPath(path);
+      return lab::measure::ImportIr();
+    };
+  };
+
+  FileLayout text;
+  text.Good = fileBytes(LongText(60));
+  text.CutsRefused = false;  // a text cut at a line end is a shorter IR
+  for (std::size_t i = 0; i < text.Good.size(); ++i)
+    if (i == 0 || text.Good[i - 1] == '\n' || text.Good[i - 1] == '\t') text.Starts.push_back(i);
+  const QString textPath = dir.path() + "/room.txt";
+  ExpectBrokenRefused<State>(textPath, text, import(textPath), state, [&](const BrokenFile&) {
+    const IrArrays first = engine.handed.back();
+    g.ExpectPath(dir.path() + "/back.air");
+    ASSERT_TRUE(lab::measure::ExportIr());
+    g.ExpectPath(dir.path() + "/back.air");
+    ASSERT_TRUE(lab::measure::ImportIr());
+    EXPECT_EQ(engine.handed.back().Freq, first.Freq);
+    EXPECT_EQ(engine.handed.back().Magn, first.Magn);
+    EXPECT_EQ(engine.handed.back().Phase, first.Phase);
+  });
+
+  FileLayout raw;
+  raw.Good = fileBytes(RawFile(9599, 9600));
+  raw.Starts = {0, 4, 12, 4 + 8 * 100, raw.Good.size() - 8};
+  raw.Lengths = {{0, 4}};
+  const QString rawPath = dir.path() + "/room.irw";
+  ExpectBrokenRefused<State>(rawPath, raw, import(rawPath), state);
+
+  FileLayout air;
+  air.Good = fileBytes(AirFile(2, 39, 40));
+  air.Starts = {0, 2, 6, 14, 6 + 8 * 40, 6 + 16 * 40, 6 + 24 * 40, 6 + 24 * 40 + 2};
+  air.Lengths = {{2, 4}};
+  air.ReadEnd = 6 + 24 * 40;  // the name after the arrays is not read
+  const QString airPath = dir.path() + "/room.air";
+  ExpectBrokenRefused<State>(airPath, air, import(airPath), state);
 }
 
 TEST_F(CurrentIr, ImportDialogShowsTheLastKindAndCancelChangesNothing) {

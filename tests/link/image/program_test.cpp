@@ -179,9 +179,9 @@ TEST_F(ProgramImageTest, SpareAndBadSlotsLeaveTheTableAlone) {
   EXPECT_EQ(ProgramSpare.AppKind(), 3);
   EXPECT_EQ(ProgramTable[4].AppKind(), 2);
 
-  const auto table = ProgramTable;
+  const std::vector<ProgramRecord> table(ProgramTable.begin(), ProgramTable.end());  // too big for a frame
   EXPECT_FALSE(UnpackProgramImage(33, 0));
-  EXPECT_EQ(ProgramTable, table);
+  EXPECT_TRUE(std::equal(ProgramTable.begin(), ProgramTable.end(), table.begin()));
 
   ProgramScratch.AppKind() = 9;
   ImageBuffer.fill(0x44);

@@ -155,11 +155,11 @@ TEST_F(PluginTest, SubBlockUnpackChangesOnlyItsBytes) {
   }
 
   // With keep the block reaches AppScratch only.
-  const auto table = AppTable;
+  const std::vector<AppImage> table(AppTable.begin(), AppTable.end());  // too big for a frame
   PackDynEqBlock(1);
   AppScratch = {};
   UnpackDynEqBlock(2, 1);
-  EXPECT_EQ(AppTable, table);
+  EXPECT_TRUE(std::equal(AppTable.begin(), AppTable.end(), table.begin()));
   const Bytes scratch = Packed(AppScratch);
   EXPECT_TRUE(std::equal(source.begin() + 127, source.begin() + 437, scratch.begin() + 127));
   EXPECT_EQ(scratch[126], 0);

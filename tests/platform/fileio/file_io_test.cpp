@@ -7,6 +7,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -71,6 +77,16 @@ TEST_F(FileIoTest, ReadStatuses) {
   EXPECT_EQ(fileio::ReadWholeFile(Path("big"), 100).Status, fileio::ReadStatus::TooLarge);
   EXPECT_EQ(fileio::ReadWholeFile(Path("big"), 101).Status, fileio::ReadStatus::Ok);
   EXPECT_EQ(fileio::ReadWholeFile(dir.path()).Status, fileio::ReadStatus::Unreadable);
+  // A named pipe is refused at once, not waited on for a writer that never comes.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return fileio::ReadWholeFile(Path("pipe")).Status; });
+  if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Let the blocked open return, so the test fails instead of hanging.
+    const int fd = ::open(QFile::encodeName(Path("pipe")).constData(), O_WRONLY);
+    ::close(fd);
+    FAIL() << "the read waited on a named pipe";
+  }
+  EXPECT_EQ(read.get(), fileio::ReadStatus::Unreadable);
   EXPECT_FALSE(fileio::WriteFileAtomic(dir.path(), Fill(1, 0)));  // a folder is not replaced
 }
 

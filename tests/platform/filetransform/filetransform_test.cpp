@@ -6,6 +6,8 @@
 
 #include <random>
 
+#include <zlib.h>
+
 namespace {
 
 using filetransform::BlockWords;
@@ -36,8 +38,17 @@ TEST(FileTransform, RoundTripsEveryFormatSizeWithinTheSixteenBitBound) {
       const auto packed = t.Pack(plain);
       ASSERT_TRUE(packed) << n;
       // The words of the 16-bit formats hold packed size - 1 up to 32767.
-      EXPECT_LE(packed->size(), plain.size() + filetransform::kPackedHeaderSize) << n;
+      EXPECT_LE(packed->size(), compressBound(uLong(n)) + filetransform::kPackedHeaderSize) << n;
       EXPECT_LE(packed->size(), 32768u) << n;
+      // After our header the block is a zlib stream, noise included.
+      ASSERT_GT(packed->size(), filetransform::kPackedHeaderSize + 2) << n;
+      Bytes inflated(n + 1);
+      uLongf got = uLongf(inflated.size());
+      EXPECT_EQ(uncompress(inflated.data(), &got, packed->data() + filetransform::kPackedHeaderSize,
+                           uLong(packed->size() - filetransform::kPackedHeaderSize)),
+                Z_OK)
+          << n;
+      EXPECT_EQ(got, n);
       const auto back = FileTransform().Unpack(*packed);
       ASSERT_TRUE(back) << n;
       EXPECT_EQ(*back, plain) << n;
@@ -49,8 +60,24 @@ TEST(FileTransform, RoundTripsEveryFormatSizeWithinTheSixteenBitBound) {
   EXPECT_EQ(FileTransform().Unpack(*FileTransform().Pack(Bytes{})), Bytes{});
 }
 
+// Files written before every block was a zlib stream kept noise as it was: still read.
+TEST(FileTransform, ReadsTheStoredBlocksOfEarlierFiles) {
+  const Bytes plain = Random(300, 9);
+  Bytes stored(filetransform::kPackedHeaderSize);
+  stored[0] = 0xA0;
+  const auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) stored[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+  };
+  put(1, std::uint32_t(plain.size()));
+  put(5, std::uint32_t(crc32(crc32(0L, Z_NULL, 0), plain.data(), uInt(plain.size()))));
+  stored.insert(stored.end(), plain.begin(), plain.end());
+  EXPECT_EQ(FileTransform().Unpack(stored), plain);
+  stored.back() ^= 1;
+  EXPECT_FALSE(FileTransform().Unpack(stored));
+}
+
 TEST(FileTransform, RefusesCutCorruptedAndForeignBlocks) {
-  for (const Bytes& plain : {Filled(4096), Random(4096, 3)}) {  // deflated, then stored
+  for (const Bytes& plain : {Filled(4096), Random(4096, 3)}) {  // shrinks, then does not
     const Bytes packed = *FileTransform().Pack(plain);
     FileTransform t;
     for (std::size_t cut : {std::size_t(0), std::size_t(5), filetransform::kPackedHeaderSize,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/broken_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -289,6 +291,22 @@ TEST_F(SystemData, ADamagedOrNewerFileIsRefused) {
     EXPECT_EQ(d.LoadSystemData(Write(c.bytes)), c.want) << c.bytes.toHex().toStdString();
     EXPECT_FALSE(d.SystemDataLoaded());
   }
+}
+
+// The generic table: every broken copy is refused (the body has no check of its own, so a
+// flip there is taken), and a refused file leaves the designer without system data.
+TEST_F(SystemData, BrokenFilesAreRefused) {
+  using namespace testing_support;
+  FileLayout layout;
+  const QByteArray good = Image();
+  layout.Good.assign(good.begin(), good.end());
+  layout.Starts = {0, 8, 10, 14, layout.Good.size() / 2};
+  layout.Lengths = {{10, 4}};
+  FirDesigner d = At(48000);
+  const QString path = dir.filePath(QStringLiteral("broken.bin"));
+  ExpectBrokenRefused<bool>(
+      path, layout, [&] { return d.LoadSystemData(path) == firdesign::kSystemDataLoaded; },
+      [] { return false; });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/broken_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -197,6 +199,30 @@ TEST_F(LanguageLoad, BadFilesNeverCrashAndGiveEmptyTexts) {
     EXPECT_EQ(Cn(QStringLiteral("StrGAIN")), QString());
     EXPECT_EQ(LangKeys.size(), LangTextCn.size());
   }
+}
+
+// The generic table: no copy crashes or hangs; a folder or a pipe counts as missing (blank
+// tables); a text cut or flipped keeps what it still holds.
+TEST_F(LanguageLoad, BrokenFilesNeverHangAndAFolderOrPipeCountsAsMissing) {
+  using namespace testing_support;
+  FileLayout layout;
+  const QByteArray good = GoodFile();
+  layout.Good.assign(good.begin(), good.end());
+  for (std::size_t i = 0; i < layout.Good.size(); ++i)
+    if (i == 0 || layout.Good[i - 1] == '\n' || layout.Good[i - 1] == '=') layout.Starts.push_back(i);
+  layout.CutsRefused = false;
+  layout.EmptyRefused = false;
+  const QString path = dir.filePath(QStringLiteral("broken.ini"));
+  ExpectBrokenRefused<int>(
+      path, layout,
+      [&] {
+        const bool read = ReadLanguageTables(path);
+        if (!read) {
+          EXPECT_EQ(LangKeys.size(), 501);
+        }
+        return read;
+      },
+      [] { return 0; });
 }
 
 TEST_F(LanguageLoad, ByteOrderMarkHidesAHeaderOnTheFirstLine) {
