@@ -35,14 +35,29 @@ Vec CorrectionWeight(const Vec& freq, double lo, double hi,
                      const std::vector<AeqParamCorrBand>& bands) {
   Vec w(freq.size(), 0.0);
   if (hi < lo) std::swap(lo, hi);
+  // A band leaves the weight as it is where its cosine is 0 (outside its width) or where
+  // it takes nothing (amount 1): only the bins it changes evaluate it. The edges are
+  // widened a little; inside them the full expression decides.
+  struct Reach {
+    double lo, hi;
+    const AeqParamCorrBand* band;
+  };
+  std::vector<Reach> reach;
+  for (const auto& b : bands) {
+    if (!(b.Freq > 0) || !(b.Bandwidth > 0) || std::clamp(b.Amount, 0.0, 1.0) == 1.0) continue;
+    const double half = std::exp2(b.Bandwidth / 2);
+    reach.push_back({b.Freq / half * (1 - 1e-9), b.Freq * half * (1 + 1e-9), &b});
+  }
+  const double zeroBelow = lo / std::sqrt(2.0) * (1 - 1e-9), zeroAbove = hi * std::sqrt(2.0) * (1 + 1e-9);
   for (std::size_t k = 0; k < freq.size(); ++k) {
     const double f = freq[k];
-    if (f <= 0) continue;
+    if (f <= 0 || f < zeroBelow || f > zeroAbove) continue;
     double v = 1.0;
     if (f < lo) v = RaisedCosine(std::log2(lo / f), 1.0);
     else if (f > hi) v = RaisedCosine(std::log2(f / hi), 1.0);
-    for (const auto& b : bands)
-      if (b.Freq > 0) v *= 1 - (1 - std::clamp(b.Amount, 0.0, 1.0)) * RaisedCosine(std::log2(f / b.Freq), b.Bandwidth);
+    for (const Reach& r : reach)
+      if (f >= r.lo && f <= r.hi)
+        v *= 1 - (1 - std::clamp(r.band->Amount, 0.0, 1.0)) * RaisedCosine(std::log2(f / r.band->Freq), r.band->Bandwidth);
     w[k] = v;
   }
   return w;

@@ -188,18 +188,30 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) 
   if (!refine) return ds;
   // x16 band-limited upsampling around the peak, then a parabola through the top three.
   constexpr int kUp = 16;
-  std::array<double, 2 * kUp + 1> u{};
-  for (int s = -kUp; s <= kUp; ++s) {
-    const double tt = t + double(s) / kUp;
-    double acc = lp[0].real();
-    const Cplx step = std::polar(1.0, 2 * kPi * tt / n);
-    Cplx z = 1.0;
-    for (std::size_t k = 1; k + 1 < lp.size(); ++k) {
-      z *= step;
-      acc += 2 * (lp[k] * z).real();
+  // The 33 sums run side by side over the bins (each one's own rotation recurrence, its
+  // own order of additions), so the loop keeps the multipliers busy.
+  constexpr int kSums = 2 * kUp + 1;
+  std::array<double, kSums> u{}, stepRe{}, stepIm{}, zRe{}, zIm{}, acc{};
+  for (int s = 0; s < kSums; ++s) {
+    const Cplx step = std::polar(1.0, 2 * kPi * (t + double(s - kUp) / kUp) / n);
+    stepRe[std::size_t(s)] = step.real();
+    stepIm[std::size_t(s)] = step.imag();
+    zRe[std::size_t(s)] = 1.0;
+    acc[std::size_t(s)] = lp[0].real();
+  }
+  for (std::size_t k = 1; k + 1 < lp.size(); ++k) {
+    const double xr = lp[k].real(), xi = lp[k].imag();
+    for (std::size_t s = 0; s < std::size_t(kSums); ++s) {
+      const double a = zRe[s], b = zIm[s];
+      zRe[s] = a * stepRe[s] - b * stepIm[s];
+      zIm[s] = a * stepIm[s] + b * stepRe[s];
+      acc[s] += 2 * (xr * zRe[s] - xi * zIm[s]);
     }
-    acc += (lp.back() * std::polar(1.0, kPi * tt)).real();
-    u[std::size_t(s + kUp)] = std::fabs(acc / n);
+  }
+  for (int s = 0; s < kSums; ++s) {
+    const double tt = t + double(s - kUp) / kUp;
+    const double a = acc[std::size_t(s)] + (lp.back() * std::polar(1.0, kPi * tt)).real();
+    u[std::size_t(s)] = std::fabs(a / n);
   }
   std::size_t best = kUp;
   for (std::size_t i = 1; i + 1 < u.size(); ++i)
