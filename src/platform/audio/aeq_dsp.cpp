@@ -303,6 +303,21 @@ void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs) {
 
 void PrepareRealTransforms(int n) { PlansFor(n); }
 
+ForwardTransform::ForwardTransform(int n)
+    : n_(n),
+      in_(fftw_alloc_real(static_cast<std::size_t>(n))),
+      out_(reinterpret_cast<double*>(fftw_alloc_complex(std::size_t(n / 2 + 1)))) {
+  PlansFor(n);
+}
+ForwardTransform::~ForwardTransform() {
+  fftw_free(in_);
+  fftw_free(out_);
+}
+const double* ForwardTransform::Run() {
+  fftw_execute_dft_r2c(PlansFor(n_).forward, in_, reinterpret_cast<fftw_complex*>(out_));
+  return out_;
+}
+
 CVec ForwardReal(const double* x, int n) {
   const Plans p = PlansFor(n);
   FftBuffers b(n);

@@ -38,6 +38,22 @@ void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs);
 // 1/n, so InverseReal(ForwardReal(x)) is x.
 CVec ForwardReal(const double* x, int n);
 Vec InverseReal(const CVec& spectrum, int n);
+// A forward transform of n points on buffers of its own, for loops that transform often.
+class ForwardTransform {
+ public:
+  explicit ForwardTransform(int n);
+  ~ForwardTransform();
+  ForwardTransform(const ForwardTransform&) = delete;
+  ForwardTransform& operator=(const ForwardTransform&) = delete;
+  double* Input() { return in_; }  // n samples, filled by the caller
+  // Bins 0..n/2 as (re, im) pairs, valid until the next Run.
+  const double* Run();
+
+ private:
+  int n_;
+  double* in_;
+  double* out_;
+};
 // Makes the transforms of size n ready. Plans are made once, under a lock that every
 // transform takes: a thread that then runs at idle priority must not be the one holding it.
 void PrepareRealTransforms(int n);
