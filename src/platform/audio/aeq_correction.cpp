@@ -241,7 +241,7 @@ struct ErrorBins {
   Vec f, w, db, phase;
   double sw = 0;
   mutable ForwardTransform fft{kN};
-  mutable Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1);
+  mutable Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
   ErrorBins(const FirRequest& r, const Vec& phaseTarget) {
     for (int k = 1; k <= kN / 2; ++k) {
       const double fk = double(k) * kLabRate / kN;
@@ -254,6 +254,7 @@ struct ErrorBins {
       phase.push_back(Interp(r.freq, phaseTarget, fk));
       sw += wk / fk;
     }
+    phaseError.resize(bin.size());
   }
   double Of(const Vec& h, int l, bool withPhase) const {
     if (sw <= 0) return 0;
@@ -267,13 +268,15 @@ struct ErrorBins {
       const std::size_t k = std::size_t(bin[i]);
       const double d = std::max(binDb[k], -240.0) - db[i];
       e += w[i] * d * d;
-      if (withPhase) {
-        const double want = phase[i] - 2 * kPi * f[i] * l / kLabRate;
-        const double dp = std::remainder(binPhase[k] - want, 2 * kPi) * 180 / kPi;
-        p += w[i] * dp * dp;
-      }
+      if (withPhase) phaseError[i] = binPhase[k] - (phase[i] - 2 * kPi * f[i] * l / kLabRate);
     }
-    return std::sqrt(e / sw) + (withPhase ? std::sqrt(p / sw) / 10 : 0.0);
+    if (!withPhase) return std::sqrt(e / sw);
+    numeric::Kernels().WrapPhase(phaseError.data(), phaseError.data(), std::int32_t(bin.size()));
+    for (std::size_t i = 0; i < bin.size(); ++i) {
+      const double dp = phaseError[i] * 180 / kPi;
+      p += w[i] * dp * dp;
+    }
+    return std::sqrt(e / sw) + std::sqrt(p / sw) / 10;
   }
 };
 
@@ -570,9 +573,13 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
 CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
   std::vector<BiquadRecord> s;
   for (const auto& b : bands) s.push_back(DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode)));
+  // SectionResponse with the point's rotation taken once for all the bells.
   CVec h(freq.size(), Cplx(1.0, 0.0));
-  for (std::size_t k = 0; k < freq.size(); ++k)
-    for (const auto& x : s) h[k] *= SectionResponse(x, freq[k]);
+  for (std::size_t k = 0; k < freq.size(); ++k) {
+    const Cplx z1 = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
+    const Cplx z2 = z1 * z1;
+    for (const auto& x : s) h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
+  }
   return h;
 }
 
