@@ -74,6 +74,8 @@ Vec MinimumPhase(const Vec& magDb);
 // bins outside every band, and width 0, are left as they are.
 Vec SmoothMagnitudeDb(const Vec& magDb, const AeqParamSmoothing& bands);
 Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands);
+// True when a band smooths (a width above 0).
+bool AnySmoothing(const AeqParamSmoothing& bands);
 // Power-mean smoothing with one width in octaves for every bin.
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct);
 

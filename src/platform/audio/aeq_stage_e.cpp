@@ -44,15 +44,16 @@ void RangeOf(const AeqParamCorrection& c, double autoLo, double autoHi, double* 
   }
 }
 
-void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw) {
-  f.clear();
-  a.clear();
-  bw.clear();
+void BandArrays(const std::vector<AeqParamCorrBand>& b, ResultVec& f, ResultVec& a, ResultVec& bw) {
+  Vec fv, av, bv;
   for (const auto& x : b) {
-    f.push_back(x.Freq);
-    a.push_back(x.Amount);
-    bw.push_back(x.Bandwidth);
+    fv.push_back(x.Freq);
+    av.push_back(x.Amount);
+    bv.push_back(x.Bandwidth);
   }
+  f = std::move(fv);
+  a = std::move(av);
+  bw = std::move(bv);
 }
 
 }  // namespace
@@ -100,10 +101,12 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
                          : Vec(m, 0.0);
   r.AeqCorrCurveMagn = wm;
   r.AeqCorrCurvePhase = wp;
+  const Vec& smMag = sm.magDb;
+  const Vec& smPhase = sm.phaseRad;
 
   Vec dm(m);
   for (std::size_t k = 0; k < m; ++k)
-    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - sm.magDb[k]), p.MaxBoost) + tg.post[k];
+    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - smMag[k]), p.MaxBoost) + tg.post[k];
 
   // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
   std::vector<IirBand> bells;
@@ -139,7 +142,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
   // FIR part.
   CVec firC(m, Cplx(1.0, 0.0));
-  r.AeqFirTaps.clear();
+  r.AeqFirTaps = Vec();
   r.AeqLatencySamples = 0;
   if (firKind) {
     FirRequest fr;
@@ -150,7 +153,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max(wm[k], wp[k]);
     fr.phaseOn = phaseOn;
     if (phaseOn) {
-      const Vec ex = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
+      const Vec ex = ExcessPhase(f, smMag, smPhase, wp);
       fr.phaseRad.resize(m);
       for (std::size_t k = 0; k < m; ++k) fr.phaseRad[k] = -wp[k] * ex[k];
     }
@@ -175,40 +178,68 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Predictions from what the device will run.
   CVec c(m);
   for (std::size_t k = 0; k < m; ++k) c[k] = firC[k] * iirC[k];
-  SpectrumArrays(c, f, 0.0, r.AeqMagn, r.AeqPhase, r.AeqPhaseUnwrap, r.AeqGroupDly);
+  Vec aeqMagn, aeqPhase;
+  {
+    Vec unwrap, groupDly;
+    SpectrumArrays(c, f, 0.0, aeqMagn, aeqPhase, unwrap, groupDly);
+    r.AeqPhaseUnwrap = std::move(unwrap);
+    r.AeqGroupDly = std::move(groupDly);
+  }
   {
     const Vec ci = InverseReal(c, cut.Nc);
     const std::size_t n = std::min<std::size_t>(4096, ci.size());
-    r.AeqLin.assign(ci.begin(), ci.begin() + std::ptrdiff_t(n));
-    for (double& v : r.AeqLin) v *= 100.0;
-    r.AeqTime.resize(n);
-    TimeAxis(r.AeqTime, 0.0);
-    LevelDb(r.AeqLin, r.AeqDb);
+    Vec lin(ci.begin(), ci.begin() + std::ptrdiff_t(n)), time(n), db;
+    for (double& v : lin) v *= 100.0;
+    TimeAxis(time, 0.0);
+    LevelDb(lin, db);
+    r.AeqLin = std::move(lin);
+    r.AeqTime = std::move(time);
+    r.AeqDb = std::move(db);
   }
   {
     CVec y(m);
     for (std::size_t k = 0; k < m; ++k) y[k] = cut.spectrum[k] * c[k];
     const Vec yt = InverseReal(y, cut.Nc);
     const std::size_t n = std::min<std::size_t>(cut.hc.size() + 4096, std::size_t(cut.Nc));
-    r.IrCutEqLin.resize(n);
+    Vec lin(n), time(n), db;
     for (std::size_t i = 0; i < n; ++i) {
       const int t = cut.firstSample + int(i);
-      r.IrCutEqLin[i] = 100.0 * yt[std::size_t((t % cut.Nc + cut.Nc) % cut.Nc)] / peak;
+      lin[i] = 100.0 * yt[std::size_t((t % cut.Nc + cut.Nc) % cut.Nc)] / peak;
     }
-    r.IrCutEqTime.resize(n);
-    TimeAxis(r.IrCutEqTime, double(cut.firstSample) / kLabRate);
-    LevelDb(r.IrCutEqLin, r.IrCutEqDb);
-    SpectrumArrays(y, f, cut.levelShift, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+    TimeAxis(time, double(cut.firstSample) / kLabRate);
+    LevelDb(lin, db);
+    r.IrCutEqLin = std::move(lin);
+    r.IrCutEqTime = std::move(time);
+    r.IrCutEqDb = std::move(db);
   }
-  r.IrCutSmoothEqMagn.resize(m);
-  r.IrCutSmoothEqPhase.resize(m);
-  for (std::size_t k = 0; k < m; ++k) {
-    r.IrCutSmoothEqMagn[k] = sm.magDb[k] + r.AeqMagn[k];
-    r.IrCutSmoothEqPhase[k] = sm.phaseRad[k] + r.AeqPhase[k];
+  // The corrected spectra as the sums of their parts' dB and phases: the cut (level
+  // shifted) and the smoothed cut. While nothing smooths the two are the same arrays.
+  auto corrected = [&](const ResultVec& magDb, const ResultVec& phase, ResultVec& outMagn, ResultVec& outPhase,
+                       ResultVec& outUnwrap, ResultVec& outGroupDly) {
+    const Vec& mg = magDb;
+    const Vec& ph = phase;
+    Vec sumMagn(m), sumPhase(m);
+    for (std::size_t k = 0; k < m; ++k) {
+      sumMagn[k] = mg[k] + aeqMagn[k];
+      sumPhase[k] = ph[k] + aeqPhase[k];
+    }
+    numeric::Kernels().WrapPhase(sumPhase.data(), sumPhase.data(), std::int32_t(m));
+    PhaseArrays(f, sumPhase, outUnwrap, outGroupDly);
+    outMagn = std::move(sumMagn);
+    outPhase = std::move(sumPhase);
+  };
+  corrected(sm.magDb, sm.phaseRad, r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap,
+            r.IrCutSmoothEqGroupDly);
+  if (cut.magDb.Storage() == sm.magDb.Storage() && cut.phase.Storage() == sm.phaseRad.Storage()) {
+    r.IrCutEqMagn = r.IrCutSmoothEqMagn;
+    r.IrCutEqPhase = r.IrCutSmoothEqPhase;
+    r.IrCutEqPhaseUnwrap = r.IrCutSmoothEqPhaseUnwrap;
+    r.IrCutEqGroupDly = r.IrCutSmoothEqGroupDly;
+  } else {
+    corrected(cut.magDb, cut.phase, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
   }
-  numeric::Kernels().WrapPhase(r.IrCutSmoothEqPhase.data(), r.IrCutSmoothEqPhase.data(), std::int32_t(m));
-  UnwrapPhase(r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap);
-  GroupDelay(f, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
+  r.AeqMagn = std::move(aeqMagn);
+  r.AeqPhase = std::move(aeqPhase);
 }
 
 }  // namespace audio

@@ -237,6 +237,24 @@ void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, V
   GroupDelay(freq, unwrap, groupDly);
 }
 
+void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, ResultVec& magn, ResultVec& phase,
+                    ResultVec& unwrap, ResultVec& groupDly) {
+  Vec m, p, u, g;
+  SpectrumArrays(s, freq, shiftDb, m, p, u, g);
+  magn = std::move(m);
+  phase = std::move(p);
+  unwrap = std::move(u);
+  groupDly = std::move(g);
+}
+
+void PhaseArrays(const Vec& freq, const Vec& phase, ResultVec& unwrap, ResultVec& groupDly) {
+  Vec u, g;
+  UnwrapPhase(phase, u);
+  GroupDelay(freq, u, g);
+  unwrap = std::move(u);
+  groupDly = std::move(g);
+}
+
 void AutoRange(const Vec& freq, const Vec& db, double* lo, double* hi) {
   Vec mid;
   for (std::size_t k = 0; k < freq.size(); ++k)
@@ -310,15 +328,18 @@ void FillIrResults(const IrState& ir, AeqResults* out) {
   const int n = ir.N;
   if (out) {
     AeqResults& r = *out;
-    r.IrTime.resize(static_cast<std::size_t>(n));
-    TimeAxis(r.IrTime, -double(ir.nNeg) / kLabRate);
-    r.IrLin.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) r.IrLin[std::size_t(i)] = 100.0 * ir.h[std::size_t(i)] / ir.peak;
-    LevelDb(r.IrLin, r.IrDb);
-    r.IrFreqLin.resize(ir.spectrum.size());
-    r.IrFreqLog.resize(ir.spectrum.size());
-    FrequencyAxes(r.IrFreqLin, r.IrFreqLog);
-    SpectrumArrays(ir.spectrum, r.IrFreqLin, ir.levelShift, r.IrMagn, r.IrPhase, r.IrPhaseUnwrap, r.IrGroupDly);
+    Vec time(static_cast<std::size_t>(n)), lin(static_cast<std::size_t>(n)), db;
+    TimeAxis(time, -double(ir.nNeg) / kLabRate);
+    for (int i = 0; i < n; ++i) lin[std::size_t(i)] = 100.0 * ir.h[std::size_t(i)] / ir.peak;
+    LevelDb(lin, db);
+    r.IrTime = std::move(time);
+    r.IrLin = std::move(lin);
+    r.IrDb = std::move(db);
+    Vec fl(ir.spectrum.size()), fg(ir.spectrum.size());
+    FrequencyAxes(fl, fg);
+    SpectrumArrays(ir.spectrum, fl, ir.levelShift, r.IrMagn, r.IrPhase, r.IrPhaseUnwrap, r.IrGroupDly);
+    r.IrFreqLin = std::move(fl);
+    r.IrFreqLog = std::move(fg);
     r.IrRefSample = 0;
   }
 }
@@ -362,16 +383,36 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
   FrequencyAxes(c.freq, logf);
   if (out) {
     AeqResults& r = *out;
-    r.IrCutTime.resize(static_cast<std::size_t>(count));
-    TimeAxis(r.IrCutTime, double(c.firstSample) / kLabRate);
-    r.IrCutLin.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) r.IrCutLin[std::size_t(i)] = 100.0 * c.hc[std::size_t(i)] / ir.peak;
-    LevelDb(r.IrCutLin, r.IrCutDb);
-    r.IrCutFreqLin = c.freq;
-    r.IrCutFreqLog = logf;
-    r.AeqFreqLin = c.freq;
-    r.AeqFreqLog = logf;
-    SpectrumArrays(c.spectrum, c.freq, ir.levelShift, r.IrCutMagn, r.IrCutPhase, r.IrCutPhaseUnwrap, r.IrCutGroupDly);
+    Vec time(static_cast<std::size_t>(count)), lin(static_cast<std::size_t>(count)), db;
+    TimeAxis(time, double(c.firstSample) / kLabRate);
+    for (int i = 0; i < count; ++i) lin[std::size_t(i)] = 100.0 * c.hc[std::size_t(i)] / ir.peak;
+    LevelDb(lin, db);
+    r.IrCutTime = std::move(time);
+    r.IrCutLin = std::move(lin);
+    r.IrCutDb = std::move(db);
+    // One grid for the cut, the correction and (of the same length) the IR.
+    if (r.IrFreqLin.size() == c.freq.size()) {
+      r.IrCutFreqLin = r.IrFreqLin;
+      r.IrCutFreqLog = r.IrFreqLog;
+    } else {
+      r.IrCutFreqLin = c.freq;
+      r.IrCutFreqLog = std::move(logf);
+    }
+    r.AeqFreqLin = r.IrCutFreqLin;
+    r.AeqFreqLog = r.IrCutFreqLog;
+    Vec mag(c.spectrum.size()), ph(c.spectrum.size());
+    for (std::size_t k = 0; k < mag.size(); ++k) {
+      const double a = std::abs(c.spectrum[k]);
+      mag[k] = a > 1e-10 ? 20 * std::log10(a) + c.levelShift : -200.0;
+      ph[k] = std::arg(c.spectrum[k]);
+    }
+    PhaseArrays(c.freq, ph, c.phaseUnwrap, c.groupDly);
+    c.magDb = std::move(mag);
+    c.phase = std::move(ph);
+    r.IrCutMagn = c.magDb;
+    r.IrCutPhase = c.phase;
+    r.IrCutPhaseUnwrap = c.phaseUnwrap;
+    r.IrCutGroupDly = c.groupDly;
   }
   return c;
 }
@@ -379,19 +420,30 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
 SmoothState ComputeSmooth(const CutState& cut, const AeqParamSmoothing& magn,
                           const AeqParamSmoothing& phase, AeqResults* out) {
   SmoothState s;
-  Vec db(cut.spectrum.size()), ph(cut.spectrum.size());
-  for (std::size_t k = 0; k < db.size(); ++k) {
-    const double a = std::abs(cut.spectrum[k]);
-    db[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
-    ph[k] = std::arg(cut.spectrum[k]);
+  ResultVec db = cut.magDb, ph = cut.phase;
+  if (db.size() != cut.spectrum.size()) {  // a cut made without results
+    Vec m(cut.spectrum.size()), p(cut.spectrum.size());
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      const double a = std::abs(cut.spectrum[k]);
+      m[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
+      p[k] = std::arg(cut.spectrum[k]);
+    }
+    db = std::move(m);
+    ph = std::move(p);
   }
-  s.magDb = SmoothMagnitudeDb(db, magn);
-  s.phaseRad = SmoothPhase(ph, phase);
+  // Bands that smooth nothing leave the cut's own arrays, shared.
+  s.magDb = AnySmoothing(magn) ? ResultVec(SmoothMagnitudeDb(db, magn)) : db;
+  const bool phaseSmoothed = AnySmoothing(phase);
+  s.phaseRad = phaseSmoothed ? ResultVec(SmoothPhase(ph, phase)) : ph;
   if (out) {
     out->IrCutSmoothMagn = s.magDb;
     out->IrCutSmoothPhase = s.phaseRad;
-    UnwrapPhase(s.phaseRad, out->IrCutSmoothPhaseUnwrap);
-    GroupDelay(cut.freq, out->IrCutSmoothPhaseUnwrap, out->IrCutSmoothGroupDly);
+    if (!phaseSmoothed && cut.phaseUnwrap.size() == cut.freq.size()) {
+      out->IrCutSmoothPhaseUnwrap = cut.phaseUnwrap;
+      out->IrCutSmoothGroupDly = cut.groupDly;
+    } else {
+      PhaseArrays(cut.freq, s.phaseRad, out->IrCutSmoothPhaseUnwrap, out->IrCutSmoothGroupDly);
+    }
   }
   return s;
 }
@@ -438,7 +490,10 @@ TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& 
   if (out) {
     out->TargetMagn = t.target;
     out->PostEqMagn = t.post;
-    out->TargetPostEqMagn = t.sum;
+    // Without post-EQ bells the sum is the target.
+    const bool anyPost = std::any_of(p.PostEq.Peq.begin(), p.PostEq.Peq.end(),
+                                     [](const AeqParamPeq& b) { return b.Enabled && b.FilterType == 0 && b.Gain != 0; });
+    out->TargetPostEqMagn = anyPost ? ResultVec(t.sum) : out->TargetMagn;
   }
   return t;
 }

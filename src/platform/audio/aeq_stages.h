@@ -33,13 +33,16 @@ struct CutState {
   Vec freq;             // the bins' frequencies
   double autoLo = 20, autoHi = 20000;  // -6 dB points of the 1/3-octave IR-C
   Vec octave;           // 1/1-octave IR-C in dB (the AUTO target's base)
+  // With results: the cut's level-shifted dB (floor -200) and phase (rad), what the
+  // smoothing starts from; the result arrays of both share them while smoothing is off.
+  ResultVec magDb, phase, phaseUnwrap, groupDly;
 };
 
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
 void AnalyseCut(CutState& cut);
 
 struct SmoothState {
-  Vec magDb, phaseRad;  // on the cut grid
+  ResultVec magDb, phaseRad;  // on the cut grid
 };
 
 struct TargetState {
@@ -79,6 +82,10 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 // unwrapped phase and group delay.
 void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, Vec& phase,
                     Vec& unwrap, Vec& groupDly);
+void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, ResultVec& magn, ResultVec& phase,
+                    ResultVec& unwrap, ResultVec& groupDly);
+// The unwrapped phase and group delay of a phase on freq.
+void PhaseArrays(const Vec& freq, const Vec& phase, ResultVec& unwrap, ResultVec& groupDly);
 
 // The automatic correction range of a level-normalised 1/3-octave curve: its -6 dB points
 // around the median of 200 Hz - 5 kHz.
