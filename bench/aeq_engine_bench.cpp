@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,13 +101,18 @@ void BM_NewIr_AtoE(benchmark::State& state) {
 }
 
 // The longest window the editor allows: the cut spectra then take 65536 points.
-void BM_NewIr_LongestWindow(benchmark::State& state) {
+std::unique_ptr<audio::AeqEngine> LongestWindowEngine() {
   auto e = Engine(0);
   audio::AeqParamIrWindow w;
   w.AutoWindow = false;
   w.CutStartMode0 = -0.1;
   w.CutStopMode0 = 0.5;
   e->IrWindowChanged(w);
+  return e;
+}
+
+void BM_NewIr_LongestWindow(benchmark::State& state) {
+  auto e = LongestWindowEngine();
   for (auto _ : state) e->SetImpulseResponse(Data().f, Data().m, Data().ph);
   state.counters["snapshot_MB"] = double(e->Results().Bytes()) / (1 << 20);
   state.counters["bins"] = double(e->Results().AeqFreqLin.size());
@@ -141,13 +147,15 @@ void BM_VerifyEngine(benchmark::State& state) {
   state.counters["cut_samples"] = double(v[0].size());
 }
 
-BENCHMARK(BM_PlainFftw65536);
-BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StageE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond);
+// The fastest of three runs counts: the one least disturbed on a shared machine.
+constexpr int kRepetitions = 3;
+BENCHMARK(BM_PlainFftw65536)->Repetitions(kRepetitions);
+BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_StageE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 
@@ -157,6 +165,21 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::PrintAgainstFloor(reporter, "BM_PlainFftw65536", "one plain FFTW transform of 65536 points", 32);
+  // The goals as multiples of the transform (203 us on an idle machine): a new IR
+  // <= 20 ms (100x), stage E and a drag step <= 8 ms (39x), verify <= 5 ms (25x).
+  std::printf("\nGoals:\n");
+  for (const char* kind : {"0", "1", "2"}) {
+    bench::PrintRatio(reporter, std::string("BM_NewIr_AtoE/") + kind, "BM_PlainFftw65536", 100);
+    bench::PrintRatio(reporter, std::string("BM_StageE/") + kind, "BM_PlainFftw65536", 39);
+  }
+  bench::PrintRatio(reporter, "BM_NewIr_LongestWindow", "BM_PlainFftw65536", 100);
+  bench::PrintRatio(reporter, "BM_TargetDragStep", "BM_PlainFftw65536", 39);
+  bench::PrintRatio(reporter, "BM_VerifyEngine", "BM_PlainFftw65536", 25);
+  if (reporter.us.count("BM_NewIr_LongestWindow")) {
+    const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);
+    std::printf("  %-36s %8.2f MB (goal <= 8.0 MB) %s\n", "snapshot of the longest window", mb,
+                mb <= 8.0 ? "met" : "NOT MET");
+  }
   benchmark::Shutdown();
   return 0;
 }
