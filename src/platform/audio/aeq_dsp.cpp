@@ -274,14 +274,17 @@ void TimeAxis(Vec& out, double firstTime) {
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = firstTime + double(i) / kLabRate;
 }
 
+void FrequencyAxis(Vec& lin) {
+  const std::size_t n = lin.size();
+  for (std::size_t k = 0; k < n; ++k) lin[k] = n > 1 ? double(k) * 24000.0 / double(n - 1) : 0.0;
+}
+
 void FrequencyAxes(Vec& lin, Vec& log) {
   const std::size_t n = std::max(lin.size(), log.size());
   lin.resize(n);
   log.resize(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    lin[k] = n > 1 ? double(k) * 24000.0 / double(n - 1) : 0.0;
-    log[k] = PlotLog10(lin[k]);
-  }
+  FrequencyAxis(lin);
+  for (std::size_t k = 0; k < n; ++k) log[k] = PlotLog10(lin[k]);
 }
 
 void UnwrapPhase(const Vec& rad, Vec& out) {

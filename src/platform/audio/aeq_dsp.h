@@ -27,7 +27,9 @@ double PlotLog10(double f);
 void LevelDb(const Vec& lin, Vec& db);
 // out[i] = firstTime + i / 48000, for the size out already has.
 void TimeAxis(Vec& out, double firstTime);
-// The spectra's uniform axis 0..24000 Hz for the size the arrays have, and its PlotLog10.
+// The spectra's uniform axis 0..24000 Hz for the size the array has.
+void FrequencyAxis(Vec& lin);
+// The same for the size the arrays have, and its PlotLog10.
 void FrequencyAxes(Vec& lin, Vec& log);
 // Running unwrap of radians, every point folded (the last one too).
 void UnwrapPhase(const Vec& rad, Vec& out);

@@ -86,9 +86,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   double mLo, mHi, pLo, pHi;
   RangeOf(p.CorrMagn, lo, hi, &mLo, &mHi);
   RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
-  const Vec octave = SmoothMagnitudeDbFixed(sm.magDb, 1.0);
-  const auto autoMagn = FindAutoBands(f, sm.magDb, octave, mLo, mHi);
-  const auto autoPhase = FindAutoBands(f, sm.magDb, octave, pLo, pHi);
+  if (sm.octave.size() != m) sm.octave = SmoothMagnitudeDbFixed(sm.magDb, 1.0);
+  const auto autoMagn = FindAutoBands(f, sm.magDb, sm.octave, mLo, mHi);
+  const auto autoPhase = FindAutoBands(f, sm.magDb, sm.octave, pLo, pHi);
   r.MagnCorrResult.Bands = autoMagn;
   r.PhaseCorrResult.Bands = autoPhase;
   BandArrays(autoMagn, r.AutoCorrMagnFreq, r.AutoCorrMagnAmount, r.AutoCorrMagnBw);
@@ -153,7 +153,11 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max(wm[k], wp[k]);
     fr.phaseOn = phaseOn;
     if (phaseOn) {
-      const Vec ex = ExcessPhase(f, smMag, smPhase, wp);
+      if (sm.excessWeight != wp) {
+        sm.excess = ExcessPhase(f, smMag, smPhase, wp);
+        sm.excessWeight = wp;
+      }
+      const Vec& ex = sm.excess;
       fr.phaseRad.resize(m);
       for (std::size_t k = 0; k < m; ++k) fr.phaseRad[k] = -wp[k] * ex[k];
     }

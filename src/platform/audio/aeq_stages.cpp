@@ -99,6 +99,8 @@ void AutoWindows(const IrState& ir, AeqParamIrWindow& w) {
 
 int AutoTaperOf(int mode) { return mode == 0 ? 25 : 50; }
 
+CutState MakeCut(const IrState& ir, double start, double stop, int taper);
+
 }  // namespace
 
 CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* nOut) {
@@ -305,7 +307,8 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
     AeqParamIrWindow w = ir.autoWindow;
     w.AutoWindow = true;
     WindowOf(w, ir, aeqMode, &s, &e, &taper);
-    const CutState cut = ComputeCut(ir, s, e, taper, nullptr);
+    ir.levelCut = std::make_shared<const LevelCut>(LevelCut{MakeCut(ir, s, e, taper), s, e, taper});
+    const CutState& cut = ir.levelCut->cut;
     Vec db(cut.spectrum.size());
     for (std::size_t k = 0; k < db.size(); ++k) db[k] = 20 * std::log10(std::max(std::abs(cut.spectrum[k]), 1e-10));
     const Vec sm = SmoothMagnitudeDbFixed(db, 1.0 / 3);
@@ -356,7 +359,10 @@ void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double*
   }
 }
 
-CutState ComputeCut(const IrState& ir, double start, double stop, int taper, AeqResults* out) {
+namespace {
+
+// The cut itself: window, samples, transform and grid (no level shift, no results).
+CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
   CutState c;
   const double first = -double(ir.nNeg) / kLabRate, last = double(ir.N - 1 - ir.nNeg) / kLabRate;
   start = std::clamp(std::isfinite(start) ? start : -0.002, first, 0.0);
@@ -379,8 +385,19 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
   for (int i = 0; i < count; ++i) buf[std::size_t(((c.firstSample + i) % c.Nc + c.Nc) % c.Nc)] += c.hc[std::size_t(i)];
   c.spectrum = ForwardReal(buf.data(), c.Nc);
   c.freq.resize(c.spectrum.size());
-  Vec logf(c.spectrum.size());
-  FrequencyAxes(c.freq, logf);
+  FrequencyAxis(c.freq);
+  return c;
+}
+
+}  // namespace
+
+CutState ComputeCut(const IrState& ir, double start, double stop, int taper, AeqResults* out) {
+  // The IR's level was found on a cut: the same window takes it as it is.
+  const bool levelCut = ir.levelCut && ir.levelCut->start == start && ir.levelCut->stop == stop &&
+                        ir.levelCut->taper == taper;
+  CutState c = levelCut ? ir.levelCut->cut : MakeCut(ir, start, stop, taper);
+  c.levelShift = ir.levelShift;
+  const int count = int(c.hc.size());
   if (out) {
     AeqResults& r = *out;
     Vec time(static_cast<std::size_t>(count)), lin(static_cast<std::size_t>(count)), db;
@@ -395,7 +412,9 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
       r.IrCutFreqLin = r.IrFreqLin;
       r.IrCutFreqLog = r.IrFreqLog;
     } else {
-      r.IrCutFreqLin = c.freq;
+      Vec lin(c.freq.size()), logf(c.freq.size());
+      FrequencyAxes(lin, logf);
+      r.IrCutFreqLin = std::move(lin);
       r.IrCutFreqLog = std::move(logf);
     }
     r.AeqFreqLin = r.IrCutFreqLin;

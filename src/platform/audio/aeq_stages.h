@@ -4,11 +4,14 @@
 // synchronous calls run the same functions.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_results.h"
 
 namespace audio {
+
+struct LevelCut;
 
 // Stage A's product: the aligned IR and its spectrum.
 struct IrState {
@@ -19,6 +22,7 @@ struct IrState {
   double peak = 1.0;      // max |h|: the hundredths of every linear trace
   double levelShift = 0;  // dB added to every spectrum of this IR
   AeqParamIrWindow autoWindow;  // automatic members filled in
+  std::shared_ptr<const LevelCut> levelCut;  // the cut the level shift was found on
 };
 
 // Stage B's product.
@@ -38,11 +42,22 @@ struct CutState {
   ResultVec magDb, phase, phaseUnwrap, groupDly;
 };
 
+// A cut with the window it was made with.
+struct LevelCut {
+  CutState cut;
+  double start, stop;
+  int taper;
+};
+
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
 void AnalyseCut(CutState& cut);
 
 struct SmoothState {
   ResultVec magDb, phaseRad;  // on the cut grid
+  // What the correction takes of these, kept until the next smoothing: magDb smoothed to
+  // 1/1 octave (the automatic bands' reference), and the excess phase of the last phase
+  // weight with that weight. A target or FIR change leaves all three as they were.
+  mutable Vec octave, excessWeight, excess;
 };
 
 struct TargetState {
