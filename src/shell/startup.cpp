@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/startup_timing.h"
 
 #include "devices/groups.h"
 #include "devices/state.h"
@@ -153,8 +154,10 @@ LoadResult MainWindowLoad() {
   EditOpenColour = 0x00FF00;
   LabWindowsLocked = 0;
 
+  MarkStartupStep("main window load");
   LanguageIndex = ReadLanguageIndexFile();
   LoadLanguageFileFrom(ProgramFolder + u'/' + QLatin1String(lang::kLanguageFileName));
+  MarkStartupStep("language file");
 
   SetCaption(MainControl::LanguageMenu, 0, GetLangText(QStringLiteral("StrLanguage")));
   SetCaption(MainControl::LanguageItem, 0, QStringLiteral("English | 英語"));
@@ -189,6 +192,7 @@ LoadResult MainWindowLoad() {
     }
   }
 
+  MarkStartupStep("defaults and bridge server");
   FirDesignEngine.SetSampleRate(48000);
 
   const std::int32_t tcp = Hooks.TcpInit ? Hooks.TcpInit(33) : TcpLink.Init(33);
@@ -197,6 +201,7 @@ LoadResult MainWindowLoad() {
     return LoadResult::TcpFailed;
   }
 
+  MarkStartupStep("device link");
   XalEngine.SetSampleRate(48000);
   if (XalEngine.LoadSystemData(ProgramFolder + QStringLiteral("/data/sysdata.bin")) != 0) {
     gui::MsgBox(QStringLiteral("File not found. Please reinstall the sw"), QStringLiteral("ZEV"),
@@ -205,16 +210,22 @@ LoadResult MainWindowLoad() {
     return LoadResult::SystemDataMissing;
   }
 
+  MarkStartupStep("system data");
   InstallStartupHooks();
   BuildStartupTables();
+  MarkStartupStep("start-up tables");
   BuildLanguageTables();
+  MarkStartupStep("language tables");
   BuildDisplayGrids();
+  MarkStartupStep("display grids");
 
   InitHeaderOffsets();
   InitProgramOffsets();
   InitTileGrid();
   ResetGroups();
+  MarkStartupStep("module initialisers");
   if (Hooks.LoadSession) Hooks.LoadSession();
+  MarkStartupStep("last session");
 
   UDP = std::make_unique<DeviceAnnouncer>();
   UDP->DeviceAnnounce = [](const QString& host, const QByteArray& message, bool reachable) {
@@ -227,6 +238,7 @@ LoadResult MainWindowLoad() {
   if (Hooks.StartDiscoveryTimer) Hooks.StartDiscoveryTimer();
   if (Hooks.InitEqCompareTable) Hooks.InitEqCompareTable();
   if (Hooks.StartMeterTimer) Hooks.StartMeterTimer();
+  MarkStartupStep("timers");
   return LoadResult::Loaded;
 }
 
