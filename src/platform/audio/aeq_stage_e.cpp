@@ -44,16 +44,15 @@ void RangeOf(const AeqParamCorrection& c, double autoLo, double autoHi, double* 
   }
 }
 
-void BandArrays(const std::vector<AeqParamCorrBand>& b, ResultVec& f, ResultVec& a, ResultVec& bw) {
-  Vec fv, av, bv;
+void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw) {
+  f.clear();
+  a.clear();
+  bw.clear();
   for (const auto& x : b) {
-    fv.push_back(x.Freq);
-    av.push_back(x.Amount);
-    bv.push_back(x.Bandwidth);
+    f.push_back(x.Freq);
+    a.push_back(x.Amount);
+    bw.push_back(x.Bandwidth);
   }
-  f = std::move(fv);
-  a = std::move(av);
-  bw = std::move(bv);
 }
 
 }  // namespace
@@ -91,8 +90,17 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   const auto autoPhase = FindAutoBands(f, sm.magDb, sm.octave, pLo, pHi);
   r.MagnCorrResult.Bands = autoMagn;
   r.PhaseCorrResult.Bands = autoPhase;
-  BandArrays(autoMagn, r.AutoCorrMagnFreq, r.AutoCorrMagnAmount, r.AutoCorrMagnBw);
-  BandArrays(autoPhase, r.AutoCorrPhaseFreq, r.AutoCorrPhaseAmount, r.AutoCorrPhaseBw);
+  {
+    Vec mf, ma, mb, pf, pa, pb;
+    BandArrays(autoMagn, mf, ma, mb);
+    BandArrays(autoPhase, pf, pa, pb);
+    r.AutoCorrMagnFreq = std::move(mf);
+    r.AutoCorrMagnAmount = std::move(ma);
+    r.AutoCorrMagnBw = std::move(mb);
+    r.AutoCorrPhaseFreq = std::move(pf);
+    r.AutoCorrPhaseAmount = std::move(pa);
+    r.AutoCorrPhaseBw = std::move(pb);
+  }
 
   const Vec wm = p.CorrMagn.Enabled
                      ? CorrectionWeight(f, mLo, mHi, p.CorrMagn.AutoBands ? autoMagn : p.CorrMagn.Bands)
@@ -101,12 +109,10 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
                          : Vec(m, 0.0);
   r.AeqCorrCurveMagn = wm;
   r.AeqCorrCurvePhase = wp;
-  const Vec& smMag = sm.magDb;
-  const Vec& smPhase = sm.phaseRad;
 
   Vec dm(m);
   for (std::size_t k = 0; k < m; ++k)
-    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - smMag[k]), p.MaxBoost) + tg.post[k];
+    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - sm.magDb[k]), p.MaxBoost) + tg.post[k];
 
   // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
   std::vector<IirBand> bells;
@@ -154,7 +160,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     fr.phaseOn = phaseOn;
     if (phaseOn) {
       if (sm.excessWeight != wp) {
-        sm.excess = ExcessPhase(f, smMag, smPhase, wp);
+        sm.excess = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
         sm.excessWeight = wp;
       }
       const Vec& ex = sm.excess;
