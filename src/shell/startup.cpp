@@ -154,10 +154,8 @@ LoadResult MainWindowLoad() {
   EditOpenColour = 0x00FF00;
   LabWindowsLocked = 0;
 
-  MarkStartupStep("main window load");
   LanguageIndex = ReadLanguageIndexFile();
   LoadLanguageFileFrom(ProgramFolder + u'/' + QLatin1String(lang::kLanguageFileName));
-  MarkStartupStep("language file");
 
   SetCaption(MainControl::LanguageMenu, 0, GetLangText(QStringLiteral("StrLanguage")));
   SetCaption(MainControl::LanguageItem, 0, QStringLiteral("English | 英語"));
@@ -192,7 +190,7 @@ LoadResult MainWindowLoad() {
     }
   }
 
-  MarkStartupStep("defaults and bridge server");
+  MarkStartupStep("language, defaults and bridge server");
   FirDesignEngine.SetSampleRate(48000);
 
   const std::int32_t tcp = Hooks.TcpInit ? Hooks.TcpInit(33) : TcpLink.Init(33);
@@ -223,22 +221,20 @@ LoadResult MainWindowLoad() {
   InitProgramOffsets();
   InitTileGrid();
   ResetGroups();
-  MarkStartupStep("module initialisers");
   if (Hooks.LoadSession) Hooks.LoadSession();
-  MarkStartupStep("last session");
 
   UDP = std::make_unique<DeviceAnnouncer>();
   UDP->DeviceAnnounce = [](const QString& host, const QByteArray& message, bool reachable) {
     if (Hooks.DeviceAnnounce) Hooks.DeviceAnnounce(host, message, reachable);
   };
 
+  MarkStartupStep("modules, last session and announcer");
   AskedDeviceList.assign(kDeviceSlots, ListPair{});
   RefusedDeviceList.assign(kDeviceSlots, ListPair{});
 
   if (Hooks.StartDiscoveryTimer) Hooks.StartDiscoveryTimer();
   if (Hooks.InitEqCompareTable) Hooks.InitEqCompareTable();
   if (Hooks.StartMeterTimer) Hooks.StartMeterTimer();
-  MarkStartupStep("timers");
   return LoadResult::Loaded;
 }
 

@@ -9,9 +9,30 @@
 #include "ui/common/display.h"
 #include "ui/controls/frm_images.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+namespace {
+
+// Marks the first paint of a window once (DRAVIK_TIMING): when the user sees it.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QObject* parent, const char* step) : QObject(parent), step_(step) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      shell::MarkStartupStep(step_);
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+
+ private:
+  const char* step_;
+};
+
+}  // namespace
 
 QSize SplashSizeTwips(double dpi) {
   const double scale = 0.75 / (72.0 / dpi);
@@ -45,6 +66,7 @@ bool FrmSplash::Load() {
   }
   timer_->start();
   shell::MarkStartupStep("splash load");
+  installEventFilter(new FirstPaint(this, "splash painted"));
   return true;
 }
 
@@ -55,13 +77,16 @@ void FrmSplash::Tick() {
   main_ = prepared_;
   prepared_ = nullptr;
   InitFailed = 0;
+  shell::MarkStartupStep("main window load");
   const shell::LoadResult r = main_->Load();
+  shell::MarkStartupStep("main window loaded");
   if (r != shell::LoadResult::Loaded || InitFailed == -1) {
     if (onFatal) onFatal(1);
     return;
   }
   // Without a window manager a maximise request is not carried out: take the screen.
   if (QScreen* screen = main_->screen()) main_->setGeometry(screen->availableGeometry());
+  main_->installEventFilter(new FirstPaint(main_, "main window painted"));
   main_->showMaximized();
   shell::MarkStartupStep("main window shown");
   shell::ReopenSessionWindows();
