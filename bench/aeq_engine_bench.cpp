@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "room_ir.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
 
@@ -19,45 +21,7 @@ namespace {
 
 using audio::Vec;
 
-// Direct-form run of one section over x.
-void Filter(const BiquadRecord& s, Vec& x) {
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  for (double& v : x) {
-    const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.a1 * y1 + s.a2 * y2;
-    x2 = x1;
-    x1 = v;
-    y2 = y1;
-    y1 = y;
-    v = y;
-  }
-}
-
-BiquadRecord Peak(double f0, double g, double q) {
-  const double a = std::pow(10.0, g / 40), w = 2 * 3.14159265358979 * f0 / 48000, al = std::sin(w) / (2 * q);
-  const double a0 = 1 + al / a;
-  BiquadRecord r;
-  r.b0 = (1 + al * a) / a0;
-  r.b1 = -2 * std::cos(w) / a0;
-  r.b2 = (1 - al * a) / a0;
-  r.a1 = 2 * std::cos(w) / a0;
-  r.a2 = -(1 - al / a) / a0;
-  return r;
-}
-
-// A loudspeaker (four bells) in a room: reflections and a decaying noise tail.
-Vec RoomIr() {
-  Vec x(48000, 0.0);
-  x[2400] = 1.0;
-  std::mt19937 rng(3);
-  std::normal_distribution<double> n(0, 1);
-  const int refl[] = {2400 + 170, 2400 + 420, 2400 + 900};
-  const double gain[] = {0.45, -0.3, 0.25};
-  for (int i = 0; i < 3; ++i) x[std::size_t(refl[i])] += gain[i];
-  for (int i = 2400 + 1200; i < 48000; ++i) x[std::size_t(i)] += 0.05 * std::exp(-(i - 3600) / 6000.0) * n(rng);
-  for (int i = 0; i < 48000; ++i) x[std::size_t(i)] += 1e-5 * n(rng);
-  for (const auto& s : {Peak(80, 8, 6), Peak(500, 3, 2), Peak(1500, -4, 1), Peak(6000, 3, 3)}) Filter(s, x);
-  return x;
-}
+using bench::RoomIr;
 
 struct Fixture {
   Vec raw = RoomIr();
@@ -100,13 +64,18 @@ void BM_NewIr_AtoE(benchmark::State& state) {
 }
 
 // The longest window the editor allows: the cut spectra then take 65536 points.
-void BM_NewIr_LongestWindow(benchmark::State& state) {
+std::unique_ptr<audio::AeqEngine> LongestWindowEngine() {
   auto e = Engine(0);
   audio::AeqParamIrWindow w;
   w.AutoWindow = false;
   w.CutStartMode0 = -0.1;
   w.CutStopMode0 = 0.5;
   e->IrWindowChanged(w);
+  return e;
+}
+
+void BM_NewIr_LongestWindow(benchmark::State& state) {
+  auto e = LongestWindowEngine();
   for (auto _ : state) e->SetImpulseResponse(Data().f, Data().m, Data().ph);
   state.counters["snapshot_MB"] = double(e->Results().Bytes()) / (1 << 20);
   state.counters["bins"] = double(e->Results().AeqFreqLin.size());
@@ -141,13 +110,15 @@ void BM_VerifyEngine(benchmark::State& state) {
   state.counters["cut_samples"] = double(v[0].size());
 }
 
-BENCHMARK(BM_PlainFftw65536);
-BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StageE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond);
+// The fastest of three runs counts: the one least disturbed on a shared machine.
+constexpr int kRepetitions = 3;
+BENCHMARK(BM_PlainFftw65536)->Repetitions(kRepetitions);
+BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_StageE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 
@@ -157,6 +128,21 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::PrintAgainstFloor(reporter, "BM_PlainFftw65536", "one plain FFTW transform of 65536 points", 32);
+  // The goals as multiples of the transform (203 us on an idle machine): a new IR
+  // <= 20 ms (100x), stage E and a drag step <= 8 ms (39x), verify <= 5 ms (25x).
+  std::printf("\nGoals:\n");
+  for (const char* kind : {"0", "1", "2"}) {
+    bench::PrintRatio(reporter, std::string("BM_NewIr_AtoE/") + kind, "BM_PlainFftw65536", 100);
+    bench::PrintRatio(reporter, std::string("BM_StageE/") + kind, "BM_PlainFftw65536", 39);
+  }
+  bench::PrintRatio(reporter, "BM_NewIr_LongestWindow", "BM_PlainFftw65536", 100);
+  bench::PrintRatio(reporter, "BM_TargetDragStep", "BM_PlainFftw65536", 39);
+  bench::PrintRatio(reporter, "BM_VerifyEngine", "BM_PlainFftw65536", 25);
+  if (reporter.us.count("BM_NewIr_LongestWindow")) {
+    const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);
+    std::printf("  %-36s %8.2f MB (goal <= 8.0 MB) %s\n", "snapshot of the longest window", mb,
+                mb <= 8.0 ? "met" : "NOT MET");
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -50,7 +50,7 @@ inline void PrintAgainstFloor(const RatioReporter& reporter, const std::string& 
 inline void PrintRatio(const RatioReporter& reporter, const std::string& name,
                        const std::string& floorName, double goal) {
   const auto t = reporter.us.find(name), f = reporter.us.find(floorName);
-  if (t == reporter.us.end() || f == reporter.us.end() || f->second <= 0) return;
+  if (t == reporter.us.end() || f == reporter.us.end() || f->second <= 0 || t->second <= 0) return;
   const double ratio = t->second / f->second;
   std::printf("  %-36s %8.1f us  floor %-24s %8.1f us  = %4.2f x (goal <= %.1f x) %s\n",
               name.c_str(), t->second, floorName.c_str(), f->second, ratio, goal,

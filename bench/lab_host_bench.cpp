@@ -27,6 +27,7 @@
 #include "lab/shell/host_state.h"
 #include "lab/shell/upload.h"
 #include "lab_bench_side.h"
+#include "timing_lines.h"
 #include "link/image/state.h"
 #include "platform/bridge/bridge_server.h"
 #include "platform/gui/scripted_gui.h"
@@ -199,7 +200,7 @@ void BM_LabStart(benchmark::State& state) {
   server.Admit = [&](std::int32_t id, const QByteArray& t) { return id == 1 && bridge::TokensEqual(t, token); };
   server.ClientConnected = [&](std::int32_t id) { connected = id; };
   const std::int32_t port = server.Start(33);
-  std::map<std::string, double> sums;
+  bench::StepSums sums;
   double connectSum = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -231,20 +232,10 @@ void BM_LabStart(benchmark::State& state) {
     lab.waitForFinished(10000);
     connectSum += connectMs;
     ++runs;
-    const QString err = QString::fromLocal8Bit(lab.readAllStandardError());
-    static const QRegularExpression line(QStringLiteral("Lumbrex timing: (.+?) (\\d+) ms"));
-    for (auto it = line.globalMatch(err); it.hasNext();) {
-      const auto m = it.next();
-      sums[m.captured(1).toStdString()] += m.captured(2).toDouble();
-    }
+    bench::AddTimingLines(QStringLiteral("Lumbrex"), QString::fromLocal8Bit(lab.readAllStandardError()), sums);
   }
   if (runs == 0) return;
-  for (const auto& [step, sum] : sums) {
-    std::string name = step;
-    for (char& c : name)
-      if (c == ' ') c = '_';
-    state.counters[name + "_ms"] = sum / runs;
-  }
+  bench::SetStepCounters(state, sums, runs);
   state.counters["start_to_admitted_ms"] = connectSum / runs;
 }
 BENCHMARK(BM_LabStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);

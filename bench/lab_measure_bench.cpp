@@ -41,13 +41,13 @@ audio::AeqResults FullSnapshot() {
   r.IrReady = r.IrCutReady = r.IrCutSmoothReady = r.TargetReady = r.PostEqReady = r.TargetPostEqReady = true;
   r.CorrectionReady = r.CorrCurveMagnReady = r.CorrCurvePhaseReady = true;
   constexpr std::size_t kIr = 32769, kGrid = 8193, kTime = 65536;
-  for (audio::Vec* t : {&r.IrTime, &r.IrCutTime, &r.AeqTime, &r.IrCutEqTime}) *t = Ramp(kTime, -0.1, 1.265);
-  for (audio::Vec* v : {&r.IrLin, &r.IrDb, &r.IrCutLin, &r.IrCutDb, &r.AeqLin, &r.AeqDb, &r.IrCutEqLin, &r.IrCutEqDb})
+  for (audio::ResultVec* t : {&r.IrTime, &r.IrCutTime, &r.AeqTime, &r.IrCutEqTime}) *t = Ramp(kTime, -0.1, 1.265);
+  for (audio::ResultVec* v : {&r.IrLin, &r.IrDb, &r.IrCutLin, &r.IrCutDb, &r.AeqLin, &r.AeqDb, &r.IrCutEqLin, &r.IrCutEqDb})
     *v = Wave(kTime, 50);
   r.IrFreqLin = r.IrFreqLog = Ramp(kIr, 0, 24000);
-  for (audio::Vec* v : {&r.IrMagn, &r.IrPhase, &r.IrPhaseUnwrap, &r.IrGroupDly}) *v = Wave(kIr, 3);
+  for (audio::ResultVec* v : {&r.IrMagn, &r.IrPhase, &r.IrPhaseUnwrap, &r.IrGroupDly}) *v = Wave(kIr, 3);
   r.IrCutFreqLin = r.IrCutFreqLog = r.AeqFreqLin = r.AeqFreqLog = Ramp(kGrid, 0, 24000);
-  for (audio::Vec* v :
+  for (audio::ResultVec* v :
        {&r.IrCutMagn, &r.IrCutPhase, &r.IrCutPhaseUnwrap, &r.IrCutGroupDly, &r.IrCutSmoothMagn, &r.IrCutSmoothPhase,
         &r.IrCutSmoothPhaseUnwrap, &r.IrCutSmoothGroupDly, &r.TargetMagn, &r.PostEqMagn, &r.TargetPostEqMagn,
         &r.AeqMagn, &r.AeqPhase, &r.AeqPhaseUnwrap, &r.AeqGroupDly, &r.IrCutEqMagn, &r.IrCutEqPhase,

@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/startup_timing.h"
 
 #include "devices/groups.h"
 #include "devices/state.h"
@@ -192,6 +193,7 @@ LoadResult MainWindowLoad() {
     }
   }
 
+  MarkStartupStep("language, defaults and bridge server");
   FirDesignEngine.SetSampleRate(48000);
 
   const std::int32_t tcp = Hooks.TcpInit ? Hooks.TcpInit(33) : TcpLink.Init(33);
@@ -200,6 +202,7 @@ LoadResult MainWindowLoad() {
     return LoadResult::TcpFailed;
   }
 
+  MarkStartupStep("device link");
   XalEngine.SetSampleRate(48000);
   if (XalEngine.LoadSystemData(ProgramFolder + QStringLiteral("/data/sysdata.bin")) != 0) {
     gui::MsgBox(QStringLiteral("File not found. Please reinstall the sw"), QStringLiteral("ZEV"),
@@ -208,10 +211,14 @@ LoadResult MainWindowLoad() {
     return LoadResult::SystemDataMissing;
   }
 
+  MarkStartupStep("system data");
   InstallStartupHooks();
   BuildStartupTables();
+  MarkStartupStep("start-up tables");
   BuildLanguageTables();
+  MarkStartupStep("language tables");
   BuildDisplayGrids();
+  MarkStartupStep("display grids");
 
   InitHeaderOffsets();
   InitProgramOffsets();
@@ -224,6 +231,7 @@ LoadResult MainWindowLoad() {
     if (Hooks.DeviceAnnounce) Hooks.DeviceAnnounce(host, message, reachable);
   };
 
+  MarkStartupStep("modules, last session and announcer");
   AskedDeviceList.assign(kDeviceSlots, ListPair{});
   RefusedDeviceList.assign(kDeviceSlots, ListPair{});
 

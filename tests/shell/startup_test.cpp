@@ -12,6 +12,7 @@
 #include "tables/name_tables.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -188,7 +189,9 @@ TEST_F(ShellFixture, SplashIs770By500PixelsAtAnyResolution) {
 
 TEST_F(ShellFixture, SplashReopensTilesFirstThenTheGroupWindowsInOrder) {
   std::vector<std::string> order;
-  shell::Hooks.LoadSession = [] {
+  bool sessionLoaded = false;
+  shell::Hooks.LoadSession = [&sessionLoaded] {
+    sessionLoaded = true;
     for (int slot : {2, 5}) {
       DeviceRecord& d = DeviceTable[std::size_t(slot)];
       d.InUse = -1;
@@ -209,9 +212,22 @@ TEST_F(ShellFixture, SplashReopensTilesFirstThenTheGroupWindowsInOrder) {
   ASSERT_TRUE(splash.Load());
   EXPECT_TRUE(splash.Timer1()->isActive());
   EXPECT_EQ(splash.Timer1()->interval(), 2000);
+  // The splash's wait makes the main window, hidden; its load waits for the tick.
+  splash.PrepareMainWindow();
+  FrmMain* made = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = dynamic_cast<FrmMain*>(w)) made = m;
+  ASSERT_TRUE(made);
+  EXPECT_FALSE(made->isVisible());
+  EXPECT_FALSE(splash.MainWindow());
+  EXPECT_FALSE(sessionLoaded);
+  EXPECT_TRUE(order.empty());
   splash.Tick();
   main_.reset(splash.MainWindow());
   ASSERT_TRUE(main_);
+  EXPECT_EQ(main_.get(), made);
+  EXPECT_TRUE(sessionLoaded);
+  EXPECT_TRUE(main_->isVisible());
   EXPECT_FALSE(splash.Timer1()->isActive());
   EXPECT_EQ(order, (std::vector<std::string>{"group 0 current 0 after tiles",
                                              "group 3 current 3 after tiles"}));

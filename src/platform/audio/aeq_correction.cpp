@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/numeric/q_table.h"
+#include "platform/numeric/vec_kernels.h"
 
 namespace audio {
 namespace {
@@ -35,14 +36,29 @@ Vec CorrectionWeight(const Vec& freq, double lo, double hi,
                      const std::vector<AeqParamCorrBand>& bands) {
   Vec w(freq.size(), 0.0);
   if (hi < lo) std::swap(lo, hi);
+  // A band leaves the weight as it is where its cosine is 0 (outside its width) or where
+  // it takes nothing (amount 1): only the bins it changes evaluate it. The edges are
+  // widened a little; inside them the full expression decides.
+  struct Reach {
+    double lo, hi;
+    const AeqParamCorrBand* band;
+  };
+  std::vector<Reach> reach;
+  for (const auto& b : bands) {
+    if (!(b.Freq > 0) || !(b.Bandwidth > 0) || std::clamp(b.Amount, 0.0, 1.0) == 1.0) continue;
+    const double half = std::exp2(b.Bandwidth / 2);
+    reach.push_back({b.Freq / half * (1 - 1e-9), b.Freq * half * (1 + 1e-9), &b});
+  }
+  const double zeroBelow = lo / std::sqrt(2.0) * (1 - 1e-9), zeroAbove = hi * std::sqrt(2.0) * (1 + 1e-9);
   for (std::size_t k = 0; k < freq.size(); ++k) {
     const double f = freq[k];
-    if (f <= 0) continue;
+    if (f <= 0 || f < zeroBelow || f > zeroAbove) continue;
     double v = 1.0;
     if (f < lo) v = RaisedCosine(std::log2(lo / f), 1.0);
     else if (f > hi) v = RaisedCosine(std::log2(f / hi), 1.0);
-    for (const auto& b : bands)
-      if (b.Freq > 0) v *= 1 - (1 - std::clamp(b.Amount, 0.0, 1.0)) * RaisedCosine(std::log2(f / b.Freq), b.Bandwidth);
+    for (const Reach& r : reach)
+      if (f >= r.lo && f <= r.hi)
+        v *= 1 - (1 - std::clamp(r.band->Amount, 0.0, 1.0)) * RaisedCosine(std::log2(f / r.band->Freq), r.band->Bandwidth);
     w[k] = v;
   }
   return w;
@@ -146,40 +162,67 @@ struct FirDesigner::Impl {
     ++factorizations;
   }
 
-  // c(n) = sum W Re(H0 e^{jwn}) for n = -(T-1)..T-1, index n + T - 1.
+  // c(n) = sum W Re(H0 e^{jwn}) for n = -(T-1)..T-1, index n + T - 1. With g = W H0,
+  // c(+-n) = C(n) -+ S(n), C = sum Re g cos wn and S = sum Im g sin wn: one rotation a
+  // point and lag serves both signs, and the points of one lag sum in four lanes.
   Vec Correlation(const CVec& h0) const {
     const int t = taps;
+    const std::size_t np = pf.size();
+    Vec gr(np), gi(np), cr(np, 1.0), ci(np, 0.0), sr(np), si(np);
+    for (std::size_t k = 0; k < np; ++k) {
+      const Cplx g = h0[k] * pw[k];
+      gr[k] = g.real();
+      gi[k] = g.imag();
+      const Cplx step = std::polar(1.0, 2 * kPi * pf[k] / kLabRate);
+      sr[k] = step.real();
+      si[k] = step.imag();
+    }
     Vec c(std::size_t(2 * t - 1), 0.0);
-    for (std::size_t k = 0; k < pf.size(); ++k) {
-      const double w = 2 * kPi * pf[k] / kLabRate;
-      const Cplx step = std::polar(1.0, w);
-      Cplx zp = h0[k] * pw[k], zn = zp;
-      c[std::size_t(t - 1)] += zp.real();
-      for (int n = 1; n < t; ++n) {
-        zp *= step;
-        zn *= std::conj(step);
-        c[std::size_t(t - 1 + n)] += zp.real();
-        c[std::size_t(t - 1 - n)] += zn.real();
+    for (int n = 0; n < t; ++n) {
+      double sc[4] = {0, 0, 0, 0}, ss[4] = {0, 0, 0, 0};
+      std::size_t k = 0;
+      for (; k + 4 <= np; k += 4)
+        for (std::size_t j = 0; j < 4; ++j) {
+          sc[j] += gr[k + j] * cr[k + j];
+          ss[j] += gi[k + j] * ci[k + j];
+        }
+      for (; k < np; ++k) {
+        sc[0] += gr[k] * cr[k];
+        ss[0] += gi[k] * ci[k];
+      }
+      const double cs = (sc[0] + sc[1]) + (sc[2] + sc[3]), sn = (ss[0] + ss[1]) + (ss[2] + ss[3]);
+      c[std::size_t(t - 1 + n)] = cs - sn;
+      if (n > 0) c[std::size_t(t - 1 - n)] = cs + sn;
+      for (std::size_t q = 0; q < np; ++q) {
+        const double a = cr[q], b = ci[q];
+        cr[q] = a * sr[q] - b * si[q];
+        ci[q] = a * si[q] + b * sr[q];
       }
     }
     return c;
   }
 
-  // h for the desired H0 delayed by l, over the first n taps.
-  Vec Solve(const Vec& c, int l, int n) const {
-    Eigen::VectorXd b(n);
-    for (int m = 0; m < n; ++m) {
-      const int d = m - l;
-      b(m) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
+  // h for the desired H0 delayed by each of ls, over the first n taps: one column a
+  // delay, so the triangular solves run on all of them at once.
+  std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
+    Eigen::MatrixXd b(n, Eigen::Index(ls.size()));
+    for (std::size_t j = 0; j < ls.size(); ++j) {
+      const int l = ls[j];
+      for (int m = 0; m < n; ++m) {
+        const int d = m - l;
+        b(m, Eigen::Index(j)) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
+      }
+      if (l >= 0 && l < n) b(l, Eigen::Index(j)) += lambda;
     }
-    if (l >= 0 && l < n) b(l) += lambda;
     const auto l0 = lower.topLeftCorner(n, n);
     l0.triangularView<Eigen::Lower>().solveInPlace(b);
     l0.transpose().triangularView<Eigen::Upper>().solveInPlace(b);
-    Vec h(std::size_t(taps), 0.0);
-    for (int m = 0; m < n; ++m) h[std::size_t(m)] = b(m);
-    return h;
+    std::vector<Vec> hs(ls.size(), Vec(std::size_t(taps), 0.0));
+    for (std::size_t j = 0; j < ls.size(); ++j)
+      for (int m = 0; m < n; ++m) hs[j][std::size_t(m)] = b(m, Eigen::Index(j));
+    return hs;
   }
+  Vec Solve(const Vec& c, int l, int n) const { return std::move(Solve(c, std::vector<int>{l}, n).front()); }
 };
 
 FirDesigner::FirDesigner() : impl_(std::make_unique<Impl>()) {}
@@ -190,12 +233,15 @@ namespace {
 
 // Error of a design on the bins of a 4096-point transform: weighted rms of the dB error
 // in the weighted band, plus the rms phase error / 10 degrees when the phase counts.
-// The bins' weights and wanted values are taken once a design.
+// The bins' weights and wanted values are taken once a design, and one transform with
+// its buffers serves every candidate.
 struct ErrorBins {
   static constexpr int kN = 4096;
   std::vector<int> bin;
   Vec f, w, db, phase;
   double sw = 0;
+  mutable ForwardTransform fft{kN};
+  mutable Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
   ErrorBins(const FirRequest& r, const Vec& phaseTarget) {
     for (int k = 1; k <= kN / 2; ++k) {
       const double fk = double(k) * kLabRate / kN;
@@ -208,24 +254,29 @@ struct ErrorBins {
       phase.push_back(Interp(r.freq, phaseTarget, fk));
       sw += wk / fk;
     }
+    phaseError.resize(bin.size());
   }
   double Of(const Vec& h, int l, bool withPhase) const {
     if (sw <= 0) return 0;
-    Vec x(kN, 0.0);
-    std::copy(h.begin(), h.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(h.size()), kN), x.begin());
-    const CVec s = ForwardReal(x.data(), kN);
+    double* x = fft.Input();
+    const std::size_t taps = std::min<std::size_t>(h.size(), kN);
+    std::copy(h.begin(), h.begin() + std::ptrdiff_t(taps), x);
+    std::fill(x + taps, x + kN, 0.0);
+    numeric::Kernels().InterleavedToDbPhase(fft.Run(), binDb.data(), binPhase.data(), kN / 2 + 1);
     double e = 0, p = 0;
     for (std::size_t i = 0; i < bin.size(); ++i) {
-      const Cplx v = s[std::size_t(bin[i])];
-      const double d = 10 * std::log10(std::max(std::norm(v), 1e-24)) - db[i];
+      const std::size_t k = std::size_t(bin[i]);
+      const double d = std::max(binDb[k], -240.0) - db[i];
       e += w[i] * d * d;
-      if (withPhase) {
-        const double want = phase[i] - 2 * kPi * f[i] * l / kLabRate;
-        const double dp = std::arg(v * std::polar(1.0, -want)) * 180 / kPi;
-        p += w[i] * dp * dp;
-      }
+      if (withPhase) phaseError[i] = binPhase[k] - (phase[i] - 2 * kPi * f[i] * l / kLabRate);
     }
-    return std::sqrt(e / sw) + (withPhase ? std::sqrt(p / sw) / 10 : 0.0);
+    if (!withPhase) return std::sqrt(e / sw);
+    numeric::Kernels().WrapPhase(phaseError.data(), phaseError.data(), std::int32_t(bin.size()));
+    for (std::size_t i = 0; i < bin.size(); ++i) {
+      const double dp = phaseError[i] * 180 / kPi;
+      p += w[i] * dp * dp;
+    }
+    return std::sqrt(e / sw) + std::sqrt(p / sw) / 10;
   }
 };
 
@@ -259,25 +310,30 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     shaped[k] = std::polar(a, Interp(r.freq, phaseTarget, d.pf[k]));
   }
 
+  const bool manualLatency = !r.fir.AutoLatency;
+  const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
   struct Candidate { Vec h; int latency; double err; };
   std::vector<Candidate> cands;
   const ErrorBins bins(req, phaseTarget);
-  auto delayed = [&](const Vec& c, int l) {
-    Vec h = d.Solve(c, l, t);
-    cands.push_back({h, l, bins.Of(h, l, r.phaseOn)});
+  // The delayed designs of the search grid (or the one manual delay).
+  auto delayed = [&](const Vec& c, bool manual) {
+    std::vector<int> ls;
+    if (manual) ls.push_back(manualL);
+    else
+      for (int l = lMin; l <= lMax; l += 8) ls.push_back(l);
+    std::vector<Vec> hs = d.Solve(c, ls, t);
+    for (std::size_t j = 0; j < ls.size(); ++j) {
+      const double err = bins.Of(hs[j], ls[j], r.phaseOn);
+      cands.push_back({std::move(hs[j]), ls[j], err});
+    }
   };
   auto minimum = [&]() {
     const Vec c = d.Correlation(shaped);
     Vec h = d.Solve(c, 0, t);
     cands.push_back({h, MainTap(h), bins.Of(h, 0, false)});
   };
-  const bool manualLatency = !r.fir.AutoLatency;
-  const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
   if (r.phaseOn) {
-    const Vec c = d.Correlation(shaped);
-    if (manualLatency) delayed(c, manualL);
-    else
-      for (int l = lMin; l <= lMax; l += 8) delayed(c, l);
+    delayed(d.Correlation(shaped), manualLatency);
   } else if (r.fir.MinimumPhase) {
     minimum();
   } else if (r.fir.LinearPhase) {
@@ -292,10 +348,9 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     cands.push_back({h, l, 0.0});
   } else if (r.fir.AutoLatency) {
     minimum();
-    const Vec c = d.Correlation(zeroPhase);
-    for (int l = lMin; l <= lMax; l += 8) delayed(c, l);
+    delayed(d.Correlation(zeroPhase), false);
   } else {
-    delayed(d.Correlation(zeroPhase), manualL);
+    delayed(d.Correlation(zeroPhase), true);
   }
 
   // Choice among the candidates.
@@ -518,9 +573,13 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
 CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
   std::vector<BiquadRecord> s;
   for (const auto& b : bands) s.push_back(DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode)));
+  // SectionResponse with the point's rotation taken once for all the bells.
   CVec h(freq.size(), Cplx(1.0, 0.0));
-  for (std::size_t k = 0; k < freq.size(); ++k)
-    for (const auto& x : s) h[k] *= SectionResponse(x, freq[k]);
+  for (std::size_t k = 0; k < freq.size(); ++k) {
+    const Cplx z1 = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
+    const Cplx z2 = z1 * z1;
+    for (const auto& x : s) h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
+  }
   return h;
 }
 

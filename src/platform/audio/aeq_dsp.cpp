@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -82,44 +83,93 @@ double WidthAt(const AeqParamSmoothing& b, double f) {
   return w;
 }
 
-// Hann-in-log-frequency smoothing of one width over every bin, by prefix sums of the
-// three terms of the window's cosine (long double keeps the differences exact enough).
-template <typename T>
-std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct, Vec* weightSum) {
-  const int m = int(value.size());
-  std::vector<T> out = value;
-  if (weightSum) weightSum->assign(std::size_t(m), 0.0);
-  if (m < 3 || !(widthOct > 0)) return out;
+// What Hann-in-log-frequency smoothing of one width needs of the grid alone: per bin the
+// window's cosine terms and log-width, the weight sums and the bin range. Every stage
+// smooths on the same few grids with the same few widths, so these are made once.
+struct SmoothTables {
   using L = long double;
-  using LT = std::conditional_t<std::is_same_v<T, double>, L, std::complex<L>>;
+  std::vector<L> cs, sn, ell, den;
+  std::vector<int> lo, hi;  // summed range of bin k is [lo, hi]; hi <= lo: left as it is
+};
+
+std::shared_ptr<const SmoothTables> MakeSmoothTables(int m, double widthOct) {
+  using L = long double;
+  auto t = std::make_shared<SmoothTables>();
   const L a = 2.0L * L(kPi) / L(widthOct);
-  std::vector<LT> s0(std::size_t(m) + 1), s1(std::size_t(m) + 1), s2(std::size_t(m) + 1);
   std::vector<L> w0(std::size_t(m) + 1), w1(std::size_t(m) + 1), w2(std::size_t(m) + 1);
-  std::vector<L> cs(static_cast<std::size_t>(m)), sn(static_cast<std::size_t>(m));
+  t->cs.assign(std::size_t(m), 0.0L);
+  t->sn.assign(std::size_t(m), 0.0L);
+  t->ell.assign(std::size_t(m), 0.0L);
   for (int j = 1; j < m; ++j) {
     const L u = std::log2(L(j));
     const L ell = j == 1 ? std::log2(3.0L) : std::log2((L(j) + 0.5L) / (L(j) - 0.5L));
-    cs[std::size_t(j)] = std::cos(a * u);
-    sn[std::size_t(j)] = std::sin(a * u);
-    const LT v = LT(value[std::size_t(j)]) * ell;
-    s0[std::size_t(j) + 1] = s0[std::size_t(j)] + v;
-    s1[std::size_t(j) + 1] = s1[std::size_t(j)] + v * cs[std::size_t(j)];
-    s2[std::size_t(j) + 1] = s2[std::size_t(j)] + v * sn[std::size_t(j)];
+    t->cs[std::size_t(j)] = std::cos(a * u);
+    t->sn[std::size_t(j)] = std::sin(a * u);
+    t->ell[std::size_t(j)] = ell;
     w0[std::size_t(j) + 1] = w0[std::size_t(j)] + ell;
-    w1[std::size_t(j) + 1] = w1[std::size_t(j)] + ell * cs[std::size_t(j)];
-    w2[std::size_t(j) + 1] = w2[std::size_t(j)] + ell * sn[std::size_t(j)];
+    w1[std::size_t(j) + 1] = w1[std::size_t(j)] + ell * t->cs[std::size_t(j)];
+    w2[std::size_t(j) + 1] = w2[std::size_t(j)] + ell * t->sn[std::size_t(j)];
   }
+  t->den.assign(std::size_t(m), 0.0L);
+  t->lo.assign(std::size_t(m), 0);
+  t->hi.assign(std::size_t(m), 0);
   const double lower = std::exp2(-widthOct / 2), upper = std::exp2(widthOct / 2);
   for (int k = 1; k < m; ++k) {
     const int lo = std::max(1, int(std::ceil(k * lower)));
     const int hi = std::min(m - 1, int(std::floor(k * upper)));
+    t->lo[std::size_t(k)] = lo;
+    t->hi[std::size_t(k)] = hi;
     if (hi <= lo) continue;
     const std::size_t l = std::size_t(lo), h = std::size_t(hi) + 1;
-    const L c = cs[std::size_t(k)], s = sn[std::size_t(k)];
+    const L c = t->cs[std::size_t(k)], s = t->sn[std::size_t(k)];
+    t->den[std::size_t(k)] = (w0[h] - w0[l]) + c * (w1[h] - w1[l]) + s * (w2[h] - w2[l]);
+  }
+  return t;
+}
+
+// The tables of a grid and width, kept for the few pairs in use (the engine's thread and
+// a synchronous call may ask at once).
+std::shared_ptr<const SmoothTables> SmoothTablesFor(int m, double widthOct) {
+  static std::mutex mu;
+  static std::map<std::pair<int, double>, std::shared_ptr<const SmoothTables>> cache;
+  const std::pair<int, double> key{m, widthOct};
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  auto t = MakeSmoothTables(m, widthOct);
+  std::lock_guard<std::mutex> lock(mu);
+  if (cache.size() >= 12) cache.clear();
+  cache.emplace(key, t);
+  return t;
+}
+
+// Hann-in-log-frequency smoothing of one width over every bin, by prefix sums of the
+// three terms of the window's cosine (long double keeps the differences exact enough).
+template <typename T>
+std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
+  const int m = int(value.size());
+  std::vector<T> out = value;
+  if (m < 3 || !(widthOct > 0)) return out;
+  using L = long double;
+  using LT = std::conditional_t<std::is_same_v<T, double>, L, std::complex<L>>;
+  const auto tables = SmoothTablesFor(m, widthOct);
+  const SmoothTables& tb = *tables;
+  std::vector<LT> s0(std::size_t(m) + 1), s1(std::size_t(m) + 1), s2(std::size_t(m) + 1);
+  for (int j = 1; j < m; ++j) {
+    const LT v = LT(value[std::size_t(j)]) * tb.ell[std::size_t(j)];
+    s0[std::size_t(j) + 1] = s0[std::size_t(j)] + v;
+    s1[std::size_t(j) + 1] = s1[std::size_t(j)] + v * tb.cs[std::size_t(j)];
+    s2[std::size_t(j) + 1] = s2[std::size_t(j)] + v * tb.sn[std::size_t(j)];
+  }
+  for (int k = 1; k < m; ++k) {
+    const int lo = tb.lo[std::size_t(k)], hi = tb.hi[std::size_t(k)];
+    if (hi <= lo) continue;
+    const std::size_t l = std::size_t(lo), h = std::size_t(hi) + 1;
+    const L c = tb.cs[std::size_t(k)], s = tb.sn[std::size_t(k)];
     const LT num = (s0[h] - s0[l]) + c * (s1[h] - s1[l]) + s * (s2[h] - s2[l]);
-    const L den = (w0[h] - w0[l]) + c * (w1[h] - w1[l]) + s * (w2[h] - w2[l]);
+    const L den = tb.den[std::size_t(k)];
     if (den > 0) out[std::size_t(k)] = T(num / den);
-    if (weightSum) (*weightSum)[std::size_t(k)] = double(den);
   }
   return out;
 }
@@ -144,7 +194,7 @@ std::vector<T> SmoothScheduled(const std::vector<T>& value, const AeqParamSmooth
   std::sort(edges.begin(), edges.end());
   if (widths.size() == 1) return value;  // everything off
   std::vector<std::vector<T>> smoothed;
-  for (double w : widths) smoothed.push_back(w > 0 ? SmoothFixed(value, w, nullptr) : value);
+  for (double w : widths) smoothed.push_back(w > 0 ? SmoothFixed(value, w) : value);
   auto classOf = [&](double u) {
     const double w = WidthAt(bands, std::exp2(u));
     return std::size_t(std::find(widths.begin(), widths.end(), w) - widths.begin());
@@ -224,14 +274,17 @@ void TimeAxis(Vec& out, double firstTime) {
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = firstTime + double(i) / kLabRate;
 }
 
+void FrequencyAxis(Vec& lin) {
+  const std::size_t n = lin.size();
+  for (std::size_t k = 0; k < n; ++k) lin[k] = n > 1 ? double(k) * 24000.0 / double(n - 1) : 0.0;
+}
+
 void FrequencyAxes(Vec& lin, Vec& log) {
   const std::size_t n = std::max(lin.size(), log.size());
   lin.resize(n);
   log.resize(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    lin[k] = n > 1 ? double(k) * 24000.0 / double(n - 1) : 0.0;
-    log[k] = PlotLog10(lin[k]);
-  }
+  FrequencyAxis(lin);
+  for (std::size_t k = 0; k < n; ++k) log[k] = PlotLog10(lin[k]);
 }
 
 void UnwrapPhase(const Vec& rad, Vec& out) {
@@ -252,6 +305,21 @@ void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs) {
 }
 
 void PrepareRealTransforms(int n) { PlansFor(n); }
+
+ForwardTransform::ForwardTransform(int n)
+    : n_(n),
+      in_(fftw_alloc_real(static_cast<std::size_t>(n))),
+      out_(reinterpret_cast<double*>(fftw_alloc_complex(std::size_t(n / 2 + 1)))) {
+  PlansFor(n);
+}
+ForwardTransform::~ForwardTransform() {
+  fftw_free(in_);
+  fftw_free(out_);
+}
+const double* ForwardTransform::Run() {
+  fftw_execute_dft_r2c(PlansFor(n_).forward, in_, reinterpret_cast<fftw_complex*>(out_));
+  return out_;
+}
 
 CVec ForwardReal(const double* x, int n) {
   const Plans p = PlansFor(n);
@@ -332,7 +400,7 @@ Vec SmoothMagnitudeDb(const Vec& magDb, const AeqParamSmoothing& bands) {
 }
 
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct) {
-  return PowerToDb(SmoothFixed(DbToPower(magDb), widthOct, nullptr));
+  return PowerToDb(SmoothFixed(DbToPower(magDb), widthOct));
 }
 
 Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands) {

@@ -27,7 +27,9 @@ double PlotLog10(double f);
 void LevelDb(const Vec& lin, Vec& db);
 // out[i] = firstTime + i / 48000, for the size out already has.
 void TimeAxis(Vec& out, double firstTime);
-// The spectra's uniform axis 0..24000 Hz for the size the arrays have, and its PlotLog10.
+// The spectra's uniform axis 0..24000 Hz for the size the array has.
+void FrequencyAxis(Vec& lin);
+// The same for the size the arrays have, and its PlotLog10.
 void FrequencyAxes(Vec& lin, Vec& log);
 // Running unwrap of radians, every point folded (the last one too).
 void UnwrapPhase(const Vec& rad, Vec& out);
@@ -38,6 +40,22 @@ void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs);
 // 1/n, so InverseReal(ForwardReal(x)) is x.
 CVec ForwardReal(const double* x, int n);
 Vec InverseReal(const CVec& spectrum, int n);
+// A forward transform of n points on buffers of its own, for loops that transform often.
+class ForwardTransform {
+ public:
+  explicit ForwardTransform(int n);
+  ~ForwardTransform();
+  ForwardTransform(const ForwardTransform&) = delete;
+  ForwardTransform& operator=(const ForwardTransform&) = delete;
+  double* Input() { return in_; }  // n samples, filled by the caller
+  // Bins 0..n/2 as (re, im) pairs, valid until the next Run.
+  const double* Run();
+
+ private:
+  int n_;
+  double* in_;
+  double* out_;
+};
 // Makes the transforms of size n ready. Plans are made once, under a lock that every
 // transform takes: a thread that then runs at idle priority must not be the one holding it.
 void PrepareRealTransforms(int n);
@@ -58,6 +76,8 @@ Vec MinimumPhase(const Vec& magDb);
 // bins outside every band, and width 0, are left as they are.
 Vec SmoothMagnitudeDb(const Vec& magDb, const AeqParamSmoothing& bands);
 Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands);
+// True when a band smooths (a width above 0).
+bool AnySmoothing(const AeqParamSmoothing& bands);
 // Power-mean smoothing with one width in octaves for every bin.
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct);
 

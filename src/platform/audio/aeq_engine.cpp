@@ -372,16 +372,19 @@ int AeqEngine::GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs) 
 
 std::size_t AeqResults::Bytes() const {
   std::size_t n = 0;
-  for (const Vec* v : {&IrTime, &IrLin, &IrDb, &IrFreqLin, &IrFreqLog, &IrMagn, &IrPhase, &IrPhaseUnwrap,
-                       &IrGroupDly, &IrCutTime, &IrCutLin, &IrCutDb, &AeqFreqLin, &AeqFreqLog, &IrCutFreqLin,
-                       &IrCutFreqLog, &IrCutMagn, &IrCutPhase, &IrCutPhaseUnwrap, &IrCutGroupDly,
-                       &IrCutSmoothMagn, &IrCutSmoothPhase, &IrCutSmoothPhaseUnwrap, &IrCutSmoothGroupDly,
-                       &TargetMagn, &PostEqMagn, &TargetPostEqMagn, &AeqFirTaps, &AeqTime, &AeqLin, &AeqDb,
-                       &AeqMagn, &AeqPhase, &AeqPhaseUnwrap, &AeqGroupDly, &IrCutEqTime, &IrCutEqLin,
-                       &IrCutEqDb, &IrCutEqMagn, &IrCutEqPhase, &IrCutEqPhaseUnwrap, &IrCutEqGroupDly,
-                       &IrCutSmoothEqMagn, &IrCutSmoothEqPhase, &IrCutSmoothEqPhaseUnwrap,
-                       &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase})
+  std::vector<const void*> seen;
+  for (const ResultVec* v :
+       {&IrTime, &IrLin, &IrDb, &IrFreqLin, &IrFreqLog, &IrMagn, &IrPhase, &IrPhaseUnwrap, &IrGroupDly, &IrCutTime,
+        &IrCutLin, &IrCutDb, &AeqFreqLin, &AeqFreqLog, &IrCutFreqLin, &IrCutFreqLog, &IrCutMagn, &IrCutPhase,
+        &IrCutPhaseUnwrap, &IrCutGroupDly, &IrCutSmoothMagn, &IrCutSmoothPhase, &IrCutSmoothPhaseUnwrap,
+        &IrCutSmoothGroupDly, &TargetMagn, &PostEqMagn, &TargetPostEqMagn, &AeqFirTaps, &AeqTime, &AeqLin, &AeqDb,
+        &AeqMagn, &AeqPhase, &AeqPhaseUnwrap, &AeqGroupDly, &IrCutEqTime, &IrCutEqLin, &IrCutEqDb, &IrCutEqMagn,
+        &IrCutEqPhase, &IrCutEqPhaseUnwrap, &IrCutEqGroupDly, &IrCutSmoothEqMagn, &IrCutSmoothEqPhase,
+        &IrCutSmoothEqPhaseUnwrap, &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase}) {
+    if (std::find(seen.begin(), seen.end(), v->Storage()) != seen.end()) continue;
+    seen.push_back(v->Storage());
     n += v->size() * sizeof(double);
+  }
   n += (AeqIirFreq.size() + AeqIirGainCode.size() + AeqIirQCode.size()) * sizeof(std::int32_t);
   return n;
 }

@@ -132,13 +132,22 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   double mLo, mHi, pLo, pHi;
   RangeOf(p.CorrMagn, lo, hi, &mLo, &mHi);
   RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
-  const Vec octave = SmoothMagnitudeDbFixed(sm.magDb, 1.0);
-  const auto autoMagn = FindAutoBands(f, sm.magDb, octave, mLo, mHi);
-  const auto autoPhase = FindAutoBands(f, sm.magDb, octave, pLo, pHi);
+  if (sm.octave.size() != m) sm.octave = SmoothMagnitudeDbFixed(sm.magDb, 1.0);
+  const auto autoMagn = FindAutoBands(f, sm.magDb, sm.octave, mLo, mHi);
+  const auto autoPhase = FindAutoBands(f, sm.magDb, sm.octave, pLo, pHi);
   r.MagnCorrResult.Bands = autoMagn;
   r.PhaseCorrResult.Bands = autoPhase;
-  BandArrays(autoMagn, r.AutoCorrMagnFreq, r.AutoCorrMagnAmount, r.AutoCorrMagnBw);
-  BandArrays(autoPhase, r.AutoCorrPhaseFreq, r.AutoCorrPhaseAmount, r.AutoCorrPhaseBw);
+  {
+    Vec mf, ma, mb, pf, pa, pb;
+    BandArrays(autoMagn, mf, ma, mb);
+    BandArrays(autoPhase, pf, pa, pb);
+    r.AutoCorrMagnFreq = std::move(mf);
+    r.AutoCorrMagnAmount = std::move(ma);
+    r.AutoCorrMagnBw = std::move(mb);
+    r.AutoCorrPhaseFreq = std::move(pf);
+    r.AutoCorrPhaseAmount = std::move(pa);
+    r.AutoCorrPhaseBw = std::move(pb);
+  }
 
   const Vec wm = p.CorrMagn.Enabled
                      ? CorrectionWeight(f, mLo, mHi, p.CorrMagn.AutoBands ? autoMagn : p.CorrMagn.Bands)
@@ -190,7 +199,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
   // FIR part.
   CVec firC(m, Cplx(1.0, 0.0));
-  r.AeqFirTaps.clear();
+  r.AeqFirTaps = Vec();
   r.AeqLatencySamples = 0;
   if (firKind) {
     FirRequest fr;
@@ -201,7 +210,11 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max(wm[k], wp[k]);
     fr.phaseOn = phaseOn;
     if (phaseOn) {
-      const Vec ex = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
+      if (sm.excessWeight != wp) {
+        sm.excess = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
+        sm.excessWeight = wp;
+      }
+      const Vec& ex = sm.excess;
       fr.phaseRad.resize(m);
       for (std::size_t k = 0; k < m; ++k) fr.phaseRad[k] = -wp[k] * ex[k];
     }
@@ -249,40 +262,68 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Predictions from what the device will run.
   CVec c(m);
   for (std::size_t k = 0; k < m; ++k) c[k] = firC[k] * iirC[k];
-  SpectrumArrays(c, f, 0.0, r.AeqMagn, r.AeqPhase, r.AeqPhaseUnwrap, r.AeqGroupDly);
+  Vec aeqMagn, aeqPhase;
+  {
+    Vec unwrap, groupDly;
+    SpectrumArrays(c, f, 0.0, aeqMagn, aeqPhase, unwrap, groupDly);
+    r.AeqPhaseUnwrap = std::move(unwrap);
+    r.AeqGroupDly = std::move(groupDly);
+  }
   {
     const Vec ci = InverseReal(c, cut.Nc);
     const std::size_t n = std::min<std::size_t>(4096, ci.size());
-    r.AeqLin.assign(ci.begin(), ci.begin() + std::ptrdiff_t(n));
-    for (double& v : r.AeqLin) v *= 100.0;
-    r.AeqTime.resize(n);
-    TimeAxis(r.AeqTime, 0.0);
-    LevelDb(r.AeqLin, r.AeqDb);
+    Vec lin(ci.begin(), ci.begin() + std::ptrdiff_t(n)), time(n), db;
+    for (double& v : lin) v *= 100.0;
+    TimeAxis(time, 0.0);
+    LevelDb(lin, db);
+    r.AeqLin = std::move(lin);
+    r.AeqTime = std::move(time);
+    r.AeqDb = std::move(db);
   }
   {
     CVec y(m);
     for (std::size_t k = 0; k < m; ++k) y[k] = cut.spectrum[k] * c[k];
     const Vec yt = InverseReal(y, cut.Nc);
     const std::size_t n = std::min<std::size_t>(cut.hc.size() + 4096, std::size_t(cut.Nc));
-    r.IrCutEqLin.resize(n);
+    Vec lin(n), time(n), db;
     for (std::size_t i = 0; i < n; ++i) {
       const int t = cut.firstSample + int(i);
-      r.IrCutEqLin[i] = 100.0 * yt[std::size_t((t % cut.Nc + cut.Nc) % cut.Nc)] / peak;
+      lin[i] = 100.0 * yt[std::size_t((t % cut.Nc + cut.Nc) % cut.Nc)] / peak;
     }
-    r.IrCutEqTime.resize(n);
-    TimeAxis(r.IrCutEqTime, double(cut.firstSample) / kLabRate);
-    LevelDb(r.IrCutEqLin, r.IrCutEqDb);
-    SpectrumArrays(y, f, cut.levelShift, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+    TimeAxis(time, double(cut.firstSample) / kLabRate);
+    LevelDb(lin, db);
+    r.IrCutEqLin = std::move(lin);
+    r.IrCutEqTime = std::move(time);
+    r.IrCutEqDb = std::move(db);
   }
-  r.IrCutSmoothEqMagn.resize(m);
-  r.IrCutSmoothEqPhase.resize(m);
-  for (std::size_t k = 0; k < m; ++k) {
-    r.IrCutSmoothEqMagn[k] = sm.magDb[k] + r.AeqMagn[k];
-    r.IrCutSmoothEqPhase[k] = sm.phaseRad[k] + r.AeqPhase[k];
+  // The corrected spectra as the sums of their parts' dB and phases: the cut (level
+  // shifted) and the smoothed cut. While nothing smooths the two are the same arrays.
+  auto corrected = [&](const ResultVec& magDb, const ResultVec& phase, ResultVec& outMagn, ResultVec& outPhase,
+                       ResultVec& outUnwrap, ResultVec& outGroupDly) {
+    const Vec& mg = magDb;
+    const Vec& ph = phase;
+    Vec sumMagn(m), sumPhase(m);
+    for (std::size_t k = 0; k < m; ++k) {
+      sumMagn[k] = mg[k] + aeqMagn[k];
+      sumPhase[k] = ph[k] + aeqPhase[k];
+    }
+    numeric::Kernels().WrapPhase(sumPhase.data(), sumPhase.data(), std::int32_t(m));
+    PhaseArrays(f, sumPhase, outUnwrap, outGroupDly);
+    outMagn = std::move(sumMagn);
+    outPhase = std::move(sumPhase);
+  };
+  corrected(sm.magDb, sm.phaseRad, r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap,
+            r.IrCutSmoothEqGroupDly);
+  if (cut.magDb.Storage() == sm.magDb.Storage() && cut.phase.Storage() == sm.phaseRad.Storage()) {
+    r.IrCutEqMagn = r.IrCutSmoothEqMagn;
+    r.IrCutEqPhase = r.IrCutSmoothEqPhase;
+    r.IrCutEqPhaseUnwrap = r.IrCutSmoothEqPhaseUnwrap;
+    r.IrCutEqGroupDly = r.IrCutSmoothEqGroupDly;
+  } else {
+    corrected(cut.magDb, cut.phase, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
   }
-  numeric::Kernels().WrapPhase(r.IrCutSmoothEqPhase.data(), r.IrCutSmoothEqPhase.data(), std::int32_t(m));
-  UnwrapPhase(r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap);
-  GroupDelay(f, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
+  r.AeqMagn = std::move(aeqMagn);
+  r.AeqPhase = std::move(aeqPhase);
 }
 
 }  // namespace audio

@@ -99,6 +99,8 @@ void AutoWindows(const IrState& ir, AeqParamIrWindow& w) {
 
 int AutoTaperOf(int mode) { return mode == 0 ? 25 : 50; }
 
+CutState MakeCut(const IrState& ir, double start, double stop, int taper);
+
 }  // namespace
 
 CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* nOut) {
@@ -188,18 +190,30 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) 
   if (!refine) return ds;
   // x16 band-limited upsampling around the peak, then a parabola through the top three.
   constexpr int kUp = 16;
-  std::array<double, 2 * kUp + 1> u{};
-  for (int s = -kUp; s <= kUp; ++s) {
-    const double tt = t + double(s) / kUp;
-    double acc = lp[0].real();
-    const Cplx step = std::polar(1.0, 2 * kPi * tt / n);
-    Cplx z = 1.0;
-    for (std::size_t k = 1; k + 1 < lp.size(); ++k) {
-      z *= step;
-      acc += 2 * (lp[k] * z).real();
+  // The 33 sums run side by side over the bins (each one's own rotation recurrence, its
+  // own order of additions), so the loop keeps the multipliers busy.
+  constexpr int kSums = 2 * kUp + 1;
+  std::array<double, kSums> u{}, stepRe{}, stepIm{}, zRe{}, zIm{}, acc{};
+  for (int s = 0; s < kSums; ++s) {
+    const Cplx step = std::polar(1.0, 2 * kPi * (t + double(s - kUp) / kUp) / n);
+    stepRe[std::size_t(s)] = step.real();
+    stepIm[std::size_t(s)] = step.imag();
+    zRe[std::size_t(s)] = 1.0;
+    acc[std::size_t(s)] = lp[0].real();
+  }
+  for (std::size_t k = 1; k + 1 < lp.size(); ++k) {
+    const double xr = lp[k].real(), xi = lp[k].imag();
+    for (std::size_t s = 0; s < std::size_t(kSums); ++s) {
+      const double a = zRe[s], b = zIm[s];
+      zRe[s] = a * stepRe[s] - b * stepIm[s];
+      zIm[s] = a * stepIm[s] + b * stepRe[s];
+      acc[s] += 2 * (xr * zRe[s] - xi * zIm[s]);
     }
-    acc += (lp.back() * std::polar(1.0, kPi * tt)).real();
-    u[std::size_t(s + kUp)] = std::fabs(acc / n);
+  }
+  for (int s = 0; s < kSums; ++s) {
+    const double tt = t + double(s - kUp) / kUp;
+    const double a = acc[std::size_t(s)] + (lp.back() * std::polar(1.0, kPi * tt)).real();
+    u[std::size_t(s)] = std::fabs(a / n);
   }
   std::size_t best = kUp;
   for (std::size_t i = 1; i + 1 < u.size(); ++i)
@@ -223,6 +237,24 @@ void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, V
   for (double& v : magn) v = v > -200.0 ? v + shiftDb : -200.0;
   UnwrapPhase(phase, unwrap);
   GroupDelay(freq, unwrap, groupDly);
+}
+
+void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, ResultVec& magn, ResultVec& phase,
+                    ResultVec& unwrap, ResultVec& groupDly) {
+  Vec m, p, u, g;
+  SpectrumArrays(s, freq, shiftDb, m, p, u, g);
+  magn = std::move(m);
+  phase = std::move(p);
+  unwrap = std::move(u);
+  groupDly = std::move(g);
+}
+
+void PhaseArrays(const Vec& freq, const Vec& phase, ResultVec& unwrap, ResultVec& groupDly) {
+  Vec u, g;
+  UnwrapPhase(phase, u);
+  GroupDelay(freq, u, g);
+  unwrap = std::move(u);
+  groupDly = std::move(g);
 }
 
 void AutoRange(const Vec& freq, const Vec& db, double* lo, double* hi) {
@@ -275,7 +307,8 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
     AeqParamIrWindow w = ir.autoWindow;
     w.AutoWindow = true;
     WindowOf(w, ir, aeqMode, &s, &e, &taper);
-    const CutState cut = ComputeCut(ir, s, e, taper, nullptr);
+    ir.levelCut = std::make_shared<const LevelCut>(LevelCut{MakeCut(ir, s, e, taper), s, e, taper});
+    const CutState& cut = ir.levelCut->cut;
     Vec db(cut.spectrum.size());
     for (std::size_t k = 0; k < db.size(); ++k) db[k] = 20 * std::log10(std::max(std::abs(cut.spectrum[k]), 1e-10));
     const Vec sm = SmoothMagnitudeDbFixed(db, 1.0 / 3);
@@ -298,15 +331,18 @@ void FillIrResults(const IrState& ir, AeqResults* out) {
   const int n = ir.N;
   if (out) {
     AeqResults& r = *out;
-    r.IrTime.resize(static_cast<std::size_t>(n));
-    TimeAxis(r.IrTime, -double(ir.nNeg) / kLabRate);
-    r.IrLin.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) r.IrLin[std::size_t(i)] = 100.0 * ir.h[std::size_t(i)] / ir.peak;
-    LevelDb(r.IrLin, r.IrDb);
-    r.IrFreqLin.resize(ir.spectrum.size());
-    r.IrFreqLog.resize(ir.spectrum.size());
-    FrequencyAxes(r.IrFreqLin, r.IrFreqLog);
-    SpectrumArrays(ir.spectrum, r.IrFreqLin, ir.levelShift, r.IrMagn, r.IrPhase, r.IrPhaseUnwrap, r.IrGroupDly);
+    Vec time(static_cast<std::size_t>(n)), lin(static_cast<std::size_t>(n)), db;
+    TimeAxis(time, -double(ir.nNeg) / kLabRate);
+    for (int i = 0; i < n; ++i) lin[std::size_t(i)] = 100.0 * ir.h[std::size_t(i)] / ir.peak;
+    LevelDb(lin, db);
+    r.IrTime = std::move(time);
+    r.IrLin = std::move(lin);
+    r.IrDb = std::move(db);
+    Vec fl(ir.spectrum.size()), fg(ir.spectrum.size());
+    FrequencyAxes(fl, fg);
+    SpectrumArrays(ir.spectrum, fl, ir.levelShift, r.IrMagn, r.IrPhase, r.IrPhaseUnwrap, r.IrGroupDly);
+    r.IrFreqLin = std::move(fl);
+    r.IrFreqLog = std::move(fg);
     r.IrRefSample = 0;
   }
 }
@@ -323,7 +359,10 @@ void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double*
   }
 }
 
-CutState ComputeCut(const IrState& ir, double start, double stop, int taper, AeqResults* out) {
+namespace {
+
+// The cut itself: window, samples, transform and grid (no level shift, no results).
+CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
   CutState c;
   const double first = -double(ir.nNeg) / kLabRate, last = double(ir.N - 1 - ir.nNeg) / kLabRate;
   start = std::clamp(std::isfinite(start) ? start : -0.002, first, 0.0);
@@ -346,20 +385,53 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
   for (int i = 0; i < count; ++i) buf[std::size_t(((c.firstSample + i) % c.Nc + c.Nc) % c.Nc)] += c.hc[std::size_t(i)];
   c.spectrum = ForwardReal(buf.data(), c.Nc);
   c.freq.resize(c.spectrum.size());
-  Vec logf(c.spectrum.size());
-  FrequencyAxes(c.freq, logf);
+  FrequencyAxis(c.freq);
+  return c;
+}
+
+}  // namespace
+
+CutState ComputeCut(const IrState& ir, double start, double stop, int taper, AeqResults* out) {
+  // The IR's level was found on a cut: the same window takes it as it is.
+  const bool levelCut = ir.levelCut && ir.levelCut->start == start && ir.levelCut->stop == stop &&
+                        ir.levelCut->taper == taper;
+  CutState c = levelCut ? ir.levelCut->cut : MakeCut(ir, start, stop, taper);
+  c.levelShift = ir.levelShift;
+  const int count = int(c.hc.size());
   if (out) {
     AeqResults& r = *out;
-    r.IrCutTime.resize(static_cast<std::size_t>(count));
-    TimeAxis(r.IrCutTime, double(c.firstSample) / kLabRate);
-    r.IrCutLin.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) r.IrCutLin[std::size_t(i)] = 100.0 * c.hc[std::size_t(i)] / ir.peak;
-    LevelDb(r.IrCutLin, r.IrCutDb);
-    r.IrCutFreqLin = c.freq;
-    r.IrCutFreqLog = logf;
-    r.AeqFreqLin = c.freq;
-    r.AeqFreqLog = logf;
-    SpectrumArrays(c.spectrum, c.freq, ir.levelShift, r.IrCutMagn, r.IrCutPhase, r.IrCutPhaseUnwrap, r.IrCutGroupDly);
+    Vec time(static_cast<std::size_t>(count)), lin(static_cast<std::size_t>(count)), db;
+    TimeAxis(time, double(c.firstSample) / kLabRate);
+    for (int i = 0; i < count; ++i) lin[std::size_t(i)] = 100.0 * c.hc[std::size_t(i)] / ir.peak;
+    LevelDb(lin, db);
+    r.IrCutTime = std::move(time);
+    r.IrCutLin = std::move(lin);
+    r.IrCutDb = std::move(db);
+    // One grid for the cut, the correction and (of the same length) the IR.
+    if (r.IrFreqLin.size() == c.freq.size()) {
+      r.IrCutFreqLin = r.IrFreqLin;
+      r.IrCutFreqLog = r.IrFreqLog;
+    } else {
+      Vec lin(c.freq.size()), logf(c.freq.size());
+      FrequencyAxes(lin, logf);
+      r.IrCutFreqLin = std::move(lin);
+      r.IrCutFreqLog = std::move(logf);
+    }
+    r.AeqFreqLin = r.IrCutFreqLin;
+    r.AeqFreqLog = r.IrCutFreqLog;
+    Vec mag(c.spectrum.size()), ph(c.spectrum.size());
+    for (std::size_t k = 0; k < mag.size(); ++k) {
+      const double a = std::abs(c.spectrum[k]);
+      mag[k] = a > 1e-10 ? 20 * std::log10(a) + c.levelShift : -200.0;
+      ph[k] = std::arg(c.spectrum[k]);
+    }
+    PhaseArrays(c.freq, ph, c.phaseUnwrap, c.groupDly);
+    c.magDb = std::move(mag);
+    c.phase = std::move(ph);
+    r.IrCutMagn = c.magDb;
+    r.IrCutPhase = c.phase;
+    r.IrCutPhaseUnwrap = c.phaseUnwrap;
+    r.IrCutGroupDly = c.groupDly;
   }
   return c;
 }
@@ -367,19 +439,30 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
 SmoothState ComputeSmooth(const CutState& cut, const AeqParamSmoothing& magn,
                           const AeqParamSmoothing& phase, AeqResults* out) {
   SmoothState s;
-  Vec db(cut.spectrum.size()), ph(cut.spectrum.size());
-  for (std::size_t k = 0; k < db.size(); ++k) {
-    const double a = std::abs(cut.spectrum[k]);
-    db[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
-    ph[k] = std::arg(cut.spectrum[k]);
+  ResultVec db = cut.magDb, ph = cut.phase;
+  if (db.size() != cut.spectrum.size()) {  // a cut made without results
+    Vec m(cut.spectrum.size()), p(cut.spectrum.size());
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      const double a = std::abs(cut.spectrum[k]);
+      m[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
+      p[k] = std::arg(cut.spectrum[k]);
+    }
+    db = std::move(m);
+    ph = std::move(p);
   }
-  s.magDb = SmoothMagnitudeDb(db, magn);
-  s.phaseRad = SmoothPhase(ph, phase);
+  // Bands that smooth nothing leave the cut's own arrays, shared.
+  s.magDb = AnySmoothing(magn) ? ResultVec(SmoothMagnitudeDb(db, magn)) : db;
+  const bool phaseSmoothed = AnySmoothing(phase);
+  s.phaseRad = phaseSmoothed ? ResultVec(SmoothPhase(ph, phase)) : ph;
   if (out) {
     out->IrCutSmoothMagn = s.magDb;
     out->IrCutSmoothPhase = s.phaseRad;
-    UnwrapPhase(s.phaseRad, out->IrCutSmoothPhaseUnwrap);
-    GroupDelay(cut.freq, out->IrCutSmoothPhaseUnwrap, out->IrCutSmoothGroupDly);
+    if (!phaseSmoothed && cut.phaseUnwrap.size() == cut.freq.size()) {
+      out->IrCutSmoothPhaseUnwrap = cut.phaseUnwrap;
+      out->IrCutSmoothGroupDly = cut.groupDly;
+    } else {
+      PhaseArrays(cut.freq, s.phaseRad, out->IrCutSmoothPhaseUnwrap, out->IrCutSmoothGroupDly);
+    }
   }
   return s;
 }
@@ -426,7 +509,10 @@ TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& 
   if (out) {
     out->TargetMagn = t.target;
     out->PostEqMagn = t.post;
-    out->TargetPostEqMagn = t.sum;
+    // Without post-EQ bells the sum is the target.
+    const bool anyPost = std::any_of(p.PostEq.Peq.begin(), p.PostEq.Peq.end(),
+                                     [](const AeqParamPeq& b) { return b.Enabled && b.FilterType == 0 && b.Gain != 0; });
+    out->TargetPostEqMagn = anyPost ? ResultVec(t.sum) : out->TargetMagn;
   }
   return t;
 }

@@ -4,11 +4,14 @@
 // synchronous calls run the same functions.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_results.h"
 
 namespace audio {
+
+struct LevelCut;
 
 // Stage A's product: the aligned IR and its spectrum.
 struct IrState {
@@ -19,6 +22,7 @@ struct IrState {
   double peak = 1.0;      // max |h|: the hundredths of every linear trace
   double levelShift = 0;  // dB added to every spectrum of this IR
   AeqParamIrWindow autoWindow;  // automatic members filled in
+  std::shared_ptr<const LevelCut> levelCut;  // the cut the level shift was found on
 };
 
 // Stage B's product.
@@ -33,13 +37,27 @@ struct CutState {
   Vec freq;             // the bins' frequencies
   double autoLo = 20, autoHi = 20000;  // -6 dB points of the 1/3-octave IR-C
   Vec octave;           // 1/1-octave IR-C in dB (the AUTO target's base)
+  // With results: the cut's level-shifted dB (floor -200) and phase (rad), what the
+  // smoothing starts from; the result arrays of both share them while smoothing is off.
+  ResultVec magDb, phase, phaseUnwrap, groupDly;
+};
+
+// A cut with the window it was made with.
+struct LevelCut {
+  CutState cut;
+  double start, stop;
+  int taper;
 };
 
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
 void AnalyseCut(CutState& cut);
 
 struct SmoothState {
-  Vec magDb, phaseRad;  // on the cut grid
+  ResultVec magDb, phaseRad;  // on the cut grid
+  // What the correction takes of these, kept until the next smoothing: magDb smoothed to
+  // 1/1 octave (the automatic bands' reference), and the excess phase of the last phase
+  // weight with that weight. A target or FIR change leaves all three as they were.
+  mutable Vec octave, excessWeight, excess;
 };
 
 struct TargetState {
@@ -79,6 +97,10 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 // unwrapped phase and group delay.
 void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, Vec& phase,
                     Vec& unwrap, Vec& groupDly);
+void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, ResultVec& magn, ResultVec& phase,
+                    ResultVec& unwrap, ResultVec& groupDly);
+// The unwrapped phase and group delay of a phase on freq.
+void PhaseArrays(const Vec& freq, const Vec& phase, ResultVec& unwrap, ResultVec& groupDly);
 
 // The automatic correction range of a level-normalised 1/3-octave curve: its -6 dB points
 // around the median of 200 Hz - 5 kHz.

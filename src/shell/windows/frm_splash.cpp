@@ -2,15 +2,37 @@
 
 #include "devices/groups.h"
 #include "shell/startup.h"
+#include "shell/startup_timing.h"
 #include "shell/state.h"
 #include "shell/windows/frm_main.h"
 #include "shell/windows/tool_image.h"
 #include "ui/common/display.h"
 #include "ui/controls/frm_images.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+namespace {
+
+// Marks the first paint of a window once (DRAVIK_TIMING): when the user sees it.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QObject* parent, const char* step) : QObject(parent), step_(step) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      shell::MarkStartupStep(step_);
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+
+ private:
+  const char* step_;
+};
+
+}  // namespace
 
 QSize SplashSizeTwips(double dpi) {
   const double scale = 0.75 / (72.0 / dpi);
@@ -25,7 +47,15 @@ FrmSplash::FrmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
   connect(timer_, &QTimer::timeout, this, &FrmSplash::Tick);
 }
 
-FrmSplash::~FrmSplash() = default;
+FrmSplash::~FrmSplash() { delete prepared_; }
+
+void FrmSplash::PrepareMainWindow() {
+  if (prepared_ || main_) return;
+  frmImages.ImageEdit(0);  // the picture store ready before any window copies from it
+  prepared_ = new FrmMain;
+  prepared_->winId();  // the native window too, so that showing it only maps it
+  shell::MarkStartupStep("main window made");
+}
 
 bool FrmSplash::Load() {
   if (!shell::SplashLoad()) return false;
@@ -35,27 +65,41 @@ bool FrmSplash::Load() {
     move(r.topLeft());
   }
   timer_->start();
+  shell::MarkStartupStep("splash load");
+  installEventFilter(new FirstPaint(this, "splash painted"));
   return true;
 }
 
 void FrmSplash::Tick() {
+  shell::MarkStartupStep("splash tick");
   timer_->stop();
-  frmImages.ImageEdit(0);  // the picture store ready before any window copies from it
+  PrepareMainWindow();
+  main_ = prepared_;
+  prepared_ = nullptr;
   InitFailed = 0;
-  main_ = new FrmMain;
+  shell::MarkStartupStep("main window load");
   const shell::LoadResult r = main_->Load();
+  shell::MarkStartupStep("main window loaded");
   if (r != shell::LoadResult::Loaded || InitFailed == -1) {
     if (onFatal) onFatal(1);
     return;
   }
   // Without a window manager a maximise request is not carried out: take the screen.
   if (QScreen* screen = main_->screen()) main_->setGeometry(screen->availableGeometry());
+  main_->installEventFilter(new FirstPaint(main_, "main window painted"));
   main_->showMaximized();
+  shell::MarkStartupStep("main window shown");
   shell::ReopenSessionWindows();
+  shell::MarkStartupStep("session windows");
   close();
 }
 
 void FrmSplash::paintEvent(QPaintEvent*) {
+  // The two seconds of the splash make the main window's controls, once it is painted.
+  if (!prepareQueued_ && timer_->isActive()) {
+    prepareQueued_ = true;
+    QTimer::singleShot(0, this, &FrmSplash::PrepareMainWindow);
+  }
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = rect();

@@ -21,8 +21,11 @@ class FrmSplash : public QWidget {
 
   // The splash's load; false when the start-up cannot go on (the message was shown).
   bool Load();
-  // The tick: the main window made, loaded and shown, or the program ended.
+  // The tick: the main window loaded and shown, or the program ended.
   void Tick();
+  // Makes the main window's controls, hidden and not loaded, while the splash waits for
+  // its tick (once the splash is on screen); the tick makes them itself otherwise.
+  void PrepareMainWindow();
 
   QTimer* Timer1() const { return timer_; }
   // The main window once the tick made it (owned by the caller from then on).
@@ -37,4 +40,6 @@ class FrmSplash : public QWidget {
  private:
   QTimer* timer_ = nullptr;
   FrmMain* main_ = nullptr;
+  FrmMain* prepared_ = nullptr;  // owned by the splash until its tick
+  bool prepareQueued_ = false;
 };

@@ -379,6 +379,53 @@ TEST(EngineHelpers, RebuildSnapshotArraysFromCounts) {
   EXPECT_TRUE(same(gd, r.AeqGroupDly));
 }
 
+TEST(EngineSnapshot, ArraysAreSharedNotCopiedAndStayAsPublished) {
+  const Triple t = UniformTriple(Cascade({RbjPeak(1000, 4, 2), RbjPeak(5000, -3, 1)}));
+  auto e = RunSync(BaseParams(), t);
+  const std::shared_ptr<const AeqResults> first = e->Snapshot();
+  const Vec targetBefore = first->TargetMagn;
+  // Nothing smooths and there is no post-EQ: the smoothed and corrected-smoothed arrays
+  // are the cut's own, the sum is the target, the grids are one.
+  EXPECT_EQ(first->IrCutSmoothMagn.Storage(), first->IrCutMagn.Storage());
+  EXPECT_EQ(first->IrCutSmoothPhaseUnwrap.Storage(), first->IrCutPhaseUnwrap.Storage());
+  EXPECT_EQ(first->IrCutSmoothEqMagn.Storage(), first->IrCutEqMagn.Storage());
+  EXPECT_EQ(first->TargetPostEqMagn.Storage(), first->TargetMagn.Storage());
+  EXPECT_EQ(first->AeqFreqLin.Storage(), first->IrCutFreqLin.Storage());
+  // Counted once: the four smoothed arrays and the sum add nothing.
+  AeqResults unshared = *first;
+  unshared.IrCutSmoothMagn = Vec(first->IrCutSmoothMagn);
+  EXPECT_EQ(unshared.Bytes(), first->Bytes() + first->IrCutMagn.size() * sizeof(double));
+
+  // A target step publishes new target and correction arrays and keeps the IR's.
+  AeqParamTarget target;
+  target.TargetLevel = 2;
+  e->TargetChanged(target);
+  const std::shared_ptr<const AeqResults> second = e->Snapshot();
+  EXPECT_EQ(second->IrMagn.Storage(), first->IrMagn.Storage());
+  EXPECT_EQ(second->IrCutMagn.Storage(), first->IrCutMagn.Storage());
+  EXPECT_NE(second->TargetMagn.Storage(), first->TargetMagn.Storage());
+  EXPECT_NEAR(second->TargetMagn[100], 2.0, 1e-12);
+  EXPECT_EQ(Vec(first->TargetMagn), targetBefore);
+
+  // Smoothing and a post-EQ bell part the arrays again, each with its own values.
+  AeqParamSmoothing sm;
+  sm.SetBandWidths({1.0 / 3});
+  e->SmoothMagnChanged(sm);
+  AeqParamPostEq post;
+  post.AddPeq(0) = {true, 0, 500, -4, 1};
+  e->PostEqChanged(post);
+  const AeqResults& r = e->Results();
+  EXPECT_NE(r.IrCutSmoothMagn.Storage(), r.IrCutMagn.Storage());
+  EXPECT_GT(MaxDiff(r.AeqFreqLin, r.IrCutSmoothMagn, r.IrCutMagn, 100, 16000), 0.01);
+  EXPECT_NE(r.IrCutSmoothEqMagn.Storage(), r.IrCutEqMagn.Storage());
+  for (std::size_t k = 1; k < r.AeqFreqLin.size(); k += 97) {
+    ASSERT_NEAR(r.IrCutEqMagn[k], r.IrCutMagn[k] + r.AeqMagn[k], 1e-9);
+    ASSERT_NEAR(r.IrCutSmoothEqMagn[k], r.IrCutSmoothMagn[k] + r.AeqMagn[k], 1e-9);
+    ASSERT_NEAR(r.TargetPostEqMagn[k], r.TargetMagn[k] + r.PostEqMagn[k], 1e-12);
+  }
+  EXPECT_EQ(Vec(first->TargetMagn), targetBefore);
+}
+
 TEST(EngineVerify, MatchesStoredCutLength) {
   Vec raw(30000, 0.0);
   raw[2000] = 1.0;
