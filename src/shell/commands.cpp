@@ -16,6 +16,7 @@
 #include "shell/hooks.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "ui/common/hook.h"
 #include "ui/common/masks.h"
 #include "ui/common/state.h"
 #include "ui/controls/popup_menus.h"
@@ -69,7 +70,7 @@ void AddGroupCommand() {
     return;
   }
   ModalBusy = -1;
-  if (Hooks.ShowAddGroup) Hooks.ShowAddGroup();
+  hook::Need(Hooks.ShowAddGroup)();
   ModalBusy = 0;
 }
 
@@ -87,7 +88,7 @@ void LoadProjectCommand() {
 void SaveProjectCommand() {
   ModalBusy = -1;
   PollingPaused = -1;
-  if (Hooks.SaveProject) Hooks.SaveProject();
+  hook::Need(Hooks.SaveProject)();
   ModalBusy = 0;
   PollingPaused = 0;
 }
@@ -101,14 +102,14 @@ void NewProjectCommand() {
   }
   ModalBusy = -1;
   PollingPaused = -1;
-  if (Hooks.CloseProject) Hooks.CloseProject();
+  hook::Need(Hooks.CloseProject)();
   ModalBusy = 0;
   PollingPaused = 0;
 }
 
 void ChannelPresetsCommand() {
   ModalBusy = -1;
-  if (Hooks.ShowChannelPresets) Hooks.ShowChannelPresets();
+  hook::Need(Hooks.ShowChannelPresets)();
   ModalBusy = 0;
 }
 
@@ -122,7 +123,7 @@ void AddDeviceCommand() {
   AddDeviceResult = 0;
   ModalBusy = -1;
   PollingPaused = -1;
-  if (Windows.ShowAddDevice) Windows.ShowAddDevice();
+  hook::Need(Windows.ShowAddDevice)();
   if (AddDeviceResult == -1) {
     AssignTileCell(AddDeviceSlot);
     ShowDeviceTile(AddDeviceSlot);
@@ -132,7 +133,7 @@ void AddDeviceCommand() {
 }
 
 void SearchDevicesCommand() {
-  if (Windows.RunSearch) Windows.RunSearch();
+  hook::Need(Windows.RunSearch)();
 }
 
 void ConnectAllCommand() {
@@ -141,7 +142,7 @@ void ConnectAllCommand() {
   PollingPaused = -1;
   ConnectSingleMode = 0;
   ModalBusy = -1;
-  if (Windows.ShowConnect) Windows.ShowConnect();
+  hook::Need(Windows.ShowConnect)();
   ModalBusy = 0;
   PollingPaused = 0;
   LinkTaskBusy = 0;
@@ -169,9 +170,9 @@ void SwitchLanguage(std::int16_t index) {
   BuildLanguageTables();
   for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
     if (!InUse(s)) continue;
-    if (Hooks.RefreshTileLanguage) Hooks.RefreshTileLanguage(s);
+    hook::Need(Hooks.RefreshTileLanguage)(s);
     if (DeviceTable[std::size_t(s)].EditorOpen == 0) continue;
-    if (devices::Hooks.InitGUI) devices::Hooks.InitGUI(s);
+    hook::Need(devices::Hooks.InitGUI)(s);
     if (DynEqOpen[std::size_t(s)] != 0 && FindDynEqDevice() == s && Hooks.RefreshFormDynEQ)
       Hooks.RefreshFormDynEQ(s);
   }
@@ -220,7 +221,7 @@ bool ExitProgram() {
     Hooks.SaveSession();
   else
     WriteLanguageIndexFile();
-  if (Hooks.EndProgram) Hooks.EndProgram();
+  hook::Need(Hooks.EndProgram)();
   return true;
 }
 

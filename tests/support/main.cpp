@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "ui/common/hook.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::TestGui().onUnexpected = [](const QString& what) {
     ADD_FAILURE() << "unexpected " << what.toStdString();
+  };
+  // A hook called while nobody installed it is a wiring fault: the test installs what it needs.
+  hook::UnsetReporter = [](const char* file, unsigned line) {
+    ADD_FAILURE() << "a hook called at " << file << ":" << line << " is not installed";
   };
   ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::GuiReset);
   return RUN_ALL_TESTS();

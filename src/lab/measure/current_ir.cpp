@@ -14,6 +14,7 @@
 #include "platform/audio/aeq_engine.h"
 #include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::measure {
@@ -208,8 +209,8 @@ bool LoadLastIr() {
   files::IrData ir = files::GetIrBody(d);
   if (!d.Ok() || ir.Freq.empty()) return false;
   CurrentIrName = ir.Name;
-  if (IrView.ShowIrName) IrView.ShowIrName(CurrentIrName);
-  if (IrView.ShowPageButtons) IrView.ShowPageButtons();
+  hook::Need(IrView.ShowIrName)(CurrentIrName);
+  hook::Need(IrView.ShowPageButtons)();
   HandOver({std::move(ir.Freq), std::move(ir.Magn), std::move(ir.Phase)});
   return true;
 }
@@ -287,7 +288,7 @@ bool ExportIr() {
   }
   // Ir.tmp keeps the name it was stored under; the next start shows that one.
   CurrentIrName = *name;
-  if (IrView.ShowIrName) IrView.ShowIrName(CurrentIrName);
+  hook::Need(IrView.ShowIrName)(CurrentIrName);
   return true;
 }
 
@@ -312,8 +313,8 @@ QString SaveMyIrVerify(const QString& NameFile, const std::vector<double>& IRBuf
 void IrFileClick(std::int16_t index) {
   if (index == 0) {
     if (!ImportIr()) return;
-    if (IrView.ShowPageButtons) IrView.ShowPageButtons();
-    if (IrView.ShowIrName) IrView.ShowIrName(CurrentIrName);
+    hook::Need(IrView.ShowPageButtons)();
+    hook::Need(IrView.ShowIrName)(CurrentIrName);
   } else if (index == 1) {
     ExportIr();
   }

@@ -9,6 +9,7 @@
 #include "lab/measure/measure_page.h"
 #include "lab/measure_windows/frm_measure.h"
 #include "lab/measure_windows/frm_test_mic.h"
+#include "ui/common/hook.h"
 
 namespace lab::measure::windows {
 
@@ -37,7 +38,7 @@ void InstallMeasureWindows(QWidget* owner) {
   };
   MeasureStore.ShowCurrentIrName = [](const QString& name, const QString& caption) {
     CurrentIrName = name;
-    if (IrView.ShowIrName) IrView.ShowIrName(caption);
+    hook::Need(IrView.ShowIrName)(caption);
   };
 }
 
