@@ -19,6 +19,8 @@ class DravikStart : public shell_testing::ShellFixture {
   static constexpr std::int16_t kSlot = 1;
 
   void SetUp() override {
+    // Every hook the program calls here is one its start-up must have installed.
+    testing_support::FailOnUnsetHooks();
     ShellFixture::SetUp();
     tcp_ = emu_.AddTcp("127.0.0.2");
     std::string error;

@@ -108,6 +108,7 @@ std::vector<testing_support::HookTable> Tables() {
 class LumbrexStart : public ::testing::Test {
  protected:
   void SetUp() override {
+    testing_support::FailOnUnsetHooks();
     ASSERT_TRUE(root_.isValid());
     start_ = QDir::currentPath();
     QDir(root_.path()).mkpath(QStringLiteral("Bin"));
