@@ -5,6 +5,7 @@
 #include "dravik_start.h"
 
 #include "blocks/state.h"
+#include "blocks/view.h"
 #include "blocks/windows/frm_copy_ch.h"
 #include "devices/state.h"
 #include "devices/tile_grid.h"
@@ -124,6 +125,8 @@ TEST_F(StartedDravik, AnEnlargedPlotHandleLightsItsBandInTheStripAndShrinkingDim
   p.InpPeqGain(0, 0) = std::uint8_t((6 + 15) * 2);
   FrmEditDevice* editor = OpenEditor();
   ASSERT_NE(editor, nullptr);
+  // Block editing draws into the open editor.
+  EXPECT_EQ(&blocks::View(), static_cast<blocks::EditorView*>(editor));
   editor->SetPageTab(kSlot, 0);
   QApplication::processEvents();
   auto* plot = qobject_cast<editor::FrmPlotEdit*>(editor::PlotWindow.Window());
