@@ -17,6 +17,7 @@
 #include "link/transport/commands.h"
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
 
@@ -322,7 +323,7 @@ void ApplyRecalledHpLp(std::int16_t slot, std::int16_t ch, std::int16_t which) {
       LinkLoadHpLp(slot, ch, which);
       break;
     case 1:
-      if (devices::Hooks.LoadXalCrossover) devices::Hooks.LoadXalCrossover(slot, ch);
+      hook::Need(devices::Hooks.LoadXalCrossover)(slot, ch);
       MarkOutPresetChanged(slot, ch);
       View().SetText(Ctl::LabelLatency, 0, LatencyCaption(p.OutFirLatencyHigh(o) * 256 + p.OutFirLatencyLow(o)));
       LoadXalHpLp(slot, ch);

@@ -7,6 +7,7 @@
 #include "blocks/state.h"
 #include "blocks/tool_windows.h"
 #include "link/transport/device_table.h"
+#include "ui/common/hook.h"
 
 namespace blocks {
 
@@ -40,8 +41,8 @@ void AutoUpdateGenAndRta(std::int16_t slot) {
     for (int i = 0; i < 12; ++i) bands |= TakeBytes(now, read, {23 + i, 35 + i, 47 + i, 59 + i, 71 + i});
     if (settings || bands) app::WriteImageBytes(a, 0, now);
     if (settings && RtaShows(slot)) {
-      if (ToolWindows.RefreshRtaAvgItemSelected) ToolWindows.RefreshRtaAvgItemSelected(a.RtaAverages);
-      if (ToolWindows.RefreshFrmRTA) ToolWindows.RefreshFrmRTA(slot);
+      hook::Need(ToolWindows.RefreshRtaAvgItemSelected)(a.RtaAverages);
+      hook::Need(ToolWindows.RefreshFrmRTA)(slot);
     }
     changed |= settings || bands;
   }

@@ -14,6 +14,7 @@
 #include "link/state.h"
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
+#include "ui/common/hook.h"
 
 std::int16_t AutoUpdateSlot = 0;
 std::array<std::int16_t, 2> DeviceChangeFlags{};
@@ -236,7 +237,7 @@ void RestoreGroupMarks(std::int16_t slot) {
       const bool lost = !Bit(HeaderTable[std::size_t(slot)].HdrGroupMask(), i);
       if (Connected(slot) && InputGroupHeld[std::size_t(slot * 4 + i)] == -1 && lost) RepairGroupMark(slot, i);
     }
-    if (devices::Hooks.RefreshListFrmGroup) devices::Hooks.RefreshListFrmGroup(g, slot);
+    hook::Need(devices::Hooks.RefreshListFrmGroup)(g, slot);
   }
 }
 

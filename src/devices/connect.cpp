@@ -18,6 +18,7 @@
 #include "link/transport/transport.h"
 #include "platform/gui/gui.h"
 #include "platform/netlink/device_link_tcp.h"
+#include "ui/common/hook.h"
 #include "ui/common/masks.h"
 #include "ui/common/numbers.h"
 #include "ui/language/language.h"
@@ -319,8 +320,7 @@ void RunConnect() {
   PollingPaused = -1;
   auto editorSteps = [](std::int16_t slot) {
     if (Rec(slot).EditorOpen == 0) return;
-    if (devices::Hooks.ConnectedToolWindows)
-      devices::Hooks.ConnectedToolWindows(slot, ProgramTable[std::size_t(slot)].AppKind());
+    hook::Need(devices::Hooks.ConnectedToolWindows)(slot, ProgramTable[std::size_t(slot)].AppKind());
     const ProgramRecord& p = ProgramTable[std::size_t(slot)];
     if (FirTable[std::size_t(slot)].AdminMode == 1 && IsAdminProgramOpen(slot) == 0 &&
         (p.ProgramLockMask(0) != 0 || p.ProgramLockMask(1) != 0)) {
@@ -330,7 +330,7 @@ void RunConnect() {
           devices::Hooks.ShowProgramPassword)
         devices::Hooks.ShowProgramPassword();
     }
-    if (devices::Hooks.InitGUI) devices::Hooks.InitGUI(slot);
+    hook::Need(devices::Hooks.InitGUI)(slot);
   };
   if (ConnectSingleMode == -1) {
     const std::int16_t slot = ConnectSlot;

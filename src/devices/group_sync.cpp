@@ -9,6 +9,7 @@
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
+#include "ui/common/hook.h"
 #include "ui/common/masks.h"
 #include "ui/common/numbers.h"
 #include "ui/common/state.h"
@@ -18,7 +19,7 @@ namespace {
 bool Connected(std::int16_t slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
 
 void Refresh(int g, std::int16_t slot) {
-  if (devices::Hooks.RefreshListFrmGroup) devices::Hooks.RefreshListFrmGroup(g, slot);
+  hook::Need(devices::Hooks.RefreshListFrmGroup)(g, slot);
 }
 
 std::uint8_t WithBit(std::uint8_t byte, int bit, int value) {

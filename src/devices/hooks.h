@@ -72,9 +72,6 @@ struct DeviceHooks {
   std::function<void(std::int16_t slot, std::int16_t ch)> LoadOutputFir;
   std::function<void(std::int16_t slot, std::int16_t ch)> LoadXalCrossover;
 
-  // The re-read's flag of a change of the device's channel links (cleared around connect).
-  std::function<void()> ClearLinkChangeFlag;
-
   // First local IPv4 address of the machine ("127.0.0.1" when there is no network).
   std::function<QString()> FirstLocalAddress;
 

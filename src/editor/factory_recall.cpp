@@ -13,6 +13,7 @@
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
+#include "ui/common/hook.h"
 
 namespace editor {
 
@@ -34,9 +35,9 @@ void RefreshAfterRecall(std::int16_t slot) {
     fir.ResponseStale[std::size_t(ch)] = -1;
     blocks::MarkEqEdited(slot, ch);
   }
-  if (Calls.RefreshEditDevice) Calls.RefreshEditDevice(slot);
+  hook::Need(Calls.RefreshEditDevice)(slot);
   if (SelectedPage[std::size_t(slot)] < 12) {
-    if (Layout.RefreshChannelControls) Layout.RefreshChannelControls(slot);
+    hook::Need(Layout.RefreshChannelControls)(slot);
     RefreshChannelResponse(slot, SelectedChannel[std::size_t(slot)]);
   }
   SuppressSend = 0;

@@ -23,9 +23,10 @@ struct EditorHooks {
   // that hosts it floating.
   std::function<QWidget*()> FrameParPlot;
   std::function<QWidget*()> MainClientArea;
-  // Highlight of a band in the editor's PEQ strip (input band, or output handle 31..38).
-  std::function<void(std::int16_t slot, std::int16_t ch, std::int16_t band, bool on)> SetInpPeqHighlight;
-  std::function<void(std::int16_t slot, std::int16_t ch, std::int16_t index, bool on)> SetOutPeqHighlight;
+  // Highlight of a band in the editor's PEQ strip (input band, or output handle 31..38):
+  // flag -1 while the plot shows the band's handle enlarged, 0 otherwise.
+  std::function<void(std::int16_t slot, std::int16_t ch, std::int16_t band, std::int16_t flag)> SetInpPeqHighlight;
+  std::function<void(std::int16_t slot, std::int16_t ch, std::int16_t index, std::int16_t flag)> SetOutPeqHighlight;
 };
 extern EditorHooks Hooks;
 

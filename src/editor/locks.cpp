@@ -16,6 +16,7 @@
 #include "link/plugin/state.h"
 #include "link/transport/device_table.h"
 #include "link/transport/model_table.h"
+#include "ui/common/hook.h"
 #include "ui/controls/state.h"
 
 namespace editor {
@@ -46,7 +47,7 @@ void LockStep(W block, int bi, int cover, bool locked, bool hide, bool bringFron
 }
 
 void HidePlot(std::int16_t slot, bool cover) {
-  if (PlotWindow.HidePlot) PlotWindow.HidePlot(slot, cover);
+  hook::Need(PlotWindow.HidePlot)(slot, cover);
 }
 
 bool IsOutputChannel(int ch) { return ch >= 4 && ch <= 11; }
@@ -252,7 +253,7 @@ void ApplyEditorLocks(std::int16_t slot) {
   // 5. Redraw.
   const int shown = SelectedPage[std::size_t(slot)];
   if (shown >= 0 && shown <= 3) {
-    if (PlotWindow.RefreshTrakes) PlotWindow.RefreshTrakes(slot, std::int16_t(shown));
+    hook::Need(PlotWindow.RefreshTrakes)(slot, std::int16_t(shown));
     RefreshChannelResponse(slot, std::int16_t(shown));
   } else if (shown >= 4 && shown <= 11) {
     RefreshChannelResponse(slot, std::int16_t(shown));

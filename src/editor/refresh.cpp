@@ -24,6 +24,7 @@
 #include "link/transport/model_table.h"
 #include "tables/name_tables.h"
 #include "tables/value_tables.h"
+#include "ui/common/hook.h"
 #include "ui/controls/state.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
@@ -194,8 +195,8 @@ void RefreshChannelControls(std::int16_t slot) {
   if (ch < 0 || ch > 11) return;
   const FirRecord& fir = FirTable[std::size_t(slot)];
 
-  if (PlotWindow.PrintExtIR) PlotWindow.PrintExtIR(slot, ch);
-  if (PlotWindow.RefreshTrakes) PlotWindow.RefreshTrakes(slot, ch);
+  hook::Need(PlotWindow.PrintExtIR)(slot, ch);
+  hook::Need(PlotWindow.RefreshTrakes)(slot, ch);
   Form().SetButtonStatus(W::UCBtnDelayUnit, 0, fir.DelayUnitMetres == 0 ? 1 : 0, QStringLiteral("ms"));
   Form().SetButtonStatus(W::UCBtnDelayUnit, 1, fir.DelayUnitMetres == 1 ? 1 : 0, QStringLiteral("m"));
   RefreshLinks(slot, 0, GetInputCount(slot).value_or(0), 1786, 1788, 0);

@@ -16,6 +16,7 @@
 #include "platform/numeric/numeric.h"
 #include "platform/numeric/vec_kernels.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/common/masks.h"
 
 namespace filters {
@@ -329,7 +330,7 @@ void SumChannelResponse(std::int16_t slot, std::int16_t channel) {
 
 void RefreshChannelResponse(std::int16_t slot, std::int16_t channel) {
   SumChannelResponse(slot, channel);
-  if (filters::Hooks.RefreshPlot) filters::Hooks.RefreshPlot(slot, channel);
+  hook::Need(filters::Hooks.RefreshPlot)(slot, channel);
 }
 
 void PlaceFrame(QWidget& frame, bool visible, float height, float left, float top, float width) {

@@ -13,6 +13,7 @@
 #include "link/transport/transport.h"
 #include "tables/grids.h"
 #include "filters/state.h"
+#include "ui/common/hook.h"
 #include "ui/common/masks.h"
 #include "ui/common/numbers.h"
 #include "ui/common/state.h"
@@ -112,7 +113,7 @@ void CopyTapsAndCurves(std::int16_t slot, int from, int to) {
 }
 
 void Mark(std::int16_t slot, std::int16_t ch) {
-  if (Hooks.MarkEdited) Hooks.MarkEdited(slot, ch);
+  hook::Need(Hooks.MarkEdited)(slot, ch);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "plots/state.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/controls/frm_images.h"
 #include "ui/controls/state.h"
 #include "ui/language/language.h"
@@ -136,12 +137,10 @@ void PlotWidget::OpenPlotMenu() {
     PlotMenuReceivers[static_cast<std::size_t>(v.menuCode)] = [w = QPointer<PlotWidget>(this)](int i) {
       if (w) w->PlotMenuItemSelected(i);
     };
-  if (lang::MainWindow.setChecked) {
-    lang::MainWindow.setChecked(lang::MainControl::PlotMenuItem, engine_.plotView, true);
-    lang::MainWindow.setChecked(lang::MainControl::PlotMenuItem, 1 - engine_.plotView, false);
-  }
+  hook::Need(lang::MainWindow.setChecked)(lang::MainControl::PlotMenuItem, engine_.plotView, true);
+  hook::Need(lang::MainWindow.setChecked)(lang::MainControl::PlotMenuItem, 1 - engine_.plotView, false);
   const QRect r = PlotTypeRect();
-  if (Hooks.PopupPlotMenu) Hooks.PopupPlotMenu(this, mapToGlobal(r.bottomLeft() + QPoint(0, 1)));
+  hook::Need(Hooks.PopupPlotMenu)(this, mapToGlobal(r.bottomLeft() + QPoint(0, 1)));
 }
 
 void PlotWidget::PaintCursorSwitch(QPainter& p, QRect r, bool on, const QString& caption) {

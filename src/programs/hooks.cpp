@@ -4,6 +4,7 @@
 
 #include "devices/groups.h"
 #include "link/image/state.h"
+#include "ui/common/hook.h"
 
 namespace programs {
 
@@ -12,10 +13,10 @@ ProgramHooks Hooks;
 void ResetProgramHooks() { Hooks = ProgramHooks{}; }
 
 BusyPointerGuard::BusyPointerGuard() {
-  if (Hooks.BusyPointer) Hooks.BusyPointer(true);
+  hook::Need(Hooks.BusyPointer)(true);
 }
 BusyPointerGuard::~BusyPointerGuard() {
-  if (Hooks.BusyPointer) Hooks.BusyPointer(false);
+  hook::Need(Hooks.BusyPointer)(false);
 }
 
 QString AppFolderPath() { return Hooks.AppFolder ? Hooks.AppFolder() : QDir::currentPath(); }

@@ -25,6 +25,7 @@
 #include "programs/program_store.h"
 #include "programs/project_file.h"
 #include "tables/name_tables.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 std::int16_t ExportLockOn = 0;
@@ -201,11 +202,11 @@ void ApplyProgramFile(std::int16_t slot, const ProgramFileImage& file, const QSt
   }
   SendDeviceCommand(slot, CmdApplyProgram);
   RefreshAfterProgramChange(slot);
-  if (devices::Hooks.AutoUpdate.ApplyEditorLocks) devices::Hooks.AutoUpdate.ApplyEditorLocks(slot);
+  hook::Need(devices::Hooks.AutoUpdate.ApplyEditorLocks)(slot);
   QString title = fileTitle;
   while (title.startsWith(QLatin1Char(' '))) title.remove(0, 1);
   ProgramCaption[k] = QStringLiteral(" - ") + title;
-  if (devices::Hooks.AutoUpdate.RefreshEditorCaption) devices::Hooks.AutoUpdate.RefreshEditorCaption(slot);
+  hook::Need(devices::Hooks.AutoUpdate.RefreshEditorCaption)(slot);
   busy.reset();
   if (wasConnected && !Connected(slot))
     gui::MsgBox(T("StrProgramnotloaded") + QStringLiteral("\r\n") + fileTitle, T("StrCantloadFile"),

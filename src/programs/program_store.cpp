@@ -16,6 +16,7 @@
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace programs {
@@ -71,7 +72,7 @@ void ShowProgramCaption(std::int16_t slot) {
   const int n = image::CurrentProgramNumber(HeaderTable[std::size_t(slot)]);
   ProgramCaption[std::size_t(slot)] = QStringLiteral(" - P") + QString::number(n + 1) + QStringLiteral(": ") +
                                       WithoutTrailingSpaces(FirTable[std::size_t(slot)].ProgramNames[std::size_t(n)]);
-  if (devices::Hooks.AutoUpdate.RefreshEditorCaption) devices::Hooks.AutoUpdate.RefreshEditorCaption(slot);
+  hook::Need(devices::Hooks.AutoUpdate.RefreshEditorCaption)(slot);
 }
 
 bool StoreProgram(std::int16_t slot, std::int16_t index, const QString& name, const DeviceJob& job) {
@@ -104,7 +105,7 @@ void RefreshAfterProgramChange(std::int16_t slot) {
   }
   blocks::RefreshEditDevice(slot);
   if (SelectedPage[std::size_t(slot)] < 12) {
-    if (devices::Hooks.AutoUpdate.RefreshChannelControls) devices::Hooks.AutoUpdate.RefreshChannelControls(slot);
+    hook::Need(devices::Hooks.AutoUpdate.RefreshChannelControls)(slot);
     RefreshChannelResponse(slot, SelectedChannel[std::size_t(slot)]);
   }
   SuppressSend = held;
@@ -154,7 +155,7 @@ OkOutcome StoreOk(std::int16_t slot, const StoreRequest& r, const DeviceJob& job
       ProgramTable[std::size_t(slot)].ProgramProtected() = flag;
       if (WriteProgramLocks(slot, *choice)) StoreProgram(slot, r.Index, r.Name, job);
     }
-    if (devices::Hooks.AutoUpdate.ApplyEditorLocks) devices::Hooks.AutoUpdate.ApplyEditorLocks(slot);
+    hook::Need(devices::Hooks.AutoUpdate.ApplyEditorLocks)(slot);
     return OkOutcome::Close;
   }
   if (fir.ProgramFlags[std::size_t(r.Index)] == 1) {

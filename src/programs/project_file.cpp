@@ -27,6 +27,7 @@
 #include "programs/hooks.h"
 #include "programs/state.h"
 #include "tables/grids.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
 
@@ -224,7 +225,7 @@ bool CloseCurrentProject() {
       Hooks.DeleteGroup(g);
     else
       DeleteGroupDefault(g);
-    if (Hooks.CloseGroupWindow) Hooks.CloseGroupWindow(g);
+    hook::Need(Hooks.CloseGroupWindow)(g);
     GroupTable[std::size_t(g)].InUse = 0;
   }
   ResetGroups();
@@ -232,7 +233,7 @@ bool CloseCurrentProject() {
     DeviceRecord& d = DeviceTable[std::size_t(s)];
     if (d.EditorOpen != -1) continue;
     EditorCloseSlot = {s, -1};
-    if (devices::Hooks.CloseEditor) devices::Hooks.CloseEditor();
+    hook::Need(devices::Hooks.CloseEditor)();
     EditorCloseSlot[1] = 0;
     d.EditorOpen = 0;
   }

@@ -12,6 +12,7 @@
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
+#include "ui/common/hook.h"
 #include "ui/common/locale.h"
 
 namespace setup {
@@ -46,7 +47,7 @@ DeviceRecord& D(int slot) { return DeviceTable[std::size_t(slot)]; }
 bool Valid(int g) { return g >= 0 && g < kGroupCount; }
 
 void Changed(int g) {
-  if (setup::GroupDisplayChanged) setup::GroupDisplayChanged(g);
+  hook::Need(setup::GroupDisplayChanged)(g);
 }
 
 // Every member of the group, slots ascending, inputs 0..3.

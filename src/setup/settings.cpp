@@ -20,6 +20,7 @@
 #include "link/transport/transport.h"
 #include "platform/gui/gui.h"
 #include "setup/access.h"
+#include "ui/common/hook.h"
 #include "ui/common/numbers.h"
 #include "devices/state.h"
 #include "ui/language/language.h"
@@ -347,7 +348,7 @@ void SettingsPages::ApplyLabels() {
   ShownNames[0] = name;
   WriteDeviceBlock(slot_, 3, 16, &H(slot_)[3]);
   RefreshDeviceName(slot_);
-  if (devices::Hooks.AutoUpdate.RefreshEditorCaption) devices::Hooks.AutoUpdate.RefreshEditorCaption(slot_);
+  hook::Need(devices::Hooks.AutoUpdate.RefreshEditorCaption)(slot_);
   ProgramRecord& p = ProgramTable[std::size_t(slot_)];
   std::vector<std::uint8_t> block;
   for (int i = 0; i < InputCount; ++i) {

@@ -15,6 +15,7 @@
 #include "shell/hooks.h"
 #include "shell/meter.h"
 #include "tables/name_tables.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace shell {
@@ -94,7 +95,7 @@ void ShowAddress(int slot) {
   devices::TileView& v = devices::TileViews[std::size_t(slot)];
   v.LinkText = Rec(slot).LinkText;
   v.Name = Rec(slot).DeviceName;
-  if (devices::Hooks.TileChanged) devices::Hooks.TileChanged(std::int16_t(slot));
+  hook::Need(devices::Hooks.TileChanged)(std::int16_t(slot));
 }
 
 // A new device in a free slot, connected on `yes`.
@@ -167,10 +168,8 @@ void ConnectAnnouncedDevice(std::int16_t slot) {
   ModalBusy = -1;
   ConnectSingleMode = -1;
   ConnectSlot = slot;
-  if (devices::Hooks.ClearLinkChangeFlag) devices::Hooks.ClearLinkChangeFlag();
-  if (Windows.ShowConnect) Windows.ShowConnect();
+  hook::Need(Windows.ShowConnect)();
   ModalBusy = 0;
-  if (devices::Hooks.ClearLinkChangeFlag) devices::Hooks.ClearLinkChangeFlag();
   PollingPaused = 0;
   DeviceTaskBusy = 0;
 }
@@ -218,7 +217,7 @@ void DeviceAnnounce(const QString& host, const QByteArray& message, bool reachab
     BootloaderHost = host;
     BootloaderUniqueId = a.udid;
     BootloaderLoaded = 0;
-    if (AnnounceCalls.ShowBootloader) AnnounceCalls.ShowBootloader();
+    hook::Need(AnnounceCalls.ShowBootloader)();
     if (BootloaderLoaded != -1) AddListPair(AskedDeviceList, a.udid, kLan);
     return;
   }

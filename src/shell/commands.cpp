@@ -18,6 +18,7 @@
 #include "shell/lab_processes.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "ui/common/hook.h"
 #include "ui/common/masks.h"
 #include "ui/common/state.h"
 #include "ui/controls/popup_menus.h"
@@ -71,7 +72,7 @@ void AddGroupCommand() {
     return;
   }
   ModalBusy = -1;
-  if (Hooks.ShowAddGroup) Hooks.ShowAddGroup();
+  hook::Need(Hooks.ShowAddGroup)();
   ModalBusy = 0;
 }
 
@@ -89,7 +90,7 @@ void LoadProjectCommand() {
 void SaveProjectCommand() {
   ModalBusy = -1;
   PollingPaused = -1;
-  if (Hooks.SaveProject) Hooks.SaveProject();
+  hook::Need(Hooks.SaveProject)();
   ModalBusy = 0;
   PollingPaused = 0;
 }
@@ -103,14 +104,14 @@ void NewProjectCommand() {
   }
   ModalBusy = -1;
   PollingPaused = -1;
-  if (Hooks.CloseProject) Hooks.CloseProject();
+  hook::Need(Hooks.CloseProject)();
   ModalBusy = 0;
   PollingPaused = 0;
 }
 
 void ChannelPresetsCommand() {
   ModalBusy = -1;
-  if (Hooks.ShowChannelPresets) Hooks.ShowChannelPresets();
+  hook::Need(Hooks.ShowChannelPresets)();
   ModalBusy = 0;
 }
 
@@ -124,7 +125,7 @@ void AddDeviceCommand() {
   AddDeviceResult = 0;
   ModalBusy = -1;
   PollingPaused = -1;
-  if (Windows.ShowAddDevice) Windows.ShowAddDevice();
+  hook::Need(Windows.ShowAddDevice)();
   if (AddDeviceResult == -1) {
     AssignTileCell(AddDeviceSlot);
     ShowDeviceTile(AddDeviceSlot);
@@ -134,7 +135,7 @@ void AddDeviceCommand() {
 }
 
 void SearchDevicesCommand() {
-  if (Windows.RunSearch) Windows.RunSearch();
+  hook::Need(Windows.RunSearch)();
 }
 
 void ConnectAllCommand() {
@@ -143,7 +144,7 @@ void ConnectAllCommand() {
   PollingPaused = -1;
   ConnectSingleMode = 0;
   ModalBusy = -1;
-  if (Windows.ShowConnect) Windows.ShowConnect();
+  hook::Need(Windows.ShowConnect)();
   ModalBusy = 0;
   PollingPaused = 0;
   LinkTaskBusy = 0;
@@ -172,9 +173,9 @@ void SwitchLanguage(std::int16_t index) {
   BuildLanguageTables();
   for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
     if (!InUse(s)) continue;
-    if (Hooks.RefreshTileLanguage) Hooks.RefreshTileLanguage(s);
+    hook::Need(Hooks.RefreshTileLanguage)(s);
     if (DeviceTable[std::size_t(s)].EditorOpen == 0) continue;
-    if (devices::Hooks.InitGUI) devices::Hooks.InitGUI(s);
+    hook::Need(devices::Hooks.InitGUI)(s);
     if (DynEqOpen[std::size_t(s)] != 0 && FindDynEqDevice() == s && Hooks.RefreshFormDynEQ)
       Hooks.RefreshFormDynEQ(s);
   }
@@ -232,7 +233,7 @@ void QuitProgram() {
     Hooks.SaveSession();
   else
     WriteLanguageIndexFile();
-  if (Hooks.EndProgram) Hooks.EndProgram();
+  hook::Need(Hooks.EndProgram)();
 }
 
 }  // namespace shell

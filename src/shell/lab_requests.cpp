@@ -22,6 +22,7 @@
 #include "shell/bridge_server.h"
 #include "shell/state.h"
 #include "tables/name_tables.h"
+#include "ui/common/hook.h"
 #include "ui/common/numbers.h"
 #include "ui/common/tap_code.h"
 
@@ -143,7 +144,7 @@ void CopyCurves(std::int16_t slot, std::int16_t src, std::int16_t dst) {
 }
 
 void CalcFir(std::int16_t slot, std::int16_t ch) {
-  if (image::Hooks.FirResponse) image::Hooks.FirResponse(slot, ch);
+  hook::Need(image::Hooks.FirResponse)(slot, ch);
 }
 
 bool InputHasFir(std::int16_t slot, std::int16_t ch) {

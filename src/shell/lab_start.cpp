@@ -12,6 +12,7 @@
 #include "shell/bridge_server.h"
 #include "shell/meter.h"
 #include "shell/state.h"
+#include "ui/common/hook.h"
 #include "ui/language/state.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ void ShowAeqButtonFree(std::int16_t slot) {
   if (slot < 1 || slot > 32) return;
   const DeviceRecord& d = DeviceTable[std::size_t(slot)];
   if (d.InUse == 0 || d.EditorOpen == 0) return;
-  if (editor::EditorWindow.LabClientDisconnected) editor::EditorWindow.LabClientDisconnected(slot);
+  hook::Need(editor::EditorWindow.LabClientDisconnected)(slot);
 }
 
 }  // namespace

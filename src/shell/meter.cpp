@@ -14,6 +14,7 @@
 #include "link/state.h"
 #include "shell/hooks.h"
 #include "shell/state.h"
+#include "ui/common/hook.h"
 #include "ui/controls/state.h"
 #include "ui/controls/window_state.h"
 #include "ui/language/state.h"
@@ -87,7 +88,7 @@ void SetEditorStatus(int slot) {
   const QString caption = OnlineTexts.value(on ? 1 : 0);
   if (gEditorStatus[std::size_t(slot)] == caption) return;
   gEditorStatus[std::size_t(slot)] = caption;
-  if (devices::Hooks.SetEditorStatus) devices::Hooks.SetEditorStatus(caption, on ? kGreen : kGrey);
+  hook::Need(devices::Hooks.SetEditorStatus)(caption, on ? kGreen : kGrey);
 }
 
 void TileName(int slot) {
@@ -96,7 +97,7 @@ void TileName(int slot) {
   const std::int32_t want = d.EditorOpen != 0 ? EditOpenColour : kGrey;
   if (v.NameColour == want) return;
   v.NameColour = want;
-  if (devices::Hooks.TileChanged) devices::Hooks.TileChanged(std::int16_t(slot));
+  hook::Need(devices::Hooks.TileChanged)(std::int16_t(slot));
 }
 
 void ChangeHighlight(int slot) {
@@ -109,7 +110,7 @@ void ChangeHighlight(int slot) {
     if (v.PresenceShown) v.PresenceShown = false, changed = true;
     if (v.PresenceFillStyle != 1) v.PresenceFillStyle = 1, changed = true;
   }
-  if (changed && devices::Hooks.TileChanged) devices::Hooks.TileChanged(std::int16_t(slot));
+  if (changed) hook::Need(devices::Hooks.TileChanged)(std::int16_t(slot));
 }
 
 void OutputPresetMarks(int slot) {
@@ -197,7 +198,7 @@ void PollSlot(int slot) {
     ChangedInputMask = S(slot, 62);
     ChangedOutputMask = S(slot, 63);
     AutoUpdateSlot = std::int16_t(slot);
-    if (MeterCalls.RefreshAfterDeviceChange) MeterCalls.RefreshAfterDeviceChange();
+    hook::Need(MeterCalls.RefreshAfterDeviceChange)();
   }
   const int inputs = InputCountOf(std::int16_t(slot));
   for (int i = 0; i < inputs; ++i) PrintMeterInputGroup(std::int16_t(slot), std::int16_t(i));
@@ -244,7 +245,7 @@ void RtaTick() {
     LastLinkResult = r;
     if (ReplyCounts(s, r)) std::copy_n(ReplyBuffer.begin() + 4, 62, bytes.begin());
   }
-  if (MeterCalls.PrintMeterRTA) MeterCalls.PrintMeterRTA(bytes);
+  hook::Need(MeterCalls.PrintMeterRTA)(bytes);
 }
 
 void DynEqTick() {
@@ -259,7 +260,7 @@ void DynEqTick() {
   if (!counted) FillDynEqIdle();
   std::array<std::uint8_t, 24> bytes{};
   std::copy_n(ReplyBuffer.begin() + 4, 24, bytes.begin());
-  if (MeterCalls.PrintDynEqMeters) MeterCalls.PrintDynEqMeters(bytes);
+  hook::Need(MeterCalls.PrintDynEqMeters)(bytes);
 }
 
 void PrintMeterInput(std::int16_t slot, std::int16_t c) {
@@ -343,8 +344,8 @@ void PrintMeterInputGroup(std::int16_t slot, std::int16_t i) {
   for (int g = 0; g < kGroupCount && group < 0; ++g)
     if (GroupTable[std::size_t(g)].InUse == -1 && GroupTable[std::size_t(g)].Membership[std::size_t(k)] == -1)
       group = g;
-  if (group < 0 || !MeterViews.Group) return;
-  MeterView* v = MeterViews.Group(group);
+  if (group < 0) return;
+  MeterView* v = hook::Need(MeterViews.Group)(group);
   if (!v) return;
   int pic = kPicOff;
   if (Flag(S(slot, i)) || Flag(S(slot, i + 12)) || Flag(S(slot, i + 16))) pic = kPicClip;

@@ -16,6 +16,7 @@
 #include "shell/wiring.h"
 #include "tables/grids.h"
 #include "tables/startup.h"
+#include "ui/common/hook.h"
 #include "ui/common/locale.h"
 #include "ui/controls/window_state.h"
 #include "ui/language/display_tables.h"
@@ -37,13 +38,13 @@ namespace {
 using lang::MainControl;
 
 void SetVisible(MainControl c, int index, bool visible) {
-  if (lang::MainWindow.setVisible) lang::MainWindow.setVisible(c, index, visible);
+  hook::Need(lang::MainWindow.setVisible)(c, index, visible);
 }
 void SetCaption(MainControl c, int index, const QString& text) {
-  if (lang::MainWindow.setCaption) lang::MainWindow.setCaption(c, index, text);
+  hook::Need(lang::MainWindow.setCaption)(c, index, text);
 }
 void SetChecked(MainControl c, int index, bool checked) {
-  if (lang::MainWindow.setChecked) lang::MainWindow.setChecked(c, index, checked);
+  hook::Need(lang::MainWindow.setChecked)(c, index, checked);
 }
 
 QString LanguageIndexPath() { return AppFolder + u'/' + QLatin1String(kLanguageIndexFile); }
@@ -224,20 +225,20 @@ LoadResult MainWindowLoad() {
   InitProgramOffsets();
   InitTileGrid();
   ResetGroups();
-  if (Hooks.LoadSession) Hooks.LoadSession();
+  hook::Need(Hooks.LoadSession)();
 
   UDP = std::make_unique<DeviceAnnouncer>();
   UDP->DeviceAnnounce = [](const QString& host, const QByteArray& message, bool reachable) {
-    if (Hooks.DeviceAnnounce) Hooks.DeviceAnnounce(host, message, reachable);
+    hook::Need(Hooks.DeviceAnnounce)(host, message, reachable);
   };
 
   MarkStartupStep("modules, last session and announcer");
   AskedDeviceList.assign(kDeviceSlots, ListPair{});
   RefusedDeviceList.assign(kDeviceSlots, ListPair{});
 
-  if (Hooks.StartDiscoveryTimer) Hooks.StartDiscoveryTimer();
+  hook::Need(Hooks.StartDiscoveryTimer)();
   if (Hooks.InitEqCompareTable) Hooks.InitEqCompareTable();
-  if (Hooks.StartMeterTimer) Hooks.StartMeterTimer();
+  hook::Need(Hooks.StartMeterTimer)();
   return LoadResult::Loaded;
 }
 
@@ -254,7 +255,7 @@ void ReopenSessionWindows() {
   for (int g = 0; g < kGroupCount; ++g) {
     if (GroupTable[std::size_t(g)].InUse == 0) continue;
     CurrentGroup = std::int16_t(g);
-    if (Hooks.ShowGroupWindow) Hooks.ShowGroupWindow(g);
+    hook::Need(Hooks.ShowGroupWindow)(g);
     GroupTable[std::size_t(g)].Reserved3 = 0;
   }
 }

@@ -1,5 +1,7 @@
 #include "tables/startup.h"
 
+#include "ui/common/hook.h"
+
 std::array<std::int16_t, 2> AddDeviceChoice{};
 std::int16_t ExtIrSmoothingIndex = 0;
 std::function<void()> CreatePopupMenuItemsHook;
@@ -7,7 +9,7 @@ std::function<void()> CreatePopupMenuItemsHook;
 void BuildStartupTables() {
   ExtIrSmoothingIndex = 2;
   AddDeviceChoice[0] = 6;
-  if (CreatePopupMenuItemsHook) CreatePopupMenuItemsHook();
+  hook::Need(CreatePopupMenuItemsHook)();
 }
 
 void ResetStartupTables() {

@@ -19,6 +19,7 @@
 #include "platform/fileio/file_io.h"
 #include "support/support.h"
 #include "synthetic.h"
+#include "ui/common/hook.h"
 #include "ui/language/state.h"
 
 using namespace lab;
@@ -141,7 +142,7 @@ TEST_F(ListenPlot, SetUpWithoutFilesTicksOrderSaveAndRedraw) {
   EXPECT_EQ(SelectorTopToBottom(), (QStringList{"IR-CS Equalized+", "IR-CS+", "IR-C Equalized+", "IR-C+", "ZOV+",
                                                 "Target+", "PostEQ+", "Target + PostEQ+"}));
   // The page layout: no shown file gives the default ticks, not saved and not redrawn.
-  lab::CallHook(lab::Hooks.LoadPlotTraceLayouts);
+  hook::Need(lab::Hooks.LoadPlotTraceLayouts)();
   EXPECT_FALSE(plot->LoaPlotTraces(1));
   EXPECT_EQ(SelectorTopToBottom(), (QStringList{"IR-CS Equalized+", "IR-CS+", "IR-C Equalized", "IR-C", "ZOV",
                                                 "Target", "PostEQ", "Target + PostEQ"}));
@@ -188,17 +189,17 @@ TEST_F(ListenPlot, LayoutsSurviveARestartAndTheResetRewritesThem) {
   auto again = Make(1);
   lab::plots::windows::ListenPlots[1] = again.get();
   EXPECT_EQ(again->Model.TraceOrder[1], (std::vector<std::int16_t>{4, 2, 5, 0, 3, 6, 7, 1}));
-  lab::CallHook(lab::Hooks.LoadPlotTraceLayouts);
+  hook::Need(lab::Hooks.LoadPlotTraceLayouts)();
   EXPECT_EQ(again->Model.TraceTable[1][0].Shown, 0);  // unticked before the restart
   EXPECT_EQ(again->Model.TraceTable[1][2].Shown, -1);
   // A deleted shown file gives the default ticks at the next page change.
   QFile::remove(ListenTraceShownFilePath(1));
-  lab::CallHook(lab::Hooks.LoadPlotTraceLayouts);
+  hook::Need(lab::Hooks.LoadPlotTraceLayouts)();
   EXPECT_EQ(again->Model.TraceTable[1][2].Shown, 0);
   // A Tmp folder that cannot be written: one warning, the plot goes on.
   fileio::TestWriteFaults.FailRename = true;
   gui_.Expect(gui::Answer::Ok);
-  lab::CallHook(lab::Hooks.SavePlotTraceLayouts);
+  hook::Need(lab::Hooks.SavePlotTraceLayouts)();
   EXPECT_EQ(gui_.Boxes().size(), 1u);
   fileio::TestWriteFaults = {};
   // The settings window's reset: defaults, and the files rewritten.
@@ -206,7 +207,7 @@ TEST_F(ListenPlot, LayoutsSurviveARestartAndTheResetRewritesThem) {
   EXPECT_EQ(again->Model.TraceOrder[1], ListenDefaultOrder(1));
   EXPECT_EQ(again->Model.TraceTable[1][3].Shown, 0);
   EXPECT_EQ(again->Model.TraceTable[1][7].Shown, -1);
-  lab::CallHook(lab::Hooks.SavePlotTraceLayouts);
+  hook::Need(lab::Hooks.SavePlotTraceLayouts)();
   QFile f(ListenTracePosFilePath(1));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.size(), 52);
@@ -303,7 +304,7 @@ TEST_F(ListenPlot, Pictures) {
   QDir().mkpath(dir);
   plot->resize(1200, 380);
   RegisterAll();
-  lab::CallHook(lab::Hooks.LoadPlotTraceLayouts);
+  hook::Need(lab::Hooks.LoadPlotTraceLayouts)();
   plot->LoaPlotTraces(1);
   const char* names[5] = {"time", "magnitude", "phase", "unwrap", "groupdelay"};
   for (int v = 0; v < 5; ++v) {

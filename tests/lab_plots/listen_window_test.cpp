@@ -16,6 +16,7 @@
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "support/support.h"
 #include "synthetic.h"
+#include "ui/common/hook.h"
 
 using namespace lab::plots;
 using lab::plots::windows::ListenPlots;
@@ -72,7 +73,7 @@ TEST_F(PlotFixture, LabWindowShowsThreeListenPlots) {
     EXPECT_EQ(lab::ListenPlotRangeMagn[1].YMax, fitted.YMax);
     EXPECT_EQ(lab::ListenPlotRangeMagn[0].YMax, 15);
     // The layouts of both families, as at a change of the plot count and at exit.
-    lab::CallHook(lab::Hooks.SavePlotTraceLayouts);
+    hook::Need(lab::Hooks.SavePlotTraceLayouts)();
     for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(QFile::exists(TraceOrderFilePath(i))) << i;
       EXPECT_TRUE(QFile::exists(ListenTracePosFilePath(i))) << i;

@@ -14,6 +14,7 @@
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "support/support.h"
 #include "synthetic.h"
+#include "ui/common/hook.h"
 
 using namespace lab::plots;
 using lab::plots::windows::CalcPlots;
@@ -56,7 +57,7 @@ TEST_F(PlotFixture, LabWindowShowsThreeCalculationPlots) {
     menu->hide();
     EXPECT_EQ(CalcPlots[1]->Model.ucPlotType, 4);
     EXPECT_EQ(ActivePlotIdx, 1);
-    lab::CallHook(lab::Hooks.SavePlotTraceLayouts);
+    hook::Need(lab::Hooks.SavePlotTraceLayouts)();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(QFile::exists(TraceOrderFilePath(i))) << i;
     w.close();
   }

@@ -1,20 +1,12 @@
 // Dravik: editor and controller of the processors.
 
-#include "apps/dyneq/windows/install.h"
-#include "apps/selection/windows/install.h"
-#include "fir/windows/install.h"
+#include "app/dravik/start.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/look.h"
-#include "programs/windows/install.h"
-#include "setup/windows/install.h"
-#include "shell/bridge_server.h"
 #include "shell/commands.h"
-#include "shell/lab_start.h"
 #include "shell/quit_signals.h"
-#include "shell/hooks.h"
 #include "shell/windows/frm_main.h"
 #include "shell/windows/frm_splash.h"
-#include "tools/windows/install.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,14 +22,7 @@ int main(int argc, char** argv) {
 
   static gui::QtGui dialogs;
   gui::Install(&dialogs);
-  shell::Hooks.EndProgram = [] { QCoreApplication::exit(0); };
-  shell::InstallBridgeServer();
-  programs::InstallProgramHooks();
-  setup::InstallSetupHooks();
-  fir::InstallFirWindows();
-  tools::InstallToolWindows();
-  apps::InstallPluginWindows();
-  apps::dyneq::InstallDynEqWindow();
+  dravik::InstallWindowHooks();
 
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;
@@ -60,7 +45,7 @@ int main(int argc, char** argv) {
     if (!main && splash.MainWindow()) {
       main.reset(splash.MainWindow());
       dialogs.SetParent(main.get());
-      shell::StartCalls.MainWindowHandle = [&] { return std::int32_t(main->winId()); };
+      dravik::AdoptMainWindow(*main);
     }
   });
   const int code = app.exec();

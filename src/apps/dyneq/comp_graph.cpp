@@ -4,6 +4,7 @@
 
 #include "apps/dyneq/traces.h"
 #include "blocks/common.h"
+#include "ui/common/hook.h"
 #include "ui/common/numbers.h"
 
 namespace apps::dyneq {
@@ -158,7 +159,7 @@ QString CmpReadoutText(float x, float y) {
 void DrawCmpGrid() {
   SetCmpGeometry(kCmpBoxTwips, kCmpBoxTwips);
   CmpDrawn.hasCurve = false;
-  if (CmpHooks.Refresh) CmpHooks.Refresh();
+  hook::Need(CmpHooks.Refresh)();
 }
 
 void DrawCmpCurve(std::int16_t slot, std::int16_t band, std::int16_t unit) {
@@ -168,7 +169,7 @@ void DrawCmpCurve(std::int16_t slot, std::int16_t band, std::int16_t unit) {
   CmpDrawn.band = band;
   CmpDrawn.hasCurve = true;
   FillKneeTables(CmpDrawn.curve, CmpKnees);
-  if (CmpHooks.Refresh) CmpHooks.Refresh();
+  hook::Need(CmpHooks.Refresh)();
 }
 
 void ResetCmpState() {

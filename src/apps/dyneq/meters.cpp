@@ -10,6 +10,7 @@
 #include "filters/biquad.h"
 #include "link/plugin/state.h"
 #include "tables/grids.h"
+#include "ui/common/hook.h"
 
 namespace apps::dyneq {
 
@@ -155,7 +156,7 @@ void SumDeqLiveCurves(std::int16_t slot, std::int16_t unit) {
 
 void RefreshDeqLivePlot(std::int16_t slot, std::int16_t unit) {
   SumDeqLiveCurves(slot, unit);
-  if (PlotHooks.RefreshPlot) PlotHooks.RefreshPlot(slot, unit);
+  hook::Need(PlotHooks.RefreshPlot)(slot, unit);
 }
 
 void PrintDynEqMeters(const MeterMessage& msg, std::int16_t slot, std::int16_t unit,

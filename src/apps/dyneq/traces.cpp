@@ -10,6 +10,7 @@
 #include "link/plugin/state.h"
 #include "link/plugin/state.h"
 #include "tables/grids.h"
+#include "ui/common/hook.h"
 
 namespace apps::dyneq {
 
@@ -127,7 +128,7 @@ void SumDeqUnitCurves(std::int16_t slot, std::int16_t unit) {
 
 void RefreshDeqUnitPlot(std::int16_t slot, std::int16_t unit) {
   SumDeqUnitCurves(slot, unit);
-  if (PlotHooks.RefreshPlot) PlotHooks.RefreshPlot(slot, unit);
+  hook::Need(PlotHooks.RefreshPlot)(slot, unit);
 }
 
 }  // namespace apps::dyneq

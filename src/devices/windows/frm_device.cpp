@@ -20,6 +20,7 @@
 #include "tables/name_tables.h"
 #include "devices/windows/window_parts.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/controls/frm_images.h"
 #include "ui/controls/window_state.h"
 #include "ui/language/language.h"
@@ -290,13 +291,11 @@ void FrmDevice::ConnectClicked() {
       return;
     }
   }
-  if (devices::Hooks.ClearLinkChangeFlag) devices::Hooks.ClearLinkChangeFlag();
   LinkTaskBusy = -1;
   {
     FrmConnect dlg(window());
     dlg.exec();
   }
-  if (devices::Hooks.ClearLinkChangeFlag) devices::Hooks.ClearLinkChangeFlag();
   PollingPaused = 0;
   LinkTaskBusy = 0;
 }

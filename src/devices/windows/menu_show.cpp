@@ -1,16 +1,17 @@
 #include "devices/windows/menu_show.h"
 
+#include "ui/common/hook.h"
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/state.h"
 
 void ShowGenericMenu(const MenuItems& items, int kind, const QPoint& globalPos) {
   for (int i = 0; i < int(items.size()); ++i) {
     const MenuItem& m = items[std::size_t(i)];
-    if (SharedMenus.SetVisible) SharedMenus.SetVisible(SharedMenu::Generic, i, m.Visible);
+    hook::Need(SharedMenus.SetVisible)(SharedMenu::Generic, i, m.Visible);
     if (!m.Visible) continue;
-    if (SharedMenus.SetCaption) SharedMenus.SetCaption(SharedMenu::Generic, i, m.Caption);
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Generic, i, m.Checked);
+    hook::Need(SharedMenus.SetCaption)(SharedMenu::Generic, i, m.Caption);
+    hook::Need(SharedMenus.SetChecked)(SharedMenu::Generic, i, m.Checked);
   }
   PopupMenuKind = std::int16_t(kind);
-  if (SharedMenus.Popup) SharedMenus.Popup(SharedMenu::Generic, globalPos);
+  hook::Need(SharedMenus.Popup)(SharedMenu::Generic, globalPos);
 }

@@ -10,6 +10,7 @@
 #include "editor/eq_panel.h"
 #include "editor/windows/editor_widgets.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/controls/boxed_fader.h"
 #include "ui/controls/channel_strip.h"
 #include "ui/controls/click_face.h"
@@ -400,33 +401,33 @@ void FrmEditDevice::DrawLine(int picture, std::int32_t colour, double x1, double
 }
 
 void FrmEditDevice::SetPosCursor(std::int16_t slot, std::int16_t handle) {
-  if (PlotWindow.SetPosCursor) PlotWindow.SetPosCursor(slot, handle);
+  hook::Need(PlotWindow.SetPosCursor)(slot, handle);
 }
 
 void FrmEditDevice::SetLabelCursor(std::int16_t shown) {
-  if (PlotWindow.SetLabelCursor) PlotWindow.SetLabelCursor(shown);
+  hook::Need(PlotWindow.SetLabelCursor)(shown);
 }
 
 void FrmEditDevice::SetAllPosCursor(std::int16_t slot, std::int16_t channel) {
-  if (PlotWindow.SetAllPosCursor) PlotWindow.SetAllPosCursor(slot, channel);
+  hook::Need(PlotWindow.SetAllPosCursor)(slot, channel);
 }
 
 void FrmEditDevice::ArrangeEqPanel(std::int16_t slot, std::int16_t channel) { editor::ArrangeEqPanel(slot, channel); }
 
 void FrmEditDevice::ApplyLatencyLink(std::int16_t slot) {
-  if (Layout.AlignOutputLatency) Layout.AlignOutputLatency(slot);
+  hook::Need(Layout.AlignOutputLatency)(slot);
 }
 
 void FrmEditDevice::RefreshChannelControls(std::int16_t slot) {
-  if (Layout.RefreshChannelControls) Layout.RefreshChannelControls(slot);
+  hook::Need(Layout.RefreshChannelControls)(slot);
 }
 
 void FrmEditDevice::RefreshChannelNames(std::int16_t) {
-  if (Layout.RefreshChannelNames) Layout.RefreshChannelNames();
+  hook::Need(Layout.RefreshChannelNames)();
 }
 
 void FrmEditDevice::ApplyEditorLocks(std::int16_t slot) {
-  if (Layout.ApplyEditorLocks) Layout.ApplyEditorLocks(slot);
+  hook::Need(Layout.ApplyEditorLocks)(slot);
 }
 
 void FrmEditDevice::ShowHideAppDsp(int input, bool visible) {
@@ -434,11 +435,11 @@ void FrmEditDevice::ShowHideAppDsp(int input, bool visible) {
 }
 
 void FrmEditDevice::ResetCursorBig() {
-  if (PlotWindow.ResetCursorBig) PlotWindow.ResetCursorBig();
+  hook::Need(PlotWindow.ResetCursorBig)();
 }
 
 void FrmEditDevice::RefreshTrakes(std::int16_t slot, std::int16_t channel) {
-  if (PlotWindow.RefreshTrakes) PlotWindow.RefreshTrakes(slot, channel);
+  hook::Need(PlotWindow.RefreshTrakes)(slot, channel);
 }
 
 // --- EditorForm -------------------------------------------------------------------------

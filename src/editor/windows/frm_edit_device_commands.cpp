@@ -14,6 +14,7 @@
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/controls/state.h"
 #include "ui/controls/uc_button.h"
 #include "ui/controls/window_state.h"
@@ -30,9 +31,9 @@ QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 constexpr std::int32_t kActive = 0x80FF, kIdle = 0xC0C0C0;
 
 // A modal window of the click: announcements are ignored while it is up.
-void Modal(const std::function<void()>& show) {
+void Modal(const std::function<void()>& show, std::source_location at = std::source_location::current()) {
   ModalBusy = -1;
-  if (show) show();
+  hook::Need(show, at)();
   ModalBusy = 0;
 }
 
@@ -55,13 +56,13 @@ void FrmEditDevice::ImageBtnClick(int index) {
   };
   switch (index) {
     case 0:
-      Modal([s] { if (Calls.LoadProgramFile) Calls.LoadProgramFile(s); });
+      Modal([s] { hook::Need(Calls.LoadProgramFile)(s); });
       break;
     case 1:
       if (Refused(s, 1)) break;
       Modal([s] {
         if (FirTable[std::size_t(s)].AdminMode != 0 && Calls.ShowExportProgram) Calls.ShowExportProgram();
-        if (Calls.SaveProgramFile) Calls.SaveProgramFile(s);
+        hook::Need(Calls.SaveProgramFile)(s);
       });
       break;
     case 2:
@@ -81,7 +82,7 @@ void FrmEditDevice::ImageBtnClick(int index) {
       const std::uint8_t now = HeaderTable[std::size_t(s)].HdrGuiLock();
       if (now != before) {
         if (EdLabel* l = label(4)) l->SetForeColour(now == 1 ? kActive : kIdle);
-        if (Layout.ApplyEditorLocks) Layout.ApplyEditorLocks(s);
+        hook::Need(Layout.ApplyEditorLocks)(s);
         tip(4, now == 1 ? "StrUnLockGUI" : "StrLockGUI");
       }
       break;
@@ -118,7 +119,7 @@ void FrmEditDevice::ImageBtnClick(int index) {
       ModalBusy = -1;
       if (Calls.SelectBackupSaveFile && Calls.SelectBackupSaveFile(s) == -1) {
         LinkTaskBusy = -1;
-        if (Calls.ShowBackup) Calls.ShowBackup();
+        hook::Need(Calls.ShowBackup)();
         LinkTaskBusy = 0;
       }
       break;
@@ -148,19 +149,19 @@ void FrmEditDevice::PwdClick() {
   if (fir.AdminMode != 0) {
     fir.AdminMode = 0;
     look(false);
-    if (Layout.ApplyEditorLocks) Layout.ApplyEditorLocks(s);
+    hook::Need(Layout.ApplyEditorLocks)(s);
     return;
   }
   const std::int16_t before = fir.AdminMode;
   PwdDialogMode = 1;
   ModalBusy = -1;
-  if (Calls.ShowPwd) Calls.ShowPwd();
+  hook::Need(Calls.ShowPwd)();
   if (fir.AdminMode != before) {
     if (fir.AdminMode == 1) {
       ProgramPasswordCheck();
       ModalBusy = -1;
       look(true);
-      if (Layout.ApplyEditorLocks) Layout.ApplyEditorLocks(s);
+      hook::Need(Layout.ApplyEditorLocks)(s);
     } else {
       look(false);
     }
@@ -171,14 +172,14 @@ void FrmEditDevice::PwdClick() {
 void FrmEditDevice::GeneratorClick() {
   const std::int16_t s = CurrentDevice, g = FindGeneratorDevice();
   if (g == s) {
-    if (Calls.RaiseNoiseGenerator) Calls.RaiseNoiseGenerator();
+    hook::Need(Calls.RaiseNoiseGenerator)();
     return;
   }
   if (g != 0) GeneratorOpen[std::size_t(g)] = 0;
   GeneratorDevice = s;
   GeneratorOpen[std::size_t(s)] = -1;
   if (g == 0) {
-    if (Calls.ShowNoiseGenerator) Calls.ShowNoiseGenerator();
+    hook::Need(Calls.ShowNoiseGenerator)();
   } else if (Calls.RefreshFrmNoiseGen) {
     Calls.RefreshFrmNoiseGen(GeneratorDevice);
   }
@@ -187,19 +188,19 @@ void FrmEditDevice::GeneratorClick() {
 void FrmEditDevice::RtaClick() {
   const std::int16_t s = CurrentDevice, r = FindRtaDevice();
   if (r == s) {
-    if (Calls.RaiseRta) Calls.RaiseRta();
+    hook::Need(Calls.RaiseRta)();
     return;
   }
   if (r == 0) {
     CloseDynEqWindow();
     RtaDevice = s;
-    if (Calls.ShowRta) Calls.ShowRta();
+    hook::Need(Calls.ShowRta)();
     RtaOpen[std::size_t(RtaDevice)] = -1;
     return;
   }
   RtaOpen[std::size_t(r)] = 0;
   RtaDevice = s;
-  if (Calls.InitFrmRTA) Calls.InitFrmRTA(RtaDevice);
+  hook::Need(Calls.InitFrmRTA)(RtaDevice);
   RtaOpen[std::size_t(RtaDevice)] = -1;
 }
 
@@ -232,12 +233,12 @@ void FrmEditDevice::ImageBtnPresetClick(int index) {
   if (index == 0) {
     ModalBusy = -1;
     ResetCursorBig();
-    if (Calls.LoadChannelPreset) Calls.LoadChannelPreset(s, ch);
+    hook::Need(Calls.LoadChannelPreset)(s, ch);
     ModalBusy = 0;
   } else if (index == 1) {
     ModalBusy = -1;
     ResetCursorBig();
-    if (Calls.SaveChannelPreset) Calls.SaveChannelPreset(s, ch);
+    hook::Need(Calls.SaveChannelPreset)(s, ch);
     ModalBusy = 0;
   }
 }
@@ -256,7 +257,7 @@ void FrmEditDevice::SetIdentifyHeld(bool held) {
   auto& v = devices::TileViews[std::size_t(s)];
   v.PresenceFillStyle = held ? 5 : 1;
   v.PresenceShown = held;
-  if (devices::Hooks.TileChanged) devices::Hooks.TileChanged(s);
+  hook::Need(devices::Hooks.TileChanged)(s);
 }
 
 void FrmEditDevice::ImageButtonIdentifyMouseDown() {

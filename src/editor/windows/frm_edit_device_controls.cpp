@@ -14,6 +14,7 @@
 #include "tables/startup.h"
 #include "tables/value_tables.h"
 #include "blocks/state.h"
+#include "ui/common/hook.h"
 #include "ui/controls/state.h"
 #include "ui/controls/uc_bar_meter_h_ctrl.h"
 #include "ui/controls/uc_block_input.h"
@@ -611,7 +612,7 @@ void FrmEditDevice::InitEditorControls() {
   if (QWidget* plot = PlotWindow.Window ? PlotWindow.Window() : nullptr) {
     plot->show();
     PlotFloating = 2;
-    if (PlotWindow.PlotInitialize) PlotWindow.PlotInitialize(CurrentDevice);
+    hook::Need(PlotWindow.PlotInitialize)(CurrentDevice);
     plot->hide();
   } else {
     PlotFloating = 2;

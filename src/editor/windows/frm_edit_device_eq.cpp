@@ -28,6 +28,7 @@
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
 #include "tables/name_tables.h"
+#include "ui/common/hook.h"
 #include "ui/common/locale.h"
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/state.h"
@@ -123,10 +124,10 @@ namespace {
 void FillGeneric(const std::vector<int>& items, const QStringList& captions, int checked) {
   for (int i = 0; i <= 32; ++i) {
     const bool on = std::find(items.begin(), items.end(), i) != items.end();
-    if (SharedMenus.SetVisible) SharedMenus.SetVisible(SharedMenu::Generic, i, on);
+    hook::Need(SharedMenus.SetVisible)(SharedMenu::Generic, i, on);
     if (!on) continue;
-    if (SharedMenus.SetCaption) SharedMenus.SetCaption(SharedMenu::Generic, i, blocks::Entry(captions, i));
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Generic, i, i == checked);
+    hook::Need(SharedMenus.SetCaption)(SharedMenu::Generic, i, blocks::Entry(captions, i));
+    hook::Need(SharedMenus.SetChecked)(SharedMenu::Generic, i, i == checked);
   }
 }
 }  // namespace
@@ -174,7 +175,7 @@ void FrmEditDevice::WireEqHandlers() {
     if (!blocks::IsInput(ch)) return;
     ModalBusy = -1;
     FirWindowChannel = std::int16_t(ch);
-    if (Calls.ShowFirInput) Calls.ShowFirInput();
+    hook::Need(Calls.ShowFirInput)();
     blocks::ShowFirInfo(s, std::int16_t(ch));
     blocks::View().ApplyLatencyLink(s);
     ModalBusy = 0;
@@ -298,9 +299,9 @@ void FrmEditDevice::LabelPeqTypeClick(int side, int band) {
   const std::array<bool, 17> items = PeqTypeItems(s, side, band);
   const int type = PeqType(s, side, band);
   for (int i = 0; i < 17; ++i) {
-    if (SharedMenus.SetVisible) SharedMenus.SetVisible(SharedMenu::Peq, i, items[std::size_t(i)]);
-    if (SharedMenus.SetCaption) SharedMenus.SetCaption(SharedMenu::Peq, i, blocks::Entry(FilterTypeNames, i));
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Peq, i, i == type);
+    hook::Need(SharedMenus.SetVisible)(SharedMenu::Peq, i, items[std::size_t(i)]);
+    hook::Need(SharedMenus.SetCaption)(SharedMenu::Peq, i, blocks::Entry(FilterTypeNames, i));
+    hook::Need(SharedMenus.SetChecked)(SharedMenu::Peq, i, i == type);
   }
   PopupMenuKind = std::int16_t(side);
   PeqPopupBand = std::int16_t(band);
@@ -319,7 +320,7 @@ void FrmEditDevice::UCBtnFirEditClick() {
   FirIirXoverMode = 0;
   blocks::View().ResetCursorBig();
   FirIirXoverMode = std::int16_t(FirIirModeOf(s, ch));
-  if (Calls.ShowFirOutput) Calls.ShowFirOutput();
+  hook::Need(Calls.ShowFirOutput)();
   blocks::ShowFirInfo(s, std::int16_t(ch));
   blocks::View().ApplyLatencyLink(s);
   ModalBusy = 0;

@@ -20,6 +20,7 @@
 #include "link/image/state.h"
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/common/numeric_entry.h"
 #include "ui/controls/frm_saved_info.h"
 #include "ui/controls/popup_menus.h"
@@ -196,10 +197,10 @@ void FrmEditDevice::UCBtnHLimClick() {
   if (ch < 4 || ch > 11) return;
   const int code = ProgramTable[std::size_t(s)].OutHardLimTime(ch - 4);
   for (int i = 0; i <= 32; ++i) {
-    if (SharedMenus.SetVisible) SharedMenus.SetVisible(SharedMenu::Generic, i, i <= 2);
+    hook::Need(SharedMenus.SetVisible)(SharedMenu::Generic, i, i <= 2);
     if (i > 2) continue;
-    if (SharedMenus.SetCaption) SharedMenus.SetCaption(SharedMenu::Generic, i, blocks::Entry(HardLimitAttackTexts, 2 - i));
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Generic, i, 2 - code == i);
+    hook::Need(SharedMenus.SetCaption)(SharedMenu::Generic, i, blocks::Entry(HardLimitAttackTexts, 2 - i));
+    hook::Need(SharedMenus.SetChecked)(SharedMenu::Generic, i, 2 - code == i);
   }
   PopupMenuKind = 15;
   QWidget* b = Control(S("UCBtnHLim"));
@@ -225,14 +226,14 @@ void FrmEditDevice::UCBtnAppDynEqEditClick() {
   if (d == 0) {
     CloseRtaWindow();
     DynEqDevice = s;
-    if (Calls.ShowDynEq) Calls.ShowDynEq();
+    hook::Need(Calls.ShowDynEq)();
   } else {
     if (d != s) DynEqOpen[std::size_t(d)] = 0;
     DynEqDevice = s;
-    if (Calls.InitFormDynEQ) Calls.InitFormDynEQ(s);
+    hook::Need(Calls.InitFormDynEQ)(s);
   }
   DynEqOpen[std::size_t(s)] = -1;
-  if (Calls.RaiseDynEq) Calls.RaiseDynEq();
+  hook::Need(Calls.RaiseDynEq)();
 }
 
 void FrmEditDevice::ImageLoadAppFirClick() {
@@ -240,7 +241,7 @@ void FrmEditDevice::ImageLoadAppFirClick() {
   const int ch = ShownChannel();
   if (ch < 0 || ch > 3) return;
   ModalBusy = -1;
-  if (Calls.ShowExternalAppFir) Calls.ShowExternalAppFir();
+  hook::Need(Calls.ShowExternalAppFir)();
   RefreshChannelResponse(s, std::int16_t(ch));
   ModalBusy = 0;
   ApplyLatencyLink(s);

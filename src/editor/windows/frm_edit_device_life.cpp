@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "blocks/peq_strip.h"
 #include "blocks/view.h"
 #include "devices/hooks.h"
 #include "devices/state.h"
@@ -24,6 +25,7 @@
 #include "tables/name_tables.h"
 #include "tables/value_tables.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/controls/state.h"
 #include "ui/controls/uc_block_input.h"
 #include "ui/controls/uc_block_output.h"
@@ -45,7 +47,7 @@ constexpr std::int32_t kSelected = 0x1CA0FA, kOffFill = 0x646464, kOffBorder = 0
 constexpr std::int32_t kActive = 0x80FF, kIdle = 0xC0C0C0;
 
 void CloseToolWindows(std::int16_t slot) {
-  if (devices::Hooks.CloseToolWindowsOf) devices::Hooks.CloseToolWindowsOf(slot);
+  hook::Need(devices::Hooks.CloseToolWindowsOf)(slot);
 }
 
 // The tile of the slot shows the closed editor icon (created first when missing).
@@ -55,7 +57,7 @@ void ShowClosedEditIcon(std::int16_t slot) {
   auto& v = devices::TileViews[std::size_t(slot)];
   v.EditIcon = false;
   v.NameColour = 0xE0E0E0;
-  if (devices::Hooks.TileChanged) devices::Hooks.TileChanged(slot);
+  hook::Need(devices::Hooks.TileChanged)(slot);
 }
 
 }  // namespace
@@ -120,7 +122,7 @@ void FrmEditDevice::ShowLatencyRow(std::int16_t slot) {
   ShowLatencySelection(LatencyShown[std::size_t(slot)]);
   if (auto* row = ControlAs<UCLatencyLink>(S("UCLatencyShow")))
     row->Inizialize(LatencyShown[std::size_t(slot)] == 0 ? InputCountOf(slot) : OutputCountOf(slot));
-  if (Layout.AlignOutputLatency) Layout.AlignOutputLatency(slot);
+  hook::Need(Layout.AlignOutputLatency)(slot);
 }
 
 void FrmEditDevice::RefreshIconStates(std::int16_t slot) {
@@ -157,7 +159,7 @@ void FrmEditDevice::InitGUI(std::int16_t slot) {
   for (int i = 0; i < 4; ++i) EqInputModeTexts[i] = GetLangText(keys[std::size_t(i)]);
   // 4-8.
   ShowLatencyRow(slot);
-  if (Layout.ArrangeEditorLayout) Layout.ArrangeEditorLayout(slot);
+  hook::Need(Layout.ArrangeEditorLayout)(slot);
   refreshLanguageFrm(slot);
   if (auto* l = ControlAs<QLabel>(S("LabelOutLatency"), 0)) l->setText(GetLangText(S("StrLATENCY")));
   if (auto* l = ControlAs<QLabel>(S("LabelOutLatency"), 1)) l->setText(GetLangText(S("StrLINK")));
@@ -167,7 +169,7 @@ void FrmEditDevice::InitGUI(std::int16_t slot) {
   // 9. Every control from the records, nothing sent.
   SuppressSend = -1;
   d.EditorOpen = -1;
-  if (Calls.RefreshEditDevice) Calls.RefreshEditDevice(slot);
+  hook::Need(Calls.RefreshEditDevice)(slot);
   SuppressSend = 0;
   // 10.
   SetPageTab(slot, SelectedPage[std::size_t(slot)]);
@@ -177,7 +179,7 @@ void FrmEditDevice::InitGUI(std::int16_t slot) {
   if (QWidget* w = Control(S("ImageBtn"), 8)) w->setVisible(rta);
   if (QWidget* w = Control(S("LblBtn"), 8)) w->setVisible(rta);
   // 15-16.
-  if (Layout.ApplyEditorLocks) Layout.ApplyEditorLocks(slot);
+  hook::Need(Layout.ApplyEditorLocks)(slot);
   setWindowTitle(RebuildEditorCaption(slot));
 }
 
@@ -217,20 +219,20 @@ void FrmEditDevice::SetPageTab(std::int16_t slot, std::int16_t page) {
     SelectedChannel[std::size_t(slot)] = page;
     SelectedPage[std::size_t(slot)] = page;
     SuppressSend = -1;
-    if (Layout.RefreshChannelControls) Layout.RefreshChannelControls(slot);
+    hook::Need(Layout.RefreshChannelControls)(slot);
     SuppressSend = 0;
     RefreshChannelResponse(slot, SelectedChannel[std::size_t(slot)]);
     SetPageChannel(slot, SelectedChannel[std::size_t(slot)]);
     if (QWidget* f = Control(S("FramePage"), 0)) f->raise();
   } else if (page == 12) {
     SelectedPage[std::size_t(slot)] = 12;
-    if (Layout.ApplyRoutingPageLocks) Layout.ApplyRoutingPageLocks(slot);
+    hook::Need(Layout.ApplyRoutingPageLocks)(slot);
     ShowPluginMarks(slot);
-    if (Layout.ApplyRoutingPageLocks) Layout.ApplyRoutingPageLocks(slot);
+    hook::Need(Layout.ApplyRoutingPageLocks)(slot);
     if (QWidget* f = Control(S("FramePage"), 2)) f->raise();
   } else if (page == 13) {
     SelectedPage[std::size_t(slot)] = 13;
-    if (Layout.ApplyLevelsPageLocks) Layout.ApplyLevelsPageLocks(slot);
+    hook::Need(Layout.ApplyLevelsPageLocks)(slot);
     if (QWidget* f = Control(S("FramePage"), 1)) f->raise();
   } else {
     return;
@@ -287,20 +289,20 @@ void FrmEditDevice::UCBlockInpLabelClick(int index, int item) {
       CloseRtaWindow();
       DynEqDevice = s;
       DynEqInput = std::int16_t(index);
-      if (Calls.ShowDynEq) Calls.ShowDynEq();
+      hook::Need(Calls.ShowDynEq)();
       DynEqOpen[std::size_t(DynEqDevice)] = -1;
     } else if (d == s) {
       DynEqDevice = s;
       DynEqInput = std::int16_t(index);
-      if (Calls.InitFormDynEQ) Calls.InitFormDynEQ(s);
+      hook::Need(Calls.InitFormDynEQ)(s);
     } else {
       DynEqOpen[std::size_t(d)] = 0;
       DynEqDevice = s;
       DynEqInput = std::int16_t(index);
-      if (Calls.InitFormDynEQ) Calls.InitFormDynEQ(s);
+      hook::Need(Calls.InitFormDynEQ)(s);
       DynEqOpen[std::size_t(s)] = -1;
     }
-    if (Calls.RaiseDynEq) Calls.RaiseDynEq();
+    hook::Need(Calls.RaiseDynEq)();
     return;
   }
   SetPageTab(s, std::int16_t(index));
@@ -322,7 +324,7 @@ void FrmEditDevice::LabelLatencySelClick(int index) {
   ShowLatencySelection(std::int16_t(index));
   auto* row = ControlAs<UCLatencyLink>(S("UCLatencyShow"));
   if (row) row->Inizialize(index == 0 ? InputCountOf(s) : OutputCountOf(s));
-  if (Layout.AlignOutputLatency) Layout.AlignOutputLatency(s);
+  hook::Need(Layout.AlignOutputLatency)(s);
   Entry* e = Find(S("UCLatencyShow"), 0);
   const Entry* strip = Find(S("FrameParam"), 28);
   if (e && strip && row) {
@@ -341,7 +343,7 @@ void FrmEditDevice::UCLatencyShowLatencyClick(int index) {
   ProgramRecord& p = ProgramTable[std::size_t(s)];
   std::uint8_t& bits = inputs ? p.InpLatencyLinkMask() : p.OutLatencyLinkMask();
   bits = std::uint8_t(bits ^ (1u << index));
-  if (Layout.AlignOutputLatency) Layout.AlignOutputLatency(s);
+  hook::Need(Layout.AlignOutputLatency)(s);
   PayloadBuffer[0] = p.InpLatencyLinkMask();
   PayloadBuffer[1] = p.OutLatencyLinkMask();
   constexpr std::uint32_t kAddress = 192 + PrgLatencyLinkOffset;
@@ -366,20 +368,20 @@ void FrmEditDevice::PlotClickTrakes(std::int16_t index) {
 
 void FrmEditDevice::PlotClickView() {
   ModalBusy = -1;
-  if (Calls.ShowViewAll) Calls.ShowViewAll();
+  hook::Need(Calls.ShowViewAll)();
   ModalBusy = 0;
   RefreshChannelResponse(CurrentDevice, SelectedChannel[std::size_t(CurrentDevice)]);
 }
 
 void FrmEditDevice::ImageSaveEQClick(int index) {
   ModalBusy = -1;
-  if (Calls.SaveEqFile) Calls.SaveEqFile(CurrentDevice, SelectedChannel[std::size_t(CurrentDevice)], std::int16_t(index % 2));
+  hook::Need(Calls.SaveEqFile)(CurrentDevice, SelectedChannel[std::size_t(CurrentDevice)], std::int16_t(index % 2));
   ModalBusy = 0;
 }
 
 void FrmEditDevice::ImageLoadEQClick(int index) {
   ModalBusy = -1;
-  if (Calls.LoadEqFile) Calls.LoadEqFile(CurrentDevice, SelectedChannel[std::size_t(CurrentDevice)], std::int16_t(index % 2));
+  hook::Need(Calls.LoadEqFile)(CurrentDevice, SelectedChannel[std::size_t(CurrentDevice)], std::int16_t(index % 2));
   ModalBusy = 0;
 }
 
@@ -387,7 +389,7 @@ void FrmEditDevice::ImageDspAppClick() {
   ResetCursorBig();
   if (!DspAppAllowed(CurrentDevice)) return;
   ModalBusy = -1;
-  if (Calls.ShowDspApp) Calls.ShowDspApp();
+  hook::Need(Calls.ShowDspApp)();
   ModalBusy = 0;
   ApplyLatencyLink(CurrentDevice);
 }
@@ -495,7 +497,7 @@ void InstallEditorWindowHooks() {
   };
   devices::Hooks.ShowProgramPassword = [] {
     ModalBusy = -1;
-    if (Calls.ShowPwdProgram) Calls.ShowPwdProgram();
+    hook::Need(Calls.ShowPwdProgram)();
     ModalBusy = 0;
   };
   EditorWindow.SetPageTab = [](std::int16_t slot, std::int16_t page) {
@@ -517,6 +519,8 @@ void InstallEditorWindowHooks() {
     FrmEditDevice* w = FrmEditDevice::Current();
     return w ? w->Control(S("FrameParPlot")) : nullptr;
   };
+  Hooks.SetInpPeqHighlight = blocks::SetInpPeqHighlight;
+  Hooks.SetOutPeqHighlight = blocks::SetOutPeqHighlight;
   image::Hooks.ShowFirName = [](std::int16_t slot, std::int16_t ch, const QString& name) {
     FrmEditDevice* w = FrmEditDevice::Current();
     if (!w || slot != CurrentDevice || ch != SelectedChannel[std::size_t(slot)]) return;
@@ -544,6 +548,8 @@ void ResetEditorWindowHooks() {
   Hooks.PlotClickTrakes = nullptr;
   Hooks.PlotClickView = nullptr;
   Hooks.FrameParPlot = nullptr;
+  Hooks.SetInpPeqHighlight = nullptr;
+  Hooks.SetOutPeqHighlight = nullptr;
   Hooks.ReceivePEQFromPlot = nullptr;
   Hooks.ReceivePEQFromPlotQ = nullptr;
   image::Hooks.ShowFirName = nullptr;

@@ -15,6 +15,7 @@
 #include "tables/startup.h"
 #include "tables/value_tables.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/common/numbers.h"
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/state.h"
@@ -212,10 +213,10 @@ void FrmImportFdt::ClickLoad() {
 
 void FrmImportFdt::ClickSmoothing() {
   for (int k = 0; k < 6; ++k)
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Smoothing, k, k == SmoothingIndex());
+    hook::Need(SharedMenus.SetChecked)(SharedMenu::Smoothing, k, k == SmoothingIndex());
   SmoothingMenuReceiver = [this](int item) { SmoothingMenuItemSelected(item); };
   const QRect r = SmoothingRect();
-  if (SharedMenus.Popup) SharedMenus.Popup(SharedMenu::Smoothing, mapToGlobal(r.bottomLeft()));
+  hook::Need(SharedMenus.Popup)(SharedMenu::Smoothing, mapToGlobal(r.bottomLeft()));
 }
 
 void FrmImportFdt::SmoothingMenuItemSelected(int index) {
@@ -233,7 +234,7 @@ void FrmImportFdt::ClickConfirm() {
   const std::int16_t slot = CurrentDevice;
   if (slot < 0 || slot > 32) return;
   StoreExtIr(slot, SelectedChannel[std::size_t(slot)]);
-  if (PlotWindow.PrintExtIR) PlotWindow.PrintExtIR(slot, SelectedChannel[std::size_t(slot)]);
+  hook::Need(PlotWindow.PrintExtIR)(slot, SelectedChannel[std::size_t(slot)]);
   accept();
 }
 

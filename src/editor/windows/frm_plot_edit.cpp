@@ -29,6 +29,7 @@
 #include "tables/name_tables.h"
 #include "tables/value_tables.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/common/numbers.h"
 #include "ui/controls/frm_images.h"
 #include "ui/controls/state.h"
@@ -130,7 +131,7 @@ std::function<void()> FrmPlotEdit::ShowImportWindow;
 FrmPlotEdit::FrmPlotEdit(QWidget* parent)
     : PlotWidget(EditorPlotVariant(), nullptr, parent), raise_([](const Step& s) {
         if (s.q < 0) {
-          if (Hooks.ReceivePEQFromPlot) Hooks.ReceivePEQFromPlot(s.index, s.fr, s.gn);
+          hook::Need(Hooks.ReceivePEQFromPlot)(s.index, s.fr, s.gn);
         } else if (Hooks.ReceivePEQFromPlotQ) {
           Hooks.ReceivePEQFromPlotQ(s.index, s.q);
         }
@@ -280,7 +281,7 @@ void FrmPlotEdit::Expander() {
     update();
     return;
   }
-  QWidget* main = Hooks.MainClientArea ? Hooks.MainClientArea() : nullptr;
+  QWidget* main = hook::Need(Hooks.MainClientArea)();
   // The same place relative to the main window's client area as inside the frame.
   const QPoint at = pos();
   FloatPlotWindow(this, main, main ? std::optional<QPoint>(main->mapToGlobal(at)) : std::nullopt);
@@ -459,7 +460,7 @@ void FrmPlotEdit::ClickView() {
   viewLit_ = true;
   setCursor(Qt::WaitCursor);
   repaint();
-  if (Hooks.PlotClickView) Hooks.PlotClickView();
+  hook::Need(Hooks.PlotClickView)();
   unsetCursor();
   viewLit_ = false;
   viewCaption_ = GetLangText(QStringLiteral("StrVIEW"));
@@ -468,7 +469,7 @@ void FrmPlotEdit::ClickView() {
 
 void FrmPlotEdit::ClickTrace(int index) {
   ResetCursorBig();
-  if (Hooks.PlotClickTrakes) Hooks.PlotClickTrakes(static_cast<std::int16_t>(index));
+  hook::Need(Hooks.PlotClickTrakes)(static_cast<std::int16_t>(index));
 }
 
 void FrmPlotEdit::ClickCursor() {
@@ -653,11 +654,11 @@ void FrmPlotEdit::SizeHandle(int i, bool big) {
   h->SetSide(big ? kBigSide : kNormalSide);
   h->SetLook(h->Caption(), Qt::transparent, Qt::white, big ? 10 : 4, false);
   const std::int16_t ch = SelectedOf(slot_);
-  if (i < kFirstOutputHandle) {
-    if (Hooks.SetInpPeqHighlight) Hooks.SetInpPeqHighlight(slot_, ch, static_cast<std::int16_t>(i), big);
-  } else if (Hooks.SetOutPeqHighlight) {
-    Hooks.SetOutPeqHighlight(slot_, ch, static_cast<std::int16_t>(i), big);
-  }
+  const std::int16_t flag = big ? -1 : 0;
+  if (i < kFirstOutputHandle)
+    hook::Need(Hooks.SetInpPeqHighlight)(slot_, ch, static_cast<std::int16_t>(i), flag);
+  else
+    hook::Need(Hooks.SetOutPeqHighlight)(slot_, ch, static_cast<std::int16_t>(i), flag);
   // Around the band's own values, not where a drag left the label.
   BandFields b;
   double gain = gain_[std::size_t(i)], freq = freq_[std::size_t(i)];

@@ -19,6 +19,7 @@
 #include "lab/shell/texts.h"
 #include "lab/shell/upload.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::files {
@@ -161,7 +162,7 @@ void ResetListenCurves() {
         &ListenAeqPhaseUnwrap, &ListenIrCutEqPhaseUnwrap, &ListenIrCutSmoothEqPhaseUnwrap, &ListenAeqGroupDly,
         &ListenIrCutEqGroupDly, &ListenIrCutSmoothEqGroupDly})
     a->assign(1, 0.0);
-  if (StoredPlots.ClearVerifyTraces) StoredPlots.ClearVerifyTraces();
+  hook::Need(StoredPlots.ClearVerifyTraces)();
   RegisterListenCurves();
   // The verify plots: three IR traces, six on every other view.
   static const int kVerify[5][2] = {{3, 0}, {6, 1}, {6, 2}, {6, 4}, {6, 3}};
@@ -170,10 +171,10 @@ void ResetListenCurves() {
   for (int p = 0; p < 3; ++p)
     for (const auto& c : kVerify)
       for (int ix = 0; ix < c[0]; ++ix)
-        if (StoredPlots.AddCurve) StoredPlots.AddCurve(1, p, ix, c[1]);
+        hook::Need(StoredPlots.AddCurve)(1, p, ix, c[1]);
   for (int p = 0; p < 3; ++p) {
-    if (StoredPlots.SetEnabled) StoredPlots.SetEnabled(1, p, true);
-    if (StoredPlots.ReInitUndo) StoredPlots.ReInitUndo(1, p);
+    hook::Need(StoredPlots.SetEnabled)(1, p, true);
+    hook::Need(StoredPlots.ReInitUndo)(1, p);
   }
 }
 
@@ -475,7 +476,7 @@ void DeleteSession() {
   if (SessionLast < 0) {
     CurrentSession = 0;
     Listen->SetListenSessionCaption(GetLangText("StrAddSession"));
-    if (SessionView.SetSessionMenu) SessionView.SetSessionMenu(QStringList{QStringLiteral("---")});
+    hook::Need(SessionView.SetSessionMenu)(QStringList{QStringLiteral("---")});
   } else {
     CurrentSession = 255;
     SessionMenuItemSelect(0);
@@ -486,7 +487,7 @@ void DeleteSession() {
 void WithStatus(int button, std::int16_t mode) {
   Listen->SetButtonStatus(SessionBtn(button), 1, GetLangText("StrMainBtn_8"));
   DialogMode = mode;
-  CallHook(Hooks.ShowSaveDialog);
+  hook::Need(Hooks.ShowSaveDialog)();
   Listen->SetButtonStatus(SessionBtn(button), 0, GetLangText("StrMainBtn_8"));
 }
 
@@ -514,8 +515,8 @@ void Edit() {
   const QString text = GetLangText("StrEditlc") + QLatin1Char(' ') + ListenAeqName + QStringLiteral(" ZOV.\r\n") +
                        GetLangText("StrMsgBox_3") + QStringLiteral(",\r\n") + GetLangText("Strdoyouwanttocontinue");
   if (gui::MsgBox(text, GetLangText("StrEDIT"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes) return;
-  if (ListenHooks.LoadEdit) ListenHooks.LoadEdit(LabSlot, LabChannel);
-  if (ListenHooks.ShowWizardPage) ListenHooks.ShowWizardPage(2);
+  hook::Need(ListenHooks.LoadEdit)(LabSlot, LabChannel);
+  hook::Need(ListenHooks.ShowWizardPage)(2);
 }
 
 }  // namespace
@@ -665,7 +666,7 @@ void ProjectMenuItemClicked(const QString& name) {
   if (!IsValidName(name)) return;
   const QString base = ProjectFolder() + name + QLatin1Char('/') + name;
   if (LoadAEQFromPrj(LabSlot, LabChannel, base + QStringLiteral(".aeq"))) {
-    if (ListenHooks.LoadEdit) ListenHooks.LoadEdit(LabSlot, LabChannel);
+    hook::Need(ListenHooks.LoadEdit)(LabSlot, LabChannel);
     if (Listen) Listen->SetWindowCaption(ProjectCaption(LabTitleCaption(), name));
   }
   if (LoadTraceColors(base + QStringLiteral(".clr"))) lab::plots::ApplyTraceColors();

@@ -11,6 +11,7 @@
 #include "platform/audio/aeq_dsp.h"
 #include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::files {
@@ -58,10 +59,10 @@ void RegisterListenCurves() {
   for (int p = 0; p < 3; ++p)
     for (const auto& c : kCurves)
       for (int ix = 0; ix < c[0]; ++ix)
-        if (StoredPlots.AddCurve) StoredPlots.AddCurve(0, p, ix, c[1]);
+        hook::Need(StoredPlots.AddCurve)(0, p, ix, c[1]);
   for (int p = 0; p < 3; ++p) {
     if (StoredPlots.SetEnabled && !(StoredPlots.Enabled && StoredPlots.Enabled(0, p))) StoredPlots.SetEnabled(0, p, true);
-    if (StoredPlots.ReInitUndo) StoredPlots.ReInitUndo(0, p);
+    hook::Need(StoredPlots.ReInitUndo)(0, p);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "lab/files/codec.h"
 #include "lab/shell/state.h"
+#include "ui/common/hook.h"
 
 namespace lab::files {
 
@@ -40,16 +41,16 @@ void ListSessions() {
   if (names.isEmpty()) {
     SessionNames = QStringList{QString()};
     SessionLast = -1;
-    if (SessionView.SetSessionMenu) SessionView.SetSessionMenu(QStringList{QString()});
-    if (SessionView.SetSessionCaption) SessionView.SetSessionCaption(QStringLiteral("Add a Session"));
+    hook::Need(SessionView.SetSessionMenu)(QStringList{QString()});
+    hook::Need(SessionView.SetSessionCaption)(QStringLiteral("Add a Session"));
     return;
   }
   SessionNames = names;
   SessionLast = std::int16_t(names.size() - 1);
   if (CurrentSession > SessionLast) CurrentSession = SessionLast;
   if (CurrentSession < 0) CurrentSession = 0;
-  if (SessionView.SetSessionMenu) SessionView.SetSessionMenu(names);
-  if (SessionView.SetSessionCaption) SessionView.SetSessionCaption(SessionNames[CurrentSession]);
+  hook::Need(SessionView.SetSessionMenu)(names);
+  hook::Need(SessionView.SetSessionCaption)(SessionNames[CurrentSession]);
 }
 
 std::int16_t ListExistingFiles(const QString& folder, const QString& pattern, QStringList& names) {

@@ -18,6 +18,7 @@
 #include "lab/shell/upload.h"
 #include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::files {
@@ -274,7 +275,7 @@ bool SaveAllTmp() {
   QStringList failed;
   for (const Step& s : steps)
     if (!s.write()) failed << TmpPath(QString::fromLatin1(s.file));
-  CallHook(Hooks.SavePlotTraceLayouts);
+  hook::Need(Hooks.SavePlotTraceLayouts)();
   if (!SaveExtraTmp()) failed << TmpPath(QStringLiteral("extra.tmp"));
   if (!SaveAsioTmp()) failed << TmpPath(QStringLiteral("Asio.tmp"));
   if (failed.isEmpty()) return true;

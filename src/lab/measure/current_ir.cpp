@@ -16,6 +16,7 @@
 #include "platform/audio/aeq_engine.h"
 #include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::measure {
@@ -237,8 +238,8 @@ bool LoadLastIr() {
     return false;
   }
   CurrentIrName = ir.Name;
-  if (IrView.ShowIrName) IrView.ShowIrName(CurrentIrName);
-  if (IrView.ShowPageButtons) IrView.ShowPageButtons();
+  hook::Need(IrView.ShowIrName)(CurrentIrName);
+  hook::Need(IrView.ShowPageButtons)();
   HandOver({std::move(ir.Freq), std::move(ir.Magn), std::move(ir.Phase)});
   return true;
 }
@@ -323,7 +324,7 @@ bool ExportIr() {
   }
   // Ir.tmp keeps the name it was stored under; the next start shows that one.
   CurrentIrName = *name;
-  if (IrView.ShowIrName) IrView.ShowIrName(CurrentIrName);
+  hook::Need(IrView.ShowIrName)(CurrentIrName);
   return true;
 }
 
@@ -349,8 +350,8 @@ QString SaveMyIrVerify(const QString& NameFile, const std::vector<double>& IRBuf
 void IrFileClick(std::int16_t index) {
   if (index == 0) {
     if (!ImportIr()) return;
-    if (IrView.ShowPageButtons) IrView.ShowPageButtons();
-    if (IrView.ShowIrName) IrView.ShowIrName(CurrentIrName);
+    hook::Need(IrView.ShowPageButtons)();
+    hook::Need(IrView.ShowIrName)(CurrentIrName);
   } else if (index == 1) {
     ExportIr();
   }

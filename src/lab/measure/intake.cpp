@@ -15,6 +15,7 @@
 #include "lab/shell/hooks.h"
 #include "lab/shell/upload.h"
 #include "platform/audio/aeq_results.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::measure {
@@ -86,7 +87,7 @@ void TakeSpectra(const Spectra& to, const Vec& magn, const Vec& phase, const Vec
 }
 
 void ReInitUndoAll(int family) {
-  for (int p = 0; p < 3; ++p) CallHook(ResultPlots.ReInitUndo, family, p);
+  for (int p = 0; p < 3; ++p) hook::Need(ResultPlots.ReInitUndo)(family, p);
 }
 
 void SetTimeAndMagnRanges() {
@@ -182,7 +183,7 @@ void TakeLatency(const audio::AeqResults& r) {
     const auto shown = params::ReadNumber(box);
     if (!shown || *shown != AeqLatencyMs) {
       box = params::RoundedText(AeqLatencyMs, 2);
-      CallHook(params::CorrPlots.Changed);
+      hook::Need(params::CorrPlots.Changed)();
     }
   }
 }
@@ -194,7 +195,7 @@ void TakeAutoRange(int side, const audio::AeqParamCorrection& result) {
   c.AutoMaxFreq = result.AutoMaxFreq;
   params::CorrPanel.TextFreqMinMax[std::size_t(2 * side)] = params::RoundedText(c.AutoMinFreq, 0);
   params::CorrPanel.TextFreqMinMax[std::size_t(2 * side + 1)] = params::RoundedText(c.AutoMaxFreq, 0);
-  CallHook(params::CorrPlots.Changed);
+  hook::Need(params::CorrPlots.Changed)();
   params::SetFocusCorrOnPlots(std::int16_t(side));
 }
 
@@ -300,18 +301,18 @@ void DataAvailable(const audio::AeqResults& r) {
 }
 
 void StartProcessing() {
-  if (!(Busy.TimerRunning && Busy.TimerRunning())) CallHook(Busy.SetTimerRunning, true);
+  if (!(Busy.TimerRunning && Busy.TimerRunning())) hook::Need(Busy.SetTimerRunning)(true);
 }
 
 void TimerProcessingTick() {
   BusyFrame = std::int16_t(BusyFrame % 8 + 1);
-  CallHook(Busy.ShowPicture, int(BusyFrame));
+  hook::Need(Busy.ShowPicture)(int(BusyFrame));
 }
 
 void EndProcessing() {
-  if (Busy.TimerRunning && Busy.TimerRunning()) CallHook(Busy.SetTimerRunning, false);
+  if (Busy.TimerRunning && Busy.TimerRunning()) hook::Need(Busy.SetTimerRunning)(false);
   BusyFrame = 0;
-  CallHook(Busy.ShowPicture, 0);
+  hook::Need(Busy.ShowPicture)(0);
 }
 
 }  // namespace lab::measure

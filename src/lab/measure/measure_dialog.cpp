@@ -11,6 +11,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 
 namespace lab::measure {
 
@@ -157,7 +158,7 @@ void MeasureDialog::Done() {
     const QString name = MeasureStore.SaveMyIr ? MeasureStore.SaveMyIr(kMeasuredName, ir) : QString();
     if (name != kMeasuredName) return StoreFailure();
     step_ = 5;
-    if (MeasureStore.ShowCurrentIrName) MeasureStore.ShowCurrentIrName(kMeasuredName, kMeasuredName + QStringLiteral(" *"));
+    hook::Need(MeasureStore.ShowCurrentIrName)(kMeasuredName, kMeasuredName + QStringLiteral(" *"));
     step_ = 6;
   } else if (mode_ == 1) {
     const QString name = MeasureStore.SaveMyIrVerify ? MeasureStore.SaveMyIrVerify(kVerifyName, ir) : QString();

@@ -8,6 +8,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 
 std::int16_t MeasureCompleted = 0;
 
@@ -20,7 +21,7 @@ namespace {
 enum Kind { kDriver, kInput, kOutput };
 
 void Status(std::int16_t button, std::int16_t status) {
-  if (MeasurePage.ButtonStatus) MeasurePage.ButtonStatus(button, status, AsioButtonCaptions.value(button));
+  hook::Need(MeasurePage.ButtonStatus)(button, status, AsioButtonCaptions.value(button));
 }
 
 // Both boxes of a pair show the same text: the choice is one for both pages.
@@ -48,7 +49,7 @@ bool ChoiceComplete(std::int16_t titleIndex) {
 bool Measure(std::int16_t mode) {
   DialogMode = mode;
   MeasureCompleted = 0;
-  if (MeasurePage.ShowFrmMeasure) MeasurePage.ShowFrmMeasure();
+  hook::Need(MeasurePage.ShowFrmMeasure)();
   return MeasureCompleted == -1;
 }
 
@@ -62,8 +63,7 @@ void AsioComboClick(std::int16_t box) {
   const std::int16_t chosen = kind == kDriver ? AsioDriverChoice : kind == kInput ? AsioInputChoice : AsioOutputChoice;
   if (count <= 0) return;
   PopupMenuOwner = box;
-  if (MeasurePage.PopUpAsioMenu)
-    MeasurePage.PopUpAsioMenu(box, names.mid(0, count), chosen >= 0 && chosen < count ? chosen : std::int16_t(-1));
+  hook::Need(MeasurePage.PopUpAsioMenu)(box, names.mid(0, count), chosen >= 0 && chosen < count ? chosen : std::int16_t(-1));
 }
 
 void AsioMenuItemClick(std::int16_t item) {
@@ -107,7 +107,7 @@ void AsioButtonClick(std::int16_t button) {
     case 0:
       if (ChoiceComplete(2) && Measure(0)) {
         ReloadIrTmp();
-        if (IrView.ShowPageButtons) IrView.ShowPageButtons();
+        hook::Need(IrView.ShowPageButtons)();
       }
       break;
     case 1:
@@ -116,16 +116,16 @@ void AsioButtonClick(std::int16_t button) {
     case 2:
       if (ChoiceComplete(2) && Measure(1) && MeasurePage.ComputeVerify && MeasurePage.ComputeVerify()) {
         VerifyAvailable = true;
-        if (MeasurePage.ButtonEnabled) MeasurePage.ButtonEnabled(3, true);
+        hook::Need(MeasurePage.ButtonEnabled)(3, true);
         ShowVerifyPlots = 1;
         Status(3, ShowVerifyPlots);
-        if (MeasurePage.PlotResize) MeasurePage.PlotResize();
+        hook::Need(MeasurePage.PlotResize)();
       }
       break;
     case 3:
       ShowVerifyPlots = std::int16_t(1 - ShowVerifyPlots);
       Status(3, ShowVerifyPlots);
-      if (MeasurePage.PlotResize) MeasurePage.PlotResize();
+      hook::Need(MeasurePage.PlotResize)();
       return;
   }
   Status(button, 0);

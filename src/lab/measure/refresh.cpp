@@ -16,6 +16,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/numeric/q_table.h"
+#include "ui/common/hook.h"
 
 namespace lab::measure {
 
@@ -35,7 +36,7 @@ QTimer& PlotTimer() {
 void Register(int family, int plot, int trace, int view) {
   const auto& colours = plots::CalcTraceColors(view);
   const plots::Rgb c = std::size_t(trace) < colours.size() ? colours[std::size_t(trace)] : 0;
-  CallHook(ResultPlots.AddCurve, family, plot, trace, view, std::int32_t(c));
+  hook::Need(ResultPlots.AddCurve)(family, plot, trace, view, std::int32_t(c));
 }
 void RegisterViews(int family, int plot, int trace, std::initializer_list<int> views) {
   for (int v : views) Register(family, plot, trace, v);
@@ -143,7 +144,7 @@ void TimerPlotTick() {
   PlotTimer().stop();
   for (int p = 0; p < 3; ++p)
     for (int f : {kCalcPlots, kMisPlots})
-      if (Enabled(f, p)) CallHook(ResultPlots.SetEnabled, f, p, false);
+      if (Enabled(f, p)) hook::Need(ResultPlots.SetEnabled)(f, p, false);
   if (PendingIr) {
     SetUnwrapRangesFromData();
     ResetGroupDlyRanges();
@@ -171,7 +172,7 @@ void TimerPlotTick() {
   params::IrCutWinDragged = false;
   for (int p = 0; p < 3; ++p)
     for (int f : {kCalcPlots, kMisPlots})
-      if (!Enabled(f, p)) CallHook(ResultPlots.SetEnabled, f, p, true);
+      if (!Enabled(f, p)) hook::Need(ResultPlots.SetEnabled)(f, p, true);
   ComputedAeqUploaded = false;
   PlotsReady = true;
 }

@@ -12,6 +12,7 @@
 #include "lab/shell/lab_language.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 
 namespace lab::measure {
 
@@ -74,15 +75,15 @@ void VerifyTimeAxis() {
 void RegisterVerifyTraces() {
   const auto& h = files::StoredPlots;
   for (int p = 0; p < 3; ++p)
-    if (h.Enabled && h.Enabled(kVerifyFamily, p)) CallHook(h.SetEnabled, kVerifyFamily, p, false);
+    if (h.Enabled && h.Enabled(kVerifyFamily, p)) hook::Need(h.SetEnabled)(kVerifyFamily, p, false);
   for (int p = 0; p < 3; ++p) {
-    for (int t = 0; t <= 2; ++t) CallHook(h.AddCurve, kVerifyFamily, p, t, 0);
+    for (int t = 0; t <= 2; ++t) hook::Need(h.AddCurve)(kVerifyFamily, p, t, 0);
     for (int v : {1, 2, 4, 3})
-      for (int t = 0; t <= 5; ++t) CallHook(h.AddCurve, kVerifyFamily, p, t, v);
+      for (int t = 0; t <= 5; ++t) hook::Need(h.AddCurve)(kVerifyFamily, p, t, v);
   }
   for (int p = 0; p < 3; ++p)
-    if (!(h.Enabled && h.Enabled(kVerifyFamily, p))) CallHook(h.SetEnabled, kVerifyFamily, p, true);
-  for (int p = 0; p < 3; ++p) CallHook(h.ReInitUndo, kVerifyFamily, p);
+    if (!(h.Enabled && h.Enabled(kVerifyFamily, p))) hook::Need(h.SetEnabled)(kVerifyFamily, p, true);
+  for (int p = 0; p < 3; ++p) hook::Need(h.ReInitUndo)(kVerifyFamily, p);
 }
 
 }  // namespace

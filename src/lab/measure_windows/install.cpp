@@ -10,6 +10,7 @@
 #include "lab/measure_windows/frm_measure.h"
 #include "lab/measure_windows/frm_test_mic.h"
 #include "lab/shell/hooks.h"
+#include "ui/common/hook.h"
 
 namespace lab::measure::windows {
 
@@ -43,7 +44,7 @@ void InstallMeasureWindows(QWidget* owner) {
   };
   MeasureStore.ShowCurrentIrName = [](const QString& name, const QString& caption) {
     CurrentIrName = name;
-    if (IrView.ShowIrName) IrView.ShowIrName(caption);
+    hook::Need(IrView.ShowIrName)(caption);
   };
 }
 

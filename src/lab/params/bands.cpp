@@ -7,6 +7,7 @@
 #include "lab/params/number.h"
 #include "lab/shell/plot_tables.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::params {
@@ -37,13 +38,13 @@ void EachPlot(const std::function<void(int)>& f, int except = -1) {
     if (p != except) f(p);
 }
 void ShowHandles(int side, int except = -1) {
-  if (CorrPlots.ShowCorrHandles) EachPlot([&](int p) { CorrPlots.ShowCorrHandles(p, side); }, except);
+  EachPlot([&](int p) { hook::Need(CorrPlots.ShowCorrHandles)(p, side); }, except);
 }
 void FocusHandle(int side, std::int16_t k, int except = -1) {
-  if (Bands.SetFocus) EachPlot([&](int p) { Bands.SetFocus(p, side, k); }, except);
+  EachPlot([&](int p) { hook::Need(Bands.SetFocus)(p, side, k); }, except);
 }
 void LoseHandles(int side) {
-  if (Bands.LostFocus) EachPlot([&](int p) { Bands.LostFocus(p, side); });
+  EachPlot([&](int p) { hook::Need(Bands.LostFocus)(p, side); });
 }
 
 QString BwLabel(double v, const QString& previous) {
@@ -89,7 +90,7 @@ void ClearSelection(int side) {
 void LeaveAuto(int side) {
   if (!Corr(side).AutoBands) return;
   Corr(side).AutoBands = false;
-  if (Bands.SetAutoButton) Bands.SetAutoButton(side);
+  hook::Need(Bands.SetAutoButton)(side);
   CorrRows(side) = CorrAutoRows(side);
 }
 
@@ -134,7 +135,7 @@ void FillCorrectionGrids() {
       rows.Rows[0].RowAdded = rows.Rows[0].RowEnabled = rows.Rows[0].RowSelected = kTrue;
       SendRow(side, 0, rows.Rows[0]);
     }
-    if (Bands.SetAutoButton) Bands.SetAutoButton(side);
+    hook::Need(Bands.SetAutoButton)(side);
   }
   // The IIR grid right after the band grids.
   GridSetup g;
@@ -232,7 +233,7 @@ void OnCorrRemoveRow(int side) {
     SendRow(side, 0, l.Rows[0]);
   } else {
     l.Rows[std::size_t(k)] = GridRow{};
-    if (Bands.RemoveRow) Bands.RemoveRow(side, l, k, Grid(side));
+    hook::Need(Bands.RemoveRow)(side, l, k, Grid(side));
   }
   WriteBands(side);
   ToEngine(side);
@@ -244,7 +245,7 @@ void OnCorrRemoveRow(int side) {
 
 void OnCorrAuto(int side) {
   Corr(side).AutoBands = !Corr(side).AutoBands;
-  if (Bands.SetAutoButton) Bands.SetAutoButton(side);
+  hook::Need(Bands.SetAutoButton)(side);
   if (Corr(side).AutoBands)
     FillCorrGrid(side);
   else
@@ -267,8 +268,7 @@ void OnCorrCurveChanged(int side, std::int16_t item, const QString& c1, const QS
     r.RowAdded = r.RowEnabled = kTrue;
     WriteBand(side, std::size_t(item));
   }
-  if (Bands.SetCursor)
-    EachPlot([&](int p) { Bands.SetCursor(p, side, item, ReadNumber(c1).value_or(0), ReadNumber(c3).value_or(0)); });
+  EachPlot([&](int p) { hook::Need(Bands.SetCursor)(p, side, item, ReadNumber(c1).value_or(0), ReadNumber(c3).value_or(0)); });
   ToEngine(side);
   LayoutCorrPanel();
   CorrRows(side).SelectedRow = item;

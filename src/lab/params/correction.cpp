@@ -17,6 +17,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::params {
@@ -33,7 +34,7 @@ constexpr double kMinHz = 20.0, kMaxHz = 20000.0;
 QString Lang(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 
 void Changed() {
-  if (CorrPlots.Changed) CorrPlots.Changed();
+  hook::Need(CorrPlots.Changed)();
 }
 
 void WrongValue(const char* titleKey, gui::Icon icon) {
@@ -51,7 +52,7 @@ void ForEachPlot(const std::function<void(int)>& f, int except = -1) {
     if (i != except) f(i);
 }
 void EnablePlots() {
-  if (CorrPlots.SetPlotEnabled) ForEachPlot(CorrPlots.SetPlotEnabled);
+  ForEachPlot([](int p) { hook::Need(CorrPlots.SetPlotEnabled)(p); });
 }
 
 std::int16_t& ShowFlag(int index) { return ViewState.ShowCorrHandles[std::size_t(index)]; }
@@ -296,7 +297,7 @@ void ApplyCorrHandleShow(std::int16_t index) {
   CorrPanel.ShowStatus[std::size_t(index)] = shown ? 1 : 0;
   EnablePlots();
   ForEachPlot([&](int p) {
-    if (CorrPlots.SetPlotEnabled) CorrPlots.SetPlotEnabled(p);
+    hook::Need(CorrPlots.SetPlotEnabled)(p);
     if (!CorrPlots.ShowTargetCursor) return;
     if (index == 1)
       CorrPlots.ShowTargetCursor(p, shown);
@@ -306,7 +307,7 @@ void ApplyCorrHandleShow(std::int16_t index) {
       CorrPlots.ShowTargetCursor(p, false);
   });
   if (shown) SetFocusCorrOnPlots(index);
-  if (CorrPlots.ShowCorrHandles) ForEachPlot([&](int p) { CorrPlots.ShowCorrHandles(p, index); });
+  ForEachPlot([&](int p) { hook::Need(CorrPlots.ShowCorrHandles)(p, index); });
   Changed();
 }
 
@@ -324,7 +325,7 @@ void AutoRangeOff(audio::AeqParamCorrection& c, int index) {
 }  // namespace
 
 void SetFocusCorrOnPlots(std::int16_t index, int except) {
-  if (CorrPlots.SetFocusCorr) ForEachPlot([&](int p) { CorrPlots.SetFocusCorr(p, index); }, except);
+  ForEachPlot([&](int p) { hook::Need(CorrPlots.SetFocusCorr)(p, index); }, except);
 }
 
 void ToggleAutoRange(std::int16_t index) {

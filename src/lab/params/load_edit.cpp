@@ -15,6 +15,7 @@
 #include "lab/plots/plot_model.h"
 #include "lab/shell/upload.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::params {
@@ -169,11 +170,11 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
 
   ResetUnusedFilters = StoredResetUnusedFilters;
   if (haveIr) {
-    if (LoadEditHooks.SetIrNameInUse) LoadEditHooks.SetIrNameInUse(irName);
-    if (LoadEditHooks.LoadIr) LoadEditHooks.LoadIr(irF, irM, irP);
-    if (FileHooks.SaveIrTmp) FileHooks.SaveIrTmp(irName, irF, irM, irP);
+    hook::Need(LoadEditHooks.SetIrNameInUse)(irName);
+    hook::Need(LoadEditHooks.LoadIr)(irF, irM, irP);
+    hook::Need(FileHooks.SaveIrTmp)(irName, irF, irM, irP);
   }
-  if (LoadEditHooks.AEQModeItemSelected) LoadEditHooks.AEQModeItemSelected(std::int16_t(StoredAeqMode.AeqMode));
+  hook::Need(LoadEditHooks.AEQModeItemSelected)(std::int16_t(StoredAeqMode.AeqMode));
 
   // IR window (its switch last of all).
   audio::AeqParamIrWindow& w = IrWindowParams;

@@ -19,6 +19,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::params {
@@ -77,7 +78,7 @@ void RestoreCorrection(const std::function<bool()>& reader, const CorrectionReco
 
 void Run(int& step) {
   step = 2;
-  lab::CallHook(StartHooks.PageSetupFirstHalf);
+  hook::Need(StartHooks.PageSetupFirstHalf)();
   step = 3;
   ZeroResultArrays();
   AeqFirTaps.assign(1, 0.0);
@@ -261,9 +262,9 @@ void Run(int& step) {
   FillTargetEditor();
   FillPostEditor();
   FillSmoothingEditors();
-  lab::CallHook(StartHooks.FillCorrectionGrids);
+  hook::Need(StartHooks.FillCorrectionGrids)();
   lab::UpdatingControls = true;
-  lab::CallHook(StartHooks.ShowModeAndBoost);
+  hook::Need(StartHooks.ShowModeAndBoost)();
   lab::UpdatingControls = false;
   // IIR alone has no phase correction: the editor's set follows, the engine's copy keeps
   // what was stored.
@@ -271,20 +272,20 @@ void Run(int& step) {
     PhaseCorrParams.Enabled = false;
     MagnCorrParams.Enabled = true;
   }
-  lab::CallHook(StartHooks.ShowCorrectionKind);
+  hook::Need(StartHooks.ShowCorrectionKind)();
   ShowStartIrWindow();
   ShowStartTargetLevel();
   CurrentTargetPeq = 0;
   LayoutTargetPanel();
   CurrentPostPeq = 0;
   LayoutPostPanel();
-  lab::CallHook(StartHooks.ShowFirAndRanges);
+  hook::Need(StartHooks.ShowFirAndRanges)();
   lab::UpdatingControls = true;
-  lab::CallHook(StartHooks.ShowIirOptions);
+  hook::Need(StartHooks.ShowIirOptions)();
   lab::UpdatingControls = false;
 
   step = 21;
-  lab::CallHook(StartHooks.PageSetupSecondHalf);
+  hook::Need(StartHooks.PageSetupSecondHalf)();
 }
 
 }  // namespace

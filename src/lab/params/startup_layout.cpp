@@ -8,6 +8,7 @@
 #include "lab/shell/form.h"
 #include "lab/shell/layout.h"
 #include "lab/shell/state.h"
+#include "ui/common/hook.h"
 
 namespace lab::params {
 
@@ -80,7 +81,7 @@ void PageSetupSecondHalf() {
   for (auto& family : plots)
     for (std::int16_t i = 0; i < 3; ++i)
       if (StartPlot* p = family[std::size_t(i)]) p->SetPlotType(i);
-  if (StartLayout.LoadnPlot) StartLayout.LoadnPlot(ViewState.PlotCountIndex);
+  hook::Need(StartLayout.LoadnPlot)(ViewState.PlotCountIndex);
   ParamScrollShown = true;
   StartPanelRecords(*f, 2);
   LayoutSmoothPanel();

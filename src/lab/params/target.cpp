@@ -12,6 +12,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab::params {
@@ -340,7 +341,7 @@ void OnSegRemoveRow() {
     WithGrid(GridId::TargetSeg, [](EditGrid& g) { g.RemoveRow(true, 0); });
   } else {
     TargetSegments.Rows[std::size_t(i)] = GridRow{};
-    if (FileHooks.RemoveTargetSegRow) FileHooks.RemoveTargetSegRow(TargetSegments, i, Views.Grid(GridId::TargetSeg));
+    hook::Need(FileHooks.RemoveTargetSegRow)(TargetSegments, i, Views.Grid(GridId::TargetSeg));
     TargetSegments.SelectedRow = -1;
   }
   HideSegmentHandles();
@@ -488,8 +489,8 @@ void LayoutTargetPanel() {
 }
 
 void FillTargetEditor() {
-  if (FileHooks.ListTargetFiles) FileHooks.ListTargetFiles();
-  if (Views.PresetMenusChanged) Views.PresetMenusChanged();
+  hook::Need(FileHooks.ListTargetFiles)();
+  hook::Need(Views.PresetMenusChanged)();
   WithGrid(GridId::EqTarget, [](EditGrid& g) { g.InitGrid(PeqGridSetup()); });
   TargetEqBands = MakeRowList(kPeqMaxRow);
   const bool holds = StoredPresetHolds(TargetPresetNames, StoredTargetPresetIndex, StoredTargetPresetName);
@@ -520,7 +521,7 @@ void FillTargetEditor() {
 
 void SaveTargetClicked() {
   DialogMode = 0;
-  if (Views.ShowSaveDialog) Views.ShowSaveDialog();
+  hook::Need(Views.ShowSaveDialog)();
 }
 
 // ---- Post-EQ --------------------------------------------------------------------------
@@ -586,8 +587,8 @@ void LayoutPostPanel() {
 }
 
 void FillPostEditor() {
-  if (FileHooks.ListPostTargetFiles) FileHooks.ListPostTargetFiles();
-  if (Views.PresetMenusChanged) Views.PresetMenusChanged();
+  hook::Need(FileHooks.ListPostTargetFiles)();
+  hook::Need(Views.PresetMenusChanged)();
   WithGrid(GridId::EqPostTarget, [](EditGrid& g) { g.InitGrid(PeqGridSetup()); });
   PostEqBands = MakeRowList(kPeqMaxRow);
   if (StoredPresetHolds(PostTargetPresetNames, StoredPostPresetIndex, StoredPostPresetName)) {
@@ -604,7 +605,7 @@ void FillPostEditor() {
 
 void SavePostClicked() {
   DialogMode = 1;
-  if (Views.ShowSaveDialog) Views.ShowSaveDialog();
+  hook::Need(Views.ShowSaveDialog)();
 }
 
 }  // namespace lab::params

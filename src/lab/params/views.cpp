@@ -2,6 +2,7 @@
 
 #include "lab/params/state.h"
 #include "lab/shell/state.h"
+#include "ui/common/hook.h"
 
 namespace lab::params {
 
@@ -23,7 +24,7 @@ void PanelChanged() {
   PostEqLast = PostEqBands.LastRow;
   SmoothMagnLast = SmoothMagnBands.LastRow;
   SmoothPhaseLast = SmoothPhaseBands.LastRow;
-  if (Views.PanelChanged) Views.PanelChanged();
+  hook::Need(Views.PanelChanged)();
 }
 
 }  // namespace lab::params

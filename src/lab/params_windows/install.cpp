@@ -26,6 +26,7 @@
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/shell_windows/lab_text_box.h"
 #include "platform/audio/aeq_engine.h"
+#include "ui/common/hook.h"
 #include "ui/controls/uc_button.h"
 #include "ui/controls/uc_combo.h"
 #include "ui/controls/uc_combo_label.h"
@@ -237,11 +238,11 @@ void AttachParamPanels(FrmWizPellix& w) {
   Views.Form = &w;
   Views.PanelChanged = ShowPanel;
   Views.PresetMenusChanged = [] {
-    RebuildMenu("FileListMenu", TargetPresetNames, [](std::int16_t i) { lab::CallHook(lab::Hooks.SetFileTarget, i); });
+    RebuildMenu("FileListMenu", TargetPresetNames, [](std::int16_t i) { hook::Need(lab::Hooks.SetFileTarget)(i); });
     RebuildMenu("FileListMenuPost", PostTargetPresetNames,
-                [](std::int16_t i) { lab::CallHook(lab::Hooks.SetFileTargetPost, i); });
+                [](std::int16_t i) { hook::Need(lab::Hooks.SetFileTargetPost)(i); });
   };
-  Views.ShowSaveDialog = [] { lab::CallHook(lab::Hooks.ShowSaveDialog); };
+  Views.ShowSaveDialog = [] { hook::Need(lab::Hooks.ShowSaveDialog)(); };
   for (int i = 0; i < 3; ++i) {
     auto* p = dynamic_cast<lab::plots::windows::UCPlotCalcolate*>(w.Control("UCPlot1", i));
     g_plots[std::size_t(i)] = p ? std::make_unique<CalcPlotAdapter>(p, i) : nullptr;

@@ -6,6 +6,7 @@
 #include "lab/plots/number_text.h"
 #include "lab/shell/state.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/common/state.h"
 #include "ui/language/language.h"
 
@@ -568,10 +569,10 @@ bool PlotModel::Adapt() {
       break;
     }
     case 3:
-      if (PlotRangeHooks.CheckMinMaxPlotUnWrap) PlotRangeHooks.CheckMinMaxPlotUnWrap();
+      hook::Need(PlotRangeHooks.CheckMinMaxPlotUnWrap)();
       break;
     case 4:
-      if (PlotRangeHooks.CheckMinMaxPlotGroupDly) PlotRangeHooks.CheckMinMaxPlotGroupDly();
+      hook::Need(PlotRangeHooks.CheckMinMaxPlotGroupDly)();
       break;
     default:
       return false;

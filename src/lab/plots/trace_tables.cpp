@@ -5,6 +5,7 @@
 
 #include "lab/results/results.h"
 #include "lab/shell/texts.h"
+#include "ui/common/hook.h"
 
 namespace lab::plots {
 
@@ -83,9 +84,9 @@ void InitPlotTables() {
 
 void ApplyTraceColors() {
   FillColourTables();
-  if (RecolourHooks.RefreshCalcPlots) RecolourHooks.RefreshCalcPlots();
-  if (RecolourHooks.RefreshListenPlots) RecolourHooks.RefreshListenPlots();
-  if (RecolourHooks.RefreshVerifyPlots) RecolourHooks.RefreshVerifyPlots();
+  hook::Need(RecolourHooks.RefreshCalcPlots)();
+  hook::Need(RecolourHooks.RefreshListenPlots)();
+  hook::Need(RecolourHooks.RefreshVerifyPlots)();
 }
 
 MagnMinMax GetMagnMinMax() {

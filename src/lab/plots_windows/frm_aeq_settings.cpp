@@ -10,6 +10,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/controls/uc_button.h"
 #include "ui/language/language.h"
 
@@ -190,8 +191,8 @@ void FrmAEQSettings::ResetTracesClicked() {
   if (!Sure(Text(12))) return;
   for (auto& p : CalcPlots)
     if (p) p->ReInitPosTrace(4, 9, 6, 6, 6);
-  if (ResetListenTraceLayouts) ResetListenTraceLayouts();
-  lab::CallHook(lab::Hooks.SavePlotTraceLayouts);
+  hook::Need(ResetListenTraceLayouts)();
+  hook::Need(lab::Hooks.SavePlotTraceLayouts)();
 }
 
 void FrmAEQSettings::BlinkTick() {

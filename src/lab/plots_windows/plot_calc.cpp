@@ -9,6 +9,7 @@
 #include "lab/results/results.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/state.h"
+#include "ui/common/hook.h"
 #include "ui/common/state.h"
 
 namespace lab::plots::windows {
@@ -134,7 +135,7 @@ void UCPlotCalcolate::UpdateTraceOrder(std::int16_t tplotType, std::int16_t) {
   Model.UpdateTraceOrder(tplotType, SelTraceRecords, SelTraceOrder);
   RedrawPlot();
   // A later page switch reads the shown file again: what changed here must be in it.
-  lab::CallHook(lab::Hooks.SavePlotTraceLayouts);
+  hook::Need(lab::Hooks.SavePlotTraceLayouts)();
 }
 
 void UCPlotCalcolate::OnLinLog() {

@@ -9,6 +9,7 @@
 #include "lab/plots_windows/frm_aeq_settings.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/state.h"
+#include "ui/common/hook.h"
 
 namespace lab::plots::windows {
 
@@ -59,7 +60,7 @@ void UCPlotListen::UpdateTraceOrder(std::int16_t tplotType, std::int16_t nTraceS
   QTimer::singleShot(0, QCoreApplication::instance(), [] {
     pending = false;
     ++LayoutSaves;
-    lab::CallHook(lab::Hooks.SavePlotTraceLayouts);
+    hook::Need(lab::Hooks.SavePlotTraceLayouts)();
   });
 }
 

@@ -91,11 +91,7 @@ extern LabHooks Hooks;
 std::int32_t CurrentAeqMode();
 void StoreAeqMode(std::int32_t mode);
 
-// Call a hook when installed; the fallback otherwise.
-template <typename F, typename... A>
-void CallHook(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
-}
+// Ask a hook when installed; the fallback otherwise.
 template <typename R, typename F, typename... A>
 R AskHook(const F& f, R fallback, A&&... a) {
   return f ? R(f(std::forward<A>(a)...)) : fallback;

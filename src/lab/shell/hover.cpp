@@ -6,6 +6,7 @@
 #include "lab/shell/hooks.h"
 #include "lab/shell/layout.h"
 #include "lab/shell/state.h"
+#include "ui/common/hook.h"
 
 using namespace lab;
 
@@ -209,7 +210,7 @@ void MouseDisplayTick(LabForm& f, std::int32_t x, std::int32_t y) {
   if (WizardPage == 3) {
     if (++ListenCheckTicks > 4) {
       ListenCheckTicks = 0;
-      Step([&] { CallHook(Hooks.CheckAeqAgainstDevice); });
+      Step([&] { hook::Need(Hooks.CheckAeqAgainstDevice)(); });
     }
     if (VerifyAvailable)
       Step([&] {
@@ -218,7 +219,7 @@ void MouseDisplayTick(LabForm& f, std::int32_t x, std::int32_t y) {
       });
   }
   if (ReloadRequested) {
-    Step([&] { CallHook(Hooks.ApplyDeviceHandoff); });
+    Step([&] { hook::Need(Hooks.ApplyDeviceHandoff)(); });
     ReloadRequested = ReloadBypassChanged = ReloadModeChanged = false;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "lab/shell/hooks.h"
 #include "lab/shell/texts.h"
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 
 namespace lab {
@@ -239,7 +240,7 @@ void StartPanelRecords(LabForm& f, int page) {
   for (std::size_t k = 0; k < panels.size(); ++k)
     Setup(f, col, std::int16_t(k), state, true, ParamPanelWidth, 240, panels[k].openHeight, 0, Text(panels[k].title));
   if (page == 2) LoadPictureVertical(f, 255);
-  if (page == 3) CallHook(Hooks.LayoutSessionPanel);
+  if (page == 3) hook::Need(Hooks.LayoutSessionPanel)();
 }
 
 void FinishStartColumn(LabForm& f, int page) {
@@ -304,7 +305,7 @@ void plotResize(LabForm& f) {
 
   const PanelColumn& col = ColumnOfPage(page);
   const Ctl P{"FramePages", page};
-  if (page == 3) CallHook(Hooks.LayoutSessionPanel);
+  if (page == 3) hook::Need(Hooks.LayoutSessionPanel)();
   const float left = L(P) + W(P) + 60;
   if (page == 3) {
     Put(f, {"UCPlotListen1", 0}, Prop::Left, left);

@@ -8,6 +8,7 @@
 #include "lab/shell/texts.h"
 #include "platform/audio/aeq_params.h"
 #include "platform/gui/gui.h"
+#include "ui/common/hook.h"
 #include "ui/common/tap_code.h"
 #include "ui/language/language.h"
 
@@ -283,7 +284,7 @@ UploadOutcome UploadAeqToChannel(std::int16_t device, std::int16_t channel, std:
     UploadRefused = false;
     if (WarningDontAsk == 0 && IsXoverFirOutput(device, channel)) {
       WarningAnswer = 7;
-      if (ShowUploadWarning) ShowUploadWarning();
+      hook::Need(ShowUploadWarning)();
       if (WarningAnswer == 7) {
         UploadRefused = true;
         return UploadOutcome::Refused;

@@ -27,6 +27,7 @@
 #include "lab/shell_windows/wheel_hook.h"
 #include "platform/gui/gui.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/common/locale.h"
 #include "ui/controls/flat_paint.h"
 #include "ui/controls/frm_images.h"
@@ -220,7 +221,7 @@ void FrmWizPellix::BuildToolBar() {
   Register("Shape1", -1, shape1);
   Register("Label4", -1, NewLabel(session, QStringLiteral("SESSION"), LabelLook::Field, 60, 165, 705, 195));
   auto* combo = Add<UCComboLabel>("UCComboLabelSession", -1, session, 870, 90, 2220, 315);
-  connect(combo, &UCComboLabel::Click, this, [] { CallHook(Hooks.SessionComboClicked); });
+  connect(combo, &UCComboLabel::Click, this, [] { hook::Need(Hooks.SessionComboClicked)(); });
   picture(3, session, 3180, 75, 375, 345, windows::ToolPicture::AddSession);
   picture(1, session, 3630, 75, 345, 345, windows::ToolPicture::SaveInSession);
   picture(2, bar, 24810, 120, 495, 495, windows::ToolPicture::Upload);
@@ -334,14 +335,14 @@ void RaiseTitle(FrmWizPellix* w, const PanelColumn& col, int i) {
 void FrmWizPellix::BuildAsioPanel(QWidget* panel, int copy, const int* labels) {
   // The same sound-card choice on the measure page (copy 0) and the LISTEN page (copy 1).
   auto* ctrl = Add<UCButton>("UCBtnCtrlPnl", copy, panel, 2580, 450, 945, 285);
-  connect(ctrl, &UCButton::Click, this, [copy] { CallHook(Hooks.ControlPanelClicked, std::int16_t(copy)); });
+  connect(ctrl, &UCButton::Click, this, [copy] { hook::Need(Hooks.ControlPanelClicked)(std::int16_t(copy)); });
   const char* texts[3] = {"ASIO CARD", "MIC INPUT", "LINE OUTPUT"};
   for (int i = 0; i < 3; ++i) {
     const int top = 510 + 780 * i + (i == 2 ? 30 : 0);
     Register("Label5", labels[i], NewLabel(panel, QString::fromLatin1(texts[i]), LabelLook::Field, 240, top, 2300, 255));
     const int box = 3 * copy + i;
     auto* combo = Add<UCCombo>("UCComboAsio", box, panel, 240, top + 300, 3285, 345);
-    connect(combo, &UCCombo::Click, this, [box] { CallHook(Hooks.AsioComboClicked, std::int16_t(box)); });
+    connect(combo, &UCCombo::Click, this, [box] { hook::Need(Hooks.AsioComboClicked)(std::int16_t(box)); });
   }
 }
 
@@ -354,8 +355,8 @@ void FrmWizPellix::BuildMeasurePage() {
   QWidget* p1 = Control(col.panel, 1);
   auto* mic = Add<UCButton>("UCBtnAsio", 1, p1, 240, 510, 1455, 315);
   auto* measure = Add<UCButton>("UCBtnAsio", 0, p1, 2070, 510, 1455, 315);
-  connect(mic, &UCButton::Click, this, [] { CallHook(Hooks.AsioButtonClicked, std::int16_t(1)); });
-  connect(measure, &UCButton::Click, this, [] { CallHook(Hooks.AsioButtonClicked, std::int16_t(0)); });
+  connect(mic, &UCButton::Click, this, [] { hook::Need(Hooks.AsioButtonClicked)(std::int16_t(1)); });
+  connect(measure, &UCButton::Click, this, [] { hook::Need(Hooks.AsioButtonClicked)(std::int16_t(0)); });
   QWidget* p2 = Control(col.panel, 2);
   auto* irShape = new Shape(p2, 0x848182, true);
   irShape->setGeometry(Px(240), Px(570), Px(2415), Px(315));
@@ -367,7 +368,7 @@ void FrmWizPellix::BuildMeasurePage() {
     auto* img = Add<ClickLabel>("ImageBtnIr", i, p2, i == 0 ? 2730 : 3180, 540, i == 0 ? 420 : 345, 345);
     img->setPixmap(windows::ToolBarPicture(i == 0 ? windows::ToolPicture::LoadProject : windows::ToolPicture::SaveProject, Px(345)));
     img->setCursor(ui::controls::PointerCursor(99));
-    connect(img, &ClickLabel::clicked, this, [i] { CallHook(Hooks.IrFileClicked, std::int16_t(i)); });
+    connect(img, &ClickLabel::clicked, this, [i] { hook::Need(Hooks.IrFileClicked)(std::int16_t(i)); });
   }
   for (int i = 0; i < 3; ++i) RaiseTitle(this, col, i);
 }
@@ -575,7 +576,7 @@ void FrmWizPellix::BuildListenPage() {
   const int sessionTop[6] = {960, 960, 3000, 3000, 5760, 5760};
   for (int i = 0; i < 6; ++i) {
     auto* b = Add<UCButton>("UCBtnSession", i, p1, sessionLeft[i], sessionTop[i], 1065, 315);
-    connect(b, &UCButton::Click, this, [i] { CallHook(Hooks.SessionCommand, std::int16_t(i)); });
+    connect(b, &UCButton::Click, this, [i] { hook::Need(Hooks.SessionCommand)(std::int16_t(i)); });
   }
   QWidget* files = windows::ControlFactory.MakeGrid ? windows::ControlFactory.MakeGrid("GridTabSession", p1)
                                                     : new windows::GridPlaceholder(QStringLiteral("GridTabSession"), true, p1);
@@ -601,7 +602,7 @@ void FrmWizPellix::BuildListenPage() {
   Register("LabelInfosFix", 6, NewLabel(p1, QStringLiteral("Enable"), LabelLook::Field, 270, 6270, 900, 225));
   for (int i = 0; i < 2; ++i) {
     auto* b = Add<UCButton>("UCBtnByp", i, p1, i == 0 ? 2460 : 1230, 6210, 1065, 315);
-    connect(b, &UCButton::Click, this, [i] { CallHook(Hooks.BypassButtonClicked, std::int16_t(i)); });
+    connect(b, &UCButton::Click, this, [i] { hook::Need(Hooks.BypassButtonClicked)(std::int16_t(i)); });
   }
   Register("LabelInfosFix", 5, NewLabel(p1, QStringLiteral("Link"), LabelLook::Field, 270, 6540, 900, 225));
   auto* link = Add<ClickLabel>("ImageBypBtnLink", -1, p1, 2160, 6570, 420, 195);
@@ -609,7 +610,7 @@ void FrmWizPellix::BuildListenPage() {
   Register("Label6", 19, NewLabel(p1, QStringLiteral("--------------------- VERIFY ---------------------"), LabelLook::Divider, 180, 6720, 3345, 240));
   for (int i = 2; i < 4; ++i) {
     auto* b = Add<UCButton>("UCBtnAsio", i, p1, i == 2 ? 2460 : 1230, 7080, 1065, 315);
-    connect(b, &UCButton::Click, this, [i] { CallHook(Hooks.AsioButtonClicked, std::int16_t(i)); });
+    connect(b, &UCButton::Click, this, [i] { hook::Need(Hooks.AsioButtonClicked)(std::int16_t(i)); });
   }
   for (int i = 0; i < 2; ++i) RaiseTitle(this, col, i);
 }
@@ -685,14 +686,14 @@ void FrmWizPellix::BuildTimers() {
 void FrmWizPellix::Load() {
   WarningDontAsk = 0;
   ui::InitDecimalSeparator();
-  CallHook(Hooks.LoadAsioTmp);
+  hook::Need(Hooks.LoadAsioTmp)();
   BridgeConnected = 0;
   ::LabControlVariants = true;
   LoadLabLanguageFile();
   BuildLabTextTables();
   BuildLabLanguageTables();
   ApplyWindowTexts(*this);
-  CallHook(Hooks.InitPlotTables);
+  hook::Need(Hooks.InitPlotTables)();
   if (auto* l = ControlAs<QLabel>("ImageProcessing")) l->setPixmap(windows::ProcessingPicture(0, Px(480)));
   Timer("TimerProcessing")->stop();
   Timer("TimerProcessing")->setInterval(150);
@@ -704,8 +705,8 @@ void FrmWizPellix::Load() {
   QMenu* bandwidth = Menu("BWCorrMenu");
   for (int i = 0; i < 4; ++i) bandwidth->actions()[i]->setText(CorrBwFractionLabels[std::size_t(i)] + QStringLiteral(" Oct"));
 
-  CallHook(Hooks.LoadTraceColors, AeqFolder + QStringLiteral("/Tmp/TraceColor.tmp"));
-  CallHook(Hooks.InitPlotTables);
+  hook::Need(Hooks.LoadTraceColors)(AeqFolder + QStringLiteral("/Tmp/TraceColor.tmp"));
+  hook::Need(Hooks.InitPlotTables)();
   InitWizAeqOcx();
   QWidget* bar = Control("FrameToolBar");
   bar->move(0, 0);
@@ -790,13 +791,14 @@ void FrmWizPellix::StartAEQ() {
   LoadnPlot(ViewState.PlotCountIndex);
   SessionLast = -1;
   CurrentSession = 0;
-  CallHook(Hooks.ListSessions);
-  CallHook(Hooks.LoadExtraTmp);
-  CallHook(Hooks.LoadAsioDrivers);
+  hook::Need(Hooks.ListSessions)();
+  hook::Need(Hooks.LoadExtraTmp)();
+  hook::Need(Hooks.LoadAsioDrivers)();
   ShowPageButtons();
   ShowWizardPage(0);
   ShowGeometryChoice(0);
-  CallHook(Hooks.LoadLastIr);
+  // Unset while the start-up holds it back until the bridge took the lab.
+  if (Hooks.LoadLastIr) Hooks.LoadLastIr();
   QTimer* t = Timer("TimerMouseDisplay");
   t->setInterval(1500);
   t->start();
@@ -832,14 +834,14 @@ void FrmWizPellix::ShowWizardPage(std::int16_t page) {
       Show(*this, {"ImageBtn", 2}, page == 2);
       Show(*this, {"FrameSession"}, page == 2);
       if (page == 2) {
-        CallHook(Hooks.LoadInfoDevice);
+        hook::Need(Hooks.LoadInfoDevice)();
         ShowPageButtons();
       }
       break;
     case 3:
       toolItems(true);
       LoadnPlot(ViewState.PlotCountIndex);
-      CallHook(Hooks.RefreshBypassButtons);
+      hook::Need(Hooks.RefreshBypassButtons)();
       EnterListenPage();
       Show(*this, {"ImageBtn", 2}, false);
       Show(*this, {"FrameSession"}, false);
@@ -901,7 +903,7 @@ void FrmWizPellix::EnterListenPage() {
     ControlAs<UCComboLabel>("UCComboLabelSession")->cCaption(SessionNames[CurrentSession]);
   }
   if (!AutoSaveAeq()) return;
-  CallHook(Hooks.ListSessionAeqFiles);
+  hook::Need(Hooks.ListSessionAeqFiles)();
 }
 
 bool FrmWizPellix::AutoSaveAeq() {
@@ -942,7 +944,7 @@ void FrmWizPellix::LoadnPlot(std::int16_t index) {
     case 2: {
       Show(*this, {"UCPlot1", 0}, true);
       plotResize(*this);
-      CallHook(Hooks.LoadPlotTraceLayouts);
+      hook::Need(Hooks.LoadPlotTraceLayouts)();
       for (int i = 0; i < 3; ++i)
         if (auto* plot = dynamic_cast<windows::LabPlotControl*>(Control("UCPlot1", i))) {
           plot->SetFocusCorrMagn();
@@ -954,7 +956,7 @@ void FrmWizPellix::LoadnPlot(std::int16_t index) {
     }
     case 3:
       plotResize(*this);
-      CallHook(Hooks.LoadPlotTraceLayouts);
+      hook::Need(Hooks.LoadPlotTraceLayouts)();
       break;
     default:
       break;
@@ -963,7 +965,7 @@ void FrmWizPellix::LoadnPlot(std::int16_t index) {
 
 void FrmWizPellix::PlotViewClicked(std::int16_t index) {
   if (index == ViewState.PlotCountIndex) return;
-  CallHook(Hooks.SavePlotTraceLayouts);
+  hook::Need(Hooks.SavePlotTraceLayouts)();
   LoadnPlot(index);
 }
 
@@ -972,7 +974,7 @@ void FrmWizPellix::ToolBarCommand(std::int16_t index) {
     case 1:
       if (SessionLast < 0) return;
       DialogMode = 3;
-      CallHook(Hooks.ShowSaveDialog);
+      hook::Need(Hooks.ShowSaveDialog)();
       break;
     case 2: {
       if (Timer("TimerProcessing")->isActive()) return;
@@ -993,17 +995,17 @@ void FrmWizPellix::ToolBarCommand(std::int16_t index) {
     }
     case 3:
       DialogMode = 2;
-      CallHook(Hooks.ShowSaveDialog);
+      hook::Need(Hooks.ShowSaveDialog)();
       break;
     case 4:
-      CallHook(Hooks.ShowSettings);
+      hook::Need(Hooks.ShowSettings)();
       break;
     case 6:
       DialogMode = 6;
-      CallHook(Hooks.ShowSaveDialog);
+      hook::Need(Hooks.ShowSaveDialog)();
       break;
     case 7:
-      CallHook(Hooks.LoadAEQPrj);
+      hook::Need(Hooks.LoadAEQPrj)();
       break;
     default:
       break;
@@ -1037,8 +1039,8 @@ void FrmWizPellix::AEQModeItemSelected(std::int16_t index) {
   StoreAeqMode(index);
   ControlAs<UCCombo>("UCComboAEQMode")->cCaption(CorrectionModeTexts.value(CurrentAeqMode()));
   ShowGeometryByMode();
-  CallHook(Hooks.SetEngineMode, std::int32_t(index));
-  CallHook(Hooks.RefreshIrCutWindow);
+  hook::Need(Hooks.SetEngineMode)(std::int32_t(index));
+  hook::Need(Hooks.RefreshIrCutWindow)();
 }
 
 void FrmWizPellix::ShowGeometryByMode() {
@@ -1064,8 +1066,8 @@ void FrmWizPellix::MenuPopUpItemClicked(std::int16_t index) {
   if (auto* plot = dynamic_cast<windows::LabPlotControl*>(Control(family, ActivePlotIdx))) plot->MenuPlotType(index);
 }
 
-void FrmWizPellix::FileListMenuItemClicked(std::int16_t index) { CallHook(Hooks.SetFileTarget, index); }
-void FrmWizPellix::FileListMenuItemPostClicked(std::int16_t index) { CallHook(Hooks.SetFileTargetPost, index); }
+void FrmWizPellix::FileListMenuItemClicked(std::int16_t index) { hook::Need(Hooks.SetFileTarget)(index); }
+void FrmWizPellix::FileListMenuItemPostClicked(std::int16_t index) { hook::Need(Hooks.SetFileTargetPost)(index); }
 
 void FrmWizPellix::SmothingOctMenuItemClicked(std::int16_t index) {
   if (auto* g = dynamic_cast<windows::LabGridControl*>(Control(GridMenuOwner != 0 ? "GridSmoothPhase" : "GridSmoothMagn")))
@@ -1099,15 +1101,15 @@ void FrmWizPellix::QueryUnload() {
     }
   };
   step([] { windows::UnhookMouseWheel(); });
-  step([] { CallHook(Hooks.SaveAllTmp); });
-  step([] { CallHook(Hooks.EndMeasureRuns); });
+  step([] { hook::Need(Hooks.SaveAllTmp)(); });
+  step([] { hook::Need(Hooks.EndMeasureRuns)(); });
   step([] {
     if (BridgeConnected == 1) {
       BridgeConnected = 0;
-      CallHook(Hooks.DisconnectBridge);
+      hook::Need(Hooks.DisconnectBridge)();
     }
   });
-  step([] { CallHook(Hooks.CloseAudio); });
+  step([] { hook::Need(Hooks.CloseAudio)(); });
   step([] {
     if (Hooks.EndProgram)
       Hooks.EndProgram();

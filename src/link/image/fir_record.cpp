@@ -3,6 +3,7 @@
 #include "link/image/hooks.h"
 #include "link/image/state.h"
 #include "link/image/text.h"
+#include "ui/common/hook.h"
 #include "ui/common/masks.h"
 #include "ui/common/state.h"
 
@@ -64,12 +65,12 @@ void ShowFirName(std::int16_t slot, std::int16_t ch) {
   if (!image::IsValidSlot(slot) || !IsChannel(ch)) return;
   const QString name = GetFirName(slot, ch);
   FirTable[slot].FirNames[ch] = name;
-  if (image::Hooks.ShowFirName) image::Hooks.ShowFirName(slot, ch, name);
+  hook::Need(image::Hooks.ShowFirName)(slot, ch, name);
 }
 
 void UpdateFirResponse(std::int16_t slot, std::int16_t ch) {
   if (!image::IsValidSlot(slot) || !IsChannel(ch)) return;
-  if (image::Hooks.FirResponse) image::Hooks.FirResponse(slot, ch);
+  hook::Need(image::Hooks.FirResponse)(slot, ch);
 }
 
 void SetFlatFir(std::int16_t slot, std::int16_t ch) {
@@ -98,7 +99,7 @@ void SetFlatFir(std::int16_t slot, std::int16_t ch) {
     r.OutFirFlags() = WithBit(r.OutFirFlags(), o, 1);
     WriteName(r, prg::OutFirName, o, flat);  // the output's FIR bypass stays as it is
   }
-  if (image::Hooks.ClearFirCurves) image::Hooks.ClearFirCurves(slot, ch);
+  hook::Need(image::Hooks.ClearFirCurves)(slot, ch);
   fir.FirNames[ch] = flat;
 }
 
@@ -111,9 +112,8 @@ void InitDeviceDefaults(std::int16_t slot, std::int16_t modelType) {
     SetHeaderDefaults(slot, 0, modelType);
     SetProgramDefaults(slot, 0, modelType);
     for (std::int16_t ch = 0; ch < image::kChannelCount; ++ch) SetFlatFir(slot, ch);
-    if (image::Hooks.ClearExtIr)
-      for (std::int16_t ch = 0; ch < image::kChannelCount; ++ch) image::Hooks.ClearExtIr(slot, ch);
-    if (image::Hooks.PluginDefaults) image::Hooks.PluginDefaults(slot);
+    for (std::int16_t ch = 0; ch < image::kChannelCount; ++ch) hook::Need(image::Hooks.ClearExtIr)(slot, ch);
+    hook::Need(image::Hooks.PluginDefaults)(slot);
   }
   ViewAllTable[slot].fill(0);
 }

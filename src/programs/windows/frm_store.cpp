@@ -16,6 +16,7 @@
 #include "programs/windows/shape_button.h"
 #include "tables/name_tables.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/common/numbers.h"
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/state.h"
@@ -230,10 +231,10 @@ void FrmStore::LabelCombo_Click() {
   const SharedMenu menus[3] = {SharedMenu::Preset1, SharedMenu::Preset2, SharedMenu::Preset3};
   for (int m = 0; m < 3; ++m)
     for (int i = 0; i < tables::kPresetMenuItems[std::size_t(m)]; ++i) {
-      if (SharedMenus.SetVisible) SharedMenus.SetVisible(menus[m], i, true);
-      if (SharedMenus.SetChecked) SharedMenus.SetChecked(menus[m], i, 10 * m + i == selected);
+      hook::Need(SharedMenus.SetVisible)(menus[m], i, true);
+      hook::Need(SharedMenus.SetChecked)(menus[m], i, 10 * m + i == selected);
     }
-  if (SharedMenus.Popup) SharedMenus.Popup(SharedMenu::Preset1, comboFix_->mapToGlobal(QPoint(0, comboFix_->height())));
+  hook::Need(SharedMenus.Popup)(SharedMenu::Preset1, comboFix_->mapToGlobal(QPoint(0, comboFix_->height())));
 }
 
 void FrmStore::LabelButton_Click(int index) {

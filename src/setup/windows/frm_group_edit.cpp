@@ -17,6 +17,7 @@
 #include "setup/windows/frm_add_group.h"
 #include "setup/windows/window_parts.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/common/locale.h"
 #include "ui/controls/window_state.h"
 #include "devices/state.h"
@@ -33,10 +34,48 @@ std::array<FrmGroupEdit*, kGroupCount> Windows{};
 
 QString Hex(std::int32_t bgr) { return ui::ColorFromBgr(std::uint32_t(bgr)).name(); }
 
+QString LedLook(int picture) {
+  const char* fill = picture == 3 ? "rgb(255,30,30)" : picture == 4 ? "rgb(250,160,28)" : "rgb(60,20,20)";
+  return QStringLiteral("background:%1;border-radius:4px").arg(QLatin1String(fill));
+}
+
+// The group meter's view of one window: its LEDs and level bars, nothing else.
+class GroupMeters : public shell::MeterView {
+ public:
+  using Ctl = shell::MeterCtl;
+  explicit GroupMeters(FrmGroupEdit& w) : w_(w) {}
+  void PrintMeter(Ctl, int, float) override {}
+  std::int32_t Colour(Ctl, int) const override { return -1; }
+  void SetColour(Ctl, int, std::int32_t) override {}
+  int Picture(Ctl c, int i) const override { return c == Ctl::ImageLed ? w_.LedPicture(i) : -1; }
+  void SetPicture(Ctl c, int i, int p) override {
+    if (c == Ctl::ImageLed) w_.SetLedPicture(i, p);
+  }
+  bool Visible(Ctl c, int i) const override { return c == Ctl::ImageVuMeter && w_.BarShown(i); }
+  void SetVisible(Ctl c, int i, bool v) override {
+    if (c == Ctl::ImageVuMeter) w_.ShowBar(i, v);
+  }
+  double Top(Ctl, int) const override { return 0; }
+  void SetTop(Ctl, int, double) override {}
+  double Height(Ctl, int) const override { return 0; }
+  void SetHeight(Ctl, int, double) override {}
+  double Width(Ctl c, int i) const override { return c == Ctl::ImageVuMeter ? w_.BarWidth(i) : 0; }
+  void SetWidth(Ctl c, int i, double twips) override {
+    if (c == Ctl::ImageVuMeter) w_.SetBarWidth(i, twips);
+  }
+  QString Text(Ctl, int) const override { return {}; }
+  void SetText(Ctl, int, const QString&) override {}
+  int Status(Ctl, int) const override { return -1; }
+  void SetStatus(Ctl, int, int, const QString&) override {}
+
+ private:
+  FrmGroupEdit& w_;
+};
+
 }  // namespace
 
 FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), group_(group) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), group_(group), meters_(std::make_unique<GroupMeters>(*this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmGroupEdit"));
   setAttribute(Qt::WA_StyledBackground);
@@ -105,10 +144,15 @@ FrmGroupEdit* FrmGroupEdit::Of(int group) {
   return group >= 0 && group < kGroupCount ? Windows[std::size_t(group)] : nullptr;
 }
 
-FrmGroupEdit* FrmGroupEdit::ShowFor(int group) {
+FrmGroupEdit* FrmGroupEdit::Ensure(int group) {
   if (group < 0 || group >= kGroupCount || GroupTable[std::size_t(group)].InUse == 0) return nullptr;
-  FrmGroupEdit* w = Of(group);
-  if (!w) w = new FrmGroupEdit(group);
+  if (FrmGroupEdit* w = Of(group)) return w;
+  return new FrmGroupEdit(group);
+}
+
+FrmGroupEdit* FrmGroupEdit::ShowFor(int group) {
+  FrmGroupEdit* w = Ensure(group);
+  if (!w) return nullptr;
   const std::size_t g = std::size_t(group);
   // The window of the program's main screen: where a group window belongs.
   QWidget* owner = gui::AskingWindow(nullptr);
@@ -131,7 +175,7 @@ void FrmGroupEdit::InitFor(int group) {
 }
 
 void FrmGroupEdit::RefreshListFor(int group, std::int16_t slot) {
-  if (FrmGroupEdit* w = Of(group)) w->RefreshListFrmGroup(slot);
+  if (FrmGroupEdit* w = Ensure(group)) w->RefreshListFrmGroup(slot);
 }
 
 void FrmGroupEdit::CloseAll() {
@@ -170,7 +214,7 @@ void FrmGroupEdit::InitFrmGroup() {
       p.vu->hide();
       p.led = new QLabel(p.frame);
       p.led->setGeometry(Px(4700), Px(75), Px(135), Px(135));
-      p.led->setStyleSheet(QStringLiteral("background:rgb(60,20,20);border-radius:4px"));
+      p.led->setStyleSheet(LedLook(0));
       p.device = new QLabel(p.frame);  // on top, takes the mouse
       p.device->setGeometry(0, 0, Px(4900), Px(kRow));
       p.device->setStyleSheet(QStringLiteral("background:transparent"));
@@ -309,12 +353,44 @@ void FrmGroupEdit::ClickClose() {
 }
 
 void FrmGroupEdit::SetRowLevel(int index, double level, bool clip) {
+  const double twips = std::clamp(level, 0.0, 1.0) * 680;
+  SetBarWidth(index, twips);
+  ShowBar(index, twips > 0);
+  SetLedPicture(index, clip ? 3 : 0);
+}
+
+int FrmGroupEdit::LedPicture(int index) const {
+  auto it = rows_.find(index);
+  return it == rows_.end() ? -1 : it->second.ledPicture;
+}
+
+void FrmGroupEdit::SetLedPicture(int index, int picture) {
   auto it = rows_.find(index);
   if (it == rows_.end()) return;
-  it->second.vu->setFixedWidth(int(std::clamp(level, 0.0, 1.0) * Px(680)));
-  it->second.vu->setVisible(level > 0);
-  it->second.led->setStyleSheet(clip ? QStringLiteral("background:rgb(255,30,30);border-radius:4px")
-                                     : QStringLiteral("background:rgb(60,20,20);border-radius:4px"));
+  it->second.ledPicture = picture;
+  it->second.led->setStyleSheet(LedLook(picture));
+}
+
+double FrmGroupEdit::BarWidth(int index) const {
+  auto it = rows_.find(index);
+  return it == rows_.end() ? 0 : it->second.barTwips;
+}
+
+void FrmGroupEdit::SetBarWidth(int index, double twips) {
+  auto it = rows_.find(index);
+  if (it == rows_.end()) return;
+  it->second.barTwips = twips;
+  it->second.vu->setFixedWidth(Px(int(twips + 0.5)));
+}
+
+bool FrmGroupEdit::BarShown(int index) const {
+  auto it = rows_.find(index);
+  return it != rows_.end() && !it->second.vu->isHidden();
+}
+
+void FrmGroupEdit::ShowBar(int index, bool shown) {
+  auto it = rows_.find(index);
+  if (it != rows_.end()) it->second.vu->setVisible(shown);
 }
 
 void FrmGroupEdit::SetMemberName(int index, const QString& name) {
@@ -346,14 +422,17 @@ bool FrmGroupEdit::eventFilter(QObject* o, QEvent* e) {
     const std::int16_t slot = std::int16_t(index / 4);
     devices::TileView& tile = devices::TileViews[std::size_t(slot)];
     auto tileChanged = [slot] {
-      if (devices::Hooks.TileChanged) devices::Hooks.TileChanged(slot);
+      hook::Need(devices::Hooks.TileChanged)(slot);
     };
     if (e->type() == QEvent::MouseButtonPress) {
       CurrentGroup = std::int16_t(group_);
+      // Held: the meter poll leaves the tile's hatch alone until the release.
+      IdentifyHeld = -1;
       tile.PresenceShown = true;
       tile.PresenceFillStyle = 5;
       tileChanged();
     } else if (e->type() == QEvent::MouseButtonRelease) {
+      IdentifyHeld = 0;
       tile.PresenceFillStyle = 1;
       tile.PresenceShown = false;
       tileChanged();

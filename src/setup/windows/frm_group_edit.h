@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+
+#include "shell/meter_view.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +29,8 @@ class FrmGroupEdit : public QWidget {
   // The group's window, created when missing, shown at its saved place.
   static FrmGroupEdit* ShowFor(int group);
   static FrmGroupEdit* Of(int group);
+  // The window of a group in use, created (not shown) when missing; nullptr otherwise.
+  static FrmGroupEdit* Ensure(int group);
   static void InitFor(int group);
   static void RefreshListFor(int group, std::int16_t slot);
   // Closes every group window without asking (project load and close).
@@ -44,6 +49,16 @@ class FrmGroupEdit : public QWidget {
   void ClickClose();
   // Meter of a member row: level 0..1, clip LED.
   void SetRowLevel(int index, double level, bool clip);
+  // The group meter's controls of a member row (slot x 4 + input): the LED picture
+  // (0 off, 3 clip, 4 limit) and the level bar's width in twips and visibility.
+  int LedPicture(int index) const;
+  void SetLedPicture(int index, int picture);
+  double BarWidth(int index) const;
+  void SetBarWidth(int index, double twips);
+  bool BarShown(int index) const;
+  void ShowBar(int index, bool shown);
+  // The view the meter poll draws through.
+  shell::MeterView& Meters() { return *meters_; }
   void SetMemberName(int index, const QString& name);
 
   int Group() const { return group_; }
@@ -63,6 +78,8 @@ class FrmGroupEdit : public QWidget {
   struct RowParts {
     QFrame* frame;
     QLabel *device, *channel, *ip, *name, *vu, *led;
+    int ledPicture = 0;
+    double barTwips = 0;
   };
   void Layout();
 
@@ -84,4 +101,5 @@ class FrmGroupEdit : public QWidget {
   setup_windows::SwitchLabel *close_ = nullptr, *collapse_ = nullptr, *settings_ = nullptr;
   QScrollBar* scroll_ = nullptr;
   std::map<int, RowParts> rows_;
+  std::unique_ptr<shell::MeterView> meters_;
 };

@@ -18,6 +18,7 @@
 #include "setup/windows/window_parts.h"
 #include "shell/announce.h"
 #include "shell/hooks.h"
+#include "shell/meter_view.h"
 #include "ui/controls/window_state.h"
 
 namespace setup {
@@ -39,6 +40,10 @@ void InstallSetupHooks() {
     FrmGroupEdit::ShowFor(g);
   };
   shell::Hooks.InitFrmGroup = FrmGroupEdit::InitFor;
+  shell::MeterViews.Group = [](int g) -> shell::MeterView* {
+    FrmGroupEdit* w = FrmGroupEdit::Ensure(g);
+    return w ? &w->Meters() : nullptr;
+  };
   devices::Hooks.RefreshListFrmGroup = FrmGroupEdit::RefreshListFor;
   devices::Hooks.SetGroupMemberName = [](int g, int index, const QString& name) {
     if (FrmGroupEdit* w = FrmGroupEdit::Of(g)) w->SetMemberName(index, name);

@@ -9,6 +9,7 @@
 #include "devices/hooks.h"
 #include "blocks/refresh.h"
 #include "editor/editor_calls.h"
+#include "editor/hooks.h"
 #include "editor/layout_install.h"
 #include "editor/windows/frm_edit_device.h"
 #include "editor/windows/frm_plot_edit.h"
@@ -20,6 +21,7 @@
 #include "tables/name_tables.h"
 #include "tables/startup.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/window_state.h"
 
@@ -145,7 +147,7 @@ FrmMain::FrmMain() {
   vuMeter_ = new QTimer(this);
   vuMeter_->setInterval(100);
   connect(vuMeter_, &QTimer::timeout, this, [] {
-    if (shell::Hooks.MeterTick) shell::Hooks.MeterTick();
+    hook::Need(shell::Hooks.MeterTick)();
   });
 
   InstallHooks();
@@ -156,6 +158,7 @@ FrmMain::~FrmMain() {
   CreatePopupMenuItemsHook = nullptr;
   SharedMenus = {};
   plots::Hooks.PopupPlotMenu = nullptr;
+  editor::Hooks.MainClientArea = nullptr;
   shell::Hooks.StartDiscoveryTimer = nullptr;
   shell::Hooks.StartMeterTimer = nullptr;
   devices::Hooks.AutoUpdate.ShowUpdatingLabel = nullptr;
@@ -403,6 +406,8 @@ void FrmMain::InstallHooks() {
   editor::InstallLayoutHooks();
   editor::InstallEditorWindowHooks();
   editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
+  // The response plot floats as a window of its own, owned by this one.
+  editor::Hooks.MainClientArea = [this] { return client_; };
   shell::MeterViews.Editor = &gEditorMeters;
   RegisterDeviceWindow(toolbar_, DeviceWindowKind::Toolbar);
 }
@@ -418,7 +423,7 @@ void FrmMain::LabelButtonLanguageClick() {
   }
   // The label's lower left corner in the window.
   const QPoint corner = langLabel_->mapToGlobal(QPoint(0, langLabel_->height()));
-  if (SharedMenus.Popup) SharedMenus.Popup(SharedMenu::Language, corner);
+  hook::Need(SharedMenus.Popup)(SharedMenu::Language, corner);
 }
 
 void FrmMain::DiscoveryTick() {

@@ -31,6 +31,7 @@
 #include "tools/gen_state.h"
 #include "tools/windows/gen_window_parts.h"
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/state.h"
 #include "ui/controls/window_state.h"
@@ -614,14 +615,14 @@ void FrmNoiseGenerator::GainHandleReset(int b) {
 void FrmNoiseGenerator::TypeLabelClick(int b) {
   for (int i = 0; i < 17; ++i) {
     const bool offered = i == 0 || i == 3 || i == 6 || i == 9 || i == 12;
-    if (SharedMenus.SetVisible) SharedMenus.SetVisible(SharedMenu::Peq, i, offered);
-    if (SharedMenus.SetCaption) SharedMenus.SetCaption(SharedMenu::Peq, i, Entry(FilterTypeNames, i));
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Peq, i, i == GenPeqType(Slot(), b));
+    hook::Need(SharedMenus.SetVisible)(SharedMenu::Peq, i, offered);
+    hook::Need(SharedMenus.SetCaption)(SharedMenu::Peq, i, Entry(FilterTypeNames, i));
+    hook::Need(SharedMenus.SetChecked)(SharedMenu::Peq, i, i == GenPeqType(Slot(), b));
   }
   PopupMenuKind = 2;
   PeqPopupBand = std::int16_t(b);
   const QLabel* l = Bands[std::size_t(b)].LabelPeqOutType;
-  if (SharedMenus.Popup) SharedMenus.Popup(SharedMenu::Peq, l->mapToGlobal(QPoint(0, l->height())));
+  hook::Need(SharedMenus.Popup)(SharedMenu::Peq, l->mapToGlobal(QPoint(0, l->height())));
 }
 
 void FrmNoiseGenerator::PEQGenMenuItemSelected(int index) {

@@ -3,6 +3,7 @@
 #include <QPalette>
 
 #include "ui/common/display.h"
+#include "ui/common/hook.h"
 #include "ui/controls/popup_menus.h"
 #include "ui/controls/state.h"
 #include "ui/language/language.h"
@@ -36,13 +37,13 @@ QFrame* Panel(QWidget* parent, int l, int t, int w, int h) {
 void PopupGenericMenu(const QWidget* anchor, const QStringList& texts, int checked, int kind) {
   for (int i = 0; i <= 32; ++i) {
     const bool on = i < texts.size();
-    if (SharedMenus.SetVisible) SharedMenus.SetVisible(SharedMenu::Generic, i, on);
+    hook::Need(SharedMenus.SetVisible)(SharedMenu::Generic, i, on);
     if (!on) continue;
-    if (SharedMenus.SetCaption) SharedMenus.SetCaption(SharedMenu::Generic, i, texts[i]);
-    if (SharedMenus.SetChecked) SharedMenus.SetChecked(SharedMenu::Generic, i, i == checked);
+    hook::Need(SharedMenus.SetCaption)(SharedMenu::Generic, i, texts[i]);
+    hook::Need(SharedMenus.SetChecked)(SharedMenu::Generic, i, i == checked);
   }
   PopupMenuKind = std::int16_t(kind);
-  if (SharedMenus.Popup) SharedMenus.Popup(SharedMenu::Generic, anchor->mapToGlobal(QPoint(0, anchor->height())));
+  hook::Need(SharedMenus.Popup)(SharedMenu::Generic, anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 void BringToFront(QWidget* w) {

@@ -1,5 +1,6 @@
 #include "ui/language/display_tables.h"
 
+#include "ui/common/hook.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
 
@@ -8,15 +9,15 @@ namespace {
 using lang::MainControl;
 
 void SetCaption(MainControl c, int index, const QString& text) {
-  if (lang::MainWindow.setCaption) lang::MainWindow.setCaption(c, index, text);
+  hook::Need(lang::MainWindow.setCaption)(c, index, text);
 }
 
 void SetChecked(MainControl c, int index, bool checked) {
-  if (lang::MainWindow.setChecked) lang::MainWindow.setChecked(c, index, checked);
+  hook::Need(lang::MainWindow.setChecked)(c, index, checked);
 }
 
 void SetToolTip(MainControl c, int index, const QString& tip) {
-  if (lang::MainWindow.setToolTip) lang::MainWindow.setToolTip(c, index, tip);
+  hook::Need(lang::MainWindow.setToolTip)(c, index, tip);
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ class FrmDynEq : public QWidget {
   QFrame* Row(Param p, int b) const { return row_[p][std::size_t(b)]; }
   QFrame* QModeRow(int b) const { return qModeRow_[std::size_t(b)]; }
   DynEqParts& Parts() const { return *parts_; }
+  bool HasParts() const { return parts_ != nullptr; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;

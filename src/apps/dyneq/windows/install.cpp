@@ -1,9 +1,13 @@
 #include "apps/dyneq/windows/install.h"
 
+#include "apps/dyneq/comp_graph.h"
+#include "apps/dyneq/traces.h"
+#include "apps/dyneq/windows/comp_graph_control.h"
 #include "apps/dyneq/windows/dyn_eq_view.h"
 #include "apps/dyneq/windows/frm_dyn_eq.h"
 #include "blocks/tool_windows.h"
 #include "editor/editor_calls.h"
+#include "plots/uc_plot_dyn_eq.h"
 #include "shell/hooks.h"
 #include "shell/meter.h"
 #include "ui/controls/state.h"
@@ -21,6 +25,13 @@ bool Shows(std::int16_t slot) {
 }  // namespace
 
 void InstallDynEqWindow() {
+  // The graph and the plot redraw while the window is open; without it there is nothing to draw.
+  CmpHooks.Refresh = [] {
+    if (FrmDynEq* w = FrmDynEq::Instance(); w && w->HasParts()) w->Parts().PicCmp()->update();
+  };
+  PlotHooks.RefreshPlot = [](std::int16_t slot, std::int16_t unit) {
+    if (FrmDynEq* w = FrmDynEq::Instance(); w && w->UCPlotDyn()) w->UCPlotDyn()->RefreshPlot(slot, unit);
+  };
   editor::Calls.ShowDynEq = [] { FrmDynEq::ShowWindow(); };
   editor::Calls.InitFormDynEQ = [](std::int16_t slot) {
     if (FrmDynEq* w = FrmDynEq::Instance()) w->InitFormDynEQ(slot);

@@ -122,16 +122,9 @@ DynEqParts::DynEqParts(FrmDynEq& window) : w_(window) {
     labelRms_->setText(DemoLevelText(v / 2.0 - 40));
   });
   panel_ = std::make_unique<Panel>(*this);
-  CmpHooks.Refresh = [this] { graph_->PicCmp()->update(); };
-  PlotHooks.RefreshPlot = [this](std::int16_t slot, std::int16_t unit) {
-    if (w_.UCPlotDyn()) w_.UCPlotDyn()->RefreshPlot(slot, unit);
-  };
 }
 
-DynEqParts::~DynEqParts() {
-  CmpHooks = {};
-  PlotHooks = {};
-}
+DynEqParts::~DynEqParts() = default;
 
 CmpPicture* DynEqParts::PicCmp() const { return graph_->PicCmp(); }
 

@@ -1,0 +1,35 @@
+#include "app/dravik/start.h"
+
+#include "apps/dyneq/windows/install.h"
+#include "apps/selection/windows/install.h"
+#include "blocks/windows/install.h"
+#include "fir/windows/install.h"
+#include "programs/windows/install.h"
+#include "setup/windows/install.h"
+#include "shell/bridge_server.h"
+#include "shell/hooks.h"
+#include "shell/lab_start.h"
+#include "shell/windows/frm_main.h"
+#include "tools/windows/install.h"
+
+#include <QCoreApplication>
+
+namespace dravik {
+
+void InstallWindowHooks() {
+  shell::Hooks.EndProgram = [] { QCoreApplication::exit(0); };
+  shell::InstallBridgeServer();
+  programs::InstallProgramHooks();
+  setup::InstallSetupHooks();
+  fir::InstallFirWindows();
+  tools::InstallToolWindows();
+  apps::InstallPluginWindows();
+  apps::dyneq::InstallDynEqWindow();
+  blocks::InstallBlockWindows();
+}
+
+void AdoptMainWindow(FrmMain& main) {
+  shell::StartCalls.MainWindowHandle = [w = &main] { return std::int32_t(w->winId()); };
+}
+
+}  // namespace dravik

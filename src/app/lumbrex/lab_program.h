@@ -1,0 +1,41 @@
+#pragma once
+// Lumbrex's start-up wiring as main runs it: the hand-over read, every hook installed and
+// the window shown, then the bridge connect, and the hooks removed at the end. The wiring
+// test runs the same steps.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class FrmWizPellix;
+
+namespace lab {
+
+class LabProgram {
+ public:
+  LabProgram();
+  ~LabProgram();
+
+  // The hand-over file and the folders; an empty text, or why the lab cannot start.
+  QString Prepare(const QStringList& arguments, const QString& programFolder);
+  // Every hook installed, the window loaded and shown.
+  void Install();
+  // The bridge connect; once it took the lab, the start-up IR is stored and loaded.
+  bool Connect();
+  // The hooks removed and the window gone (after the event loop, or after a refused connect).
+  void Uninstall();
+
+  FrmWizPellix* Window() const;
+  // The start-up IR's load, held back until the bridge took the lab (nothing is written
+  // before that).
+  bool HoldsLastIrLoad() const { return bool(loadLastIr_); }
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::function<void()> loadLastIr_;
+  bool ending_ = false;
+};
+
+}  // namespace lab

@@ -1,0 +1,64 @@
+#pragma once
+// Dravik started as main starts it (the window libraries' hooks, the splash's load and
+// tick, the main window adopted) in a temporary working folder, with one emulated
+// processor on loopback TCP that the user accepts from its announcement and connects.
+
+#include "app/dravik/start.h"
+#include "devices/connect.h"
+#include "emulator/emulator.h"
+#include "shell/shell_fixture.h"
+#include "shell/windows/frm_splash.h"
+
+#include <QHostAddress>
+#include <QTest>
+
+namespace dravik_testing {
+
+class DravikStart : public shell_testing::ShellFixture {
+ protected:
+  static constexpr std::int16_t kSlot = 1;
+
+  void SetUp() override {
+    // Every hook the program calls here is one its start-up must have installed.
+    testing_support::FailOnUnsetHooks();
+    ShellFixture::SetUp();
+    tcp_ = emu_.AddTcp("127.0.0.2");
+    std::string error;
+    ASSERT_TRUE(emu_.Start(&error)) << error;
+    emulator::Identity id;
+    id.uniqueId[5] = 7;
+    emu_.SetIdentity(tcp_, 0, id);
+    qputenv("DRAVIK_DEVICE_PORT", QByteArray::number(emu_.TcpPort(tcp_)));
+    dravik::InstallWindowHooks();
+    FrmSplash splash;
+    ASSERT_TRUE(splash.Load());
+    splash.Tick();
+    ASSERT_NE(splash.MainWindow(), nullptr);
+    main_.reset(splash.MainWindow());
+    dravik::AdoptMainWindow(*main_);
+    // The listener the discovery timer starts stays on loopback.
+    if (UDP) UDP->SetEndpoint(QHostAddress::LocalHost, 0);
+  }
+  void TearDown() override {
+    ShellFixture::TearDown();
+    qunsetenv("DRAVIK_DEVICE_PORT");
+    emu_.Stop();
+  }
+
+  // The device announces itself, the user says Yes and the connect window's OK is pressed.
+  void ConnectDevice() {
+    shell::Windows.ShowConnect = [] { RunConnect(); };
+    if (!UDP->IsListening()) {
+      ASSERT_EQ(UDP->Start(), 0);
+    }
+    Gui().Expect(gui::Answer::Yes);
+    ASSERT_TRUE(emu_.Announce(tcp_, UDP->Port()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return DeviceTable[std::size_t(kSlot)].Connected == -1; }, 5000));
+    emu_.ClearLog();
+  }
+
+  emulator::Emulator emu_;
+  int tcp_ = 0;
+};
+
+}  // namespace dravik_testing

@@ -1,0 +1,150 @@
+// Every hook table member of the lab is installed by its real start-up (the hand-over
+// read, the installs and the window's load, as main runs them), apart from the seams named
+// below.
+
+#include "app/lumbrex/lab_program.h"
+#include "lab/files/listen.h"
+#include "lab/files/listen_read.h"
+#include "lab/files/names.h"
+#include "lab/files/save_name.h"
+#include "lab/files/target_files.h"
+#include "lab/host/handover_fixture.h"
+#include "lab/measure/current_ir.h"
+#include "lab/measure/intake.h"
+#include "lab/measure/measure_dialog.h"
+#include "lab/measure/measure_page.h"
+#include "lab/params/bands.h"
+#include "lab/params/correction.h"
+#include "lab/params/editors.h"
+#include "lab/params/load_edit.h"
+#include "lab/params/startup_layout.h"
+#include "lab/params/state.h"
+#include "lab/params/views.h"
+#include "lab/plots/plot_model.h"
+#include "lab/plots/trace_tables.h"
+#include "lab/plots_windows/frm_aeq_settings.h"
+#include "lab/results/results.h"
+#include "lab/shell/hooks.h"
+#include "lab/shell/host_link.h"
+#include "lab/shell/upload.h"
+#include "lab/shell_windows/lab_controls.h"
+#include "support/hook_scan.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Members left unset on purpose: the call site does the real work itself while they are.
+const std::map<std::string, const char*> kSeams = {
+    {"GridTab.popupMenu", "a grid opens the menu of the window it sits on; a test catches the menu"},
+};
+
+// Short names for the lists below.
+#define M(member) HOOK_MEMBER(member)
+#define TABLE HOOK_TABLE
+#define GLOBAL HOOK_GLOBAL
+
+// Every table of the lab with every member, read after the start-up.
+std::vector<testing_support::HookTable> Tables() {
+  return {
+      TABLE(BandCalls, lab::params::Bands, M(RemoveRow), M(SetCursor), M(SetFocus), M(LostFocus),
+            M(SetAutoButton)),
+      TABLE(BusyHooks, lab::measure::Busy, M(TimerRunning), M(SetTimerRunning), M(ShowPicture)),
+      TABLE(CorrPlotCalls, lab::params::CorrPlots, M(SetPlotEnabled), M(SetFocusCorr), M(ShowCorrHandles),
+            M(ShowTargetCursor), M(TargetAndPostCursorsShown), M(Changed)),
+      TABLE(IrViewCalls, lab::measure::IrView, M(ShowIrName), M(ShowPageButtons)),
+      TABLE(LabControlFactory, lab::windows::ControlFactory, M(MakePlot), M(MakeGrid)),
+      TABLE(LabHooks, lab::Hooks, M(LoadAsioTmp), M(InitPlotTables), M(LoadTraceColors),
+            M(CreateAeqParameters), M(ListSessions), M(LoadExtraTmp), M(LoadAsioDrivers), M(LoadLastIr),
+            M(WindowTitle), M(AeqMode), M(SetAeqMode), M(CorrectionKind), M(SetEngineMode),
+            M(LayoutTargetPanel), M(LoadInfoDevice), M(RefreshBypassButtons), M(RefreshIrCutWindow),
+            M(ApplyDeviceHandoff), M(SetFileTarget), M(SetFileTargetPost), M(SaveAllTmp),
+            M(CheckAeqAgainstDevice), M(LayoutSessionPanel), M(SaveAeqFile), M(ListSessionAeqFiles),
+            M(LoadAEQPrj), M(LoadPlotTraceLayouts), M(SavePlotTraceLayouts), M(ShowSaveDialog),
+            M(ShowSettings), M(QueryDeviceOnline), M(UploadAeqToChannel), M(LabSlot), M(DisconnectBridge),
+            M(CloseAudio), M(AsioComboClicked), M(AsioButtonClicked), M(ControlPanelClicked),
+            M(SessionComboClicked), M(SessionCommand), M(BypassButtonClicked), M(IrFileClicked),
+            M(EndProgram)),
+      TABLE(ListenPageHooks, lab::files::ListenHooks, M(LoadEdit), M(ShowWizardPage)),
+      TABLE(LoadEditCalls, lab::params::LoadEditHooks, M(IrNameInUse), M(SetIrNameInUse), M(StoredIr),
+            M(LoadIr), M(AEQModeItemSelected)),
+      TABLE(MeasurePageCalls, lab::measure::MeasurePage, M(PopUpAsioMenu), M(ButtonStatus), M(ButtonEnabled),
+            M(ShowFrmMeasure), M(ShowFrmTestMic), M(ComputeVerify), M(PlotResize)),
+      TABLE(MeasureStoreHooks, lab::measure::MeasureStore, M(SaveMyIr), M(SaveMyIrVerify),
+            M(ShowCurrentIrName)),
+      TABLE(ParamFileHooks, ::FileHooks, M(ClearRowSelection), M(SaveIrTmp)),
+      TABLE(ParamViewSet, lab::params::Views, M(PanelChanged), M(PresetMenusChanged), M(ShowSaveDialog)),
+      TABLE(PlotRecolourHooks, lab::plots::RecolourHooks, M(RefreshCalcPlots), M(RefreshListenPlots),
+            M(RefreshVerifyPlots)),
+      TABLE(RangeHooks, lab::plots::PlotRangeHooks, M(CheckMinMaxPlotUnWrap), M(CheckMinMaxPlotGroupDly)),
+      TABLE(ResultPlotHooks, lab::ResultPlots, M(Enabled), M(SetEnabled), M(AddCurve), M(ReInitUndo)),
+      TABLE(SaveNameViews, lab::files::SaveNameView, M(RefreshListenName)),
+      TABLE(SessionViews, lab::files::SessionView, M(SetSessionCaption), M(SetSessionMenu)),
+      TABLE(StartLayoutViews, lab::params::StartLayout, M(InitScroll), M(LoadnPlot)),
+      TABLE(StartSteps, lab::params::StartHooks, M(PageSetupFirstHalf), M(FillCorrectionGrids),
+            M(ShowModeAndBoost), M(ShowCorrectionKind), M(ShowFirAndRanges), M(ShowIirOptions),
+            M(PageSetupSecondHalf)),
+      TABLE(StoredPlotHooks, lab::files::StoredPlots, M(Enabled), M(SetEnabled), M(AddCurve), M(ReInitUndo),
+            M(ClearVerifyTraces)),
+      TABLE(TargetFileViews, lab::files::TargetViews, M(LoadPEQRemove), M(LoadPEQPostRemove)),
+      GLOBAL(lab::OnServerGone),
+      GLOBAL(lab::ShowUploadWarning),
+      GLOBAL(lab::plots::windows::ResetListenTraceLayouts),
+  };
+}
+
+#undef M
+#undef TABLE
+#undef GLOBAL
+
+class LumbrexStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::FailOnUnsetHooks();
+    ASSERT_TRUE(root_.isValid());
+    start_ = QDir::currentPath();
+    QDir(root_.path()).mkpath(QStringLiteral("Bin"));
+    QDir(root_.path()).mkpath(QStringLiteral("work"));
+    QFile::copy(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini"),
+                root_.filePath(QStringLiteral("VorelLanguagesAeq.ini")));
+    QFile f(root_.filePath(QStringLiteral("Bin/bin.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fx_.Write());
+    f.close();
+    QDir::setCurrent(root_.filePath(QStringLiteral("work")));
+    // A simulated room, never the machine's sound cards.
+    qputenv("LUMBREX_AUDIO", "sim");
+  }
+  void TearDown() override {
+    program_.Uninstall();
+    QDir::setCurrent(start_);
+    qunsetenv("LUMBREX_AUDIO");
+  }
+
+  QTemporaryDir root_;
+  QString start_;
+  HandoverFixture fx_;
+  lab::LabProgram program_;
+};
+
+TEST_F(LumbrexStart, EveryHookTableMemberIsInstalledByTheStartUp) {
+  ASSERT_EQ(program_.Prepare({QStringLiteral("5"), QStringLiteral("1")}, root_.filePath(QStringLiteral("Bin"))),
+            QString());
+  program_.Install();
+  // The start-up IR's load waits for the bridge's accept, then takes its place again.
+  EXPECT_TRUE(program_.HoldsLastIrLoad());
+  EXPECT_FALSE(lab::Hooks.LoadLastIr);
+
+  testing_support::ExpectEveryHookWired(
+      Tables(), kSeams, [](const std::string& header) { return header.rfind("lab/", 0) == 0; }, {"LabHooks.LoadLastIr"});
+}
+
+}  // namespace
