@@ -161,10 +161,6 @@ void FrmEditDevice::WireEqHandlers() {
   });
   buttons("UCBtnInpEqByp", 0, 3, [](int i) { InpEqBypClick(CurrentDevice, i); });
   buttons("UCBtnOutEqByp", 0, 0, [](int) { OutEqBypClick(CurrentDevice); });
-  Hooks.ReceivePEQFromPlot = [](std::int16_t index, std::int16_t fr, std::int16_t gn) {
-    ReceivePEQFromPlot(CurrentDevice, index, fr, gn);
-  };
-  Hooks.ReceivePEQFromPlotQ = [](std::int16_t index, std::int16_t q) { ReceivePEQFromPlotQ(CurrentDevice, index, q); };
 
   // FIR buttons.
   buttons("UCBtnFirByp", 0, 2, [](int i) { FirBypassClick(CurrentDevice, i); });

@@ -10,6 +10,7 @@
 #include "devices/state.h"
 #include "editor/editor_calls.h"
 #include "editor/editor_rules.h"
+#include "editor/eq_edits.h"
 #include "editor/hooks.h"
 #include "editor/state.h"
 #include "editor/windows/editor_widgets.h"
@@ -519,6 +520,11 @@ void InstallEditorWindowHooks() {
     FrmEditDevice* w = FrmEditDevice::Current();
     return w ? w->Control(S("FrameParPlot")) : nullptr;
   };
+  // The plot's handles edit the bands of the device the editor shows.
+  Hooks.ReceivePEQFromPlot = [](std::int16_t index, std::int16_t fr, std::int16_t gn) {
+    ReceivePEQFromPlot(CurrentDevice, index, fr, gn);
+  };
+  Hooks.ReceivePEQFromPlotQ = [](std::int16_t index, std::int16_t q) { ReceivePEQFromPlotQ(CurrentDevice, index, q); };
   Hooks.SetInpPeqHighlight = blocks::SetInpPeqHighlight;
   Hooks.SetOutPeqHighlight = blocks::SetOutPeqHighlight;
   image::Hooks.ShowFirName = [](std::int16_t slot, std::int16_t ch, const QString& name) {
