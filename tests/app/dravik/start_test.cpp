@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace dravik_testing {
 namespace {
 
@@ -155,7 +157,15 @@ TEST_F(StartedDravik, TheFloatedPlotIsAWindowOwnedByTheMainWindowAtItsPlaceOnThe
   EXPECT_TRUE(plot->isWindow());
   ASSERT_NE(plot->parentWidget(), nullptr);
   EXPECT_EQ(plot->parentWidget()->window(), main_.get());
-  EXPECT_EQ(plot->pos(), main_->ClientArea()->mapToGlobal(docked));
+  // At its docked place mapped to the screen, held wholly on the owner's screen where it
+  // would run past it (the test screen is small).
+  const QPoint want = main_->ClientArea()->mapToGlobal(docked);
+  const QRect avail = main_->screen()->availableGeometry();
+  const QRect frame = plot->frameGeometry();
+  EXPECT_EQ(plot->pos(), QPoint(std::max(avail.left(), std::min(want.x(), avail.right() + 1 - frame.width())),
+                                std::max(avail.top(), std::min(want.y(), avail.bottom() + 1 - frame.height()))))
+      << "wanted " << want.x() << "," << want.y() << " on " << avail.width() << "x" << avail.height();
+  EXPECT_TRUE(avail.contains(plot->frameGeometry()) || frame.width() > avail.width() || frame.height() > avail.height());
   editor::PlotWindow.Expander();
   EXPECT_EQ(PlotFloating, 0);
 }

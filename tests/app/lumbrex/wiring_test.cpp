@@ -66,7 +66,7 @@ std::vector<testing_support::HookTable> Tables() {
             M(CreateAeqParameters), M(ListSessions), M(LoadExtraTmp), M(LoadAsioDrivers), M(LoadLastIr),
             M(WindowTitle), M(AeqMode), M(SetAeqMode), M(CorrectionKind), M(SetEngineMode),
             M(LayoutTargetPanel), M(LoadInfoDevice), M(RefreshBypassButtons), M(RefreshIrCutWindow),
-            M(ApplyDeviceHandoff), M(SetFileTarget), M(SetFileTargetPost), M(SaveAllTmp),
+            M(ApplyDeviceHandoff), M(SetFileTarget), M(SetFileTargetPost), M(SaveAllTmp), M(EndMeasureRuns),
             M(CheckAeqAgainstDevice), M(LayoutSessionPanel), M(SaveAeqFile), M(ListSessionAeqFiles),
             M(LoadAEQPrj), M(LoadPlotTraceLayouts), M(SavePlotTraceLayouts), M(ShowSaveDialog),
             M(ShowSettings), M(QueryDeviceOnline), M(UploadAeqToChannel), M(LabSlot), M(DisconnectBridge),
