@@ -9,6 +9,8 @@
 #include "shell/shell_fixture.h"
 #include "shell/windows/frm_splash.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHostAddress>
 #include <QTest>
 
@@ -41,6 +43,8 @@ class DravikStart : public shell_testing::ShellFixture {
   }
   void TearDown() override {
     ShellFixture::TearDown();
+    // The announcer's socket goes by deleteLater, and no event loop runs after the test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qunsetenv("DRAVIK_DEVICE_PORT");
     emu_.Stop();
   }
