@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <cstdio>
 
+#include "support/work_clock.h"
 #include "editor/editor_calls.h"
 #include "editor/hooks.h"
 #include "fir/state.h"
@@ -565,23 +566,24 @@ namespace editor_window_test {
 namespace {
 
 // Exchanges per step and their time on loopback TCP, with the requests' wire time at
-// 115200 baud (10 bits a byte) beside; printed, and held to twice the goal so that a
-// loaded machine still passes.
+// 115200 baud (10 bits a byte) beside; printed. The work of a step (processor time, the
+// emulator's included) is held to twice the goal; the wall time, which a loaded machine
+// stretches, only to well under a reply time-out per step, so that no step waits for one.
 TEST_F(EqHandlersTest, BenchmarkDragAndRelativeGainSteps) {
   auto run = [this](const char* what, int steps, const std::function<void(int)>& step, double goalMs) {
     emu.ClearLog();
-    QElapsedTimer t;
-    t.start();
+    testing_support::WorkClock clock;
     for (int i = 0; i < steps; ++i) step(i);
-    const double ms = double(t.nsecsElapsed()) / 1e6 / steps;
+    const double cpuMs = clock.CpuMs() / steps, wallMs = clock.WallMs() / steps;
     std::size_t bytes = 0;
     const auto frames = emu.Frames();
     for (const emulator::FrameRecord& f : frames) bytes += std::size_t(f.FrameLength());
     const double wire = double(bytes) * 10.0 / 115200.0 * 1000.0 / steps;
-    std::printf("%s: %.1f exchanges/step, %.2f ms/step on TCP, requests %.2f ms/step at 115200 baud\n", what,
-                double(frames.size()) / steps, ms, wire);
+    std::printf("%s: %.1f exchanges/step, %.2f ms/step on TCP (%.2f ms working), requests %.2f ms/step at 115200 baud\n",
+                what, double(frames.size()) / steps, wallMs, cpuMs, wire);
 #ifndef __SANITIZE_ADDRESS__  // an instrumented build's times say nothing of the program's
-    EXPECT_LT(ms, 2 * goalMs) << what;
+    EXPECT_LT(cpuMs, 2 * goalMs) << what;
+    EXPECT_LT(wallMs, 100.0) << what;
 #else
     (void)goalMs;
 #endif

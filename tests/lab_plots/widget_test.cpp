@@ -2,6 +2,8 @@
 // mouse paths through real events, the selector, the toolbar and the pictures.
 
 #include <QApplication>
+#include <chrono>
+#include <thread>
 #include <QDir>
 #include <QMouseEvent>
 #include <QTest>
@@ -144,18 +146,19 @@ TEST_F(PlotWidget, AreaZoomWithRealEvents) {
 TEST_F(PlotWidget, ABurstOfMovesGivesOneStepAndTheTimerIsNotPostponed) {
   plot->ClickShiftTool();
   Press(100, 100);
-  // Moves every 3 ms, more often than the 10 ms tick: a timer that each move postponed would
-  // never fire while they go on. The clock starts after the first move has armed the timer,
-  // so a loaded machine that is slow to run the first move does not count against it.
+  // Moves every millisecond for longer than the 10 ms tick, with no event loop between them:
+  // a timer that each move restarted is not yet due when the loop runs next, one armed by
+  // the first move is. Holds however slowly a loaded machine runs the loop itself.
   int moves = 0;
   Move(100, 100 + ++moves, Qt::LeftButton);
   QElapsedTimer t;
   t.start();
-  while (plot->DragSteps == 0 && t.elapsed() < 200 && moves < 60) {
-    QTest::qWait(3);
+  while (t.elapsed() < 15) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Move(100, 100 + ++moves, Qt::LeftButton);
   }
-  EXPECT_GE(plot->DragSteps, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(plot->DragSteps, 1);
   const int before = plot->DragSteps;
   for (int i = 0; i < 20; ++i) Move(100, 150 + i, Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return plot->DragSteps > before; }, 2000));

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "support/work_clock.h"
 #include "devices/auto_update.h"
 #include "devices/device_slots.h"
 #include "emulator/device.h"
@@ -405,17 +406,19 @@ TEST_F(ProgramFileTest, LoadIntoTypeNineBenchmark) {
   for (int o = 0; o < 8; ++o) ProgramTable[1].OutXoverMode(o) = 2;
   Save(1, QStringLiteral("Bench"));
   const std::size_t from = emu.FrameCount();
-  QElapsedTimer clock;
-  clock.start();
+  testing_support::WorkClock clock;
   ASSERT_TRUE(programs::LoadProgramFileFrom(1, Path("Bench.a48"), QStringLiteral("Bench")));
-  const double ms = double(clock.nsecsElapsed()) / 1e6;
+  const double ms = clock.WallMs(), cpuMs = clock.CpuMs();
   const std::size_t exchanges = FramesFrom(from).size();
   RecordProperty("exchanges", int(exchanges));
   RecordProperty("load_ms", QString::number(ms, 'f', 2).toStdString());
-  std::printf("program file into type 9: %zu exchanges, %.2f ms\n", exchanges, ms);
+  std::printf("program file into type 9: %zu exchanges, %.2f ms (%.2f ms working)\n", exchanges, ms, cpuMs);
   EXPECT_EQ(exchanges, 69u);
 #ifndef __SANITIZE_ADDRESS__  // an instrumented build's times say nothing of the program's
-  EXPECT_LT(ms, 200.0);  // 20 ms on an idle machine; the bound leaves room for a loaded one
+  // 20 ms on an idle machine. The work is bounded; the wall time, which a loaded machine
+  // stretches, only far below what one waited reply time-out would add.
+  EXPECT_LT(cpuMs, 100.0);
+  EXPECT_LT(ms, 1000.0);
 #endif
 }
 

@@ -149,7 +149,11 @@ TEST_F(CommandsTest, TerminationSignalEndsAsTheExitDoesAfterClosingTheOpenModalW
     EXPECT_EQ(shown, QDialog::Rejected);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended_; }, 5000));
     WaitFrames(1);
-    EXPECT_EQ(Commands(tcp_[0]), std::vector<int>{CmdRelease});
+    // On a busy machine the meter poll may read the status once before the signal is
+    // handled; from the quit on, only the release.
+    std::vector<int> sent = Commands(tcp_[0]);
+    while (!sent.empty() && sent.front() == CmdReadStatus) sent.erase(sent.begin());
+    EXPECT_EQ(sent, std::vector<int>{CmdRelease});
     EXPECT_TRUE(saved);
     EXPECT_FALSE(TcpLink.IsConnected(1));
     EXPECT_TRUE(Gui().Boxes().empty());

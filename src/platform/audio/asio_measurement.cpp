@@ -136,6 +136,7 @@ QString AsioMeasurement::Begin(int driver, int input, int output, int& sampleRat
   if (st == kMeasurePlaying || st == kMeasureDeconvolving || micRunning_)
     return QStringLiteral("A measurement is already running.");
   if (worker_.joinable()) worker_.join();
+  if (lagging_.joinable()) lagging_.join();
   AudioBackend* b = drivers_ ? drivers_->Backend(driver) : nullptr;
   if (!b) return QStringLiteral("No sound device number %1.").arg(driver);
   if (!b->Open()) return QStringLiteral("The sound device %1 cannot be opened.").arg(b->Name());
@@ -194,20 +195,30 @@ void AsioMeasurement::Fail(const QString& why) {
 
 void AsioMeasurement::Work() {
   Run& r = *run_;
-  // The inverse sweep's transform is made while the sweep plays, on a thread of the lowest
+  // The inverse sweep's transform is made while the sweep plays, on a thread of low
   // priority: a device thread without real-time priority must not wait for it. Not the
-  // idle class: the run waits for this transform at its end, and an idle thread gets no
-  // time at all while the machine is busy.
+  // idle class nor the lowest nice value: a busy machine gives those next to no time, and
+  // the thread is joined before the next run.
   const int n = r.mic ? 0 : DeconvolutionLength(std::size_t(r.length), r.inverse.size());
-  CVec inverse;
+  // Shared with the low-priority thread, which may still be busy after the run when the
+  // machine is loaded: the run then makes the spectrum itself and does not wait for it.
+  struct Pre {
+    std::vector<float> inverse;
+    CVec spectrum;
+    std::atomic<bool> done{false};
+  };
+  auto prep = std::make_shared<Pre>();
   std::thread pre;
-  if (!r.mic)
-    pre = std::thread([&] {
+  if (!r.mic) {
+    prep->inverse = r.inverse;
+    pre = std::thread([prep, n] {
       // Planned at normal priority: the device thread may wait for the planner's lock.
       PrepareRealTransforms(n);
-      setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
-      inverse = InverseSpectrum(r.inverse, n);
+      setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+      prep->spectrum = InverseSpectrum(prep->inverse, n);
+      prep->done.store(true, std::memory_order_release);
     });
+  }
   std::int64_t lastFrames = -1;
   auto lastMove = std::chrono::steady_clock::now();
   QString failure;
@@ -244,7 +255,15 @@ void AsioMeasurement::Work() {
     }
   }
   backend_->Stop();
-  if (pre.joinable()) pre.join();
+  CVec inverse;
+  if (pre.joinable()) {
+    if (prep->done.load(std::memory_order_acquire)) {
+      pre.join();
+      inverse = std::move(prep->spectrum);
+    } else {
+      lagging_ = std::move(pre);  // joined by Stop or the next run
+    }
+  }
   if (stopped) {
     micRunning_ = false;
     state_ = kMeasureIdle;
@@ -265,6 +284,7 @@ void AsioMeasurement::Work() {
     return;
   }
   state_ = kMeasureDeconvolving;
+  if (inverse.empty()) inverse = InverseSpectrum(r.inverse, n);
   CVec spectrum;
   const Vec h = Deconvolve(r.rec, inverse, n, &spectrum);
   Vec ir = CutAroundDirectSound(h, spectrum);
@@ -281,6 +301,7 @@ void AsioMeasurement::Stop() {
     run_->wake.release();
   }
   if (worker_.joinable()) worker_.join();
+  if (lagging_.joinable()) lagging_.join();
 }
 
 double AsioMeasurement::PeakLevel() {

@@ -73,6 +73,7 @@ class AsioMeasurement {
   std::unique_ptr<Client> client_;
   AudioBackend* backend_ = nullptr;
   std::thread worker_;
+  std::thread lagging_;  // a late inverse-sweep transform, see Work
   std::atomic<int> state_{kMeasureIdle};
   std::atomic<bool> micRunning_{false};
   mutable std::mutex mu_;  // ir_, error_

@@ -55,7 +55,8 @@ class LumbrexProcess : public ::testing::Test {
     ASSERT_TRUE(lab.waitForStarted(5000));
   }
   // Runs the event loop (the server's events) until `done` or the time is up.
-  bool Pump(const std::function<bool()>& done, int ms = 10000) {
+  // A second program starts slowly on a busy machine: the wait ends as soon as `done`.
+  bool Pump(const std::function<bool()>& done, int ms = 30000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) {

@@ -229,6 +229,7 @@ TEST(Measurement, AWireRingsAtTheSweepsEdgesNoLongerThanItsFlanks) {
   // rang at 10 Hz for a second, arches from -75 dB down to -100 dB every 50 ms.
   Rig rig;
   const Vec ir = rig.Measure();
+  ASSERT_FALSE(ir.empty()) << rig.meter->LastError().toStdString();
   std::size_t peak = 0;
   for (std::size_t i = 0; i < ir.size(); ++i)
     if (std::fabs(ir[i]) > std::fabs(ir[peak])) peak = i;
