@@ -176,6 +176,30 @@ TEST_F(PortSearchTest, BusScanSkipsTheUsbPortAndLeavesTheBusOpen) {
   EXPECT_EQ(onBus, (std::vector<int>{200 + CmdIdentify, 200 + CmdRelease}));
 }
 
+// A USB device skips the bus prefix and answers a bus probe: by the unique id of the USB
+// slot in use it is passed over. A bus link left open with no bus device connected is
+// closed before the USB scan opens that port on the other link object.
+TEST_F(PortSearchTest, BusScanPassesOverTheUsbDeviceAndNoPortIsOpenTwice) {
+  UsePorts({usb_, bus_});
+  emulator::Identity id;
+  id.uniqueId = {1, 1, 1, 1, 1, 1};
+  emu.SetIdentity(usb_, 0, id);
+  UsbSlot(5, 0);
+  Slot(5).Connected = 0;
+  Slot(5).UniqueId = "010101010101";
+  BusSlot(3, 2, 0);
+  EXPECT_EQ(FindRs485ComPort(3), 2);
+  EXPECT_EQ(busTries_, Names({1, 2}));
+  EXPECT_EQ(Commands(usb_), std::vector<int>{CmdIdentify});
+  EXPECT_EQ(Slot(3).ComPort, 2);
+
+  ASSERT_EQ(SerialLinks[1].Connect("COM1", 115200), 0);
+  Slot(5).Connected = -1;
+  EXPECT_EQ(FindUsbComPort(5), 1);
+  EXPECT_FALSE(SerialLinks[1].IsConnected());
+  EXPECT_EQ(Slot(5).ComPort, 1);
+}
+
 TEST_F(PortSearchTest, BusScanWithoutAnswerGivesZero) {
   UsePorts({silent_[0], kMissing});
   BusSlot(3, 2, 0);
