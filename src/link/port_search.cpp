@@ -82,18 +82,22 @@ std::int16_t FindRs485ComPort(std::int16_t slot) {
   DeviceRecord& d = DeviceTable[static_cast<std::size_t>(slot)];
   const std::int16_t skip = OtherSerialKindPort(LinkKindRs485);
   const std::int16_t bus = GetRs485BusPort();
-  if (bus > 0) {
+  // A port this slot stored that the connected USB device holds is no bus: never open it
+  // on the bus link as well.
+  if (bus > 0 && bus != skip) {
     // The bus is open for other devices: one identify addressed by this slot's bus id.
     d.ComPort = bus;
     d.Connected = -1;
-    if (!BusDeviceAnswered(slot)) {
-      d.ComPort = 0;
-      return 0;
+    const bool answered = SendDeviceCommand(slot, CmdIdentify) == 0;
+    if (answered && !IsUsbDeviceId(ReplyUniqueId())) {
+      SendDeviceCommand(slot, CmdRelease);
+      d.Connected = 0;
+      d.ComPort = bus;
+      return bus;
     }
-    SendDeviceCommand(slot, CmdRelease);
-    d.Connected = 0;
-    d.ComPort = bus;
-    return bus;
+    d.ComPort = 0;
+    // A USB device on the port only this slot had stored: the bus is elsewhere.
+    if (!answered || CountRs485Connections() > 1) return 0;
   }
   const std::int16_t found = ProbeComPorts(slot, SerialLinks[1], skip, BusDeviceAnswered);
   if (found == 0) return 0;

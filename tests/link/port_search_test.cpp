@@ -198,6 +198,28 @@ TEST_F(PortSearchTest, BusScanPassesOverTheUsbDeviceAndNoPortIsOpenTwice) {
   EXPECT_EQ(FindUsbComPort(5), 1);
   EXPECT_FALSE(SerialLinks[1].IsConnected());
   EXPECT_EQ(Slot(5).ComPort, 1);
+
+  // A bus slot that stored the USB device's port (an old session): with the USB device
+  // off line the port answers as a USB device and the bus is searched; with it connected
+  // the port is not opened on the bus link at all.
+  for (const bool usbConnected : {false, true}) {
+    SCOPED_TRACE(usbConnected);
+    Slot(5).Connected = 0;
+    if (usbConnected) {
+      Slot(5).Connected = -1;
+      ASSERT_EQ(SerialLinks[0].Connect("COM1", 57600), 0);
+    }
+    SerialLinks[1].Disconnect();
+    emu.ClearLog();
+    busTries_.clear();
+    BusSlot(3, 2, 1);
+    EXPECT_EQ(FindRs485ComPort(3), 2);
+    EXPECT_EQ(Slot(3).ComPort, 2);
+    EXPECT_EQ(Commands(usb_).size(), usbConnected ? 0u : 2u);
+    // Off line: the stored port opened by the identify, then the search from COM1.
+    EXPECT_EQ(busTries_, usbConnected ? Names({2}) : Names({1, 1, 2}));
+    EXPECT_EQ(SerialLinks[0].IsConnected(), usbConnected);
+  }
 }
 
 TEST_F(PortSearchTest, BusScanWithoutAnswerGivesZero) {
