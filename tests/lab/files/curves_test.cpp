@@ -133,13 +133,11 @@ TEST_F(TargetFiles, BrokenFilesChangeNothingAndWhatIsTakenWritesBack) {
   ExpectBrokenRefused<std::vector<std::uint8_t>>(
       Path("Target/t.txt"), layout, [] { return LoadTargetFile(QStringLiteral("t")); }, LiveTarget,
       [&](const BrokenFile&) {
-        // Saved, the target reads back; saved again, it stays as it was read.
+        // Saved, the target reads back as it was read (a target cut to no segment too).
+        const auto read = LiveTarget();
         ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
         ASSERT_TRUE(LoadTargetFile(QStringLiteral("back")));
-        const auto once = LiveTarget();
-        ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
-        ASSERT_TRUE(LoadTargetFile(QStringLiteral("back")));
-        EXPECT_EQ(LiveTarget(), once);
+        EXPECT_EQ(LiveTarget(), read);
       });
 }
 
