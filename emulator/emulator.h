@@ -3,8 +3,9 @@
 // the wire protocol on loopback TCP listeners, on pseudo-terminals as USB devices and on
 // pseudo-terminals as RS-485 buses carrying several bus ids, on a thread of its own. Each
 // TCP or USB endpoint is one device; a bus has one device per id, each answering only the
-// frames behind its own prefix id. Every frame received is logged, and faults can be
-// set for the next N frames of a device.
+// frames behind its own prefix id. A TCP or USB device skips bytes until a frame starts,
+// so it answers a frame sent behind a bus prefix as well. Every frame received is logged,
+// and faults can be set for the next N frames of a device.
 
 #include "emulator/device.h"
 

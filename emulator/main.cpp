@@ -1,9 +1,10 @@
 // dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]... [--usb]
 //                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
 //                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]... [--announce PORT]
-//                 [--moving-levels] [--edits SECONDS]
+//                 [--moving-levels] [--edits SECONDS] [--log-frames FILE]
 // Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
 // numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
+// --log-frames appends one line per frame received to FILE, about once a second.
 
 #include "emulator/device_edits.h"
 #include "emulator/emulator.h"
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <pthread.h>
@@ -25,7 +28,7 @@ int Usage(const std::string& why) {
             << "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
                " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
                " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
-               " [--announce PORT] [--moving-levels] [--edits SECONDS]\n";
+               " [--announce PORT] [--moving-levels] [--edits SECONDS] [--log-frames FILE]\n";
   return 2;
 }
 
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
   std::vector<RangeArg> ranges;
   bool usb = false, silentPty = false, deadPort = false, movingLevels = false;
   int announcePort = 0, editSeconds = 0;
+  std::string logPath;
   std::map<int, int> modelOf;
   std::map<int, std::array<std::uint8_t, 6>> uidOf;
   std::vector<int> busIds;
@@ -92,6 +96,8 @@ int main(int argc, char** argv) {
       movingLevels = true;
     } else if (a == "--edits") {
       if (!value(v) || !ParseInt(v, 1, 3600, editSeconds)) return Usage("--edits takes 1..3600 seconds");
+    } else if (a == "--log-frames") {
+      if (!value(logPath) || logPath.empty()) return Usage("--log-frames needs a file");
     } else if (a == "--silent-pty") {
       silentPty = true;
     } else if (a == "--dead-port") {
@@ -229,18 +235,49 @@ int main(int argc, char** argv) {
               << emu.PtyPath(ep) << "\n";
   std::cout << std::flush;
 
+  std::ofstream log;
+  if (!logPath.empty()) {
+    log.open(logPath, std::ios::app);
+    if (!log) return Usage("cannot write " + logPath);
+  }
+  std::size_t logged = 0;
+  // Each frame received since the last call: where it came in, the bus id, the command,
+  // whether a device took it, and its bytes.
+  auto logFrames = [&] {
+    if (!log.is_open()) return;
+    const std::vector<emulator::FrameRecord> frames = emu.Frames();
+    const std::size_t first = emu.FramesDropped();  // the log's first frame
+    const std::size_t total = first + frames.size();
+    if (logged < first) log << "(" << first - logged << " frames not logged)\n";
+    for (std::size_t i = std::max(logged, first); i < total; ++i) {
+      const emulator::FrameRecord& f = frames[i - first];
+      const char* kind = emu.Kind(f.endpoint) == emulator::EndpointKind::Tcp   ? "tcp"
+                         : emu.Kind(f.endpoint) == emulator::EndpointKind::Usb ? "usb"
+                                                                               : "rs485";
+      log << kind << " endpoint " << f.endpoint << " bus " << f.busId << " command " << int(f.Command())
+          << (f.addressed ? " taken" : " nobody") << (f.answered ? " answered" : "") << " :";
+      for (std::size_t b = 0; b < f.bytes.size() && b < 24; ++b)
+        log << ' ' << std::hex << std::setw(2) << std::setfill('0') << int(f.bytes[b]) << std::dec;
+      log << (f.bytes.size() > 24 ? " ...\n" : "\n");
+    }
+    logged = total;
+    log.flush();
+  };
+
   // Every TCP device announces itself to loopback every two seconds when asked to; the
   // first device changes on its own every `editSeconds`.
   for (int second = 1;; ++second) {
+    logFrames();
     if (announcePort > 0 && second % 2 == 1)
       for (int ep : endpoints)
         if (emu.Kind(ep) == emulator::EndpointKind::Tcp) emu.Announce(ep, std::uint16_t(announcePort));
     if (editSeconds > 0 && !endpoints.empty() && second % editSeconds == 0)
       emu.WithDevice(endpoints[0], [&](emulator::Device& d) { emulator::DemoEdit(d, second / editSeconds); });
     const timespec period{1, 0};
-    const bool timed = announcePort > 0 || editSeconds > 0;
+    const bool timed = announcePort > 0 || editSeconds > 0 || log.is_open();
     if (sigtimedwait(&stop, nullptr, timed ? &period : nullptr) > 0) break;
   }
+  logFrames();
   emu.Stop();
   return 0;
 }

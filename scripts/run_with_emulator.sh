@@ -3,7 +3,8 @@
 # themselves to Dravik's listener on DRAVIK_ANNOUNCE_PORT, one USB device and an RS-485 bus
 # with ids 1 and 2, all with moving levels), then Dravik with its device port, serial ports
 # and search ranges set to them and the lab on a simulated room, under Xvfb when there is
-# no display. The emulator stops when Dravik exits.
+# no display. The emulator stops when Dravik exits. With DRAVIK_EMULATOR_LOG set, the
+# emulator appends every frame it receives to that file.
 # usage: run_with_emulator.sh BUILD_DIR WORK_DIR [Dravik arguments...]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,7 +16,8 @@ shift 2
 export DRAVIK_ANNOUNCE_PORT=${DRAVIK_ANNOUNCE_PORT:-3001}
 emu_out=$(mktemp)
 "$build/bin/dravik-emulator" --tcp-range 127.0.0.2:0:3 --usb --rs485 1,2 --model 6 \
-    --model-of 2:9 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels --edits 8 >"$emu_out" &
+    --model-of 2:9 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels --edits 8 \
+    ${DRAVIK_EMULATOR_LOG:+--log-frames "$DRAVIK_EMULATOR_LOG"} >"$emu_out" &
 emu_pid=$!
 cleanup() {
   kill "$emu_pid" 2>/dev/null || true

@@ -172,8 +172,7 @@ bool SendConnectDevice(std::int16_t slot) {
     ReleaseConnectingDevice(slot);
     return false;
   }
-  QString uid;
-  for (int k = 6; k <= 11; ++k) uid += FormatHexByte(ReplyBuffer[std::size_t(k)]);
+  const QString uid = ReplyUniqueId();
   const QString name = ReplyText(13, 16).trimmed();
   if (!d.UniqueId.isEmpty() && d.UniqueId != uid) {
     if (d.LinkKind == LinkKindUsb && SerialLinks[0].IsConnected()) SerialLinks[0].Disconnect();

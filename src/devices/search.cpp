@@ -7,6 +7,7 @@
 #include "devices/state.h"
 #include "devices/tile_grid.h"
 #include "link/image/fir_record.h"
+#include "link/port_search.h"
 #include "link/state.h"
 #include "link/transport/device_table.h"
 #include "link/transport/slot_queries.h"
@@ -43,17 +44,24 @@ void GiveBack(SearchRun& run) { --run.LastEntry; }
 
 // Identity fields of a good identify reply into the entry; found.
 void FillFromReply(DeviceRecord& e) {
-  QString uid;
-  for (int k = 6; k <= 11; ++k) uid += FormatHexByte(ReplyBuffer[std::size_t(k)]);
   QString name;
   for (int k = 13; k <= 28; ++k) name += QChar(ReplyBuffer[std::size_t(k)]);
-  e.UniqueId = uid;
+  e.UniqueId = ReplyUniqueId();
   e.ModelType = ReplyBuffer[12];
   e.DeviceName = name.trimmed();
   e.InUse = -1;
 }
 
 void Release(SearchRun& run, const Candidate& c) { LastLinkResult = SearchExchange(run, c, 15); }
+
+// The USB device this run found, or nullptr. Its port is no bus, and as it skips the bus
+// prefix it would answer every bus id there.
+const DeviceRecord* FoundUsb(const SearchRun& run) {
+  for (int i = 0; i <= run.LastEntry; ++i)
+    if (SearchTable[std::size_t(i)].LinkKind == LinkKindUsb && SearchTable[std::size_t(i)].InUse == -1)
+      return &SearchTable[std::size_t(i)];
+  return nullptr;
+}
 
 void TryBusId(SearchRun& run, std::int16_t port, std::int16_t id) {
   if (InUseWith([&](const DeviceRecord& d) { return d.LinkKind == LinkKindRs485 && d.BusId == id; }))
@@ -64,7 +72,9 @@ void TryBusId(SearchRun& run, std::int16_t port, std::int16_t id) {
   e->LinkKind = LinkKindRs485;
   e->BusId = id;
   const Candidate c{LinkKindRs485, port, id, 0};
-  if (SearchExchange(run, c, 0) != 0) {
+  const DeviceRecord* usb = FoundUsb(run);
+  if (SearchExchange(run, c, 0) != 0 || IsUsbDeviceId(ReplyUniqueId()) ||
+      (usb && usb->UniqueId == ReplyUniqueId())) {
     GiveBack(run);
     return;
   }
@@ -129,7 +139,7 @@ std::int16_t SearchExchange(SearchRun& run, const Candidate& c, std::uint8_t com
 
 void ScanUsb(SearchRun& run) {
   if (GetUsbPort() > 0) return;
-  const std::int16_t bus = GetRs485BusPort();
+  const std::int16_t bus = OtherSerialKindPort(LinkKindUsb);
   serial::SerialLink& link = SerialLinks[0];
   for (std::int16_t n = 1; n <= 72; ++n) {
     if (n == bus) continue;
@@ -154,7 +164,9 @@ void ScanUsb(SearchRun& run) {
 }
 
 void ScanRs485(SearchRun& run, std::int16_t first, std::int16_t last) {
-  const std::int16_t usb = GetUsbPort();
+  const std::int16_t usb = OtherSerialKindPort(LinkKindRs485);
+  const DeviceRecord* found = FoundUsb(run);
+  const std::int16_t usbFound = found ? found->ComPort : 0;
   const std::int16_t bus = GetRs485BusPort();
   if (bus > 0) {
     for (std::int16_t id = first; id <= last; ++id) TryBusId(run, bus, id);
@@ -162,7 +174,7 @@ void ScanRs485(SearchRun& run, std::int16_t first, std::int16_t last) {
   }
   serial::SerialLink& link = SerialLinks[1];
   for (std::int16_t n = 1; n <= 72; ++n) {
-    if (n == usb) continue;
+    if (n == usb || n == usbFound) continue;
     if (link.IsConnected()) link.Disconnect();
     if (link.Connect(ComName(n), kSearchBaud) != serial::Ok) continue;
     const int before = run.LastEntry;

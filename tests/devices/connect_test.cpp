@@ -2,6 +2,7 @@
 // and RS-485, with the user's answers, refusals and links cut in the middle.
 
 #include "devices/connect.h"
+#include "devices/search.h"
 #include "devices_fixture.h"
 #include "link/image/memory_map.h"
 #include "link/transport/commands.h"
@@ -211,6 +212,70 @@ TEST_F(Connect, ConnectAllSurvivesALateIdentifyAndNamesTheDeviceThatFailed) {
   ASSERT_EQ(g.Boxes().size(), 1u);
   EXPECT_EQ(g.Boxes()[0].title, "Can't connect");
   EXPECT_EQ(g.Boxes()[0].text, "Device: NOBODY - RS-485 ID=05: Device not found");
+}
+
+// The demo's layout: the USB device on COM1, the bus on COM2. The emulated USB device, like
+// a device that skips bytes until a frame starts, answers bus-framed requests too. A search
+// and then Connect All must give every device its own port and read each of them whole.
+TEST_F(Connect, SearchThenConnectAllGivesTheBusAndTheUsbDeviceTheirOwnPorts) {
+  Identity(usb, 0, 9, {1, 1, 1, 1, 1, 1}, "USB ONE");
+  Identity(bus, 3, 9, {3, 3, 3, 3, 3, 3}, "BUS THREE");
+  Identity(bus, 4, 9, {4, 4, 4, 4, 4, 4}, "BUS FOUR");
+  search::SearchRun run;
+  search::ResetSearchTable();
+  search::ScanUsb(run);
+  search::ScanRs485(run, 1, 4);
+  SearchCancelled = 0;
+  search::TakeSearchResults();
+  const struct {
+    std::int16_t slot, kind, port, busId;
+    int endpoint;
+    const char* uid;
+  } want[] = {{1, LinkKindUsb, 1, 0, usb, "010101010101"},
+              {2, LinkKindRs485, 2, 3, bus, "030303030303"},
+              {3, LinkKindRs485, 2, 4, bus, "040404040404"}};
+  for (const auto& w : want) {
+    SCOPED_TRACE(w.slot);
+    EXPECT_EQ(DeviceTable[std::size_t(w.slot)].LinkKind, w.kind);
+    EXPECT_EQ(DeviceTable[std::size_t(w.slot)].ComPort, w.port);
+    EXPECT_EQ(DeviceTable[std::size_t(w.slot)].BusId, w.busId);
+  }
+  EXPECT_EQ(DeviceTable[4].InUse, 0);
+
+  ConnectSingleMode = 0;
+  auto& g = testing_support::TestGui();
+  g.onUnexpected = [](const QString&) {};
+  RunConnect();
+  EXPECT_TRUE(g.Boxes().empty()) << g.Boxes().front().text.toStdString();
+  for (const auto& w : want) {
+    SCOPED_TRACE(w.slot);
+    const DeviceRecord& d = DeviceTable[std::size_t(w.slot)];
+    EXPECT_EQ(d.Connected, -1);
+    EXPECT_EQ(d.UniqueId, w.uid);
+    const Bytes header = emu.ReadMemory(w.endpoint, w.busId, 0, 192);
+    EXPECT_EQ(Bytes(HeaderTable[std::size_t(w.slot)].Bytes.begin(), HeaderTable[std::size_t(w.slot)].Bytes.end()),
+              header);
+  }
+  EXPECT_EQ(SerialLinks[0].PortName(), "COM1");
+  EXPECT_EQ(SerialLinks[1].PortName(), "COM2");
+}
+
+// Connect All in slot order with a bus device before the USB device: the bus probe that
+// the USB device answers is passed over by its unique id, and both connect.
+TEST_F(Connect, ConnectAllWithABusDeviceBeforeTheUsbDevice) {
+  Identity(usb, 0, 9, {1, 1, 1, 1, 1, 1}, "USB ONE");
+  Identity(bus, 3, 9, {3, 3, 3, 3, 3, 3}, "BUS THREE");
+  Known(1, LinkKindRs485, 9, "RS-485 ID=03", 3);
+  Known(2, LinkKindUsb, 9, "USB");
+  DeviceTable[2].UniqueId = "010101010101";  // connected before
+  ConnectSingleMode = 0;
+  RunConnect();
+  EXPECT_TRUE(testing_support::TestGui().Boxes().empty());
+  EXPECT_EQ(DeviceTable[1].Connected, -1);
+  EXPECT_EQ(DeviceTable[1].ComPort, 2);
+  EXPECT_EQ(DeviceTable[1].UniqueId, "030303030303");
+  EXPECT_EQ(DeviceTable[2].Connected, -1);
+  EXPECT_EQ(DeviceTable[2].ComPort, 1);
 }
 
 TEST_F(Connect, LinkCutDuringReadAllLeavesTheSlotOffLine) {

@@ -162,6 +162,28 @@ TEST_F(Search, BusScanSkipsIdsInUseAndKeepsTheBusOpen) {
   EXPECT_EQ(DeviceTable[3].BusId, 4);
 }
 
+// The USB device skips the bus prefix and answers every bus id on its port. A search
+// without the USB box passes it over by the unique id of the USB device in use.
+TEST_F(Search, BusScanPassesOverAKnownUsbDevice) {
+  const int usb = emu.AddUsb();
+  const int bus = emu.AddRs485({2});
+  StartEmulator();
+  UsePorts({usb, bus});
+  Identity(usb, 0, 9, {1, 1, 1, 1, 1, 1});
+  Identity(bus, 2, 9, {2, 2, 2, 2, 2, 2});
+  Known(1, LinkKindUsb, 9, "USB");
+  DeviceTable[1].UniqueId = "010101010101";
+  search::SearchRun run;
+  search::ResetSearchTable();
+  search::ScanRs485(run, 1, 2);
+  ASSERT_EQ(run.LastEntry, 0);
+  EXPECT_EQ(SearchTable[0].BusId, 2);
+  EXPECT_EQ(SearchTable[0].ComPort, 2);
+  EXPECT_EQ(SearchTable[0].UniqueId, "020202020202");
+  EXPECT_EQ(SearchTable[1].InUse, 0);
+  EXPECT_EQ(SerialLinks[1].PortName(), "COM2");
+}
+
 TEST_F(Search, AFullTableTakesNothing) {
   for (std::int16_t s = 1; s <= 32; ++s) Known(s, LinkKindTcp, 9, QStringLiteral("10.0.1.%1").arg(s));
   SearchTable[0].InUse = -1;

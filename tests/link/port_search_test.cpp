@@ -176,6 +176,52 @@ TEST_F(PortSearchTest, BusScanSkipsTheUsbPortAndLeavesTheBusOpen) {
   EXPECT_EQ(onBus, (std::vector<int>{200 + CmdIdentify, 200 + CmdRelease}));
 }
 
+// A USB device skips the bus prefix and answers a bus probe: by the unique id of the USB
+// slot in use it is passed over. A bus link left open with no bus device connected is
+// closed before the USB scan opens that port on the other link object.
+TEST_F(PortSearchTest, BusScanPassesOverTheUsbDeviceAndNoPortIsOpenTwice) {
+  UsePorts({usb_, bus_});
+  emulator::Identity id;
+  id.uniqueId = {1, 1, 1, 1, 1, 1};
+  emu.SetIdentity(usb_, 0, id);
+  UsbSlot(5, 0);
+  Slot(5).Connected = 0;
+  Slot(5).UniqueId = "010101010101";
+  BusSlot(3, 2, 0);
+  EXPECT_EQ(FindRs485ComPort(3), 2);
+  EXPECT_EQ(busTries_, Names({1, 2}));
+  EXPECT_EQ(Commands(usb_), std::vector<int>{CmdIdentify});
+  EXPECT_EQ(Slot(3).ComPort, 2);
+
+  ASSERT_EQ(SerialLinks[1].Connect("COM1", 115200), 0);
+  Slot(5).Connected = -1;
+  EXPECT_EQ(FindUsbComPort(5), 1);
+  EXPECT_FALSE(SerialLinks[1].IsConnected());
+  EXPECT_EQ(Slot(5).ComPort, 1);
+
+  // A bus slot that stored the USB device's port (an old session): with the USB device
+  // off line the port answers as a USB device and the bus is searched; with it connected
+  // the port is not opened on the bus link at all.
+  for (const bool usbConnected : {false, true}) {
+    SCOPED_TRACE(usbConnected);
+    Slot(5).Connected = 0;
+    if (usbConnected) {
+      Slot(5).Connected = -1;
+      ASSERT_EQ(SerialLinks[0].Connect("COM1", 57600), 0);
+    }
+    SerialLinks[1].Disconnect();
+    emu.ClearLog();
+    busTries_.clear();
+    BusSlot(3, 2, 1);
+    EXPECT_EQ(FindRs485ComPort(3), 2);
+    EXPECT_EQ(Slot(3).ComPort, 2);
+    EXPECT_EQ(Commands(usb_).size(), usbConnected ? 0u : 2u);
+    // Off line: the stored port opened by the identify, then the search from COM1.
+    EXPECT_EQ(busTries_, usbConnected ? Names({2}) : Names({1, 1, 2}));
+    EXPECT_EQ(SerialLinks[0].IsConnected(), usbConnected);
+  }
+}
+
 TEST_F(PortSearchTest, BusScanWithoutAnswerGivesZero) {
   UsePorts({silent_[0], kMissing});
   BusSlot(3, 2, 0);

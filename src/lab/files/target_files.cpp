@@ -159,6 +159,10 @@ std::optional<Parsed> ParseCurveFile(const QString& path, bool target) {
       p.filters << *t;
     }
   }
+  // The writer's line for a target without segments stands for none.
+  if (target && p.segments.size() == 1 && Number(p.segments[0][0]) == -1.0 && Number(p.segments[0][1]) == 0.0 &&
+      Number(p.segments[0][2]) == 0.0)
+    p.segments.clear();
   return p;
 }
 
@@ -283,7 +287,9 @@ bool LoadPostTargetFile(const QString& name) {
   return true;
 }
 
-bool SaveTargetFile(const QString& path) { return WriteTarget(path, TargetPresetIndex); }
+// The preset index is the base kind only for FLAT and AUTO; a file preset's index is no
+// kind the reader takes back.
+bool SaveTargetFile(const QString& path) { return WriteTarget(path, TargetBaseKindInUse()); }
 bool SaveTargetFileFromPreset(const QString& path) { return WriteTarget(path, TargetBaseKind); }
 
 bool SavePostTargetFile(const QString& path) {

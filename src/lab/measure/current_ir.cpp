@@ -194,6 +194,8 @@ std::optional<IrArrays> ArraysAfterTag(std::span<const std::uint8_t> bytes, bool
   if (!d.Ok() || (tagMustBe2 && tag != 2)) return std::nullopt;
   IrArrays ir;
   d.Arrays(true, std::int32_t(kMaxIrPoints - 1), {&ir.Freq, &ir.Magn, &ir.Phase});
+  // The name is not used here, but a file cut inside it is cut all the same.
+  d.Name();
   if (!d.Ok() || ir.Freq.empty()) return std::nullopt;
   return ir;
 }

@@ -34,6 +34,9 @@ QStringList PostTargetPresetNames;
 std::int16_t TargetPresetIndex = 0;
 std::int16_t PostTargetPresetIndex = 0;
 std::int16_t TargetBaseKind = 0;
+std::int16_t TargetBaseKindInUse() {
+  return TargetPresetIndex == 0 || TargetPresetIndex == 1 ? TargetPresetIndex : TargetBaseKind;
+}
 std::int16_t TargetModified = 0;
 std::int16_t PostEqModified = 0;
 

@@ -70,6 +70,9 @@ extern std::int16_t TargetPresetIndex;
 extern std::int16_t PostTargetPresetIndex;
 // 0 FLAT, 1 AUTO, 2 neither (a file preset).
 extern std::int16_t TargetBaseKind;
+// The base curve the target is built on: FLAT or AUTO when that preset is chosen, else the
+// kind the file preset gave.
+std::int16_t TargetBaseKindInUse();
 // Edited since the preset was chosen (16-bit booleans).
 extern std::int16_t TargetModified;
 extern std::int16_t PostEqModified;

@@ -283,7 +283,7 @@ void SendTargetPoint() {
   TargetSegStop = b;
   TargetSegSlope = c;
   TargetParams.Enabled = true;
-  TargetParams.BaseKind = TargetPresetIndex == 0 || TargetPresetIndex == 1 ? TargetPresetIndex : TargetBaseKind;
+  TargetParams.BaseKind = TargetBaseKindInUse();
   TargetParams.SetSegStarts(TargetSegStart);
   TargetParams.SetSegStops(TargetSegStop);
   TargetParams.SetSegSlopes(TargetSegSlope);

@@ -35,7 +35,9 @@ TEST_F(TargetFiles, ReaderCases) {
     int segs, filters, kind;
   } cases[] = {
       {"", true, 0, 0, 2},
-      {"TC\r\n1\r\n-1 0 0\r\n\r\nEQ\r\n1000 0.7 -3\r\n\r\n", true, 1, 1, 1},
+      // The writer's placeholder for no segments reads back as none; beside others it is one.
+      {"TC\r\n1\r\n-1 0 0\r\n\r\nEQ\r\n1000 0.7 -3\r\n\r\n", true, 0, 1, 1},
+      {"TC\r\n-1 0 0\r\n20 200 1\r\n", true, 2, 0, 2},
       {"tc\r\n20 200 -3\r\n", true, 1, 0, 2},
       {"TC\r\n20 200 -3\r\neq\r\n", false, 0, 0, 0},
       {"EQ\r\n1000 25 3\r\n", true, 0, 1, 2},
@@ -131,15 +133,73 @@ TEST_F(TargetFiles, BrokenFilesChangeNothingAndWhatIsTakenWritesBack) {
   ExpectBrokenRefused<std::vector<std::uint8_t>>(
       Path("Target/t.txt"), layout, [] { return LoadTargetFile(QStringLiteral("t")); }, LiveTarget,
       [&](const BrokenFile&) {
-        // Saved, the target reads back; saved again, it stays as it was read (a target
-        // without segments keeps its placeholder segment in the file, and reads it back).
+        // Saved, the target reads back as it was read (a target cut to no segment too).
+        const auto read = LiveTarget();
         ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
         ASSERT_TRUE(LoadTargetFile(QStringLiteral("back")));
-        const auto once = LiveTarget();
-        ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
-        ASSERT_TRUE(LoadTargetFile(QStringLiteral("back")));
-        EXPECT_EQ(LiveTarget(), once);
+        EXPECT_EQ(LiveTarget(), read);
       });
+}
+
+// Each writer's file reads back as the target it was written from: base kind, segments
+// (none included) and filters.
+TEST_F(TargetFiles, WhatIsSavedReadsBackAsItWas) {
+  struct Seg {
+    double start, stop, slope;
+  };
+  const struct {
+    const char* what;
+    std::int16_t presetIndex, baseKind;
+    bool fromPreset;
+    std::vector<Seg> segments;
+    int filters;
+  } cases[] = {
+      {"FLAT, nothing in it", 0, 0, false, {}, 0},
+      {"AUTO with segments and filters", 1, 2, false, {{20, 200, -3}, {200, 2000, 1.5}}, 3},
+      {"a file preset on AUTO, no segments", 3, 1, true, {}, 1},
+      // The dialog saves a file preset with the other writer; this one keeps the kind too.
+      {"a file preset on AUTO saved as FLAT and AUTO are", 3, 1, false, {{100, 100, 6}}, 0},
+      {"a file preset on neither", 4, 2, true, {{20, 30, 1}}, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetParamsState();
+    TargetPresetIndex = c.presetIndex;
+    TargetBaseKind = c.baseKind;
+    const std::int16_t kind = c.presetIndex <= 1 ? c.presetIndex : c.baseKind;
+    TargetSegStart = {-1.0};
+    TargetSegStop = TargetSegSlope = {0.0};
+    if (!c.segments.empty()) TargetSegStart.clear(), TargetSegStop.clear(), TargetSegSlope.clear();
+    for (const Seg& g : c.segments) {
+      TargetSegStart.push_back(g.start);
+      TargetSegStop.push_back(g.stop);
+      TargetSegSlope.push_back(g.slope);
+    }
+    const auto starts = TargetSegStart, stops = TargetSegStop, slopes = TargetSegSlope;
+    for (int i = 0; i < c.filters; ++i) {
+      TargetEqBands.Rows[std::size_t(i)] = {"x", "x", "x", -1, -1, 0};
+      TargetPeqFilters[std::size_t(i)] = {true, 0, 100.0 * (i + 1), -2.5 + i, 0.5 + i};
+    }
+    const auto filters = TargetPeqFilters;
+    ASSERT_TRUE(c.fromPreset ? SaveTargetFileFromPreset(Path("Target/saved.txt")) : SaveTargetFile(Path("Target/saved.txt")));
+
+    ResetParamsState();
+    TargetPresetIndex = 2;  // as the editor sets it before it loads a file preset
+    ASSERT_TRUE(LoadTargetFile("saved"));
+    EXPECT_EQ(TargetBaseKind, kind);
+    EXPECT_EQ(TargetSegStart, starts);
+    EXPECT_EQ(TargetSegStop, stops);
+    EXPECT_EQ(TargetSegSlope, slopes);
+    int enabled = 0;
+    for (const GridRow& r : TargetSegments.Rows) enabled += r.RowEnabled == -1;
+    EXPECT_EQ(enabled, int(c.segments.size()));
+    EXPECT_EQ(TargetEqBands.LastRow, c.filters - 1);
+    for (int i = 0; i < c.filters; ++i) {
+      EXPECT_EQ(TargetPeqFilters[std::size_t(i)].Freq, filters[std::size_t(i)].Freq);
+      EXPECT_EQ(TargetPeqFilters[std::size_t(i)].Gain, filters[std::size_t(i)].Gain);
+      EXPECT_EQ(TargetPeqFilters[std::size_t(i)].Q, filters[std::size_t(i)].Q);
+    }
+  }
 }
 
 TEST_F(TargetFiles, PostTargetAndLists) {

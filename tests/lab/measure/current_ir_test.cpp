@@ -167,6 +167,7 @@ TEST_F(CurrentIr, ImportTakesWholeSoundFilesAndRefusesTheRestChangingNothing) {
       {"raw count past the file", "big.irw", [] { return RawFile(1000, 10); }, -1},
       {"lab IR with tag 3", "tag3.air", [] { return AirFile(3, 2, 3); }, -1},
       {"lab IR count past the file", "cut.air", [] { return AirFile(2, 50, 3); }, -1},
+      {"lab IR cut inside its name", "cutname.air", [] { return AirFile(2, 2, 3, "stored").chopped(3); }, -1},
       {"thousands grouping in a later row", "group.txt", [] { return TextFile("20\t1\t2\t3\r\n1,000.5\t1\t2\t3\r\n"); }, -1, 4},
       {"words in a later cell", "word.txt", [] { return TextFile("20\t1\t2\t3\r\n25\tloud\t2\t3\r\n"); }, -1, 4},
       {"a word in line 4 of a CR CR LF file", "crcrword.txt",
@@ -301,7 +302,6 @@ TEST_F(CurrentIr, BrokenImportsChangeNothingAndWhatIsTakenExportsBack) {
   air.Good = fileBytes(AirFile(2, 39, 40));
   air.Starts = {0, 2, 6, 14, 6 + 8 * 40, 6 + 16 * 40, 6 + 24 * 40, 6 + 24 * 40 + 2};
   air.Lengths = {{2, 4}};
-  air.ReadEnd = 6 + 24 * 40;  // the name after the arrays is not read
   const QString airPath = dir.path() + "/room.air";
   ExpectBrokenRefused<State>(airPath, air, import(airPath), state);
 }
