@@ -159,10 +159,6 @@ std::optional<Parsed> ParseCurveFile(const QString& path, bool target) {
       p.filters << *t;
     }
   }
-  // The writer's line for a target without segments stands for none.
-  if (target && p.segments.size() == 1 && Number(p.segments[0][0]) == -1.0 && Number(p.segments[0][1]) == 0.0 &&
-      Number(p.segments[0][2]) == 0.0)
-    p.segments.clear();
   return p;
 }
 

@@ -35,8 +35,8 @@ TEST_F(TargetFiles, ReaderCases) {
     int segs, filters, kind;
   } cases[] = {
       {"", true, 0, 0, 2},
-      // The writer's placeholder for no segments reads back as none; beside others it is one.
-      {"TC\r\n1\r\n-1 0 0\r\n\r\nEQ\r\n1000 0.7 -3\r\n\r\n", true, 0, 1, 1},
+      // The writer's placeholder for no segments reads back as a segment row of its own.
+      {"TC\r\n1\r\n-1 0 0\r\n\r\nEQ\r\n1000 0.7 -3\r\n\r\n", true, 1, 1, 1},
       {"TC\r\n-1 0 0\r\n20 200 1\r\n", true, 2, 0, 2},
       {"tc\r\n20 200 -3\r\n", true, 1, 0, 2},
       {"TC\r\n20 200 -3\r\neq\r\n", false, 0, 0, 0},
@@ -133,16 +133,19 @@ TEST_F(TargetFiles, BrokenFilesChangeNothingAndWhatIsTakenWritesBack) {
   ExpectBrokenRefused<std::vector<std::uint8_t>>(
       Path("Target/t.txt"), layout, [] { return LoadTargetFile(QStringLiteral("t")); }, LiveTarget,
       [&](const BrokenFile&) {
-        // Saved, the target reads back as it was read (a target cut to no segment too).
-        const auto read = LiveTarget();
+        // Saved, the target reads back; saved again, it stays as it was read (a target
+        // without segments keeps its placeholder segment in the file, and reads it back).
         ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
         ASSERT_TRUE(LoadTargetFile(QStringLiteral("back")));
-        EXPECT_EQ(LiveTarget(), read);
+        const auto once = LiveTarget();
+        ASSERT_TRUE(SaveTargetFile(Path("Target/back.txt")));
+        ASSERT_TRUE(LoadTargetFile(QStringLiteral("back")));
+        EXPECT_EQ(LiveTarget(), once);
       });
 }
 
 // Each writer's file reads back as the target it was written from: base kind, segments
-// (none included) and filters.
+// and filters.
 TEST_F(TargetFiles, WhatIsSavedReadsBackAsItWas) {
   struct Seg {
     double start, stop, slope;
@@ -190,9 +193,10 @@ TEST_F(TargetFiles, WhatIsSavedReadsBackAsItWas) {
     EXPECT_EQ(TargetSegStart, starts);
     EXPECT_EQ(TargetSegStop, stops);
     EXPECT_EQ(TargetSegSlope, slopes);
+    // No segments come back as the placeholder's one row, the arrays as they were.
     int enabled = 0;
     for (const GridRow& r : TargetSegments.Rows) enabled += r.RowEnabled == -1;
-    EXPECT_EQ(enabled, int(c.segments.size()));
+    EXPECT_EQ(enabled, std::max(1, int(c.segments.size())));
     EXPECT_EQ(TargetEqBands.LastRow, c.filters - 1);
     for (int i = 0; i < c.filters; ++i) {
       EXPECT_EQ(TargetPeqFilters[std::size_t(i)].Freq, filters[std::size_t(i)].Freq);
