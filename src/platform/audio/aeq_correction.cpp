@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/audio/aeq_lanes.h"
 #include "platform/numeric/q_table.h"
 #include "platform/numeric/vec_kernels.h"
 
@@ -29,6 +30,41 @@ double Interp(const Vec& grid, const Vec& v, double f) {  // uniform grid from 0
   const double t = x - i;
   return v[std::size_t(i)] * (1 - t) + v[std::size_t(i) + 1] * t;
 }
+
+// The lags of FirDesigner's correlation: C(n) and S(n) summed in four lanes over the
+// points (a tail in lane 0), then each point's rotation advanced by one lag.
+template <int>
+inline __attribute__((always_inline)) void CorrelationSumsBody(const double* gr, const double* gi, const double* sr,
+                                                               const double* si, double* cr, double* ci,
+                                                               std::size_t np, int t, double* c) {
+  using namespace lanes;
+  const std::size_t body = np / 4 * 4;
+  for (int n = 0; n < t; ++n) {
+    D4 sc = Splat(0.0), ss = Splat(0.0);
+    for (std::size_t k = 0; k < body; k += 4) {
+      const D4 a = Load(cr + k), b = Load(ci + k), xr = Load(sr + k), xi = Load(si + k);
+      sc += Load(gr + k) * a;
+      ss += Load(gi + k) * b;
+      Store(cr + k, a * xr - b * xi);
+      Store(ci + k, a * xi + b * xr);
+    }
+    double sc0 = sc[0], ss0 = ss[0];
+    for (std::size_t k = body; k < np; ++k) {
+      sc0 += gr[k] * cr[k];
+      ss0 += gi[k] * ci[k];
+      const double a = cr[k], b = ci[k];
+      cr[k] = a * sr[k] - b * si[k];
+      ci[k] = a * si[k] + b * sr[k];
+    }
+    const double cs = (sc0 + sc[1]) + (sc[2] + sc[3]), sn = (ss0 + ss[1]) + (ss[2] + ss[3]);
+    c[std::size_t(t - 1 + n)] = cs - sn;
+    if (n > 0) c[std::size_t(t - 1 - n)] = cs + sn;
+  }
+}
+AEQ_LANES_DISPATCH(CorrelationSums, CorrelationSumsBody,
+                   (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
+                    std::size_t np, int t, double* c),
+                   (gr, gi, sr, si, cr, ci, np, t, c))
 
 }  // namespace
 
@@ -178,27 +214,7 @@ struct FirDesigner::Impl {
       si[k] = step.imag();
     }
     Vec c(std::size_t(2 * t - 1), 0.0);
-    for (int n = 0; n < t; ++n) {
-      double sc[4] = {0, 0, 0, 0}, ss[4] = {0, 0, 0, 0};
-      std::size_t k = 0;
-      for (; k + 4 <= np; k += 4)
-        for (std::size_t j = 0; j < 4; ++j) {
-          sc[j] += gr[k + j] * cr[k + j];
-          ss[j] += gi[k + j] * ci[k + j];
-        }
-      for (; k < np; ++k) {
-        sc[0] += gr[k] * cr[k];
-        ss[0] += gi[k] * ci[k];
-      }
-      const double cs = (sc[0] + sc[1]) + (sc[2] + sc[3]), sn = (ss[0] + ss[1]) + (ss[2] + ss[3]);
-      c[std::size_t(t - 1 + n)] = cs - sn;
-      if (n > 0) c[std::size_t(t - 1 - n)] = cs + sn;
-      for (std::size_t q = 0; q < np; ++q) {
-        const double a = cr[q], b = ci[q];
-        cr[q] = a * sr[q] - b * si[q];
-        ci[q] = a * si[q] + b * sr[q];
-      }
-    }
+    CorrelationSums(gr.data(), gi.data(), sr.data(), si.data(), cr.data(), ci.data(), np, t, c.data());
     return c;
   }
 

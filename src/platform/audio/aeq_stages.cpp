@@ -1,5 +1,6 @@
 #include "platform/audio/aeq_stages.h"
 
+#include "platform/audio/aeq_lanes.h"
 #include "platform/numeric/vec_kernels.h"
 
 #include <algorithm>
@@ -171,6 +172,43 @@ CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDe
   return s;
 }
 
+namespace {
+
+// The sums of the direct sound's upsampling, side by side over the bins: each its own
+// rotation recurrence and its own order of additions, four sums to a vector.
+constexpr int kSumLanes = 36;
+template <int>
+inline __attribute__((always_inline)) void UpsamplingSumsBody(const double* x, std::size_t bins, const double* stepRe,
+                                                              const double* stepIm, double* acc) {
+  using namespace lanes;
+  constexpr int kGroups = kSumLanes / 4;
+  D4 zr[kGroups], zi[kGroups], sr[kGroups], si[kGroups], a[kGroups];
+  for (int g = 0; g < kGroups; ++g) {
+    zr[g] = Splat(1.0);
+    zi[g] = Splat(0.0);
+    sr[g] = Load(stepRe + 4 * g);
+    si[g] = Load(stepIm + 4 * g);
+    a[g] = Load(acc + 4 * g);
+  }
+  const D4 two = Splat(2.0);
+  for (std::size_t k = 1; k + 1 < bins; ++k) {
+    const D4 xr = Splat(x[2 * k]), xi = Splat(x[2 * k + 1]);
+    for (int g = 0; g < kGroups; ++g) {
+      const D4 re = zr[g] * sr[g] - zi[g] * si[g];
+      const D4 im = zr[g] * si[g] + zi[g] * sr[g];
+      zr[g] = re;
+      zi[g] = im;
+      a[g] += two * (xr * re - xi * im);
+    }
+  }
+  for (int g = 0; g < kGroups; ++g) Store(acc + 4 * g, a[g]);
+}
+AEQ_LANES_DISPATCH(UpsamplingSums, UpsamplingSumsBody,
+                   (const double* x, std::size_t bins, const double* stepRe, const double* stepIm, double* acc),
+                   (x, bins, stepRe, stepIm, acc))
+
+}  // namespace
+
 DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) {
   CVec lp = spectrum;
   for (std::size_t k = 0; k < lp.size(); ++k) {
@@ -190,26 +228,16 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) 
   if (!refine) return ds;
   // x16 band-limited upsampling around the peak, then a parabola through the top three.
   constexpr int kUp = 16;
-  // The 33 sums run side by side over the bins (each one's own rotation recurrence, its
-  // own order of additions), so the loop keeps the multipliers busy.
   constexpr int kSums = 2 * kUp + 1;
-  std::array<double, kSums> u{}, stepRe{}, stepIm{}, zRe{}, zIm{}, acc{};
-  for (int s = 0; s < kSums; ++s) {
-    const Cplx step = std::polar(1.0, 2 * kPi * (t + double(s - kUp) / kUp) / n);
+  std::array<double, kSums> u{};
+  std::array<double, kSumLanes> stepRe{}, stepIm{}, acc{};
+  for (int s = 0; s < kSumLanes; ++s) {  // the lanes past the last sum idle at step 1
+    const Cplx step = s < kSums ? std::polar(1.0, 2 * kPi * (t + double(s - kUp) / kUp) / n) : Cplx(1.0, 0.0);
     stepRe[std::size_t(s)] = step.real();
     stepIm[std::size_t(s)] = step.imag();
-    zRe[std::size_t(s)] = 1.0;
     acc[std::size_t(s)] = lp[0].real();
   }
-  for (std::size_t k = 1; k + 1 < lp.size(); ++k) {
-    const double xr = lp[k].real(), xi = lp[k].imag();
-    for (std::size_t s = 0; s < std::size_t(kSums); ++s) {
-      const double a = zRe[s], b = zIm[s];
-      zRe[s] = a * stepRe[s] - b * stepIm[s];
-      zIm[s] = a * stepIm[s] + b * stepRe[s];
-      acc[s] += 2 * (xr * zRe[s] - xi * zIm[s]);
-    }
-  }
+  UpsamplingSums(reinterpret_cast<const double*>(lp.data()), lp.size(), stepRe.data(), stepIm.data(), acc.data());
   for (int s = 0; s < kSums; ++s) {
     const double tt = t + double(s - kUp) / kUp;
     const double a = acc[std::size_t(s)] + (lp.back() * std::polar(1.0, kPi * tt)).real();
