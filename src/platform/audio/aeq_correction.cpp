@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 #include "platform/audio/aeq_lanes.h"
 #include "platform/numeric/q_table.h"
@@ -586,16 +587,31 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
   return acc;
 }
 
-CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
-  std::vector<BiquadRecord> s;
-  for (const auto& b : bands) s.push_back(DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode)));
-  // SectionResponse with the point's rotation taken once for all the bells.
-  CVec h(freq.size(), Cplx(1.0, 0.0));
+IirPoints::IirPoints(const Vec& freq) : z1(freq.size()), z2(freq.size()) {
   for (std::size_t k = 0; k < freq.size(); ++k) {
-    const Cplx z1 = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
-    const Cplx z2 = z1 * z1;
-    for (const auto& x : s) h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
+    z1[k] = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
+    z2[k] = z1[k] * z1[k];
   }
+}
+
+namespace {
+BiquadRecord SectionOf(const IirBand& b) {
+  return DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode));
+}
+}  // namespace
+
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) {
+  const BiquadRecord x = SectionOf(b);
+  for (std::size_t k = 0; k < h.size(); ++k) {
+    const Cplx z1 = p.z1[k], z2 = p.z2[k];
+    h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
+  }
+}
+
+CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
+  const IirPoints p(freq);
+  CVec h(freq.size(), Cplx(1.0, 0.0));
+  for (const auto& b : bands) MulBellResponse(b, p, h);
   return h;
 }
 
@@ -690,10 +706,16 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     x.qCode = QCodeOf(x.q);
     bands.push_back(x);
   }
-  auto respOf = [&](const IirBand& b) {
-    Vec v(m, 0.0);
-    AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, v);
-    return v;
+  // The descent tries the same codes again pass after pass: each response is taken once.
+  std::unordered_map<std::int64_t, Vec> tried;
+  auto respOf = [&](const IirBand& b) -> const Vec& {
+    const std::int64_t key = (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
+    auto [it, fresh] = tried.try_emplace(key);
+    if (fresh) {
+      it->second.assign(m, 0.0);
+      AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, it->second);
+    }
+    return it->second;
   };
   std::vector<Vec> resp;
   Vec total(m, 0.0);
@@ -720,7 +742,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
           if (which == 0) trial.freqHz = std::clamp(trial.freqHz + dir * std::max(1, int(trial.freqHz / 150)), 20, 20000);
           if (which == 1) trial.gainCode = std::clamp(trial.gainCode + dir, gLo, gHi);
           if (which == 2) trial.qCode = std::clamp(trial.qCode + dir, 0, 100);
-          const Vec v = respOf(trial);
+          const Vec& v = respOf(trial);
           const double e = errorWith(i, v);
           if (e < err - 1e-9) {
             for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];

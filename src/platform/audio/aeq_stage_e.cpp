@@ -77,12 +77,21 @@ std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Ve
 }
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
-// that gives most at the worst point steps down one gain code until the sum holds.
-void LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
+// that gives most at the worst point steps down one gain code until the sum holds. Gives
+// the response of each bell kept.
+std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
+  const IirPoints pts(f);
+  auto responseOf = [&](const IirBand& b) {
+    CVec h(f.size(), Cplx(1.0, 0.0));
+    MulBellResponse(b, pts, h);
+    return h;
+  };
+  std::vector<CVec> resp;
   std::vector<Vec> db;
   Vec sum(f.size(), 0.0);
   for (const IirBand& b : bells) {
-    db.push_back(DbOf(IirResponse({b}, f)));
+    resp.push_back(responseOf(b));
+    db.push_back(DbOf(resp.back()));
     for (std::size_t k = 0; k < f.size(); ++k) sum[k] += db.back()[k];
   }
   for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
@@ -95,11 +104,17 @@ void LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) 
     IirBand& b = bells[pick];
     b.gainCode -= 1;
     b.gain = GainOfCode(b.gainCode);
-    const Vec next = DbOf(IirResponse({b}, f));
+    resp[pick] = responseOf(b);
+    const Vec next = DbOf(resp[pick]);
     for (std::size_t k = 0; k < f.size(); ++k) sum[k] += next[k] - db[pick][k];
     db[pick] = next;
   }
-  std::erase_if(bells, [](const IirBand& b) { return b.gainCode == 30; });
+  for (std::size_t j = bells.size(); j-- > 0;)
+    if (bells[j].gainCode == 30) {
+      bells.erase(bells.begin() + std::ptrdiff_t(j));
+      resp.erase(resp.begin() + std::ptrdiff_t(j));
+    }
+  return resp;
 }
 
 }  // namespace
@@ -166,6 +181,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
   // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
   std::vector<IirBand> bells;
+  std::vector<CVec> bellResponses;
   if (kind != 0) {
     IirRequest ir;
     const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
@@ -188,12 +204,14 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     ir.loFreq = mLo;
     ir.hiFreq = mHi;
     if (!ir.freq.empty()) bells = DesignIir(ir);
-    LimitIirBoost(bells, f, boostLimit);
+    bellResponses = LimitIirBoost(bells, f, boostLimit);
   }
   Vec iirDb(m, 0.0);
   CVec iirC(m, Cplx(1.0, 0.0));
   if (!bells.empty()) {
-    iirC = IirResponse(bells, f);
+    // The product of the bells' responses, bell after bell.
+    for (const CVec& h : bellResponses)
+      for (std::size_t k = 0; k < m; ++k) iirC[k] *= h[k];
     for (std::size_t k = 0; k < m; ++k) iirDb[k] = 20 * std::log10(std::max(std::abs(iirC[k]), 1e-12));
   }
 
