@@ -67,6 +67,64 @@ AEQ_LANES_DISPATCH(CorrelationSums, CorrelationSumsBody,
                     std::size_t np, int t, double* c),
                    (gr, gi, sr, si, cr, ci, np, t, c))
 
+// L L^T X = B for the columns of B in place. B holds its columns eight at a time: panel p
+// is n rows of 8 at b + 8 n p. lower holds L by columns and rows holds it by rows (both
+// with stride ld). Four rows are solved together: each row of the panel loaded serves all
+// four, and their sums stay in registers.
+// Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
+// or of L^T x = y (Up true: m holds L by columns, the rows below are done).
+template <int R, bool Up>
+inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::size_t ld, int n, int i0, double* y) {
+  using namespace lanes;
+  D4 acc[R][2];
+  const double* mr[R];
+#pragma GCC unroll 4
+  for (int r = 0; r < R; ++r) {
+    mr[r] = m + std::size_t(i0 + r) * ld;
+    acc[r][0] = Load(y + 8 * std::size_t(i0 + r));
+    acc[r][1] = Load(y + 8 * std::size_t(i0 + r) + 4);
+  }
+  for (int j = Up ? i0 + R : 0; j < (Up ? n : i0); ++j) {
+    const D4 y0 = Load(y + 8 * std::size_t(j)), y1 = Load(y + 8 * std::size_t(j) + 4);
+#pragma GCC unroll 4
+    for (int r = 0; r < R; ++r) {
+      const D4 l = Splat(mr[r][j]);
+      acc[r][0] -= l * y0;
+      acc[r][1] -= l * y1;
+    }
+  }
+  for (int k = 0; k < R; ++k) {  // the block's own triangle, from the side already done
+    const int r = Up ? R - 1 - k : k;
+    for (int kq = 0; kq < k; ++kq) {
+      const int q = Up ? R - 1 - kq : kq;
+      const D4 l = Splat(mr[r][i0 + q]);
+      acc[r][0] -= l * acc[q][0];
+      acc[r][1] -= l * acc[q][1];
+    }
+    const D4 d = Splat(mr[r][i0 + r]);
+    acc[r][0] /= d;
+    acc[r][1] /= d;
+    Store(y + 8 * std::size_t(i0 + r), acc[r][0]);
+    Store(y + 8 * std::size_t(i0 + r) + 4, acc[r][1]);
+  }
+}
+template <int>
+inline __attribute__((always_inline)) void CholeskySolveBody(const double* lower, const double* rows, int ld, int n,
+                                                             double* b, int panels) {
+  const std::size_t s = std::size_t(ld);
+  for (int p = 0; p < panels; ++p) {
+    double* y = b + 8 * std::size_t(n) * std::size_t(p);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) SubstituteRows<4, false>(rows, s, n, i, y);
+    for (; i < n; ++i) SubstituteRows<1, false>(rows, s, n, i, y);
+    for (i = n; i >= 4; i -= 4) SubstituteRows<4, true>(lower, s, n, i - 4, y);
+    for (; i > 0; --i) SubstituteRows<1, true>(lower, s, n, i - 1, y);
+  }
+}
+AEQ_LANES_DISPATCH(CholeskySolve, CholeskySolveBody,
+                   (const double* lower, const double* rows, int ld, int n, double* b, int panels),
+                   (lower, rows, ld, n, b, panels))
+
 }  // namespace
 
 Vec CorrectionWeight(const Vec& freq, double lo, double hi,
@@ -169,6 +227,7 @@ struct FirDesigner::Impl {
   int taps = 0;
   Vec weightKey;
   Eigen::MatrixXd lower;  // Cholesky factor of the normal matrix
+  Eigen::MatrixXd lowerRows;  // its transpose: L by rows
   double lambda = 0;
   int factorizations = 0;
   Vec pf, pw;  // fit points and weights
@@ -194,6 +253,7 @@ struct FirDesigner::Impl {
       for (int j = 0; j < t; ++j) a(i, j) = lag[std::size_t(std::abs(i - j))] + (i == j ? lambda : 0.0);
     Eigen::LLT<Eigen::MatrixXd> llt(a);
     lower = llt.matrixL();
+    lowerRows = lower.transpose();
     taps = t;
     weightKey = pw;
     ++factorizations;
@@ -222,21 +282,21 @@ struct FirDesigner::Impl {
   // h for the desired H0 delayed by each of ls, over the first n taps: one column a
   // delay, so the triangular solves run on all of them at once.
   std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
-    Eigen::MatrixXd b(n, Eigen::Index(ls.size()));
+    const std::size_t panels = (ls.size() + 7) / 8, rows = std::size_t(n);
+    Vec b(8 * rows * panels, 0.0);  // the delays' right-hand sides, eight to a panel
+    auto at = [&](std::size_t m, std::size_t j) -> double& { return b[8 * rows * (j / 8) + 8 * m + j % 8]; };
     for (std::size_t j = 0; j < ls.size(); ++j) {
       const int l = ls[j];
       for (int m = 0; m < n; ++m) {
         const int d = m - l;
-        b(m, Eigen::Index(j)) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
+        at(std::size_t(m), j) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
       }
-      if (l >= 0 && l < n) b(l, Eigen::Index(j)) += lambda;
+      if (l >= 0 && l < n) at(std::size_t(l), j) += lambda;
     }
-    const auto l0 = lower.topLeftCorner(n, n);
-    l0.triangularView<Eigen::Lower>().solveInPlace(b);
-    l0.transpose().triangularView<Eigen::Upper>().solveInPlace(b);
+    CholeskySolve(lower.data(), lowerRows.data(), taps, n, b.data(), int(panels));
     std::vector<Vec> hs(ls.size(), Vec(std::size_t(taps), 0.0));
     for (std::size_t j = 0; j < ls.size(); ++j)
-      for (int m = 0; m < n; ++m) hs[j][std::size_t(m)] = b(m, Eigen::Index(j));
+      for (int m = 0; m < n; ++m) hs[j][std::size_t(m)] = at(std::size_t(m), j);
     return hs;
   }
   Vec Solve(const Vec& c, int l, int n) const { return std::move(Solve(c, std::vector<int>{l}, n).front()); }

@@ -238,22 +238,21 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     }
     fr.fir = p.Fir;
     FirDesign d = firDesigner.Design(fr);
+    Vec db;  // of the whole correction
     const auto response = [&] {
       Vec buf(std::size_t(cut.Nc), 0.0);
       std::copy(d.taps.begin(), d.taps.end(), buf.begin());
       firC = ForwardReal(buf.data(), cut.Nc);
       CVec total(m);
       for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
-      return WorstExcess(f, DbOf(total), boostLimit);
+      db = DbOf(total);
+      return WorstExcess(f, db, boostLimit);
     };
     // The design's ripple may pass the limit: the target comes down where it did (the
     // weights, and so the factored system, stay), and what a few passes leave is taken
     // off the whole filter.
     auto [excess, at] = response();
     for (int pass = 0; pass < 3 && excess > kBoostTolerance; ++pass) {
-      CVec total(m);
-      for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
-      const Vec db = DbOf(total);
       for (std::size_t k = 0; k < m; ++k)
         if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= db[k] - boostLimit[k] + kBoostTolerance / 2;
       d = firDesigner.Design(fr);
