@@ -67,10 +67,6 @@ AEQ_LANES_DISPATCH(CorrelationSums, CorrelationSumsBody,
                     std::size_t np, int t, double* c),
                    (gr, gi, sr, si, cr, ci, np, t, c))
 
-// L L^T X = B for the columns of B in place. B holds its columns eight at a time: panel p
-// is n rows of 8 at b + 8 n p. lower holds L by columns and rows holds it by rows (both
-// with stride ld). Four rows are solved together: each row of the panel loaded serves all
-// four, and their sums stay in registers.
 // Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
 // or of L^T x = y (Up true: m holds L by columns, the rows below are done).
 template <int R, bool Up>
@@ -108,6 +104,10 @@ inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::
     Store(y + 8 * std::size_t(i0 + r) + 4, acc[r][1]);
   }
 }
+// L L^T X = B for the columns of B in place. B holds its columns eight at a time: panel p
+// is n rows of 8 at b + 8 n p. lower holds L by columns and rows holds it by rows (both
+// with stride ld). Four rows are solved together: each row of the panel loaded serves all
+// four, and their sums stay in registers.
 template <int>
 inline __attribute__((always_inline)) void CholeskySolveBody(const double* lower, const double* rows, int ld, int n,
                                                              double* b, int panels) {
