@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace audio {
@@ -536,7 +537,10 @@ TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& 
   }
   if (out) {
     out->TargetMagn = t.target;
-    out->PostEqMagn = t.post;
+    // A flat post curve on a flat target at 0 dB holds the target's numbers.
+    const bool sameBits = t.post.size() == t.target.size() &&
+                          std::memcmp(t.post.data(), t.target.data(), t.post.size() * sizeof(double)) == 0;
+    out->PostEqMagn = sameBits ? out->TargetMagn : ResultVec(t.post);
     // Without post-EQ bells the sum is the target.
     const bool anyPost = std::any_of(p.PostEq.Peq.begin(), p.PostEq.Peq.end(),
                                      [](const AeqParamPeq& b) { return b.Enabled && b.FilterType == 0 && b.Gain != 0; });
