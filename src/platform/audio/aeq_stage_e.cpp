@@ -62,9 +62,17 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
 constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 
+double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
 Vec DbOf(const CVec& c) {
   Vec v(c.size());
-  for (std::size_t k = 0; k < c.size(); ++k) v[k] = 20 * std::log10(std::max(std::abs(c[k]), 1e-12));
+  for (std::size_t k = 0; k < c.size(); ++k) v[k] = DbOf(c[k]);
+  return v;
+}
+// The same on the checked points only (0 elsewhere).
+Vec CheckedDbOf(const Vec& f, const CVec& c) {
+  Vec v(c.size(), 0.0);
+  for (std::size_t k = 0; k < c.size(); ++k)
+    if (BoostChecked(f[k])) v[k] = DbOf(c[k]);
   return v;
 }
 
@@ -78,7 +86,7 @@ std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Ve
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
 // that gives most at the worst point steps down one gain code until the sum holds. Gives
-// the response of each bell kept.
+// the response of each bell kept. Only the checked points' dB are taken.
 std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
   const IirPoints pts(f);
   auto responseOf = [&](const IirBand& b) {
@@ -91,7 +99,7 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
   Vec sum(f.size(), 0.0);
   for (const IirBand& b : bells) {
     resp.push_back(responseOf(b));
-    db.push_back(DbOf(resp.back()));
+    db.push_back(CheckedDbOf(f, resp.back()));
     for (std::size_t k = 0; k < f.size(); ++k) sum[k] += db.back()[k];
   }
   for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
@@ -105,7 +113,7 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     b.gainCode -= 1;
     b.gain = GainOfCode(b.gainCode);
     resp[pick] = responseOf(b);
-    const Vec next = DbOf(resp[pick]);
+    const Vec next = CheckedDbOf(f, resp[pick]);
     for (std::size_t k = 0; k < f.size(); ++k) sum[k] += next[k] - db[pick][k];
     db[pick] = next;
   }
@@ -212,7 +220,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // The product of the bells' responses, bell after bell.
     for (const CVec& h : bellResponses)
       for (std::size_t k = 0; k < m; ++k) iirC[k] *= h[k];
-    for (std::size_t k = 0; k < m; ++k) iirDb[k] = 20 * std::log10(std::max(std::abs(iirC[k]), 1e-12));
+    for (std::size_t k = 0; k < m; ++k) iirDb[k] = DbOf(iirC[k]);
   }
 
   // FIR part.
