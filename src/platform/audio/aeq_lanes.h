@@ -4,6 +4,7 @@
 // Neither build fuses a multiply with an add, so every lane rounds exactly as the same
 // scalar expression does and both builds give the scalar code's bits.
 
+#include <atomic>
 #include <cstring>
 
 namespace audio::lanes {
@@ -22,10 +23,16 @@ inline __attribute__((always_inline)) D4 Load(const double* p) {
 inline __attribute__((always_inline)) void Store(double* p, D4 v) { std::memcpy(p, &v, sizeof v); }
 inline __attribute__((always_inline)) D4 Splat(double x) { return D4{x, x, x, x}; }
 
-inline bool HasAvx() {
+// Whether the AVX builds may run: tests turn it off to compare the SSE2 builds with them.
+inline std::atomic<bool>& AvxAllowed() {
+  static std::atomic<bool> allowed{true};
+  return allowed;
+}
+inline bool CpuHasAvx() {
   static const bool avx = __builtin_cpu_supports("avx");
   return avx;
 }
+inline bool HasAvx() { return CpuHasAvx() && AvxAllowed().load(std::memory_order_relaxed); }
 
 }  // namespace audio::lanes
 
