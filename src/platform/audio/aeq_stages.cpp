@@ -350,8 +350,12 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
 
 void AnalyseCut(CutState& cut) {
   Vec db(cut.spectrum.size());
-  for (std::size_t k = 0; k < db.size(); ++k)
-    db[k] = 20 * std::log10(std::max(std::abs(cut.spectrum[k]), 1e-10)) + cut.levelShift;
+  // Above the floor these are the cut's own dB, when they were made.
+  const bool made = cut.magDb.size() == db.size();
+  for (std::size_t k = 0; k < db.size(); ++k) {
+    const double a = std::abs(cut.spectrum[k]);
+    db[k] = made && a > 1e-10 ? cut.magDb[k] : 20 * std::log10(std::max(a, 1e-10)) + cut.levelShift;
+  }
   AutoRange(cut.freq, SmoothMagnitudeDbFixed(db, 1.0 / 3), &cut.autoLo, &cut.autoHi);
   cut.octave = SmoothMagnitudeDbFixed(db, 1.0);
 }
