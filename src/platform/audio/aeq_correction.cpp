@@ -495,6 +495,30 @@ BellPoints PointsOf(const Vec& freq) {
   return p;
 }
 
+// acc *= max(num, 1e-300) / max(den, 1e-300) with num = t0 + (t1 + t2 phi) phi and den
+// likewise from t3..t5.
+template <int>
+inline __attribute__((always_inline)) void BellPowerProductBody(const double* t, const double* phi, double* acc,
+                                                                std::size_t n) {
+  using namespace lanes;
+  const D4 n0 = Splat(t[0]), n1 = Splat(t[1]), n2 = Splat(t[2]), m0 = Splat(t[3]), m1 = Splat(t[4]),
+           m2 = Splat(t[5]), floor = Splat(1e-300);
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const D4 ph = Load(phi + k);
+    D4 num = n0 + (n1 + n2 * ph) * ph, den = m0 + (m1 + m2 * ph) * ph;
+    num = num < floor ? floor : num;
+    den = den < floor ? floor : den;
+    Store(acc + k, Load(acc + k) * (num / den));
+  }
+  for (; k < n; ++k) {
+    const double ph = phi[k];
+    acc[k] *= std::max(t[0] + (t[1] + t[2] * ph) * ph, 1e-300) / std::max(t[3] + (t[4] + t[5] * ph) * ph, 1e-300);
+  }
+}
+AEQ_LANES_DISPATCH(BellPowerProduct, BellPowerProductBody,
+                   (const double* t, const double* phi, double* acc, std::size_t n), (t, phi, acc, n))
+
 // num/den of |H|^2 at every point, multiplied into acc.
 void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
   if (g == 0) return;
@@ -503,10 +527,8 @@ void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
   const double n0 = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2),
                n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
   const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
-  for (std::size_t k = 0; k < acc.size(); ++k) {
-    const double ph = p.phi[k];
-    acc[k] *= std::max(n0 + (n1 + n2 * ph) * ph, 1e-300) / std::max(m0 + (m1 + m2 * ph) * ph, 1e-300);
-  }
+  const double terms[6] = {n0, n1, n2, m0, m1, m2};
+  BellPowerProduct(terms, p.phi.data(), acc.data(), acc.size());
 }
 
 void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
