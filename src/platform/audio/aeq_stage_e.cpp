@@ -311,10 +311,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const Vec yt = InverseReal(y, cut.Nc);
     const std::size_t n = std::min<std::size_t>(cut.hc.size() + 4096, std::size_t(cut.Nc));
     Vec lin(n), time(n), db;
-    for (std::size_t i = 0; i < n; ++i) {
-      const int t = cut.firstSample + int(i);
-      lin[i] = 100.0 * yt[std::size_t((t % cut.Nc + cut.Nc) % cut.Nc)] / peak;
-    }
+    const std::size_t nc = std::size_t(cut.Nc);
+    for (std::size_t i = 0, j = Wrap(cut.firstSample, cut.Nc); i < n; ++i, j = j + 1 == nc ? 0 : j + 1)
+      lin[i] = 100.0 * yt[j] / peak;
     TimeAxis(time, double(cut.firstSample) / kLabRate);
     LevelDb(lin, db);
     r.IrCutEqLin = std::move(lin);

@@ -217,7 +217,7 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) 
     if (f > 20000) lp[k] *= f >= 24000 ? 0.0 : 0.5 * (1 + std::cos(kPi * (f - 20000) / 4000));
   }
   const Vec h = InverseReal(lp, n);
-  auto at = [&](int t) { return std::fabs(h[std::size_t(((t % n) + n) % n)]); };
+  auto at = [&](int t) { return std::fabs(h[Wrap(t, n)]); };
   double m = 0;
   for (double v : h) m = std::max(m, std::fabs(v));
   DirectSound ds;
@@ -320,7 +320,8 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
   ir.N = n;
   ir.nNeg = n - int(std::lround(0.8 * n));
   ir.h.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) ir.h[std::size_t(i)] = hc[std::size_t(((i - ir.nNeg) % n + n) % n)];
+  for (std::size_t i = 0, j = Wrap(-ir.nNeg, n); i < std::size_t(n); ++i, j = j + 1 == std::size_t(n) ? 0 : j + 1)
+    ir.h[i] = hc[j];
   ir.spectrum = std::move(x);
   ir.peak = 0;
   for (double v : ir.h) ir.peak = std::max(ir.peak, std::fabs(v));
@@ -415,7 +416,9 @@ CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
   c.levelShift = ir.levelShift;
   c.Nc = std::max(16384, NextPow2(count + 8192));
   Vec buf(std::size_t(c.Nc), 0.0);
-  for (int i = 0; i < count; ++i) buf[std::size_t(((c.firstSample + i) % c.Nc + c.Nc) % c.Nc)] += c.hc[std::size_t(i)];
+  const std::size_t nc = std::size_t(c.Nc);
+  for (std::size_t i = 0, j = Wrap(c.firstSample, c.Nc); i < std::size_t(count); ++i, j = j + 1 == nc ? 0 : j + 1)
+    buf[j] += c.hc[i];
   c.spectrum = ForwardReal(buf.data(), c.Nc);
   c.freq.resize(c.spectrum.size());
   FrequencyAxis(c.freq);
