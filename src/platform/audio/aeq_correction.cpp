@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
+#include "platform/audio/aeq_lanes.h"
 #include "platform/numeric/q_table.h"
 #include "platform/numeric/vec_kernels.h"
 
@@ -29,6 +31,99 @@ double Interp(const Vec& grid, const Vec& v, double f) {  // uniform grid from 0
   const double t = x - i;
   return v[std::size_t(i)] * (1 - t) + v[std::size_t(i) + 1] * t;
 }
+
+// The lags of FirDesigner's correlation: C(n) and S(n) summed in four lanes over the
+// points (a tail in lane 0), then each point's rotation advanced by one lag.
+template <int>
+inline __attribute__((always_inline)) void CorrelationSumsBody(const double* gr, const double* gi, const double* sr,
+                                                               const double* si, double* cr, double* ci,
+                                                               std::size_t np, int t, double* c) {
+  using namespace lanes;
+  const std::size_t body = np / 4 * 4;
+  for (int n = 0; n < t; ++n) {
+    D4 sc = Splat(0.0), ss = Splat(0.0);
+    for (std::size_t k = 0; k < body; k += 4) {
+      const D4 a = Load(cr + k), b = Load(ci + k), xr = Load(sr + k), xi = Load(si + k);
+      sc += Load(gr + k) * a;
+      ss += Load(gi + k) * b;
+      Store(cr + k, a * xr - b * xi);
+      Store(ci + k, a * xi + b * xr);
+    }
+    double sc0 = sc[0], ss0 = ss[0];
+    for (std::size_t k = body; k < np; ++k) {
+      sc0 += gr[k] * cr[k];
+      ss0 += gi[k] * ci[k];
+      const double a = cr[k], b = ci[k];
+      cr[k] = a * sr[k] - b * si[k];
+      ci[k] = a * si[k] + b * sr[k];
+    }
+    const double cs = (sc0 + sc[1]) + (sc[2] + sc[3]), sn = (ss0 + ss[1]) + (ss[2] + ss[3]);
+    c[std::size_t(t - 1 + n)] = cs - sn;
+    if (n > 0) c[std::size_t(t - 1 - n)] = cs + sn;
+  }
+}
+AEQ_LANES_DISPATCH(CorrelationSums, CorrelationSumsBody,
+                   (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
+                    std::size_t np, int t, double* c),
+                   (gr, gi, sr, si, cr, ci, np, t, c))
+
+// Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
+// or of L^T x = y (Up true: m holds L by columns, the rows below are done).
+template <int R, bool Up>
+inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::size_t ld, int n, int i0, double* y) {
+  using namespace lanes;
+  D4 acc[R][2];
+  const double* mr[R];
+#pragma GCC unroll 4
+  for (int r = 0; r < R; ++r) {
+    mr[r] = m + std::size_t(i0 + r) * ld;
+    acc[r][0] = Load(y + 8 * std::size_t(i0 + r));
+    acc[r][1] = Load(y + 8 * std::size_t(i0 + r) + 4);
+  }
+  for (int j = Up ? i0 + R : 0; j < (Up ? n : i0); ++j) {
+    const D4 y0 = Load(y + 8 * std::size_t(j)), y1 = Load(y + 8 * std::size_t(j) + 4);
+#pragma GCC unroll 4
+    for (int r = 0; r < R; ++r) {
+      const D4 l = Splat(mr[r][j]);
+      acc[r][0] -= l * y0;
+      acc[r][1] -= l * y1;
+    }
+  }
+  for (int k = 0; k < R; ++k) {  // the block's own triangle, from the side already done
+    const int r = Up ? R - 1 - k : k;
+    for (int kq = 0; kq < k; ++kq) {
+      const int q = Up ? R - 1 - kq : kq;
+      const D4 l = Splat(mr[r][i0 + q]);
+      acc[r][0] -= l * acc[q][0];
+      acc[r][1] -= l * acc[q][1];
+    }
+    const D4 d = Splat(mr[r][i0 + r]);
+    acc[r][0] /= d;
+    acc[r][1] /= d;
+    Store(y + 8 * std::size_t(i0 + r), acc[r][0]);
+    Store(y + 8 * std::size_t(i0 + r) + 4, acc[r][1]);
+  }
+}
+// L L^T X = B for the columns of B in place. B holds its columns eight at a time: panel p
+// is n rows of 8 at b + 8 n p. lower holds L by columns and rows holds it by rows (both
+// with stride ld). Four rows are solved together: each row of the panel loaded serves all
+// four, and their sums stay in registers.
+template <int>
+inline __attribute__((always_inline)) void CholeskySolveBody(const double* lower, const double* rows, int ld, int n,
+                                                             double* b, int panels) {
+  const std::size_t s = std::size_t(ld);
+  for (int p = 0; p < panels; ++p) {
+    double* y = b + 8 * std::size_t(n) * std::size_t(p);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) SubstituteRows<4, false>(rows, s, n, i, y);
+    for (; i < n; ++i) SubstituteRows<1, false>(rows, s, n, i, y);
+    for (i = n; i >= 4; i -= 4) SubstituteRows<4, true>(lower, s, n, i - 4, y);
+    for (; i > 0; --i) SubstituteRows<1, true>(lower, s, n, i - 1, y);
+  }
+}
+AEQ_LANES_DISPATCH(CholeskySolve, CholeskySolveBody,
+                   (const double* lower, const double* rows, int ld, int n, double* b, int panels),
+                   (lower, rows, ld, n, b, panels))
 
 }  // namespace
 
@@ -132,6 +227,7 @@ struct FirDesigner::Impl {
   int taps = 0;
   Vec weightKey;
   Eigen::MatrixXd lower;  // Cholesky factor of the normal matrix
+  Eigen::MatrixXd lowerRows;  // its transpose: L by rows
   double lambda = 0;
   int factorizations = 0;
   Vec pf, pw;  // fit points and weights
@@ -157,6 +253,7 @@ struct FirDesigner::Impl {
       for (int j = 0; j < t; ++j) a(i, j) = lag[std::size_t(std::abs(i - j))] + (i == j ? lambda : 0.0);
     Eigen::LLT<Eigen::MatrixXd> llt(a);
     lower = llt.matrixL();
+    lowerRows = lower.transpose();
     taps = t;
     weightKey = pw;
     ++factorizations;
@@ -178,48 +275,28 @@ struct FirDesigner::Impl {
       si[k] = step.imag();
     }
     Vec c(std::size_t(2 * t - 1), 0.0);
-    for (int n = 0; n < t; ++n) {
-      double sc[4] = {0, 0, 0, 0}, ss[4] = {0, 0, 0, 0};
-      std::size_t k = 0;
-      for (; k + 4 <= np; k += 4)
-        for (std::size_t j = 0; j < 4; ++j) {
-          sc[j] += gr[k + j] * cr[k + j];
-          ss[j] += gi[k + j] * ci[k + j];
-        }
-      for (; k < np; ++k) {
-        sc[0] += gr[k] * cr[k];
-        ss[0] += gi[k] * ci[k];
-      }
-      const double cs = (sc[0] + sc[1]) + (sc[2] + sc[3]), sn = (ss[0] + ss[1]) + (ss[2] + ss[3]);
-      c[std::size_t(t - 1 + n)] = cs - sn;
-      if (n > 0) c[std::size_t(t - 1 - n)] = cs + sn;
-      for (std::size_t q = 0; q < np; ++q) {
-        const double a = cr[q], b = ci[q];
-        cr[q] = a * sr[q] - b * si[q];
-        ci[q] = a * si[q] + b * sr[q];
-      }
-    }
+    CorrelationSums(gr.data(), gi.data(), sr.data(), si.data(), cr.data(), ci.data(), np, t, c.data());
     return c;
   }
 
   // h for the desired H0 delayed by each of ls, over the first n taps: one column a
   // delay, so the triangular solves run on all of them at once.
   std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
-    Eigen::MatrixXd b(n, Eigen::Index(ls.size()));
+    const std::size_t panels = (ls.size() + 7) / 8, rows = std::size_t(n);
+    Vec b(8 * rows * panels, 0.0);  // the delays' right-hand sides, eight to a panel
+    auto at = [&](std::size_t m, std::size_t j) -> double& { return b[8 * rows * (j / 8) + 8 * m + j % 8]; };
     for (std::size_t j = 0; j < ls.size(); ++j) {
       const int l = ls[j];
       for (int m = 0; m < n; ++m) {
         const int d = m - l;
-        b(m, Eigen::Index(j)) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
+        at(std::size_t(m), j) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
       }
-      if (l >= 0 && l < n) b(l, Eigen::Index(j)) += lambda;
+      if (l >= 0 && l < n) at(std::size_t(l), j) += lambda;
     }
-    const auto l0 = lower.topLeftCorner(n, n);
-    l0.triangularView<Eigen::Lower>().solveInPlace(b);
-    l0.transpose().triangularView<Eigen::Upper>().solveInPlace(b);
+    CholeskySolve(lower.data(), lowerRows.data(), taps, n, b.data(), int(panels));
     std::vector<Vec> hs(ls.size(), Vec(std::size_t(taps), 0.0));
     for (std::size_t j = 0; j < ls.size(); ++j)
-      for (int m = 0; m < n; ++m) hs[j][std::size_t(m)] = b(m, Eigen::Index(j));
+      for (int m = 0; m < n; ++m) hs[j][std::size_t(m)] = at(std::size_t(m), j);
     return hs;
   }
   Vec Solve(const Vec& c, int l, int n) const { return std::move(Solve(c, std::vector<int>{l}, n).front()); }
@@ -418,6 +495,30 @@ BellPoints PointsOf(const Vec& freq) {
   return p;
 }
 
+// acc *= max(num, 1e-300) / max(den, 1e-300) with num = t0 + (t1 + t2 phi) phi and den
+// likewise from t3..t5.
+template <int>
+inline __attribute__((always_inline)) void BellPowerProductBody(const double* t, const double* phi, double* acc,
+                                                                std::size_t n) {
+  using namespace lanes;
+  const D4 n0 = Splat(t[0]), n1 = Splat(t[1]), n2 = Splat(t[2]), m0 = Splat(t[3]), m1 = Splat(t[4]),
+           m2 = Splat(t[5]), floor = Splat(1e-300);
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const D4 ph = Load(phi + k);
+    D4 num = n0 + (n1 + n2 * ph) * ph, den = m0 + (m1 + m2 * ph) * ph;
+    num = num < floor ? floor : num;
+    den = den < floor ? floor : den;
+    Store(acc + k, Load(acc + k) * (num / den));
+  }
+  for (; k < n; ++k) {
+    const double ph = phi[k];
+    acc[k] *= std::max(t[0] + (t[1] + t[2] * ph) * ph, 1e-300) / std::max(t[3] + (t[4] + t[5] * ph) * ph, 1e-300);
+  }
+}
+AEQ_LANES_DISPATCH(BellPowerProduct, BellPowerProductBody,
+                   (const double* t, const double* phi, double* acc, std::size_t n), (t, phi, acc, n))
+
 // num/den of |H|^2 at every point, multiplied into acc.
 void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
   if (g == 0) return;
@@ -426,10 +527,8 @@ void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
   const double n0 = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2),
                n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
   const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
-  for (std::size_t k = 0; k < acc.size(); ++k) {
-    const double ph = p.phi[k];
-    acc[k] *= std::max(n0 + (n1 + n2 * ph) * ph, 1e-300) / std::max(m0 + (m1 + m2 * ph) * ph, 1e-300);
-  }
+  const double terms[6] = {n0, n1, n2, m0, m1, m2};
+  BellPowerProduct(terms, p.phi.data(), acc.data(), acc.size());
 }
 
 void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
@@ -570,16 +669,31 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
   return acc;
 }
 
-CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
-  std::vector<BiquadRecord> s;
-  for (const auto& b : bands) s.push_back(DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode)));
-  // SectionResponse with the point's rotation taken once for all the bells.
-  CVec h(freq.size(), Cplx(1.0, 0.0));
+IirPoints::IirPoints(const Vec& freq) : z1(freq.size()), z2(freq.size()) {
   for (std::size_t k = 0; k < freq.size(); ++k) {
-    const Cplx z1 = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
-    const Cplx z2 = z1 * z1;
-    for (const auto& x : s) h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
+    z1[k] = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
+    z2[k] = z1[k] * z1[k];
   }
+}
+
+namespace {
+BiquadRecord SectionOf(const IirBand& b) {
+  return DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode));
+}
+}  // namespace
+
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) {
+  const BiquadRecord x = SectionOf(b);
+  for (std::size_t k = 0; k < h.size(); ++k) {
+    const Cplx z1 = p.z1[k], z2 = p.z2[k];
+    h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
+  }
+}
+
+CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
+  const IirPoints p(freq);
+  CVec h(freq.size(), Cplx(1.0, 0.0));
+  for (const auto& b : bands) MulBellResponse(b, p, h);
   return h;
 }
 
@@ -674,10 +788,16 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     x.qCode = QCodeOf(x.q);
     bands.push_back(x);
   }
-  auto respOf = [&](const IirBand& b) {
-    Vec v(m, 0.0);
-    AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, v);
-    return v;
+  // The descent tries the same codes again pass after pass: each response is taken once.
+  std::unordered_map<std::int64_t, Vec> tried;
+  auto respOf = [&](const IirBand& b) -> const Vec& {
+    const std::int64_t key = (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
+    auto [it, fresh] = tried.try_emplace(key);
+    if (fresh) {
+      it->second.assign(m, 0.0);
+      AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, it->second);
+    }
+    return it->second;
   };
   std::vector<Vec> resp;
   Vec total(m, 0.0);
@@ -704,7 +824,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
           if (which == 0) trial.freqHz = std::clamp(trial.freqHz + dir * std::max(1, int(trial.freqHz / 150)), 20, 20000);
           if (which == 1) trial.gainCode = std::clamp(trial.gainCode + dir, gLo, gHi);
           if (which == 2) trial.qCode = std::clamp(trial.qCode + dir, 0, 100);
-          const Vec v = respOf(trial);
+          const Vec& v = respOf(trial);
           const double e = errorWith(i, v);
           if (e < err - 1e-9) {
             for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];

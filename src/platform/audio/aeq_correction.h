@@ -80,6 +80,14 @@ std::vector<IirBand> DesignIir(const IirRequest& r);
 // dB of coded bells on the points, and the complex response.
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq);
 CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq);
+// The rotations e^-jw and e^-2jw of the points, which every bell's response takes.
+struct IirPoints {
+  CVec z1, z2;
+  explicit IirPoints(const Vec& freq);
+};
+// h times one coded bell's response on the points: from h = 1, bell after bell in the
+// list's order, the same values as IirResponse.
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h);
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
 

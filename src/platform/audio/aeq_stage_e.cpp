@@ -62,9 +62,17 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
 constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 
+double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
 Vec DbOf(const CVec& c) {
   Vec v(c.size());
-  for (std::size_t k = 0; k < c.size(); ++k) v[k] = 20 * std::log10(std::max(std::abs(c[k]), 1e-12));
+  for (std::size_t k = 0; k < c.size(); ++k) v[k] = DbOf(c[k]);
+  return v;
+}
+// The same on the checked points only (0 elsewhere).
+Vec CheckedDbOf(const Vec& f, const CVec& c) {
+  Vec v(c.size(), 0.0);
+  for (std::size_t k = 0; k < c.size(); ++k)
+    if (BoostChecked(f[k])) v[k] = DbOf(c[k]);
   return v;
 }
 
@@ -77,12 +85,21 @@ std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Ve
 }
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
-// that gives most at the worst point steps down one gain code until the sum holds.
-void LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
+// that gives most at the worst point steps down one gain code until the sum holds. Gives
+// the response of each bell kept. Only the checked points' dB are taken.
+std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
+  const IirPoints pts(f);
+  auto responseOf = [&](const IirBand& b) {
+    CVec h(f.size(), Cplx(1.0, 0.0));
+    MulBellResponse(b, pts, h);
+    return h;
+  };
+  std::vector<CVec> resp;
   std::vector<Vec> db;
   Vec sum(f.size(), 0.0);
   for (const IirBand& b : bells) {
-    db.push_back(DbOf(IirResponse({b}, f)));
+    resp.push_back(responseOf(b));
+    db.push_back(CheckedDbOf(f, resp.back()));
     for (std::size_t k = 0; k < f.size(); ++k) sum[k] += db.back()[k];
   }
   for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
@@ -95,11 +112,17 @@ void LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) 
     IirBand& b = bells[pick];
     b.gainCode -= 1;
     b.gain = GainOfCode(b.gainCode);
-    const Vec next = DbOf(IirResponse({b}, f));
+    resp[pick] = responseOf(b);
+    const Vec next = CheckedDbOf(f, resp[pick]);
     for (std::size_t k = 0; k < f.size(); ++k) sum[k] += next[k] - db[pick][k];
     db[pick] = next;
   }
-  std::erase_if(bells, [](const IirBand& b) { return b.gainCode == 30; });
+  for (std::size_t j = bells.size(); j-- > 0;)
+    if (bells[j].gainCode == 30) {
+      bells.erase(bells.begin() + std::ptrdiff_t(j));
+      resp.erase(resp.begin() + std::ptrdiff_t(j));
+    }
+  return resp;
 }
 
 }  // namespace
@@ -166,6 +189,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
   // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
   std::vector<IirBand> bells;
+  std::vector<CVec> bellResponses;
   if (kind != 0) {
     IirRequest ir;
     const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
@@ -188,13 +212,15 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     ir.loFreq = mLo;
     ir.hiFreq = mHi;
     if (!ir.freq.empty()) bells = DesignIir(ir);
-    LimitIirBoost(bells, f, boostLimit);
+    bellResponses = LimitIirBoost(bells, f, boostLimit);
   }
   Vec iirDb(m, 0.0);
   CVec iirC(m, Cplx(1.0, 0.0));
   if (!bells.empty()) {
-    iirC = IirResponse(bells, f);
-    for (std::size_t k = 0; k < m; ++k) iirDb[k] = 20 * std::log10(std::max(std::abs(iirC[k]), 1e-12));
+    // The product of the bells' responses, bell after bell.
+    for (const CVec& h : bellResponses)
+      for (std::size_t k = 0; k < m; ++k) iirC[k] *= h[k];
+    for (std::size_t k = 0; k < m; ++k) iirDb[k] = DbOf(iirC[k]);
   }
 
   // FIR part.
@@ -220,22 +246,21 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     }
     fr.fir = p.Fir;
     FirDesign d = firDesigner.Design(fr);
+    Vec db;  // of the whole correction
     const auto response = [&] {
       Vec buf(std::size_t(cut.Nc), 0.0);
       std::copy(d.taps.begin(), d.taps.end(), buf.begin());
       firC = ForwardReal(buf.data(), cut.Nc);
       CVec total(m);
       for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
-      return WorstExcess(f, DbOf(total), boostLimit);
+      db = DbOf(total);
+      return WorstExcess(f, db, boostLimit);
     };
     // The design's ripple may pass the limit: the target comes down where it did (the
     // weights, and so the factored system, stay), and what a few passes leave is taken
     // off the whole filter.
     auto [excess, at] = response();
     for (int pass = 0; pass < 3 && excess > kBoostTolerance; ++pass) {
-      CVec total(m);
-      for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
-      const Vec db = DbOf(total);
       for (std::size_t k = 0; k < m; ++k)
         if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= db[k] - boostLimit[k] + kBoostTolerance / 2;
       d = firDesigner.Design(fr);
@@ -286,10 +311,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const Vec yt = InverseReal(y, cut.Nc);
     const std::size_t n = std::min<std::size_t>(cut.hc.size() + 4096, std::size_t(cut.Nc));
     Vec lin(n), time(n), db;
-    for (std::size_t i = 0; i < n; ++i) {
-      const int t = cut.firstSample + int(i);
-      lin[i] = 100.0 * yt[std::size_t((t % cut.Nc + cut.Nc) % cut.Nc)] / peak;
-    }
+    const std::size_t nc = std::size_t(cut.Nc);
+    for (std::size_t i = 0, j = Wrap(cut.firstSample, cut.Nc); i < n; ++i, j = j + 1 == nc ? 0 : j + 1)
+      lin[i] = 100.0 * yt[j] / peak;
     TimeAxis(time, double(cut.firstSample) / kLabRate);
     LevelDb(lin, db);
     r.IrCutEqLin = std::move(lin);

@@ -1,10 +1,12 @@
 #include "platform/audio/aeq_stages.h"
 
+#include "platform/audio/aeq_lanes.h"
 #include "platform/numeric/vec_kernels.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace audio {
@@ -171,6 +173,43 @@ CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDe
   return s;
 }
 
+namespace {
+
+// The sums of the direct sound's upsampling, side by side over the bins: each its own
+// rotation recurrence and its own order of additions, four sums to a vector.
+constexpr int kSumLanes = 36;
+template <int>
+inline __attribute__((always_inline)) void UpsamplingSumsBody(const double* x, std::size_t bins, const double* stepRe,
+                                                              const double* stepIm, double* acc) {
+  using namespace lanes;
+  constexpr int kGroups = kSumLanes / 4;
+  D4 zr[kGroups], zi[kGroups], sr[kGroups], si[kGroups], a[kGroups];
+  for (int g = 0; g < kGroups; ++g) {
+    zr[g] = Splat(1.0);
+    zi[g] = Splat(0.0);
+    sr[g] = Load(stepRe + 4 * g);
+    si[g] = Load(stepIm + 4 * g);
+    a[g] = Load(acc + 4 * g);
+  }
+  const D4 two = Splat(2.0);
+  for (std::size_t k = 1; k + 1 < bins; ++k) {
+    const D4 xr = Splat(x[2 * k]), xi = Splat(x[2 * k + 1]);
+    for (int g = 0; g < kGroups; ++g) {
+      const D4 re = zr[g] * sr[g] - zi[g] * si[g];
+      const D4 im = zr[g] * si[g] + zi[g] * sr[g];
+      zr[g] = re;
+      zi[g] = im;
+      a[g] += two * (xr * re - xi * im);
+    }
+  }
+  for (int g = 0; g < kGroups; ++g) Store(acc + 4 * g, a[g]);
+}
+AEQ_LANES_DISPATCH(UpsamplingSums, UpsamplingSumsBody,
+                   (const double* x, std::size_t bins, const double* stepRe, const double* stepIm, double* acc),
+                   (x, bins, stepRe, stepIm, acc))
+
+}  // namespace
+
 DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) {
   CVec lp = spectrum;
   for (std::size_t k = 0; k < lp.size(); ++k) {
@@ -178,7 +217,7 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) 
     if (f > 20000) lp[k] *= f >= 24000 ? 0.0 : 0.5 * (1 + std::cos(kPi * (f - 20000) / 4000));
   }
   const Vec h = InverseReal(lp, n);
-  auto at = [&](int t) { return std::fabs(h[std::size_t(((t % n) + n) % n)]); };
+  auto at = [&](int t) { return std::fabs(h[Wrap(t, n)]); };
   double m = 0;
   for (double v : h) m = std::max(m, std::fabs(v));
   DirectSound ds;
@@ -190,26 +229,16 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) 
   if (!refine) return ds;
   // x16 band-limited upsampling around the peak, then a parabola through the top three.
   constexpr int kUp = 16;
-  // The 33 sums run side by side over the bins (each one's own rotation recurrence, its
-  // own order of additions), so the loop keeps the multipliers busy.
   constexpr int kSums = 2 * kUp + 1;
-  std::array<double, kSums> u{}, stepRe{}, stepIm{}, zRe{}, zIm{}, acc{};
-  for (int s = 0; s < kSums; ++s) {
-    const Cplx step = std::polar(1.0, 2 * kPi * (t + double(s - kUp) / kUp) / n);
+  std::array<double, kSums> u{};
+  std::array<double, kSumLanes> stepRe{}, stepIm{}, acc{};
+  for (int s = 0; s < kSumLanes; ++s) {  // the lanes past the last sum idle at step 1
+    const Cplx step = s < kSums ? std::polar(1.0, 2 * kPi * (t + double(s - kUp) / kUp) / n) : Cplx(1.0, 0.0);
     stepRe[std::size_t(s)] = step.real();
     stepIm[std::size_t(s)] = step.imag();
-    zRe[std::size_t(s)] = 1.0;
     acc[std::size_t(s)] = lp[0].real();
   }
-  for (std::size_t k = 1; k + 1 < lp.size(); ++k) {
-    const double xr = lp[k].real(), xi = lp[k].imag();
-    for (std::size_t s = 0; s < std::size_t(kSums); ++s) {
-      const double a = zRe[s], b = zIm[s];
-      zRe[s] = a * stepRe[s] - b * stepIm[s];
-      zIm[s] = a * stepIm[s] + b * stepRe[s];
-      acc[s] += 2 * (xr * zRe[s] - xi * zIm[s]);
-    }
-  }
+  UpsamplingSums(reinterpret_cast<const double*>(lp.data()), lp.size(), stepRe.data(), stepIm.data(), acc.data());
   for (int s = 0; s < kSums; ++s) {
     const double tt = t + double(s - kUp) / kUp;
     const double a = acc[std::size_t(s)] + (lp.back() * std::polar(1.0, kPi * tt)).real();
@@ -291,7 +320,8 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
   ir.N = n;
   ir.nNeg = n - int(std::lround(0.8 * n));
   ir.h.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) ir.h[std::size_t(i)] = hc[std::size_t(((i - ir.nNeg) % n + n) % n)];
+  for (std::size_t i = 0, j = Wrap(-ir.nNeg, n); i < std::size_t(n); ++i, j = j + 1 == std::size_t(n) ? 0 : j + 1)
+    ir.h[i] = hc[j];
   ir.spectrum = std::move(x);
   ir.peak = 0;
   for (double v : ir.h) ir.peak = std::max(ir.peak, std::fabs(v));
@@ -321,8 +351,12 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
 
 void AnalyseCut(CutState& cut) {
   Vec db(cut.spectrum.size());
-  for (std::size_t k = 0; k < db.size(); ++k)
-    db[k] = 20 * std::log10(std::max(std::abs(cut.spectrum[k]), 1e-10)) + cut.levelShift;
+  // Above the floor these are the cut's own dB, when they were made.
+  const bool made = cut.magDb.size() == db.size();
+  for (std::size_t k = 0; k < db.size(); ++k) {
+    const double a = std::abs(cut.spectrum[k]);
+    db[k] = made && a > 1e-10 ? cut.magDb[k] : 20 * std::log10(std::max(a, 1e-10)) + cut.levelShift;
+  }
   AutoRange(cut.freq, SmoothMagnitudeDbFixed(db, 1.0 / 3), &cut.autoLo, &cut.autoHi);
   cut.octave = SmoothMagnitudeDbFixed(db, 1.0);
 }
@@ -382,7 +416,9 @@ CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
   c.levelShift = ir.levelShift;
   c.Nc = std::max(16384, NextPow2(count + 8192));
   Vec buf(std::size_t(c.Nc), 0.0);
-  for (int i = 0; i < count; ++i) buf[std::size_t(((c.firstSample + i) % c.Nc + c.Nc) % c.Nc)] += c.hc[std::size_t(i)];
+  const std::size_t nc = std::size_t(c.Nc);
+  for (std::size_t i = 0, j = Wrap(c.firstSample, c.Nc); i < std::size_t(count); ++i, j = j + 1 == nc ? 0 : j + 1)
+    buf[j] += c.hc[i];
   c.spectrum = ForwardReal(buf.data(), c.Nc);
   c.freq.resize(c.spectrum.size());
   FrequencyAxis(c.freq);
@@ -508,7 +544,10 @@ TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& 
   }
   if (out) {
     out->TargetMagn = t.target;
-    out->PostEqMagn = t.post;
+    // A flat post curve on a flat target at 0 dB holds the target's numbers.
+    const bool sameBits = t.post.size() == t.target.size() &&
+                          std::memcmp(t.post.data(), t.target.data(), t.post.size() * sizeof(double)) == 0;
+    out->PostEqMagn = sameBits ? out->TargetMagn : ResultVec(t.post);
     // Without post-EQ bells the sum is the target.
     const bool anyPost = std::any_of(p.PostEq.Peq.begin(), p.PostEq.Peq.end(),
                                      [](const AeqParamPeq& b) { return b.Enabled && b.FilterType == 0 && b.Gain != 0; });

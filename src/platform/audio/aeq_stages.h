@@ -73,6 +73,10 @@ struct DirectSound {
 // nNeg: samples at the end of the transform that stand for negative times.
 DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine);
 
+// x taken round a circle of n points: 0 <= result < n, also for negative x. Loops take it
+// once and then step, so that no point costs a division.
+inline std::size_t Wrap(int x, int n) { return std::size_t((x % n + n) % n); }
+
 // The uniform complex spectrum (bins 0..N/2) that an IR triple stands for.
 CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* n);
 

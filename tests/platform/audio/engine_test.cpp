@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "fixture.h"
 #include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_lanes.h"
 
 using namespace audio;
 using namespace audio_test;
@@ -492,4 +494,42 @@ TEST(EngineBoost, TheSummedCorrectionStaysWithinTheMaximumBoost) {
     // And it still corrects: the dips are filled up to the limit.
     EXPECT_GT(most, 5.0);
   }
+}
+
+TEST(EngineLanes, AvxAndSse2BuildsGiveTheSameBits) {
+  if (!audio::lanes::CpuHasAvx()) GTEST_SKIP() << "this processor runs the SSE2 builds only";
+  // A direct sound between samples (the upsampling search), FIR and IIR together (the
+  // correlation, the triangular solves, the bells).
+  Vec raw(24000, 0.0);
+  for (int i = 0; i < 64; ++i) {
+    const double x = i - 31.6;
+    raw[std::size_t(1200 + i)] = std::sin(kPi * x) / (kPi * x) * (0.54 + 0.46 * std::cos(kPi * x / 32));
+  }
+  for (int i = 1400; i < 9000; ++i) raw[std::size_t(i)] += 0.1 * std::exp(-(i - 1400) / 1500.0) * std::sin(i * 0.37);
+  Triple t;
+  AeqEngine::ConvertRawIr(raw, t.f, t.magDb, t.phaseDeg, 48000);
+  AeqParamSet p = BaseParams();
+  p.CorrectionKind = 2;
+  p.CorrMagn.MinFreq = 40;
+  p.Iir.FilterCount = 4;
+  auto run = [&](bool avx) {
+    audio::lanes::AvxAllowed() = avx;
+    auto e = RunSync(p, t);
+    audio::lanes::AvxAllowed() = true;
+    return e;
+  };
+  const auto a = run(true), b = run(false);
+  const AeqResults &x = a->Results(), &y = b->Results();
+  auto same = [](const Vec& u, const Vec& v) {
+    return u.size() == v.size() && std::memcmp(u.data(), v.data(), u.size() * sizeof(double)) == 0;
+  };
+  ASSERT_FALSE(x.AeqIirFreq.empty());
+  EXPECT_EQ(x.IrRefSample, y.IrRefSample);
+  EXPECT_TRUE(same(x.IrCutMagn, y.IrCutMagn));
+  EXPECT_TRUE(same(x.IrCutPhase, y.IrCutPhase));
+  EXPECT_TRUE(same(x.AeqFirTaps, y.AeqFirTaps));
+  EXPECT_EQ(x.AeqLatencySamples, y.AeqLatencySamples);
+  EXPECT_EQ(x.AeqIirFreq, y.AeqIirFreq);
+  EXPECT_EQ(x.AeqIirGainCode, y.AeqIirGainCode);
+  EXPECT_EQ(x.AeqIirQCode, y.AeqIirQCode);
 }
