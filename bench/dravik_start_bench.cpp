@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double kSplashMs = 2000;
-double g_painted = 0, g_tick = 0;
+double g_painted = 0, g_tick = 0, g_load = 0;
 
 void BM_DravikStart(benchmark::State& state) {
   const QString exe = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Dravik");
@@ -57,6 +57,7 @@ void BM_DravikStart(benchmark::State& state) {
   bench::SetStepCounters(state, sums, runs);
   g_painted = sums["main window painted"] / runs;
   g_tick = sums["splash tick"] / runs;
+  g_load = sums["splash load"] / runs;
 }
 BENCHMARK(BM_DravikStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -70,6 +71,11 @@ int main(int argc, char** argv) {
     const double ratio = g_painted / kSplashMs;
     std::printf("\n  %-36s %8.0f ms  splash %6.0f ms (its tick at %.0f ms)  = %4.2f x (goal <= 1.0 x) %s\n",
                 "main window painted", g_painted, kSplashMs, g_tick, ratio, ratio <= 1.0 ? "met" : "NOT MET");
+    // The splash's timer counts its 2 s from the splash's load: what lies beyond them.
+    std::printf("  %-36s %8.0f ms  = start to the splash's load %.0f + the tick's lateness %.0f + the main window's "
+                "load and first paint %.0f\n",
+                "beyond the splash's 2 s", g_painted - kSplashMs, g_load, g_tick - g_load - kSplashMs,
+                g_painted - g_tick);
   }
   benchmark::Shutdown();
   return 0;

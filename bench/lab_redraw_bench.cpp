@@ -12,11 +12,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "app/lumbrex/lab_program.h"
 #include "bench_support.h"
 #include "lab/files/install.h"
 #include "lab/files_windows/install_windows.h"
 #include "lab/measure/engine_calls.h"
+#include "lab/measure/intake.h"
 #include "lab/measure/refresh.h"
 #include "lab/params/editors.h"
 #include "lab/params_windows/install.h"
@@ -45,10 +48,19 @@ class PaintCounter : public QObject {
   }
 };
 
-int Refreshes(const QWidget& w) {
-  int n = 0;
+// The plot pictures, found once: the wait below polls them, and a search of the whole
+// window on every poll took as much of the window's thread as the refresh it waits for.
+std::vector<const PlotPicture*> Pictures(const QWidget& w) {
+  std::vector<const PlotPicture*> out;
   for (const QWidget* c : w.findChildren<QWidget*>())  // the picture has no meta-object of its own
-    if (const auto* p = dynamic_cast<const PlotPicture*>(c); p && p->isVisible()) n += p->Refreshes;
+    if (const auto* p = dynamic_cast<const PlotPicture*>(c)) out.push_back(p);
+  return out;
+}
+
+int Refreshes(const std::vector<const PlotPicture*>& pictures) {
+  int n = 0;
+  for (const PlotPicture* p : pictures)
+    if (p->isVisible()) n += p->Refreshes;
   return n;
 }
 
@@ -72,6 +84,7 @@ void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
   auto window = std::make_unique<FrmWizPellix>();
   lab::params::windows::AttachParamPanels(*window);
   lab::measure::ConnectEngine(engine);
+  lab::InstallBusyPicture(*window);
   bool idle = false;
   QObject::connect(&engine, &audio::AeqEngine::EndProcessing, &engine, [&idle] { idle = true; });
   window->resize(1920, 1080);
@@ -81,6 +94,7 @@ void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
   window->PageButtonClicked(2);
   PaintCounter counter;
   qApp->installEventFilter(&counter);
+  const std::vector<const PlotPicture*> pictures = Pictures(*window);
 
   // Runs until the engine is idle, the refresh tick has run and every refresh was painted.
   auto settle = [&](int refreshesBefore) {
@@ -89,7 +103,7 @@ void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
     int seenRefreshes = -1, paintsAtRefresh = 0;
     while (t.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      const int r = Refreshes(*window);
+      const int r = Refreshes(pictures);
       if (r != seenRefreshes) {
         seenRefreshes = r;
         paintsAtRefresh = counter.paints;
@@ -104,13 +118,13 @@ void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
   audio::AeqEngine::ConvertRawIr(raw, f, m, ph, 48000);
   idle = false;
   engine.SetImpulseResponse(f, m, ph);
-  if (!settle(Refreshes(*window))) {
+  if (!settle(Refreshes(pictures))) {
     state.SkipWithError("the first IR was not drawn");
     return;
   }
   std::int16_t level = 100;
   for (auto _ : state) {
-    const int before = Refreshes(*window);
+    const int before = Refreshes(pictures);
     idle = false;
     QElapsedTimer t;
     t.start();
@@ -124,6 +138,7 @@ void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
   }
   qApp->removeEventFilter(&counter);
   lab::measure::CancelTimerPlot();
+  lab::measure::Busy = {};
   lab::params::windows::DetachParamPanels();
   window.reset();
   library.Close();

@@ -1,6 +1,7 @@
 #include "tables/grids.h"
 
 #include "platform/firdesign/fir_designer.h"
+#include "platform/numeric/fft.h"
 #include "platform/numeric/numeric.h"
 #include "ui/common/numbers.h"
 
@@ -69,6 +70,8 @@ void BuildDisplayGrids() {
   fdGetFreqBuf(bins.data(), kPathLength, kPathRate);
   BuildPath(resampleEngine, 32, 18000.0, XalDecIntPeak, XalDecIntCascade, XalDecIntResponse);
 }
+
+void PrepareDisplayGridTransform() { numeric::RealFft planned(kPathLength); }
 
 void ResetDisplayGrids() {
   for (auto* v : {&FreqGrid, &LogFreqGrid}) v->clear();

@@ -32,5 +32,9 @@ void BuildSin2Table96k();
 // it in their set-up; running it again rebuilds the same values.
 void BuildDisplayGrids();
 
+// Plans the resampler responses' transform, which a process plans once; the splash does
+// so while it waits, so that the main window's load only uses it. Sets no value.
+void PrepareDisplayGridTransform();
+
 // Back to the state before start-up (all empty), for tests.
 void ResetDisplayGrids();

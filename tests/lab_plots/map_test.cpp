@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -116,4 +117,18 @@ TEST_F(PlotFixture, MapperInputEdges) {
   ASSERT_EQ(pts.size(), 2u);
   EXPECT_EQ(pts[0], (PlotPoint{kPointLimit, -kPointLimit}));
   EXPECT_EQ(pts[1], (PlotPoint{-kPointLimit, kPointLimit}));
+}
+
+// Pixel positions round as std::lround does, halves away from zero, after the clip.
+TEST(MapCurve, PointsRoundHalvesAwayFromZero) {
+  const double just = std::nextafter(0.5, 0.0);
+  const std::vector<double> v{0.5, -0.5, 1.5, 2.5, -2.5, just, -just, 1 + just, -1 - just, 32766.5, -32766.5,
+                              32767.4, 40000, -40000, 1e300, 0, -0.0, 7.25, -7.75};
+  const auto pts = MapCurveToPoints(1, 1, v, 1, 0, 0, 0, v, -1, 0, 0);
+  ASSERT_EQ(pts.size(), v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const auto want = std::int32_t(std::lround(std::clamp(v[i], -32767.0, 32767.0)));
+    EXPECT_EQ(pts[i].x, want) << v[i];
+    EXPECT_EQ(pts[i].y, want) << v[i];
+  }
 }

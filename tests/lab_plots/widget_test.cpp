@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 
 #include "fixture.h"
 #include "widget_support.h"
@@ -275,4 +276,40 @@ TEST_F(PlotWidget, PicturesOfEveryViewAndTool) {
   save("magnitude_readout");
   plot->UCSelTrace1->ToggleSelectorSize();
   save("selector_folded");
+}
+
+// The result refresh switches every plot off and on. A plot whose view got nothing new in
+// between keeps its picture, which is what a redraw would paint; anything new redraws.
+TEST_F(PlotWidget, OffAndOnAgainRedrawsOnlyWhatChanged) {
+  synthetic::FillResults(6001, 9600);
+  RegisterAll();
+  plot->setUcPlotEnabled(true);
+  QApplication::processEvents();
+  const QImage drawn = plot->Pic->Surface.Kept().copy();
+  const int refreshes = plot->Pic->Refreshes;
+  auto offAndOn = [&](const std::function<void()>& between) {
+    plot->setUcPlotEnabled(false);
+    between();
+    plot->setUcPlotEnabled(true);
+  };
+  offAndOn([] {});
+  EXPECT_EQ(plot->Pic->Refreshes, refreshes);
+  EXPECT_TRUE(plot->Selector->isVisible());
+  EXPECT_TRUE(plot->LabelX[0]->isVisible()) << "the captions stay with the picture";
+  // The same picture as a redraw of the same state.
+  plot->setUcPlotEnabled(true);
+  EXPECT_EQ(plot->Pic->Refreshes, refreshes + 1);
+  EXPECT_EQ(plot->Pic->Surface.Kept(), drawn);
+
+  // New traces on another view leave the picture; on the shown view, or a view switch or a
+  // resize while off, redraw it.
+  offAndOn([&] { plot->AddCurve(4, 2, CalcTraceColors(2)[4]); });
+  EXPECT_EQ(plot->Pic->Refreshes, refreshes + 1);
+  offAndOn([&] { plot->AddCurve(4, 1, CalcTraceColors(1)[4]); });
+  EXPECT_EQ(plot->Pic->Refreshes, refreshes + 2);
+  offAndOn([&] { plot->setUcPlotType(2); });
+  EXPECT_EQ(plot->Pic->Refreshes, refreshes + 3);
+  EXPECT_NE(plot->Pic->Surface.Kept(), drawn);
+  offAndOn([&] { plot->resize(plot->width() - 40, plot->height()); });
+  EXPECT_EQ(plot->Pic->Refreshes, refreshes + 4);
 }

@@ -212,6 +212,7 @@ TEST_F(ShellFixture, SplashReopensTilesFirstThenTheGroupWindowsInOrder) {
   ASSERT_TRUE(splash.Load());
   EXPECT_TRUE(splash.Timer1()->isActive());
   EXPECT_EQ(splash.Timer1()->interval(), 2000);
+  EXPECT_EQ(splash.Timer1()->timerType(), Qt::PreciseTimer) << "a coarse timer may tick up to 100 ms late";
   // The splash's wait makes the main window, hidden; its load waits for the tick.
   splash.PrepareMainWindow();
   FrmMain* made = nullptr;

@@ -53,7 +53,10 @@ class WindowAsioBoxes : public lab::AsioBoxes {
   FrmWizPellix& w_;
 };
 
-// The window's TimerProcessing steps the busy picture while the engine computes.
+}  // namespace
+
+namespace lab {
+
 void InstallBusyPicture(FrmWizPellix& w) {
   QTimer* busy = w.Timer("TimerProcessing");
   if (!busy) return;
@@ -65,10 +68,6 @@ void InstallBusyPicture(FrmWizPellix& w) {
     if (auto* l = w.ControlAs<QLabel>("ImageProcessing")) l->setPixmap(lab::windows::ProcessingPicture(frame, 32));
   };
 }
-
-}  // namespace
-
-namespace lab {
 
 struct LabProgram::Parts {
   audio::AsioDriverList driverList;

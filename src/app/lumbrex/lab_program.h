@@ -12,6 +12,10 @@ class FrmWizPellix;
 
 namespace lab {
 
+// The window's TimerProcessing steps the busy picture while the engine computes (the
+// benchmark of the window installs it as the program does).
+void InstallBusyPicture(FrmWizPellix& w);
+
 class LabProgram {
  public:
   LabProgram();

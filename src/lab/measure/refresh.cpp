@@ -165,7 +165,9 @@ void TimerPlotTick() {
       for (int t : {5, 6, 9}) Register(kCalcPlots, p, t, 1);
       for (int v : {2, 4, 3})
         for (int t : {4, 5, 6}) Register(kCalcPlots, p, t, v);
-      if (PendingIirGrid) FillIirResultGrid();
+      // The rows come from the bands alone, the same on every plot's pass: one fill shows
+      // what a fill per plot would, without laying the panel out three times.
+      if (PendingIirGrid && p == 0) FillIirResultGrid();
     }
   }
   ClearPendingFlags();

@@ -6,10 +6,14 @@
 namespace lab::plots {
 namespace {
 
+// std::lround of the clipped value (halves away from zero), without the library call that
+// cost most of a trace's mapping: v - t is exact for |v| <= kPointLimit.
 std::int32_t Clip(double v) {
   const double lim = kPointLimit;
   v = v < -lim ? -lim : (v > lim ? lim : v);
-  return static_cast<std::int32_t>(std::lround(v));
+  const auto t = static_cast<std::int32_t>(v);
+  const double f = v - t;
+  return t + (f >= 0.5) - (f <= -0.5);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -208,7 +209,25 @@ void LabPlotWidget::ShowCaption(int view) {
 }
 
 void LabPlotWidget::setUcPlotEnabled(bool on) {
+  const bool showsCurrent = current_;
+  const bool wasEnabled = Model.ucPlotEnabled;
   Model.ucPlotEnabled = on;
+  if (!on) {
+    RedrawPlot();
+    // Switching off draws nothing: the picture still shows what a redraw would paint.
+    current_ = showsCurrent;
+    return;
+  }
+  // Off and on again with nothing new in between (the result refresh does so for every
+  // plot, whichever views got new traces): the picture is the one a redraw would paint,
+  // so only the selector comes back.
+  if (!wasEnabled && showsCurrent) {
+    if (Selector) {
+      SetVisible(Selector, true);
+      Selector->raise();
+    }
+    return;
+  }
   RedrawPlot();
 }
 
@@ -546,16 +565,21 @@ void LabPlotWidget::PaintTraces(QImage& img) {
 void LabPlotWidget::RedrawPlot() {
   QElapsedTimer clock;
   clock.start();
+  current_ = false;
   if (!Model.ucPlotEnabled) {
     if (Selector) SetVisible(Selector, false);
     // Nothing is laid out yet: axis captions would stand on one another at the corner.
-    for (QLabel* l : LabelX) SetVisible(l, false);
-    for (QLabel* l : LabelY) SetVisible(l, false);
+    // Once laid out they stay with the picture, which keeps its last image.
+    if (!laidOut_) {
+      for (QLabel* l : LabelX) SetVisible(l, false);
+      for (QLabel* l : LabelY) SetVisible(l, false);
+    }
     return;
   }
   const int W = Pic->width(), H = Pic->height();
   const GridModel g = Model.ComputeGrid(W, H);
   ApplyGrid(g);
+  laidOut_ = true;
   // A plot its page hid paints when it is shown again (the result refresh fills every
   // family's plots, most of them off screen); its scale is kept current for the handles.
   if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden)) {
@@ -567,13 +591,12 @@ void LabPlotWidget::RedrawPlot() {
   Pic->Surface.Resize(W, H);
   QImage& img = Pic->Surface.Kept();
   img.fill(Qt::black);
-  {
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(64, 64, 64), 1));
-    for (double y : g.Rows) p.drawLine(QPointF(W, std::floor(y)), QPointF(0, std::floor(y)));
-    for (double x : g.Cols) p.drawLine(QPointF(std::floor(x), H - 1), QPointF(std::floor(x), 0));
-  }
+  // Written straight into the image: the painter's line set-up cost more than the lines.
+  const auto line = [](double v, int size) {
+    return std::isfinite(v) ? int(std::clamp(std::floor(v), -1.0, double(size))) : -1;
+  };
+  for (double y : g.Rows) plotcore::DrawRow(img, line(y, H), qRgb(64, 64, 64));
+  for (double x : g.Cols) plotcore::DrawColumn(img, line(x, W), qRgb(64, 64, 64));
   PaintTraces(img);
   PaintOver(img);
   OnRedrawn();
@@ -582,6 +605,7 @@ void LabPlotWidget::RedrawPlot() {
     Selector->raise();
   }
   plotRefresh();
+  current_ = true;
   LastRedrawMicros = clock.nsecsElapsed() / 1000;
 }
 

@@ -154,6 +154,10 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
 
  private:
   bool redrawWhenShown_ = false;
+  // The grid and its captions were laid out once; the picture shows what a redraw of the
+  // present state would paint (false after any redraw that painted nothing).
+  bool laidOut_ = false;
+  bool current_ = false;
   void ApplyGrid(const GridModel& g);
   void PaintTraces(QImage& img);
   void ShowCaption(int view);

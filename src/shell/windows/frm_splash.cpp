@@ -6,6 +6,7 @@
 #include "shell/state.h"
 #include "shell/windows/frm_main.h"
 #include "shell/windows/tool_image.h"
+#include "tables/grids.h"
 #include "ui/common/display.h"
 #include "ui/controls/frm_images.h"
 
@@ -44,6 +45,8 @@ FrmSplash::FrmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
   setFixedSize(770, 500);
   timer_ = new QTimer(this);
   timer_->setInterval(2000);
+  // A coarse timer of 2 s may fire up to 100 ms late, and the main window with it.
+  timer_->setTimerType(Qt::PreciseTimer);
   connect(timer_, &QTimer::timeout, this, &FrmSplash::Tick);
 }
 
@@ -52,6 +55,7 @@ FrmSplash::~FrmSplash() { delete prepared_; }
 void FrmSplash::PrepareMainWindow() {
   if (prepared_ || main_) return;
   frmImages.ImageEdit(0);  // the picture store ready before any window copies from it
+  PrepareDisplayGridTransform();
   prepared_ = new FrmMain;
   prepared_->winId();  // the native window too, so that showing it only maps it
   shell::MarkStartupStep("main window made");

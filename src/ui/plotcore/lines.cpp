@@ -1,5 +1,6 @@
 #include "ui/plotcore/lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -46,17 +47,36 @@ void DrawPolyline(QImage& image, std::span<const QPoint> points, QRgb colour, in
     if (x >= 0 && x < w && y >= 0 && y < h) plot(x, y);
     return;
   }
+  // Every pixel takes the one colour, so the order of the writes does not matter: the
+  // column runs of one pixel column (a thinned trace's first, lowest, highest and last
+  // point) overlap, and their union is walked once.
+  bool run = false;
+  int runX = 0, runTop = 0, runBottom = 0;
+  const auto flushRun = [&] {
+    if (!run) return;
+    QRgb* p = px + qsizetype(runTop) * stride + runX;
+    for (int y = runTop; y <= runBottom; ++y, p += stride) *p = colour;
+    run = false;
+  };
   for (std::size_t i = 1; i < points.size(); ++i) {
-    double fx0 = points[i - 1].x() + dx, fy0 = points[i - 1].y() + dy;
-    double fx1 = points[i].x() + dx, fy1 = points[i].y() + dy;
-    const bool inside = fx0 >= 0 && fx0 < w && fy0 >= 0 && fy0 < h && fx1 >= 0 && fx1 < w && fy1 >= 0 && fy1 < h;
-    if (!inside && !Clip(fx0, fy0, fx1, fy1, w, h)) continue;
-    int x0 = int(std::lround(fx0)), y0 = int(std::lround(fy0));
-    const int x1 = int(std::lround(fx1)), y1 = int(std::lround(fy1));
+    int x0 = points[i - 1].x() + dx, y0 = points[i - 1].y() + dy;
+    int x1 = points[i].x() + dx, y1 = points[i].y() + dy;
+    const bool inside = x0 >= 0 && x0 < w && y0 >= 0 && y0 < h && x1 >= 0 && x1 < w && y1 >= 0 && y1 < h;
+    if (!inside) {
+      double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
+      if (!Clip(fx0, fy0, fx1, fy1, w, h)) continue;
+      x0 = int(std::lround(fx0)), y0 = int(std::lround(fy0));
+      x1 = int(std::lround(fx1)), y1 = int(std::lround(fy1));
+    }
     if (x0 == x1) {  // a column run
       const int a = std::min(y0, y1), b = std::max(y0, y1);
-      QRgb* p = px + qsizetype(a) * stride + x0;
-      for (int y = a; y <= b; ++y, p += stride) *p = colour;
+      if (run && runX == x0 && a <= runBottom + 1 && b >= runTop - 1) {
+        runTop = std::min(runTop, a);
+        runBottom = std::max(runBottom, b);
+      } else {
+        flushRun();
+        run = true, runX = x0, runTop = a, runBottom = b;
+      }
       continue;
     }
     // Bresenham, both ends included.
@@ -71,6 +91,20 @@ void DrawPolyline(QImage& image, std::span<const QPoint> points, QRgb colour, in
       if (e2 <= ax) err += ax, y0 += sy;
     }
   }
+  flushRun();
+}
+
+void DrawRow(QImage& image, int y, QRgb colour) {
+  if (image.depth() != 32 || y < 0 || y >= image.height()) return;
+  auto* p = reinterpret_cast<QRgb*>(image.scanLine(y));
+  std::fill(p, p + image.width(), colour);
+}
+
+void DrawColumn(QImage& image, int x, QRgb colour) {
+  if (image.depth() != 32 || x < 0 || x >= image.width()) return;
+  const qsizetype stride = image.bytesPerLine() / 4;
+  QRgb* p = reinterpret_cast<QRgb*>(image.bits()) + x;
+  for (int y = 0; y < image.height(); ++y, p += stride) *p = colour;
 }
 
 }  // namespace plotcore

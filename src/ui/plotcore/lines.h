@@ -15,4 +15,9 @@ namespace plotcore {
 // offsets every point, for a second pass of a two-pixel trace.
 void DrawPolyline(QImage& image, std::span<const QPoint> points, QRgb colour, int dx = 0, int dy = 0);
 
+// A grid line across the whole image, the pixels of the painter's aliased one-pixel line
+// from edge to edge; nothing when it lies outside.
+void DrawRow(QImage& image, int y, QRgb colour);
+void DrawColumn(QImage& image, int x, QRgb colour);
+
 }  // namespace plotcore

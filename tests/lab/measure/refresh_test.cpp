@@ -135,13 +135,18 @@ TEST_F(RefreshTest, IirGridShowsTheBandsWithClampedCodesAndClearsTheRest) {
   EXPECT_EQ(IirAeqBands.LastRow, 49);
 }
 
-TEST_F(RefreshTest, IirGridIsRefilledOncePerPlotWhenTheCorrectionBroughtBands) {
+TEST_F(RefreshTest, IirGridIsFilledOnceATickWhenTheCorrectionBroughtBands) {
   AeqIirFreq = {1000};
   AeqIirGainCode = {30};
   AeqIirQCode = {10};
   PendingAeq = PendingIirGrid = true;
   TimerPlotTick();
-  EXPECT_EQ(Only("iir refresh").size(), 3);
+  // Each of the three plots' passes would write the same rows: the grid shows them once.
+  EXPECT_EQ(Only("iir refresh").size(), 1);
+  const QStringList rows = Only("iir all");
+  ASSERT_EQ(rows.size(), 50);
+  EXPECT_EQ(rows[0], QStringLiteral("iir all 0 1000|0|%1").arg(lab::params::NumText(IirQTable[10])));
+  EXPECT_EQ(rows[1], QStringLiteral("iir all 1 || off"));
   Log.clear();
   PendingAeq = true;
   TimerPlotTick();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <random>
 #include <vector>
 
 #include "ui/plotcore/lines.h"
@@ -55,6 +57,49 @@ TEST(Lines, SegmentsRunsAndClipping) {
   EXPECT_EQ(img.pixel(20, 10), kInk);
   EXPECT_EQ(img.pixel(20, 11), kInk);
   EXPECT_EQ(Count(img), 80);
+}
+
+// A polyline is the union of its segments: the runs one pixel column shares are written
+// once, and the pixels are those of each segment drawn alone.
+TEST(Lines, PolylineIsTheUnionOfItsSegments) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> dy(-6, 6), far(-80, 120), coin(0, 9);
+  for (int round = 0; round < 200; ++round) {
+    // A thinned trace: a few points a column, now and then a step or a point far outside.
+    std::vector<QPoint> pts;
+    int y = 10;
+    for (int x = -2; x < 42; ++x)
+      for (int k = 0, n = 1 + coin(rng) % 4; k < n; ++k) {
+        y += dy(rng);
+        pts.emplace_back(coin(rng) == 0 ? far(rng) : x, coin(rng) == 0 ? far(rng) : y);
+      }
+    for (const QPoint offset : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1)}) {
+      QImage whole = Blank(), bySegment = Blank();
+      plotcore::DrawPolyline(whole, pts, kInk, offset.x(), offset.y());
+      for (std::size_t i = 1; i < pts.size(); ++i)
+        plotcore::DrawPolyline(bySegment, std::span(pts).subspan(i - 1, 2), kInk, offset.x(), offset.y());
+      ASSERT_EQ(whole, bySegment) << "round " << round;
+    }
+  }
+}
+
+// Grid rows and columns are the pixels the painter's aliased one-pixel line from edge to
+// edge gives, inside and outside the image.
+TEST(Lines, GridLinesAreThePaintersLines) {
+  const QRgb grey = qRgb(64, 64, 64);
+  for (int v = -2; v <= 42; ++v)
+    for (int column = 0; column < 2; ++column) {
+      QImage painted = Blank(), direct = Blank();
+      {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(grey), 1));
+        if (column) p.drawLine(QPointF(v, painted.height() - 1), QPointF(v, 0));
+        else p.drawLine(QPointF(painted.width(), v), QPointF(0, v));
+      }
+      column ? plotcore::DrawColumn(direct, v, grey) : plotcore::DrawRow(direct, v, grey);
+      EXPECT_EQ(painted, direct) << (column ? "column " : "row ") << v;
+    }
 }
 
 }  // namespace
