@@ -65,6 +65,103 @@ inline V Angle(V y, V x) {
 
 inline V Finite(V x) { return x - x; }  // 0 for finite lanes, NaN otherwise
 
+// ---- the kernels' own logarithm and angle: inline polynomials, no library call ----
+
+template <int N>
+struct BitsOf {
+  typedef unsigned long long T __attribute__((vector_size(N * 8)));
+};
+template <>
+struct BitsOf<1> {
+  using T = unsigned long long;
+};
+using Bits = typename BitsOf<W>::T;
+
+// Near-minimax fits on the reduced ranges, within 2e-18 of the functions there.
+// atan t = t + t z R(z), z = t^2 <= tan^2(pi/8).
+constexpr double kAtanR[11] = {-0.0191768871190622589893, 0.0392316582955871913028,
+                               -0.0508544973794025986132, 0.0585814891280220988165,
+                               -0.066645114473819480001,  0.0769218319082608656369,
+                               -0.0909090457812390189048, 0.111111110152563617275,
+                               -0.142857142846665429225,  0.199999999999955206778,
+                               -0.333333333333333301597};
+// ln m = 2 s + s w R(w), s = (m - 1) / (m + 1), w = s^2, m in [sqrt(1/2), sqrt(2)).
+constexpr double kLnR[7] = {0.146164496850434058604, 0.153317216005560412686,
+                            0.181828891252617220803, 0.222222111347950798551,
+                            0.285714286259754849215, 0.399999999998995044898,
+                            0.666666666666666968616};
+// Shorter fits for results stored as singles: within 2e-12 (atan) and 6e-12 (ln).
+constexpr double kAtanRSingle[7] = {-0.0404322482588716117918, 0.0713532512233067825262,
+                                    -0.0902898350035046205284, 0.111074951357144730699,
+                                    -0.142856125113870164447,  0.199999989172885815209,
+                                    -0.333333333314407311111};
+constexpr double kLnRSingle[4] = {0.233304672163038362991, 0.285508208159606632964,
+                                  0.400001218398061267144, 0.666666665544970915514};
+constexpr double kTanPi8 = 0.41421356237309503;
+constexpr double kSqrt2 = 1.4142135623730951;
+// 10 log10(2) split so that a whole exponent times the high part is exact.
+constexpr double kDbPerOctaveHi = 3.010299956638846;
+constexpr double kDbPerOctaveLo = 9.657549718401459e-13;
+constexpr double kDbPerNeper = 4.342944819032518;  // 10 / ln 10
+
+template <int N>
+inline V Horner(V x, const double (&c)[N]) {
+  V r = K::Set(c[0]);
+  for (int k = 1; k < N; ++k) r = r * x + K::Set(c[k]);
+  return r;
+}
+
+// 10 log10 x for x positive, normal and finite, within about 2 ULP (on the fit R of
+// ln m, kLnR).
+template <int N>
+inline V TenLog10(V x, const double (&lnR)[N]) {
+  const Bits b = __builtin_bit_cast(Bits, x);
+  V m = __builtin_bit_cast(V, (b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+  // The biased exponent read as a double by way of 2^52.
+  V e = __builtin_bit_cast(V, (b >> 52) | 0x4330000000000000ull) - K::Set(4503599627370496.0 + 1023);
+  const auto high = m >= K::Set(kSqrt2);
+  m = high ? m * K::Set(0.5) : m;
+  e = high ? e + K::Set(1.0) : e;
+  const V s = (m - K::Set(1.0)) / (m + K::Set(1.0));
+  const V w = s * s;
+  const V ln = K::Set(2.0) * s + s * w * Horner(w, lnR);
+  return e * K::Set(kDbPerOctaveHi) + (e * K::Set(kDbPerOctaveLo) + ln * K::Set(kDbPerNeper));
+}
+
+// atan t for |t| <= tan(pi/8), on the fit R (kAtanR).
+template <int N>
+inline V AtanReduced(V t, const double (&atanR)[N]) {
+  const V z = t * t;
+  return t + t * z * Horner(z, atanR);
+}
+
+// Four-quadrant angle as Angle gives it, within about 2 ULP: reduced to the first
+// octant and then to within pi/8 of 0 or pi/4.
+inline V QuickAngle(V y, V x) {
+  const V ax = x < K::Set(0.0) ? -x : x, ay = y < K::Set(0.0) ? -y : y;
+  const auto swap = ay > ax;
+  const V hi = swap ? ay : ax, lo = swap ? ax : ay;
+  const auto far = lo > K::Set(kTanPi8) * hi;
+  const V t = (far ? lo - hi : lo) / (far ? lo + hi : hi);
+  V a = AtanReduced(t, kAtanR);
+  a = far ? a + K::Set(kPiV / 4) : a;
+  a = swap ? K::Set(kPiV / 2) - a : a;
+  a = x < K::Set(0.0) ? K::Set(kPiV) - a : a;
+  a = y < K::Set(0.0) ? -a : a;
+  const V onAxis = x < K::Set(0.0) ? K::Set(kPiV) : K::Set(0.0);
+  return y == K::Set(0.0) ? onAxis : a;
+}
+
+// PowerDb on TenLog10: the same floor, infinity stays infinite.
+template <int N>
+inline V QuickPowerDbOn(V p, const double (&lnR)[N]) {
+  const V normal = p > K::Set(kFloorPower) ? (p <= K::Set(kMaxDouble) ? p : K::Set(1.0)) : K::Set(1.0);
+  const V db = p > K::Set(kMaxDouble) ? p : TenLog10(normal, lnR);
+  return p > K::Set(kFloorPower) ? db : K::Set(kDbFloor);
+}
+inline V QuickPowerDb(V p) { return QuickPowerDbOn(p, kLnR); }
+inline V SinglePowerDb(V p) { return QuickPowerDbOn(p, kLnRSingle); }
+
 inline V Wrap(V x) {
   const V y0 = x + K::Set(kTurnV) * K::Floor((K::Set(kPiV) - x) / K::Set(kTurnV));
   const V y1 = y0 > K::Set(kPiV) ? y0 - K::Set(kTurnV) : y0;
@@ -124,14 +221,21 @@ void ComplexToDbPhaseImpl(const double* re, const double* im, double* db, double
   }
 }
 
-void InterleavedToDbPhaseImpl(const double* z, double* db, double* ph, std::int32_t n) {
+template <V (*Db)(V), V (*Ang)(V, V)>
+void InterleavedImpl(const double* z, double* db, double* ph, std::int32_t n) {
   for (std::int32_t i = 0; i < n; i += W) {
     const int r = Rem(n, i);
     V a, b;
     LoadPairsN(z + 2 * i, r, a, b);
-    StoreN(db + i, PowerDb(a * a + b * b), r);
-    StoreN(ph + i, Angle(b, a), r);
+    StoreN(db + i, Db(a * a + b * b), r);
+    StoreN(ph + i, Ang(b, a), r);
   }
+}
+void InterleavedToDbPhaseImpl(const double* z, double* db, double* ph, std::int32_t n) {
+  InterleavedImpl<PowerDb, Angle>(z, db, ph, n);
+}
+void SpectrumToDbPhaseImpl(const double* z, double* db, double* ph, std::int32_t n) {
+  InterleavedImpl<QuickPowerDb, QuickAngle>(z, db, ph, n);
 }
 
 // The section's |H|^2 into ratio and/or N conj(D) into (re, im), from one evaluation of
@@ -150,8 +254,8 @@ void ProductToDbPhaseImpl(const double* a, const double* b, const double* c, dou
       pi = K::Set(sr) * ci + K::Set(si) * cr;
     }
     const V hr = pr + (ar * br - ai * bi), hi = pi + (ar * bi + ai * br);
-    StoreN(db + i, PowerDb(hr * hr + hi * hi), r);
-    StoreN(ph + i, Angle(hi, hr), r);
+    StoreN(db + i, QuickPowerDb(hr * hr + hi * hi), r);
+    StoreN(ph + i, QuickAngle(hi, hr), r);
   }
 }
 
@@ -199,6 +303,105 @@ bool SectionResponseImpl(const double* t, const double* coef, const double* sin2
   return !failed;
 }
 
+// Phases of a run of points from their complex values (re, im), unwrapped on from the
+// point before (`last` its complex value, `run` its phase). Where every lane's step from
+// its neighbour is within pi/8, the steps' running sum carries the phase on; otherwise
+// each lane's angle is moved by whole turns next to the last finite phase, as the
+// general unwrapper does. `step` is working space of n values.
+void PhaseSteps(const double* re, const double* im, double* step, double last[2], double& run,
+                float* out, std::int32_t n) {
+  // The steps first, every vector on its own; a step that is not small reads as NaN.
+  for (std::int32_t i = 0; i < n; i += W) {
+    const int r = Rem(n, i);
+    const V pr = LoadN(re + i, r), pi = LoadN(im + i, r);
+    const V qr = i ? LoadN(re + i - 1, r) : K::ShiftIn(pr, last[0]);
+    const V qi = i ? LoadN(im + i - 1, r) : K::ShiftIn(pi, last[1]);
+    const V sr = pr * qr + pi * qi, si = pi * qr - pr * qi;  // this point over the one before
+    const V ai = si < K::Set(0.0) ? -si : si;
+    const V small = ((sr > K::Set(0.0)) & (ai <= K::Set(kTanPi8) * sr)) ? K::Set(1.0) : K::Set(0.0);
+    StoreN(step + i, small == K::Set(1.0) ? AtanReduced(si / sr, kAtanRSingle) : K::Set(__builtin_nan("")), r);
+  }
+  for (std::int32_t i = 0; i < n; i += W) {
+    const int r = Rem(n, i);
+    const V d = LoadN(step + i, r);
+    if (!K::Any(Finite(d) != K::Set(0.0))) {
+      const V total = K::Scan(d) + K::Set(run);
+      StoreN(out + i, total, r);
+      run = K::Lane(total, r - 1);
+      continue;
+    }
+    double a[W];
+    K::Store(a, QuickAngle(LoadN(im + i, r), LoadN(re + i, r)));
+    for (int j = 0; j < r; ++j) {
+      if (__builtin_isfinite(a[j])) {
+        a[j] += kTurnV * __builtin_round((run - a[j]) / kTurnV);
+        run = a[j];
+      }
+      out[i + j] = static_cast<float>(a[j]);
+    }
+  }
+  last[0] = re[n - 1];
+  last[1] = im[n - 1];
+}
+
+std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::int32_t count,
+                                const double* sin2, const double* c, const double* s,
+                                const double* c2, const double* s2, float* db, float* phase,
+                                std::int32_t n) {
+  // A run of points at a time through each step, its values in arrays that stay in the
+  // first-level cache: short loops of independent vectors.
+  constexpr std::int32_t kRun = 256;
+  double q[kRun], re[kRun], im[kRun];
+  const V one = K::Set(1.0), zero = K::Set(0.0);
+  std::uint32_t failed = 0;
+  double last[2] = {1.0, 0.0};
+  double run = 0.0;
+  for (std::int32_t at = 0; at < n; at += kRun) {
+    const std::int32_t m = n - at < kRun ? n - at : kRun;
+    for (std::int32_t i = 0; i < m; i += W) {
+      const int r = Rem(m, i);
+      const std::int32_t g = at + i;
+      const V vc = LoadN(c + g, r), vs = LoadN(s + g, r);
+      const V vc2 = LoadN(c2 + g, r), vs2 = LoadN(s2 + g, r);
+      const V h = db ? LoadN(sin2 + g, r) : zero;
+      V qv = one, pr = one, pi = zero;
+      for (std::int32_t k = 0; k < count; ++k) {
+        const double* f = coef + 5 * k;
+        const V b0 = K::Set(f[0]), b1 = K::Set(f[1]), b2 = K::Set(f[2]);
+        const V a1 = K::Set(f[3]), a2 = K::Set(f[4]);
+        const V nr = b0 + b1 * vc + b2 * vc2, ni = -(b1 * vs + b2 * vs2);
+        const V dr = one - a1 * vc - a2 * vc2, di = a1 * vs + a2 * vs2;
+        if (db) {
+          // What fails is decided as in SectionResponse.
+          const double* t = terms + 6 * k;
+          V num = K::Set(t[0]) - ((one - h) * K::Set(t[1]) + K::Set(t[2])) * h;
+          const V den = K::Set(t[3]) - ((one - h) * K::Set(t[4]) + K::Set(t[5])) * h;
+          num = ((num < zero) & (num > K::Set(-kRoundingZero))) ? zero : num;
+          const V ratio = (nr * nr + ni * ni) / (dr * dr + di * di);
+          const V good = ((num >= zero) & (den > zero) & (ratio <= K::Set(kMaxDouble))) ? one : zero;
+          if (K::Any(good == zero)) failed |= 1u << (k & 31);
+          qv = qv * ratio;
+        }
+        const V xr = nr * dr + ni * di, xi = ni * dr - nr * di;
+        if (k == 0) {
+          pr = xr;
+          pi = xi;
+        } else {
+          const V tr = pr * xr - pi * xi;
+          pi = pr * xi + pi * xr;
+          pr = tr;
+        }
+      }
+      StoreN(q + i, qv, r);
+      StoreN(re + i, pr, r);
+      StoreN(im + i, pi, r);
+    }
+    if (db) Map(q, db + at, m, SinglePowerDb);
+    PhaseSteps(re, im, q, last, run, phase + at, m);
+  }
+  return failed;
+}
+
 bool SectionPowerImpl(const double* t, const double* coef, const double* sin2, const double* c,
                       const double* s, const double* c2, const double* s2, double* ratio,
                       std::int32_t n) {
@@ -243,7 +446,16 @@ void WrapPhaseImpl(const double* in, double* out, std::int32_t n) {
 }
 
 void WrapToDegreesImpl(const float* in, float* out, std::int32_t n) {
-  Map(in, out, n, [](V x) { return Wrap(x) * K::Set(kDegrees); });
+  // Wrap with a multiplication for the division: the correction steps still bring every
+  // value into range, and values already there are not touched.
+  Map(in, out, n, [](V x) {
+    const V y0 = x + K::Set(kTurnV) * K::Floor((K::Set(kPiV) - x) * K::Set(1 / kTurnV));
+    const V y1 = y0 > K::Set(kPiV) ? y0 - K::Set(kTurnV) : y0;
+    const V y2 = y1 <= K::Set(-kPiV) ? y1 + K::Set(kTurnV) : y1;
+    const V inRange = (x > K::Set(-kPiV)) & (x <= K::Set(kPiV)) ? K::Set(1.0) : K::Set(0.0);
+    const V wrapped = Finite(x) == K::Set(0.0) ? y2 : x;
+    return (inRange == K::Set(1.0) ? x : wrapped) * K::Set(kDegrees);
+  });
 }
 
 void ToFloatImpl(const double* in, float* out, std::int32_t n) {
@@ -272,10 +484,12 @@ constexpr VectorKernels MakeKernels(const char* name) {
           SinCosImpl,
           ComplexToDbPhaseImpl,
           InterleavedToDbPhaseImpl,
+          SpectrumToDbPhaseImpl,
           ProductToDbPhaseImpl,
           SectionPowerImpl,
           SectionCrossProductImpl,
           SectionResponseImpl,
+          CascadeCurvesImpl,
           UnwrapFromFirstImpl,
           WrapPhaseImpl,
           WrapToDegreesImpl,
