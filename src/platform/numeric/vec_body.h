@@ -104,11 +104,20 @@ constexpr double kDbPerOctaveHi = 3.010299956638846;
 constexpr double kDbPerOctaveLo = 9.657549718401459e-13;
 constexpr double kDbPerNeper = 4.342944819032518;  // 10 / ln 10
 
+// c[0] x^(N-1) + ... + c[N-1]: the odd and even powers as two chains in x^2, so that
+// the vectors of a loop overlap better.
 template <int N>
 inline V Horner(V x, const double (&c)[N]) {
-  V r = K::Set(c[0]);
-  for (int k = 1; k < N; ++k) r = r * x + K::Set(c[k]);
-  return r;
+  const V x2 = x * x;
+  V a = K::Set(c[0]), b = K::Set(c[1]);
+  int k = 2;
+  for (; k + 1 < N; k += 2) {
+    a = a * x2 + K::Set(c[k]);
+    b = b * x2 + K::Set(c[k + 1]);
+  }
+  // N odd: a holds the even powers and ends one step on; N even: b ends on x^0.
+  if (k < N) return (a * x2 + K::Set(c[k])) + b * x;
+  return a * x + b;
 }
 
 // 10 log10 x for x positive, normal and finite, within about 2 ULP (on the fit R of
@@ -325,9 +334,10 @@ void PhaseSteps(const double* re, const double* im, double* step, double last[2]
     const int r = Rem(n, i);
     const V d = LoadN(step + i, r);
     if (!K::Any(Finite(d) != K::Set(0.0))) {
-      const V total = K::Scan(d) + K::Set(run);
-      StoreN(out + i, total, r);
-      run = K::Lane(total, r - 1);
+      // The carry alone runs from vector to vector.
+      const V local = K::Scan(d);
+      StoreN(out + i, local + K::Set(run), r);
+      run += K::Lane(local, r - 1);
       continue;
     }
     double a[W];
@@ -447,15 +457,22 @@ void WrapPhaseImpl(const double* in, double* out, std::int32_t n) {
 
 void WrapToDegreesImpl(const float* in, float* out, std::int32_t n) {
   // Wrap with a multiplication for the division: the correction steps still bring every
-  // value into range, and values already there are not touched.
-  Map(in, out, n, [](V x) {
+  // value into range, and values already there are not touched (nor worked on, when a
+  // whole vector is).
+  for (std::int32_t i = 0; i < n; i += W) {
+    const int r = Rem(n, i);
+    const V x = LoadN(in + i, r);
+    const V inRange = (x > K::Set(-kPiV)) & (x <= K::Set(kPiV)) ? K::Set(1.0) : K::Set(0.0);
+    if (!K::Any(inRange == K::Set(0.0))) {
+      StoreN(out + i, x * K::Set(kDegrees), r);
+      continue;
+    }
     const V y0 = x + K::Set(kTurnV) * K::Floor((K::Set(kPiV) - x) * K::Set(1 / kTurnV));
     const V y1 = y0 > K::Set(kPiV) ? y0 - K::Set(kTurnV) : y0;
     const V y2 = y1 <= K::Set(-kPiV) ? y1 + K::Set(kTurnV) : y1;
-    const V inRange = (x > K::Set(-kPiV)) & (x <= K::Set(kPiV)) ? K::Set(1.0) : K::Set(0.0);
     const V wrapped = Finite(x) == K::Set(0.0) ? y2 : x;
-    return (inRange == K::Set(1.0) ? x : wrapped) * K::Set(kDegrees);
-  });
+    StoreN(out + i, (inRange == K::Set(1.0) ? x : wrapped) * K::Set(kDegrees), r);
+  }
 }
 
 void ToFloatImpl(const double* in, float* out, std::int32_t n) {
