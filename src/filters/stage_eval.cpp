@@ -69,17 +69,18 @@ GridTrigArrays GridTrigColumns(double sampleRate) {
 
 namespace {
 
-// Both curves (or the unwrapped phase alone) in one pass of the kernels over the grid,
-// every intermediate in registers. False, with the curves to be computed again, when a
-// section fails: the general path below leaves it out of the magnitude.
+// Both curves, the magnitude or the unwrapped phase alone in one pass of the kernels over
+// the grid, a cache-sized run of points at a time. False, with the curves to be computed
+// again, when a section fails: the general path below leaves it out of the magnitude.
 bool OnePass(std::span<const BiquadRecord> sections, double sampleRate, std::span<float> magnitude,
              std::span<float> phase) {
   constexpr std::size_t kMost = 8;
   const std::span<const double> sin2 = sampleRate == kPrototypeRate ? Sin2Of48k() : Sin2Of96k();
   const GridTrigArrays t = GridTrigColumns(sampleRate);
-  const std::size_t n = std::min(t.c.size(), phase.size());
+  const std::size_t n = phase.empty() ? std::min({t.c.size(), sin2.size(), magnitude.size()})
+                                      : std::min(t.c.size(), phase.size());
   if (sections.empty() || sections.size() > kMost || n == 0 ||
-      (!magnitude.empty() && (magnitude.size() != phase.size() || sin2.size() < n)))
+      (!magnitude.empty() && !phase.empty() && (magnitude.size() != phase.size() || sin2.size() < n)))
     return false;
   double terms[6 * kMost], coef[5 * kMost];
   for (std::size_t k = 0; k < sections.size(); ++k) {
@@ -93,9 +94,9 @@ bool OnePass(std::span<const BiquadRecord> sections, double sampleRate, std::spa
   const std::uint32_t failed = numeric::Kernels().CascadeCurves(
       terms, coef, std::int32_t(sections.size()), sin2.data() + 1, t.c.data() + 1, t.s.data() + 1,
       t.c2.data() + 1, t.s2.data() + 1, withMagnitude ? magnitude.data() + 1 : nullptr,
-      phase.data() + 1, std::int32_t(n - 1));
+      phase.empty() ? nullptr : phase.data() + 1, std::int32_t(n - 1));
   if (failed) return false;
-  phase[0] = 0.0f;
+  if (!phase.empty()) phase[0] = 0.0f;
   if (withMagnitude) {
     magnitude[0] = float(numeric::kFloorDb);
     std::fill(magnitude.begin() + std::ptrdiff_t(n), magnitude.end(), 0.0f);
@@ -170,6 +171,7 @@ void Cascade(std::span<const BiquadRecord> sections, double sampleRate, std::spa
 
 void CascadeMagnitude(std::span<const BiquadRecord> sections, double sampleRate,
                       std::span<float> out) {
+  if (OnePass(sections, sampleRate, out, {})) return;
   Cascade(sections, sampleRate, out, {}, false);
 }
 

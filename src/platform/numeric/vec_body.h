@@ -122,19 +122,46 @@ inline V Horner(V x, const double (&c)[N]) {
 
 // 10 log10 x for x positive, normal and finite, within about 2 ULP (on the fit R of
 // ln m, kLnR).
-template <int N>
-inline V TenLog10(V x, const double (&lnR)[N]) {
+// x = m 2^e with m in [1, 2), for x positive, normal and finite.
+inline void Split(V x, V& m, V& e) {
   const Bits b = __builtin_bit_cast(Bits, x);
-  V m = __builtin_bit_cast(V, (b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+  m = __builtin_bit_cast(V, (b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
   // The biased exponent read as a double by way of 2^52.
-  V e = __builtin_bit_cast(V, (b >> 52) | 0x4330000000000000ull) - K::Set(4503599627370496.0 + 1023);
-  const auto high = m >= K::Set(kSqrt2);
-  m = high ? m * K::Set(0.5) : m;
-  e = high ? e + K::Set(1.0) : e;
-  const V s = (m - K::Set(1.0)) / (m + K::Set(1.0));
+  e = __builtin_bit_cast(V, (b >> 52) | 0x4330000000000000ull) - K::Set(4503599627370496.0 + 1023);
+}
+
+// 10 log10 of m 2^e from s = (m - 1) / (m + 1), m in [sqrt(1/2), sqrt(2)).
+template <int N>
+inline V TenLog10Of(V s, V e, const double (&lnR)[N]) {
   const V w = s * s;
   const V ln = K::Set(2.0) * s + s * w * Horner(w, lnR);
   return e * K::Set(kDbPerOctaveHi) + (e * K::Set(kDbPerOctaveLo) + ln * K::Set(kDbPerNeper));
+}
+
+template <int N>
+inline V TenLog10(V x, const double (&lnR)[N]) {
+  V m, e;
+  Split(x, m, e);
+  const auto high = m >= K::Set(kSqrt2);
+  m = high ? m * K::Set(0.5) : m;
+  e = high ? e + K::Set(1.0) : e;
+  return TenLog10Of((m - K::Set(1.0)) / (m + K::Set(1.0)), e, lnR);
+}
+
+// 10 log10 (a / b) without the quotient, for a and b positive, normal and finite: the
+// mantissas' ratio within [sqrt(1/2), sqrt(2)) gives s = (ma - mb) / (ma + mb) directly.
+template <int N>
+inline V TenLog10Ratio(V a, V b, const double (&lnR)[N]) {
+  V ma, ea, mb, eb;
+  Split(a, ma, ea);
+  Split(b, mb, eb);
+  V e = ea - eb;
+  const auto high = ma >= K::Set(kSqrt2) * mb;
+  const auto low = ma * K::Set(kSqrt2) < mb;
+  mb = high ? mb * K::Set(2.0) : mb;
+  ma = low ? ma * K::Set(2.0) : ma;
+  e = high ? e + K::Set(1.0) : (low ? e - K::Set(1.0) : e);
+  return TenLog10Of((ma - mb) / (ma + mb), e, lnR);
 }
 
 // atan t for |t| <= tan(pi/8), on the fit R (kAtanR).
@@ -162,14 +189,11 @@ inline V QuickAngle(V y, V x) {
 }
 
 // PowerDb on TenLog10: the same floor, infinity stays infinite.
-template <int N>
-inline V QuickPowerDbOn(V p, const double (&lnR)[N]) {
+inline V QuickPowerDb(V p) {
   const V normal = p > K::Set(kFloorPower) ? (p <= K::Set(kMaxDouble) ? p : K::Set(1.0)) : K::Set(1.0);
-  const V db = p > K::Set(kMaxDouble) ? p : TenLog10(normal, lnR);
+  const V db = p > K::Set(kMaxDouble) ? p : TenLog10(normal, kLnR);
   return p > K::Set(kFloorPower) ? db : K::Set(kDbFloor);
 }
-inline V QuickPowerDb(V p) { return QuickPowerDbOn(p, kLnR); }
-inline V SinglePowerDb(V p) { return QuickPowerDbOn(p, kLnRSingle); }
 
 inline V Wrap(V x) {
   const V y0 = x + K::Set(kTurnV) * K::Floor((K::Set(kPiV) - x) / K::Set(kTurnV));
@@ -354,6 +378,28 @@ void PhaseSteps(const double* re, const double* im, double* step, double last[2]
   last[1] = im[n - 1];
 }
 
+// 10 log10 (a / b) as singles, with the floor of PowerDb. False when a product lies
+// outside the range this handles (the caller computes the curve the general way).
+bool RatioToDb(const double* a, const double* b, float* out, std::int32_t n) {
+  constexpr double kLeast = 1e-290;
+  bool ok = true;
+  for (std::int32_t i = 0; i < n; i += W) {
+    const int r = Rem(n, i);
+    const V va = LoadN(a + i, r), vb = LoadN(b + i, r);
+    const V fine = ((va <= K::Set(kMaxDouble)) & (vb <= K::Set(kMaxDouble)) & (vb >= K::Set(kLeast)) &
+                    ((va >= K::Set(kLeast)) | (va == K::Set(0.0))))
+                       ? K::Set(1.0)
+                       : K::Set(0.0);
+    ok &= !K::Any(fine == K::Set(0.0));
+    const V above = va > K::Set(kFloorPower) * vb ? K::Set(1.0) : K::Set(0.0);
+    const V safeA = above == K::Set(1.0) ? va : K::Set(1.0);
+    const V safeB = above == K::Set(1.0) ? vb : K::Set(1.0);
+    const V db = TenLog10Ratio(safeA, safeB, kLnRSingle);
+    StoreN(out + i, above == K::Set(1.0) ? db : K::Set(kDbFloor), r);
+  }
+  return ok;
+}
+
 std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::int32_t count,
                                 const double* sin2, const double* c, const double* s,
                                 const double* c2, const double* s2, float* db, float* phase,
@@ -361,7 +407,7 @@ std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::in
   // A run of points at a time through each step, its values in arrays that stay in the
   // first-level cache: short loops of independent vectors.
   constexpr std::int32_t kRun = 256;
-  double q[kRun], re[kRun], im[kRun];
+  double q[kRun], qd[kRun], re[kRun], im[kRun];
   const V one = K::Set(1.0), zero = K::Set(0.0);
   std::uint32_t failed = 0;
   double last[2] = {1.0, 0.0};
@@ -374,7 +420,7 @@ std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::in
       const V vc = LoadN(c + g, r), vs = LoadN(s + g, r);
       const V vc2 = LoadN(c2 + g, r), vs2 = LoadN(s2 + g, r);
       const V h = db ? LoadN(sin2 + g, r) : zero;
-      V qv = one, pr = one, pi = zero;
+      V qn = one, qdv = one, pr = one, pi = zero;
       for (std::int32_t k = 0; k < count; ++k) {
         const double* f = coef + 5 * k;
         const V b0 = K::Set(f[0]), b1 = K::Set(f[1]), b2 = K::Set(f[2]);
@@ -387,10 +433,12 @@ std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::in
           V num = K::Set(t[0]) - ((one - h) * K::Set(t[1]) + K::Set(t[2])) * h;
           const V den = K::Set(t[3]) - ((one - h) * K::Set(t[4]) + K::Set(t[5])) * h;
           num = ((num < zero) & (num > K::Set(-kRoundingZero))) ? zero : num;
-          const V ratio = (nr * nr + ni * ni) / (dr * dr + di * di);
-          const V good = ((num >= zero) & (den > zero) & (ratio <= K::Set(kMaxDouble))) ? one : zero;
+          // |N|^2 and |D|^2 apart: one logarithm of their products' ratio at the end.
+          const V nn = nr * nr + ni * ni, dd = dr * dr + di * di;
+          const V good = ((num >= zero) & (den > zero) & (nn <= K::Set(kMaxDouble) * dd)) ? one : zero;
           if (K::Any(good == zero)) failed |= 1u << (k & 31);
-          qv = qv * ratio;
+          qn = qn * nn;
+          qdv = qdv * dd;
         }
         const V xr = nr * dr + ni * di, xi = ni * dr - nr * di;
         if (k == 0) {
@@ -402,12 +450,13 @@ std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::in
           pr = tr;
         }
       }
-      StoreN(q + i, qv, r);
+      StoreN(q + i, qn, r);
+      StoreN(qd + i, qdv, r);
       StoreN(re + i, pr, r);
       StoreN(im + i, pi, r);
     }
-    if (db) Map(q, db + at, m, SinglePowerDb);
-    PhaseSteps(re, im, q, last, run, phase + at, m);
+    if (db && !RatioToDb(q, qd, db + at, m)) failed |= 1u << 31;
+    if (phase) PhaseSteps(re, im, q, last, run, phase + at, m);
   }
   return failed;
 }

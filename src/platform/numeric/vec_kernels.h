@@ -64,9 +64,10 @@ struct VectorKernels {
   // A cascade of `count` sections (6 terms and 5 coefficients each, as SectionResponse
   // reads them) in one pass: the dB of the product of their |H|^2 into dB as singles
   // (with the floor; null for none, then terms and sin2 are not read) and the phase of
-  // the product of their N conj(D), unwrapped, into phase as singles. The points are
-  // those after a point of value 1 and phase 0. Returns a bit for each section
-  // (section k: bit k) whose magnitude fails as SectionResponse tells, 0 when none does.
+  // the product of their N conj(D), unwrapped, into phase as singles (null for none).
+  // The points are those after a point of value 1 and phase 0. Returns a bit for each
+  // section (section k: bit k) whose magnitude fails as SectionResponse tells, and bit 31
+  // when the product leaves the range this pass handles; 0 when the curves are done.
   std::uint32_t (*CascadeCurves)(const double* terms, const double* coef, std::int32_t count,
                                  const double* sin2, const double* c, const double* s,
                                  const double* c2, const double* s2, float* dB, float* phase,
