@@ -400,6 +400,23 @@ bool RatioToDb(const double* a, const double* b, float* out, std::int32_t n) {
   return ok;
 }
 
+// True when the closed form a - ((1 - h) b + c) h (t = {a, b, c}) lies above `least` by
+// more than its rounding everywhere on 0 <= h <= 1, so that no point of the grid can
+// fail on it.
+inline bool AboveOnTheCircle(const double* t, double least) {
+  const double a = t[0], b = t[1], c = t[2];
+  double low = a - c < a ? a - c : a;  // h = 1 and h = 0
+  if (b > 0) {
+    const double h = (b + c) / (2 * b);  // the vertex of a + b h^2 - (b + c) h
+    if (h > 0 && h < 1) {
+      const double v = a - (b + c) * (b + c) / (4 * b);
+      low = v < low ? v : low;
+    }
+  }
+  const double size = (a < 0 ? -a : a) + (b < 0 ? -b : b) + (c < 0 ? -c : c);
+  return low - least > 1e-14 * size;
+}
+
 std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::int32_t count,
                                 const double* sin2, const double* c, const double* s,
                                 const double* c2, const double* s2, float* db, float* phase,
@@ -410,6 +427,15 @@ std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::in
   double q[kRun], qd[kRun], re[kRun], im[kRun];
   const V one = K::Set(1.0), zero = K::Set(0.0);
   std::uint32_t failed = 0;
+  // Sections whose closed forms cannot fail anywhere need no check point by point.
+  constexpr std::int32_t kMostChecked = 32;
+  bool check[kMostChecked];
+  bool anyCheck = false;
+  for (std::int32_t k = 0; k < count; ++k) {
+    check[k & 31] = k >= kMostChecked || !db || !AboveOnTheCircle(terms + 6 * k, -kRoundingZero) ||
+                    !AboveOnTheCircle(terms + 6 * k + 3, 0.0);
+    anyCheck |= db && check[k & 31];
+  }
   double last[2] = {1.0, 0.0};
   double run = 0.0;
   for (std::int32_t at = 0; at < n; at += kRun) {
@@ -419,7 +445,7 @@ std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::in
       const std::int32_t g = at + i;
       const V vc = LoadN(c + g, r), vs = LoadN(s + g, r);
       const V vc2 = LoadN(c2 + g, r), vs2 = LoadN(s2 + g, r);
-      const V h = db ? LoadN(sin2 + g, r) : zero;
+      const V h = anyCheck ? LoadN(sin2 + g, r) : zero;
       V qn = one, qdv = one, pr = one, pi = zero;
       for (std::int32_t k = 0; k < count; ++k) {
         const double* f = coef + 5 * k;
@@ -428,15 +454,17 @@ std::uint32_t CascadeCurvesImpl(const double* terms, const double* coef, std::in
         const V nr = b0 + b1 * vc + b2 * vc2, ni = -(b1 * vs + b2 * vs2);
         const V dr = one - a1 * vc - a2 * vc2, di = a1 * vs + a2 * vs2;
         if (db) {
-          // What fails is decided as in SectionResponse.
-          const double* t = terms + 6 * k;
-          V num = K::Set(t[0]) - ((one - h) * K::Set(t[1]) + K::Set(t[2])) * h;
-          const V den = K::Set(t[3]) - ((one - h) * K::Set(t[4]) + K::Set(t[5])) * h;
-          num = ((num < zero) & (num > K::Set(-kRoundingZero))) ? zero : num;
           // |N|^2 and |D|^2 apart: one logarithm of their products' ratio at the end.
           const V nn = nr * nr + ni * ni, dd = dr * dr + di * di;
-          const V good = ((num >= zero) & (den > zero) & (nn <= K::Set(kMaxDouble) * dd)) ? one : zero;
-          if (K::Any(good == zero)) failed |= 1u << (k & 31);
+          if (check[k & 31]) {
+            // What fails is decided as in SectionResponse.
+            const double* t = terms + 6 * k;
+            V num = K::Set(t[0]) - ((one - h) * K::Set(t[1]) + K::Set(t[2])) * h;
+            const V den = K::Set(t[3]) - ((one - h) * K::Set(t[4]) + K::Set(t[5])) * h;
+            num = ((num < zero) & (num > K::Set(-kRoundingZero))) ? zero : num;
+            const V good = ((num >= zero) & (den > zero) & (nn <= K::Set(kMaxDouble) * dd)) ? one : zero;
+            if (K::Any(good == zero)) failed |= 1u << (k & 31);
+          }
           qn = qn * nn;
           qdv = qdv * dd;
         }
