@@ -30,7 +30,9 @@ int CoresAvailable() {
 }
 
 // Helpers that wait for a batch of numbered jobs; the caller works on the batch too and
-// returns when every job has run. Made on first use, kept for the program's run.
+// returns when every job has run. A helper that wakes after every job was taken stays
+// out, and the caller waits only for helpers at work: on a busy machine a helper slow to
+// be scheduled does not hold the batch up. Made on first use, kept for the program's run.
 class Pool {
  public:
   explicit Pool(int helpers) {
@@ -60,7 +62,8 @@ class Pool {
     wake_.notify_all();
     Work();
     lock.lock();
-    done_.wait(lock, [this] { return busy_ == 0 && invited_ == 0; });
+    done_.wait(lock, [this] { return busy_ == 0; });
+    invited_ = 0;
     job_ = nullptr;
     if (error_) std::rethrow_exception(error_);
   }
@@ -84,6 +87,7 @@ class Pool {
       wake_.wait(lock, [&] { return stop_ || (batch_ != seen && invited_ > 0); });
       if (stop_) return;
       seen = batch_;
+      if (next_.load() >= count_) continue;  // every job taken: the caller may be gone
       --invited_;
       ++busy_;
       lock.unlock();
