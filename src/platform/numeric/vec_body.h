@@ -120,15 +120,22 @@ inline V Horner(V x, const double (&c)[N]) {
   return a * x + b;
 }
 
-// 10 log10 x for x positive, normal and finite, within about 2 ULP (on the fit R of
-// ln m, kLnR).
-// x = m 2^e with m in [1, 2), for x positive, normal and finite.
-inline void Split(V x, V& m, V& e) {
-  const Bits b = __builtin_bit_cast(Bits, x);
-  m = __builtin_bit_cast(V, (b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-  // The biased exponent read as a double by way of 2^52.
-  e = __builtin_bit_cast(V, (b >> 52) | 0x4330000000000000ull) - K::Set(4503599627370496.0 + 1023);
+// x = m 2^e with m in [1, 2), for x positive, normal and finite (the build's own
+// instructions for it when it has them).
+template <class T>
+concept SplitsExponents = requires(V x, V& m, V& e) { T::SplitExponent(x, m, e); };
+template <class T>
+inline void SplitOn(V x, V& m, V& e) {
+  if constexpr (SplitsExponents<T>) {
+    T::SplitExponent(x, m, e);
+  } else {
+    const Bits b = __builtin_bit_cast(Bits, x);
+    m = __builtin_bit_cast(V, (b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    // The biased exponent read as a double by way of 2^52.
+    e = __builtin_bit_cast(V, (b >> 52) | 0x4330000000000000ull) - T::Set(4503599627370496.0 + 1023);
+  }
 }
+inline void Split(V x, V& m, V& e) { SplitOn<K>(x, m, e); }
 
 // 10 log10 of m 2^e from s = (m - 1) / (m + 1), m in [sqrt(1/2), sqrt(2)).
 template <int N>
@@ -136,16 +143,6 @@ inline V TenLog10Of(V s, V e, const double (&lnR)[N]) {
   const V w = s * s;
   const V ln = K::Set(2.0) * s + s * w * Horner(w, lnR);
   return e * K::Set(kDbPerOctaveHi) + (e * K::Set(kDbPerOctaveLo) + ln * K::Set(kDbPerNeper));
-}
-
-template <int N>
-inline V TenLog10(V x, const double (&lnR)[N]) {
-  V m, e;
-  Split(x, m, e);
-  const auto high = m >= K::Set(kSqrt2);
-  m = high ? m * K::Set(0.5) : m;
-  e = high ? e + K::Set(1.0) : e;
-  return TenLog10Of((m - K::Set(1.0)) / (m + K::Set(1.0)), e, lnR);
 }
 
 // 10 log10 (a / b) without the quotient, for a and b positive, normal and finite: the
@@ -171,29 +168,71 @@ inline V AtanReduced(V t, const double (&atanR)[N]) {
   return t + t * z * Horner(z, atanR);
 }
 
-// Four-quadrant angle as Angle gives it, within about 2 ULP: reduced to the first
-// octant and then to within pi/8 of 0 or pi/4.
-inline V QuickAngle(V y, V x) {
-  const V ax = x < K::Set(0.0) ? -x : x, ay = y < K::Set(0.0) ? -y : y;
-  const auto swap = ay > ax;
+// The first octant of (x, y) and, within it, the numerator and denominator of t, the
+// tangent of the angle from 0 or from pi/4 (|t| <= tan(pi/8)).
+using Mask = decltype(K::Set(0.0) > K::Set(0.0));
+struct Octant {
+  V tn, td;
+  Mask far, swap;  // where the angle is taken from pi/4, where y and x changed places
+};
+// |x| by its sign bit.
+inline V Magnitude(V x) { return __builtin_bit_cast(V, __builtin_bit_cast(Bits, x) & 0x7FFFFFFFFFFFFFFFull); }
+
+inline Octant OctantOf(V y, V x) {
+  const V ax = Magnitude(x), ay = Magnitude(y);
+  const Mask swap = ay > ax;
   const V hi = swap ? ay : ax, lo = swap ? ax : ay;
-  const auto far = lo > K::Set(kTanPi8) * hi;
-  const V t = (far ? lo - hi : lo) / (far ? lo + hi : hi);
+  const Mask far = lo > K::Set(kTanPi8) * hi;
+  return {far ? lo - hi : lo, far ? lo + hi : hi, far, swap};
+}
+// The angle of (x, y) from t = tn / td of its octant, as Angle gives it.
+inline V AngleFromOctant(const Octant& o, V t, V y, V x) {
   V a = AtanReduced(t, kAtanR);
-  a = far ? a + K::Set(kPiV / 4) : a;
-  a = swap ? K::Set(kPiV / 2) - a : a;
+  a = o.far ? a + K::Set(kPiV / 4) : a;
+  a = o.swap ? K::Set(kPiV / 2) - a : a;
   a = x < K::Set(0.0) ? K::Set(kPiV) - a : a;
-  a = y < K::Set(0.0) ? -a : a;
+  // The sign of y, bit for bit (y == 0 is settled below).
+  a = __builtin_bit_cast(V, __builtin_bit_cast(Bits, a) ^ (__builtin_bit_cast(Bits, y) & 0x8000000000000000ull));
   const V onAxis = x < K::Set(0.0) ? K::Set(kPiV) : K::Set(0.0);
   return y == K::Set(0.0) ? onAxis : a;
 }
 
-// PowerDb on TenLog10: the same floor, infinity stays infinite.
-inline V QuickPowerDb(V p) {
-  const V normal = p > K::Set(kFloorPower) ? (p <= K::Set(kMaxDouble) ? p : K::Set(1.0)) : K::Set(1.0);
-  const V db = p > K::Set(kMaxDouble) ? p : TenLog10(normal, kLnR);
-  return p > K::Set(kFloorPower) ? db : K::Set(kDbFloor);
+// Four-quadrant angle as Angle gives it, within about 2 ULP.
+inline V QuickAngle(V y, V x) {
+  const Octant o = OctantOf(y, x);
+  return AngleFromOctant(o, o.tn / o.td, y, x);
 }
+
+// 10 log10 (x^2 + y^2) with PowerDb's floor (infinity stays infinite) and
+// QuickAngle(y, x), within about 2 ULP, their two quotients from one division:
+// s = (m - 1) / (m + 1) of the logarithm and t = n / d of the angle as (m - 1) d / q and
+// n (m + 1) / q, q = (m + 1) d. Where d lies far out (an angle of values beyond 1e300 or
+// under 1e-300) the quotients are taken apart.
+inline void QuickDbAngle(V x, V y, V& db, V& angle) {
+  const V p = x * x + y * y;
+  const V normal = p > K::Set(kFloorPower) ? (p <= K::Set(kMaxDouble) ? p : K::Set(1.0)) : K::Set(1.0);
+  V m, e;
+  Split(normal, m, e);
+  const auto high = m >= K::Set(kSqrt2);
+  m = high ? m * K::Set(0.5) : m;
+  e = high ? e + K::Set(1.0) : e;
+  const Octant o = OctantOf(y, x);
+  const V sn = m - K::Set(1.0), sd = m + K::Set(1.0);
+  V s, t;
+  const V usual = (o.td >= K::Set(1e-300)) & (o.td <= K::Set(1e300)) ? K::Set(1.0) : K::Set(0.0);
+  if (!K::Any(usual == K::Set(0.0))) {
+    const V inv = K::Set(1.0) / (sd * o.td);
+    s = sn * o.td * inv;
+    t = o.tn * sd * inv;
+  } else {
+    s = sn / sd;
+    t = o.tn / o.td;
+  }
+  const V level = p > K::Set(kMaxDouble) ? p : TenLog10Of(s, e, kLnR);
+  db = p > K::Set(kFloorPower) ? level : K::Set(kDbFloor);
+  angle = AngleFromOctant(o, t, y, x);
+}
+
 
 inline V Wrap(V x) {
   const V y0 = x + K::Set(kTurnV) * K::Floor((K::Set(kPiV) - x) / K::Set(kTurnV));
@@ -254,21 +293,26 @@ void ComplexToDbPhaseImpl(const double* re, const double* im, double* db, double
   }
 }
 
-template <V (*Db)(V), V (*Ang)(V, V)>
-void InterleavedImpl(const double* z, double* db, double* ph, std::int32_t n) {
+// f(re, im, dB, phase) over interleaved complex values.
+template <class F>
+void InterleavedImpl(const double* z, double* db, double* ph, std::int32_t n, F f) {
   for (std::int32_t i = 0; i < n; i += W) {
     const int r = Rem(n, i);
-    V a, b;
+    V a, b, d, p;
     LoadPairsN(z + 2 * i, r, a, b);
-    StoreN(db + i, Db(a * a + b * b), r);
-    StoreN(ph + i, Ang(b, a), r);
+    f(a, b, d, p);
+    StoreN(db + i, d, r);
+    StoreN(ph + i, p, r);
   }
 }
 void InterleavedToDbPhaseImpl(const double* z, double* db, double* ph, std::int32_t n) {
-  InterleavedImpl<PowerDb, Angle>(z, db, ph, n);
+  InterleavedImpl(z, db, ph, n, [](V a, V b, V& d, V& p) {
+    d = PowerDb(a * a + b * b);
+    p = Angle(b, a);
+  });
 }
 void SpectrumToDbPhaseImpl(const double* z, double* db, double* ph, std::int32_t n) {
-  InterleavedImpl<QuickPowerDb, QuickAngle>(z, db, ph, n);
+  InterleavedImpl(z, db, ph, n, [](V a, V b, V& d, V& p) { QuickDbAngle(a, b, d, p); });
 }
 
 // The section's |H|^2 into ratio and/or N conj(D) into (re, im), from one evaluation of
@@ -287,8 +331,10 @@ void ProductToDbPhaseImpl(const double* a, const double* b, const double* c, dou
       pi = K::Set(sr) * ci + K::Set(si) * cr;
     }
     const V hr = pr + (ar * br - ai * bi), hi = pi + (ar * bi + ai * br);
-    StoreN(db + i, QuickPowerDb(hr * hr + hi * hi), r);
-    StoreN(ph + i, QuickAngle(hi, hr), r);
+    V d, p;
+    QuickDbAngle(hr, hi, d, p);
+    StoreN(db + i, d, r);
+    StoreN(ph + i, p, r);
   }
 }
 
