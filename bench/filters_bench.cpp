@@ -321,25 +321,26 @@ int main(int argc, char** argv) {
   };
   std::printf("\nReference (direct std::complex per point) / engine, %d cores available:\n",
               filters::RecomputeThreads());
-  auto ratio = [&](const char* label, const std::string& engine, const std::string& reference,
-                   double goal) {
+  // Each figure beside its goal: a ratio to the reference of the same run, and for the
+  // drag and the whole device a time as well (the goals in time hold on an idle 8-core
+  // machine).
+  auto line = [&](const char* label, const std::string& engine, const std::string& reference,
+                  double ratioGoal, double msGoal) {
     const double e = us(engine), r = us(reference);
     if (e <= 0 || r <= 0) return;
-    std::printf("  %-28s engine %9.1f us  reference %9.1f us  ratio %6.2f x  (goal >= %4.1f x) %s\n",
-                label, e, r, r / e, goal, r / e >= goal ? "met" : "NOT MET");
+    const bool ratioMet = r / e >= ratioGoal, timeMet = msGoal <= 0 || e / 1000 <= msGoal;
+    std::printf("  %-26s engine %9.1f us  reference %9.1f us  ratio %6.2f x (goal >= %4.1f x)", label,
+                e, r, r / e, ratioGoal);
+    if (msGoal > 0) std::printf("  %.3f ms (goal <= %.2f ms)", e / 1000, msGoal);
+    std::printf(" %s\n", ratioMet && timeMet ? "met" : "NOT MET");
   };
-  ratio("one band", "Band_Engine", "Band_Reference", 8);
-  ratio("output channel sum", "OutputSum_Engine", "OutputSum_Reference", 1);
-  ratio("band drag step", "Drag_Engine", "Drag_Reference", 1);
-  ratio("whole device, all cores", "Device_Engine/real_time", "Device_Reference", 15);
-  ratio("whole device, one thread", "Device_Engine1T", "Device_Reference", 5);
-  if (const double d = us("Drag_Engine"); d > 0)
-    std::printf("  band drag step (band + sum of a 31-band input): %.3f ms (goal < 0.3 ms) %s\n",
-                d / 1000.0, d < 300 ? "met" : "NOT MET");
-  if (const double d = us("Device_Engine/real_time"); d > 0)
-    std::printf("  whole device on %d threads: %.2f ms (goal < 10 ms on 8 cores) %s\n",
-                filters::RecomputeThreads(), d / 1000.0,
-                filters::RecomputeThreads() < 8 ? "(fewer cores here)" : d < 10000 ? "met" : "NOT MET");
+  line("one band", "Band_Engine", "Band_Reference", 25, 0);
+  line("output channel sum", "OutputSum_Engine", "OutputSum_Reference", 1, 0);
+  line("band drag step", "Drag_Engine", "Drag_Reference", 1, 0.15);
+  line("whole device, all cores", "Device_Engine/real_time", "Device_Reference", 15, 3);
+  line("whole device, one thread", "Device_Engine1T", "Device_Reference", 5, 10);
+  if (filters::RecomputeThreads() < 8)
+    std::printf("  (fewer than 8 cores here: the all-cores time goal is for 8)\n");
   PrintMemory();
   benchmark::Shutdown();
   return 0;

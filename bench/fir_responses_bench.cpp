@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nAgainst one plain transform of the same size (goal: within 2 x):\n");
-  bench::PrintRatio(reporter, "BM_DesignerResponse_1536Taps", "BM_PlainFftw32768", 2.0);
-  bench::PrintRatio(reporter, "BM_FirResponse96k_512Taps", "BM_PlainFftw32768", 2.0);
+  std::printf("\nAgainst one plain transform of the same size (goal: within 1.5 x):\n");
+  bench::PrintRatio(reporter, "BM_DesignerResponse_1536Taps", "BM_PlainFftw32768", 1.5);
+  bench::PrintRatio(reporter, "BM_FirResponse96k_512Taps", "BM_PlainFftw32768", 1.5);
   benchmark::Shutdown();
   return 0;
 }

@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nAgainst the plain transforms of the same size (goal: within 2 x):\n");
-  bench::PrintRatio(reporter, "BM_CalcAppFirCurves_1536Taps", "BM_TwoPlainFftw32768", 2.0);
-  bench::PrintRatio(reporter, "BM_CalcAppFirPairCurves_2x768Taps", "BM_FourPlainFftw32768", 2.0);
+  std::printf("\nAgainst the plain transforms of the same size (goal: within 1.5 x):\n");
+  bench::PrintRatio(reporter, "BM_CalcAppFirCurves_1536Taps", "BM_TwoPlainFftw32768", 1.5);
+  bench::PrintRatio(reporter, "BM_CalcAppFirPairCurves_2x768Taps", "BM_FourPlainFftw32768", 1.5);
   benchmark::Shutdown();
   return 0;
 }

@@ -65,25 +65,31 @@ void AddAll(Trace& t, std::span<const Stage> stages);
 // A curve pair being written.
 struct Trace {
   Curve m, p;
+  bool phase = true;  // false while p holds the zeros of Zero(), which fold to themselves
   void Add(const Stage& s) {
     filters::Add(m, s.m);
     filters::Add(p, s.p);
+    phase = true;
   }
   void Add(const Trace& t) { Add(Stage{t.m, t.p}); }
   void Set(const Stage& s) {
     filters::Set(m, s.m);
     filters::Set(p, s.p);
+    phase = true;
   }
   void Zero() {
     Fill(m, 0.0);
     Fill(p, 0.0);
+    phase = false;
   }
+  void FoldPhase();
 };
 
 // Many stages into one trace, a cache-sized run of points at a time, so that the trace
 // stays near while the stages stream past; each point gets the same additions in the
 // same order as stage after stage would give it.
 void AddAll(Trace& t, std::span<const Stage> stages) {
+  t.phase = true;
   constexpr std::size_t kRun = 2048;
   const numeric::VectorKernels& v = numeric::Kernels();
   for (Curve dst : {t.m, t.p}) {
@@ -110,6 +116,10 @@ void FoldToDegrees(ConstCurve in, Curve out) {
                                    std::int32_t(std::min(in.size(), out.size())));
 }
 void FoldToDegrees(Curve c) { FoldToDegrees(ConstCurve(c), c); }
+
+void Trace::FoldPhase() {
+  if (phase) FoldToDegrees(p);
+}
 
 // The plug-in stage an input feeds: the curves to add and whether they are bypassed.
 struct PluginFeed {
@@ -244,10 +254,10 @@ void SumInput(std::int16_t slot, int c) {
   AddLevel(fir.m, level);
 
   FoldToDegrees(sum.p);
-  FoldToDegrees(peq.p);
-  FoldToDegrees(target.p);
-  FoldToDegrees(fir.p);
-  if (feed.feeds) FoldToDegrees(app.p);
+  peq.FoldPhase();
+  target.FoldPhase();
+  fir.FoldPhase();
+  if (feed.feeds) app.FoldPhase();
   if (extIr) FoldToDegrees(ExtIrPhase.Read(slot, c), Single(ExtIrTracePhase));
 }
 

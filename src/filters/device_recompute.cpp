@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -30,7 +31,9 @@ int CoresAvailable() {
 }
 
 // Helpers that wait for a batch of numbered jobs; the caller works on the batch too and
-// returns when every job has run. Made on first use, kept for the program's run.
+// returns when every job has run. A helper that wakes after every job was taken stays
+// out, and the caller waits only for helpers at work: on a busy machine a helper slow to
+// be scheduled does not hold the batch up. Made on first use, kept for the program's run.
 class Pool {
  public:
   explicit Pool(int helpers) {
@@ -60,7 +63,8 @@ class Pool {
     wake_.notify_all();
     Work();
     lock.lock();
-    done_.wait(lock, [this] { return busy_ == 0 && invited_ == 0; });
+    done_.wait(lock, [this] { return busy_ == 0; });
+    invited_ = 0;
     job_ = nullptr;
     if (error_) std::rethrow_exception(error_);
   }
@@ -84,6 +88,7 @@ class Pool {
       wake_.wait(lock, [&] { return stop_ || (batch_ != seen && invited_ > 0); });
       if (stop_) return;
       seen = batch_;
+      if (next_.load() >= count_) continue;  // every job taken: the caller may be gone
       --invited_;
       ++busy_;
       lock.unlock();
@@ -152,27 +157,45 @@ void RecomputeDeviceResponses(std::int16_t slot) {
 
   static const std::vector<StageJob> jobs = StageJobs();
   const int threads = RecomputeThreads();
-  auto run = [&](int count, const std::function<void(int)>& job) {
-    if (threads <= 1) {
-      for (int i = 0; i < count; ++i) job(i);
+  // Stages first, then the sums, as one batch: a sum waits for the stages of its own
+  // channels only, so the inputs are summed while the outputs' stages are still being
+  // computed. The inputs share the single traces (the last input summed wins): one job
+  // sums them in order; every output is a job of its own. Every stage is taken before
+  // any sum, so a sum never waits for a stage nobody works on.
+  std::array<std::atomic<int>, kChannels> stagesDone{};
+  auto stagesOf = [](int c) { return c < kInputs ? 31 : 10; };
+  auto waitFor = [&](int from, int to) {
+    for (int c = from; c < to; ++c)
+      while (stagesDone[std::size_t(c)].load(std::memory_order_acquire) < stagesOf(c)) std::this_thread::yield();
+  };
+  const int stages = int(jobs.size());
+  const std::function<void(int)> job = [&](int i) {
+    if (i < stages) {
+      const StageJob& j = jobs[std::size_t(i)];
+      // Counted even when the stage throws, so that its sum does not wait for ever.
+      struct Count {
+        std::atomic<int>& done;
+        ~Count() { done.fetch_add(1, std::memory_order_release); }
+      } count{stagesDone[std::size_t(j.channel)]};
+      if (j.side)
+        CalcXoverResponse(slot, j.channel, j.index);
+      else
+        CalcBandResponse(slot, j.channel, j.index);
       return;
     }
-    SharedPool().Run(count, threads - 1, job);
-  };
-  run(int(jobs.size()), [&](int i) {
-    const StageJob& j = jobs[std::size_t(i)];
-    if (j.side)
-      CalcXoverResponse(slot, j.channel, j.index);
-    else
-      CalcBandResponse(slot, j.channel, j.index);
-  });
-  // The inputs share the single traces (the last input summed wins): one job sums them
-  // in order; every output is a job of its own.
-  run(1 + kChannels - kInputs, [&](int i) {
-    if (i == 0) {
+    if (i == stages) {
+      waitFor(0, kInputs);
       for (std::int16_t c = 0; c < kInputs; ++c) SumChannelResponse(slot, c);
       return;
     }
-    SumChannelResponse(slot, std::int16_t(kInputs + i - 1));
-  });
+    const int c = kInputs + i - stages - 1;
+    waitFor(c, c + 1);
+    SumChannelResponse(slot, std::int16_t(c));
+  };
+  const int count = stages + 1 + kChannels - kInputs;
+  if (threads <= 1) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  SharedPool().Run(count, threads - 1, job);
 }

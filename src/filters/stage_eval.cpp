@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -67,6 +68,41 @@ GridTrigArrays GridTrigColumns(double sampleRate) {
 }
 
 namespace {
+
+// Both curves, the magnitude or the unwrapped phase alone in one pass of the kernels over
+// the grid, a cache-sized run of points at a time. False, with the curves to be computed
+// again, when a section fails: the general path below leaves it out of the magnitude.
+bool OnePass(std::span<const BiquadRecord> sections, double sampleRate, std::span<float> magnitude,
+             std::span<float> phase) {
+  constexpr std::size_t kMost = 8;
+  const std::span<const double> sin2 = sampleRate == kPrototypeRate ? Sin2Of48k() : Sin2Of96k();
+  const GridTrigArrays t = GridTrigColumns(sampleRate);
+  const std::size_t n = phase.empty() ? std::min({t.c.size(), sin2.size(), magnitude.size()})
+                                      : std::min(t.c.size(), phase.size());
+  if (sections.empty() || sections.size() > kMost || n == 0 ||
+      (!magnitude.empty() && !phase.empty() && (magnitude.size() != phase.size() || sin2.size() < n)))
+    return false;
+  double terms[6 * kMost], coef[5 * kMost];
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const BiquadRecord& r = sections[k];
+    PowerTerms(r, terms + 6 * k);
+    const double c[5] = {r.b0, r.b1, r.b2, r.a1, r.a2};
+    std::copy(c, c + 5, coef + 5 * k);
+  }
+  const bool withMagnitude = !magnitude.empty();
+  // Point 0 is 0 Hz: amplitude 0 and no phase, not computed.
+  const std::uint32_t failed = numeric::Kernels().CascadeCurves(
+      terms, coef, std::int32_t(sections.size()), sin2.data() + 1, t.c.data() + 1, t.s.data() + 1,
+      t.c2.data() + 1, t.s2.data() + 1, withMagnitude ? magnitude.data() + 1 : nullptr,
+      phase.empty() ? nullptr : phase.data() + 1, std::int32_t(n - 1));
+  if (failed) return false;
+  if (!phase.empty()) phase[0] = 0.0f;
+  if (withMagnitude) {
+    magnitude[0] = float(numeric::kFloorDb);
+    std::fill(magnitude.begin() + std::ptrdiff_t(n), magnitude.end(), 0.0f);
+  }
+  return true;
+}
 
 // The cascade's curves from one evaluation of every section: magnitude (dB) when
 // `magnitude` is not empty, phase (radians, unwrapped when `unwrap`) when `phase` is not.
@@ -135,16 +171,19 @@ void Cascade(std::span<const BiquadRecord> sections, double sampleRate, std::spa
 
 void CascadeMagnitude(std::span<const BiquadRecord> sections, double sampleRate,
                       std::span<float> out) {
+  if (OnePass(sections, sampleRate, out, {})) return;
   Cascade(sections, sampleRate, out, {}, false);
 }
 
 void CascadePhase(std::span<const BiquadRecord> sections, double sampleRate,
                   std::span<float> out, bool unwrap) {
+  if (unwrap && OnePass(sections, sampleRate, {}, out)) return;
   Cascade(sections, sampleRate, {}, out, unwrap);
 }
 
 void CascadeCurves(std::span<const BiquadRecord> sections, double sampleRate,
                    std::span<float> magnitude, std::span<float> phase) {
+  if (OnePass(sections, sampleRate, magnitude, phase)) return;
   Cascade(sections, sampleRate, magnitude, phase, true);
 }
 

@@ -49,7 +49,7 @@ std::int32_t Response(std::span<const std::int32_t> codes) {
   const auto n = std::size_t(GridPoints);
   for (auto* a : {&w.magnitude, &w.p1, &w.re, &w.im, &w.angle}) a->resize(n);
   w.where.resize(n);
-  v.InterleavedToDbPhase(reinterpret_cast<const double*>(F), w.magnitude.data(), w.p1.data(),
+  v.SpectrumToDbPhase(reinterpret_cast<const double*>(F), w.magnitude.data(), w.p1.data(),
                          GridPoints);
 
   // The nudged phase, at the points below the threshold only.

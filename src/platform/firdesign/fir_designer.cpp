@@ -185,8 +185,8 @@ std::int32_t FirDesigner::ComputeResponse(std::span<const double> taps, std::int
   if (!sameGrid)  // the frequencies of the last response are those of this one
     for (std::size_t k = 0; k < bins; ++k)
       frequency_[k] = exact ? double(k) * spacing : double(k) * rate / length;
-  numeric::Kernels().InterleavedToDbPhase(reinterpret_cast<const double*>(out), magnitude_.data(),
-                                          phase_.data(), std::int32_t(bins));
+  numeric::Kernels().SpectrumToDbPhase(reinterpret_cast<const double*>(out), magnitude_.data(),
+                                       phase_.data(), std::int32_t(bins));
   responseLength_ = length;
   responseRate_ = rate;
   double peak = 0;

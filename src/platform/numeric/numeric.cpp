@@ -106,11 +106,14 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   if (a.protoMagnitude)
     for (std::int32_t k = 0; k <= length / 4; ++k)
       if (a.protoMagnitude[k] < -30.0) phase[k] = Wrap(a.protoPhase[k] - step * k * around);
-  // A real system: the rest of the turn mirrors the first half.
+  // A real system: the rest of the turn mirrors the first half (the two arrays apart, so
+  // that the loops run on vectors).
+  double* __restrict m = magnitude;
+  for (std::int32_t k = half + 1; k < length; ++k) m[k] = m[length - k];
+  double* __restrict ph = phase;
   for (std::int32_t k = half + 1; k < length; ++k) {
-    magnitude[k] = magnitude[length - k];
-    const double p = phase[length - k];
-    phase[k] = p == kPi ? p : -p;
+    const double p = ph[length - k];
+    ph[k] = p == kPi ? p : -p;
   }
   return 0;
 }

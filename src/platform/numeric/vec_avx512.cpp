@@ -28,6 +28,10 @@ struct K {
     s = r.x;
     c = r.y;
   }
+  static void SplitExponent(V x, V& m, V& e) {
+    m = _mm512_getmant_pd(x, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_zero);
+    e = _mm512_getexp_pd(x);
+  }
   static V Floor(V x) { return _mm512_roundscale_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
   static void Deinterleave(V a, V b, V& re, V& im) {
     re = _mm512_permutex2var_pd(a, _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), b);

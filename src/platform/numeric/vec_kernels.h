@@ -35,8 +35,11 @@ struct VectorKernels {
   void (*ComplexToDbPhase)(const double* re, const double* im, double* dB, double* phase,
                            std::int32_t n);
   void (*InterleavedToDbPhase)(const double* z, double* dB, double* phase, std::int32_t n);
+  // InterleavedToDbPhase on the kernels' own logarithm and angle (inline polynomials
+  // within about 2 ULP, no library call): the conversion of the device's FIR curves.
+  void (*SpectrumToDbPhase)(const double* z, double* dB, double* phase, std::int32_t n);
   // Power in dB and angle of h = a b + s c, from interleaved complex arrays and the
-  // complex s = (sr, si); c may be null.
+  // complex s = (sr, si); c may be null. On the kernels' own logarithm and angle.
   void (*ProductToDbPhase)(const double* a, const double* b, const double* c, double sr,
                            double si, double* dB, double* phase, std::int32_t n);
 
@@ -58,6 +61,17 @@ struct VectorKernels {
   bool (*SectionResponse)(const double* terms, const double* coef, const double* sin2,
                           const double* c, const double* s, const double* c2, const double* s2,
                           double* ratio, double* re, double* im, std::int32_t n, bool multiply);
+  // A cascade of `count` sections (6 terms and 5 coefficients each, as SectionResponse
+  // reads them) in one pass: the dB of the product of their |H|^2 into dB as singles
+  // (with the floor; null for none, then terms and sin2 are not read) and the phase of
+  // the product of their N conj(D), unwrapped, into phase as singles (null for none).
+  // The points are those after a point of value 1 and phase 0. Returns a bit for each
+  // section (section k: bit k) whose magnitude fails as SectionResponse tells, and bit 31
+  // when the product leaves the range this pass handles; 0 when the curves are done.
+  std::uint32_t (*CascadeCurves)(const double* terms, const double* coef, std::int32_t count,
+                                 const double* sin2, const double* c, const double* s,
+                                 const double* c2, const double* s2, float* dB, float* phase,
+                                 std::int32_t n);
   // Unwraps from point 0 (which keeps its value): each point moves by whole turns to lie
   // within half a turn of its unwrapped neighbour. False, with nothing written, when an
   // input is not finite or beyond 1e15 (the caller's general unwrapper handles that).

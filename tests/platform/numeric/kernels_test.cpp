@@ -111,6 +111,146 @@ TEST_P(Kernels, ComplexConversionsAgreeHeldApartOrInterleavedAndInPlace) {
   }
 }
 
+// The inline logarithm and angle of the FIR curves against the C library, on the axes,
+// at the floor, far out and at random; NaN reads as the floor and its angle as NaN.
+TEST_P(Kernels, SpectrumConversionMatchesTheLibraryToAFewUlp) {
+  std::vector<double> re = {1, -1, 0, 0, 0, -0.0, 1, -1, 1e-16, 3e-16, 1e150, -1e-140, 1e-3, kNaN, 1, 0};
+  std::vector<double> im = {0, 0, 1, -1, 0, 0, 1, -1, 0, 0, 1e150, 2e-140, -1e-3, 0, kNaN, -0.0};
+  const auto rr = Random(1003, -8, 8, 11), ri = Random(1003, -8, 8, 12), scale = Random(1003, -12, 12, 13);
+  for (std::size_t i = 0; i < rr.size(); ++i) {
+    re.push_back(rr[i] * std::pow(10.0, scale[i]));
+    im.push_back(ri[i] * std::pow(10.0, scale[i]));
+  }
+  std::vector<double> z;
+  for (std::size_t i = 0; i < re.size(); ++i) z.insert(z.end(), {re[i], im[i]});
+  const auto n = std::int32_t(re.size());
+  std::vector<double> db(re.size()), ph(re.size()), libDb(re.size()), libPh(re.size());
+  K().SpectrumToDbPhase(z.data(), db.data(), ph.data(), n);
+  K().InterleavedToDbPhase(z.data(), libDb.data(), libPh.data(), n);
+  for (std::size_t i = 0; i < re.size(); ++i) {
+    const double p = re[i] * re[i] + im[i] * im[i];
+    const double wantDb = p > 1e-30 ? 10 * std::log10(p) : -300.0;
+    const double wantPh = im[i] == 0 ? (re[i] < 0 ? kPi : 0.0) : std::atan2(im[i], re[i]);
+    if (std::isnan(re[i]) || std::isnan(im[i])) {
+      EXPECT_EQ(db[i], -300.0) << i;
+      if (std::isnan(im[i])) {
+        EXPECT_TRUE(std::isnan(ph[i])) << i;
+      }
+      continue;
+    }
+    ASSERT_NEAR(db[i], wantDb, 4e-14 * std::max(1.0, std::fabs(wantDb))) << i << " " << re[i] << " " << im[i];
+    ASSERT_NEAR(ph[i], wantPh, 1e-15) << i << " " << re[i] << " " << im[i];
+    ASSERT_NEAR(db[i], libDb[i], 1e-12) << i;
+    ASSERT_NEAR(ph[i], libPh[i], 4e-15) << i;
+  }
+  EXPECT_EQ(db[4], -300.0);
+  EXPECT_EQ(ph[5], 0.0);   // (-0, 0): as Angle, only x below 0 gives pi
+  EXPECT_EQ(ph[15], 0.0);  // (0, -0)
+}
+
+// The one-pass cascade against its pieces (SectionResponse, then dB, angle and unwrap):
+// random cascades of one to four sections, and sections whose phase jumps where a zero
+// or a pole lies on or next to the unit circle, so that the steps leave the small-step
+// path.
+TEST_P(Kernels, OnePassCascadeMatchesItsPieces) {
+  constexpr int kPoints = 4001;
+  std::vector<double> sin2(kPoints), c(kPoints), s(kPoints), c2(kPoints), s2(kPoints);
+  for (int i = 0; i < kPoints; ++i) {
+    const double w = kPi * (i + 1) / (kPoints + 1);
+    sin2[std::size_t(i)] = std::sin(w / 2) * std::sin(w / 2);
+    c[std::size_t(i)] = std::cos(w);
+    s[std::size_t(i)] = std::sin(w);
+    c2[std::size_t(i)] = std::cos(2 * w);
+    s2[std::size_t(i)] = std::sin(2 * w);
+  }
+  auto terms = [](const double* k, double* t) {
+    const double b0 = k[0], b1 = k[1], b2 = k[2], a1 = k[3], a2 = k[4];
+    const double v[6] = {(b0 + b1 + b2) / 2 * ((b0 + b1 + b2) / 2), 4 * b0 * b2, b1 * (b0 + b2),
+                         (1 - a1 - a2) / 2 * ((1 - a1 - a2) / 2), -4 * a2, -a1 * (1 - a2)};
+    std::copy(v, v + 6, t);
+  };
+  // A section from its zero and pole radius and angle, with a gain.
+  auto section = [](double g, double rz, double wz, double rp, double wp) {
+    return std::vector<double>{g, -2 * g * rz * std::cos(wz), g * rz * rz, 2 * rp * std::cos(wp), -rp * rp};
+  };
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<std::vector<double>> cascades;
+  for (int k = 0; k < 24; ++k) {
+    std::vector<double> coef;
+    const int count = 1 + k % 4;
+    for (int j = 0; j < count; ++j) {
+      const auto x = section(0.2 + 3 * u(rng), 0.3 + 0.69 * u(rng), kPi * u(rng), 0.2 + 0.79 * u(rng), kPi * u(rng));
+      coef.insert(coef.end(), x.begin(), x.end());
+    }
+    cascades.push_back(coef);
+  }
+  cascades.push_back(section(1, 1, kPi / 2, 0.5, 1.0));       // a zero on the circle between points
+  cascades.push_back(section(1, 1, kPi * 1000 / 4002, 0, 0));  // ... and on a point
+  cascades.push_back(section(1, 0.2, 1.0, 0.9995, 2.0));      // a pole next to it
+  for (const std::vector<double>& coef : cascades) {
+    const auto count = std::int32_t(coef.size() / 5);
+    std::vector<double> t(6 * std::size_t(count));
+    for (int k = 0; k < count; ++k) terms(coef.data() + 5 * k, t.data() + 6 * k);
+    // The pieces: the product of the ratios and of the cross products, then dB and angle.
+    std::vector<double> product(kPoints, 1.0), ratio(kPoints), re(kPoints), im(kPoints);
+    bool ok = true;
+    for (int k = 0; k < count; ++k) {
+      ok &= K().SectionResponse(t.data() + 6 * k, coef.data() + 5 * k, sin2.data(), c.data(), s.data(),
+                                c2.data(), s2.data(), ratio.data(), re.data(), im.data(), kPoints, k > 0);
+      for (int i = 0; i < kPoints; ++i) product[std::size_t(i)] *= ratio[std::size_t(i)];
+    }
+    std::vector<double> wantDb(kPoints), angle(kPoints + 1, 0.0), x(kPoints + 1, 1.0), y(kPoints + 1, 0.0);
+    K().PowerToDb(product.data(), wantDb.data(), kPoints);
+    std::copy(re.begin(), re.end(), x.begin() + 1);
+    std::copy(im.begin(), im.end(), y.begin() + 1);
+    K().Atan2(y.data(), x.data(), angle.data(), kPoints + 1);
+    ASSERT_TRUE(K().UnwrapFromFirst(angle.data(), angle.data(), kPoints + 1));
+
+    std::vector<float> db(kPoints), phase(kPoints), dbAlone(kPoints), phaseAlone(kPoints);
+    const std::uint32_t failed = K().CascadeCurves(t.data(), coef.data(), count, sin2.data(), c.data(), s.data(),
+                                                   c2.data(), s2.data(), db.data(), phase.data(), kPoints);
+    EXPECT_EQ(failed != 0, !ok);
+    if (!ok) continue;
+    EXPECT_EQ(K().CascadeCurves(t.data(), coef.data(), count, nullptr, c.data(), s.data(), c2.data(),
+                                s2.data(), nullptr, phaseAlone.data(), kPoints), 0u);
+    EXPECT_EQ(K().CascadeCurves(t.data(), coef.data(), count, sin2.data(), c.data(), s.data(), c2.data(),
+                                s2.data(), dbAlone.data(), nullptr, kPoints), 0u);
+    EXPECT_EQ(dbAlone, db);
+    EXPECT_EQ(phaseAlone, phase);
+    for (int i = 0; i < kPoints; ++i) {
+      const double d = wantDb[std::size_t(i)], p = angle[std::size_t(i) + 1];
+      ASSERT_LE(std::fabs(db[std::size_t(i)] - d), std::max(1e-6, std::fabs(d) * 1.2e-7))
+          << count << " sections, point " << i;
+      ASSERT_LE(std::fabs(phase[std::size_t(i)] - p), std::max(1e-6, std::fabs(p) * 1.2e-7))
+          << count << " sections, point " << i;
+    }
+  }
+}
+
+// What fails is told as SectionResponse tells it; a product beyond the range the pass
+// handles is told too, so that the caller takes its general path.
+TEST_P(Kernels, OnePassCascadeReportsFailures) {
+  const double sin2[2] = {0.25, 1.0};
+  const double c[2] = {0.5, -1}, s[2] = {std::sqrt(0.75), 0}, c2[2] = {-0.5, 1}, s2[2] = {std::sqrt(0.75), 0};
+  auto run = [&](std::vector<double> coef) {
+    std::vector<double> t;
+    for (std::size_t k = 0; k < coef.size(); k += 5) {
+      const double b0 = coef[k], b1 = coef[k + 1], b2 = coef[k + 2], a1 = coef[k + 3], a2 = coef[k + 4];
+      t.insert(t.end(), {(b0 + b1 + b2) / 2 * ((b0 + b1 + b2) / 2), 4 * b0 * b2, b1 * (b0 + b2),
+                         (1 - a1 - a2) / 2 * ((1 - a1 - a2) / 2), -4 * a2, -a1 * (1 - a2)});
+    }
+    float db[2], phase[2];
+    return K().CascadeCurves(t.data(), coef.data(), std::int32_t(coef.size() / 5), sin2, c, s, c2, s2, db,
+                             phase, 2);
+  };
+  EXPECT_EQ(run({1, 0, 0, 0, 0}), 0u);
+  constexpr std::uint32_t kSections = ~(1u << 31);
+  EXPECT_EQ(run({1, 0, 0, 0, 0, 1, 0, 0, -1, 0}) & kSections, 2u);  // the second: D = 1 + z^-1, 0 at w = pi
+  EXPECT_EQ(run({1, kNaN, 0, 0, 0}) & kSections, 1u);
+  EXPECT_NE(run({1e160, 0, 0, 0, 0, 1e160, 0, 0, 0, 0}) & (1u << 31), 0u);  // |H|^2 overflows
+}
+
 // The closed form decides what fails; the value is |N|^2 / |D|^2.
 TEST_P(Kernels, SectionPowerReportsRealFailuresOnly) {
   const std::vector<double> sin2 = {0.01, 0.25, 0.5, 0.75, 1.0};
@@ -200,6 +340,33 @@ TEST_P(Kernels, WrappingKeepsValuesInRangeToTheBit) {
   EXPECT_FLOAT_EQ(deg[0], float(0.5 * 57.2957795130823));
   EXPECT_FLOAT_EQ(deg[1], float((-4.0 + 2 * kPi) * 57.2957795130823));
   EXPECT_FLOAT_EQ(deg[2], float((10.0 - 4 * kPi) * 57.2957795130823));
+
+  // Whole vectors in range, vectors with one value out, the edges of the turn, values
+  // many turns out and what is not finite.
+  std::vector<float> many;
+  for (int i = 0; i < 40; ++i) many.push_back(float(std::sin(i) * 3));
+  for (float x : {float(kPi), -float(kPi), 3.1415929f, -3.1415929f, 7.0f, -7.0f, 1000.5f, -1e6f, 1e9f})
+    many.insert(many.begin() + 13, x);
+  many.push_back(float(kNaN));
+  many.push_back(float(kInf));
+  std::vector<float> folded(many.size());
+  K().WrapToDegrees(many.data(), folded.data(), std::int32_t(many.size()));
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    const double x = many[i];
+    if (!std::isfinite(x)) {
+      EXPECT_EQ(std::isnan(x), std::isnan(folded[i])) << i;
+      continue;
+    }
+    double want = x + 2 * kPi * std::floor((kPi - x) / (2 * kPi));
+    if (want > kPi) want -= 2 * kPi;
+    if (want <= -kPi) want += 2 * kPi;
+    EXPECT_NEAR(folded[i], want * 57.2957795130823, 2e-4 * std::max(1.0, std::fabs(x) / 1000)) << i << " " << x;
+    EXPECT_GE(folded[i], -180.0f) << i;
+    EXPECT_LE(folded[i], 180.0f) << i;
+    if (x > -kPi && x <= kPi) {
+      EXPECT_EQ(folded[i], float(x * 57.2957795130823)) << i;
+    }
+  }
 }
 
 TEST_P(Kernels, CurveSums) {
