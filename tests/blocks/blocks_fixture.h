@@ -20,6 +20,7 @@
 #include "link/image/state.h"
 #include "link/state.h"
 #include "link/transport/link_fixture.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "ui/common/state.h"
 #include "ui/language/display_tables.h"
@@ -195,6 +196,9 @@ class BlocksFixture : public link_testing::LinkFixture {
     devices::ResetDeviceHooks();
     ResetBlocksState();
   }
+
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
 
   // The slot holds a connected device of this model, image and device at factory values,
   // the editor open on it.

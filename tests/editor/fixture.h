@@ -18,6 +18,7 @@
 #include "link/transport/device_table.h"
 #include "plots/fixture.h"
 #include "plots/state.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "tables/grids.h"
 #include "tables/startup.h"
@@ -78,6 +79,9 @@ class EditorTest : public ::testing::Test {
     SelectedChannel[kSlot] = ch;
     SelectedPage[kSlot] = ch;
   }
+
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
 };
 
 // Mouse events straight to a widget, as the plot tests send them.

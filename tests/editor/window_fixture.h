@@ -30,6 +30,7 @@
 #include "link/state.h"
 #include "link/transport/link_fixture.h"
 #include "plots/state.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "tables/grids.h"
 #include "tables/name_tables.h"
@@ -141,6 +142,8 @@ class WindowFixture : public link_testing::LinkFixture {
     return out;
   }
 
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
   std::unique_ptr<QWidget> client_;
   int tcp_ = 0, usb_ = 0;
 };

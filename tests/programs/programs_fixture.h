@@ -25,6 +25,8 @@
 #include "platform/fileio/file_io.h"
 #include "programs/hooks.h"
 #include "programs/state.h"
+#include "support/image_hooks_fake.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "ui/common/state.h"
 #include "ui/controls/state.h"
@@ -94,6 +96,7 @@ class ProgramsFixture : public link_testing::LinkFixture {
   void SetUp() override {
     LinkFixture::SetUp();
     ResetAll();
+    image_.Install();
     LanguageIndex = 0;
     LoadLanguageFileFrom(testing_support::BinDir() + QStringLiteral("/VorelLanguages.ini"));
     BuildLanguageTables();
@@ -175,6 +178,10 @@ class ProgramsFixture : public link_testing::LinkFixture {
     HeaderTable[std::size_t(slot)][91] = 0x05;
   }
 
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
+  // The FIR tools and the editor take the image's calls; neither is here.
+  testing_support::ImageHooksFake image_;
   QTemporaryDir dir;
 };
 

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdio>
-#include <map>
-#include <string>
 #include <QCoreApplication>
 
 namespace testing_support {
@@ -22,26 +19,13 @@ QString SourceDir() { return qEnvironmentVariable("DRAVIK_SOURCE_DIR"); }
 
 namespace {
 
-// Calls of hooks nobody installed, by call site, in tests that do not fail on them.
-std::map<std::string, int>& UnsetCalls() {
-  static std::map<std::string, int> calls;
-  return calls;
-}
-void CountUnset(const char* file, unsigned line) { ++UnsetCalls()[std::string(file) + ":" + std::to_string(line)]; }
-
 class GuiReset : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     TestGui().Reset();
     gui::Install(&TestGui());
+    FailOnUnsetHooks();
   }
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    TestGui().Reset();
-    hook::UnsetReporter = CountUnset;
-  }
-  void OnTestProgramEnd(const ::testing::UnitTest&) override {
-    for (const auto& [at, n] : UnsetCalls())
-      std::fprintf(stderr, "hook called while not installed, at %s (%d times)\n", at.c_str(), n);
-  }
+  void OnTestEnd(const ::testing::TestInfo&) override { TestGui().Reset(); }
 };
 
 }  // namespace
@@ -65,7 +49,7 @@ int main(int argc, char** argv) {
   testing_support::TestGui().onUnexpected = [](const QString& what) {
     ADD_FAILURE() << "unexpected " << what.toStdString();
   };
-  hook::UnsetReporter = testing_support::CountUnset;
+  testing_support::FailOnUnsetHooks();
   ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::GuiReset);
   return RUN_ALL_TESTS();
 }

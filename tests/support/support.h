@@ -12,8 +12,8 @@ namespace testing_support {
 // for fails the test.
 gui::ScriptedGui& TestGui();
 
-// From here to the end of the running test, a call of a hook that nobody installed fails
-// it. Outside such tests the calls are counted, and the program lists them at its end.
+// A call of a hook that nobody installed fails the running test. The test main sets it
+// before each test.
 void FailOnUnsetHooks();
 
 // Folder of the built programs and their own files (language files, data/).
