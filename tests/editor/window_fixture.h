@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blocks/install.h"
+#include "blocks/refresh.h"
 #include "blocks/state.h"
 #include "devices/hooks.h"
 #include "devices/state.h"
@@ -18,6 +19,7 @@
 #include "editor/editor_calls.h"
 #include "editor/editor_rules.h"
 #include "editor/hooks.h"
+#include "editor/layout_install.h"
 #include "editor/state.h"
 #include "editor/windows/frm_edit_device.h"
 #include "editor/windows/frm_plot_edit.h"
@@ -71,6 +73,10 @@ class WindowFixture : public link_testing::LinkFixture {
     editor::InstallPlotWindowHooks();
     blocks::InstallBlockHooks();
     editor::InstallEditorWindowHooks();
+    // What the main window installs besides its own hooks.
+    editor::InstallLayoutHooks();
+    editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
+    editor::Hooks.MainClientArea = [this] { return client_.get(); };
     tcp_ = emu.AddTcp();
     usb_ = emu.AddUsb();
     StartEmulator();
