@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "lab/lab_hook_fakes.h"
 #include "lab/plots/plot_model.h"
 #include "lab/results/results.h"
 #include "lab/shell/state.h"
@@ -34,12 +35,16 @@ class PlotFixture : public ::testing::Test {
     }
     model.InitCurve({4, 9, 6, 6, 6}, std::nullopt);
     model.ucPlotEnabled = true;
+    // The lab window and the other plot families are not here.
+    lab_testing::RecordWindowHooks(hookCalls_);
+    lab_testing::RecordRecolourHooks(hookCalls_);
   }
   void TearDown() override { gui::Install(nullptr); }
 
   gui::ScriptedGui gui_;
   QTemporaryDir dir_;
   lab::plots::PlotModel model;
+  testing_support::HookLog hookCalls_;
 };
 
 // The texts of the X (or Y) labels in slot order, "_" for a hidden one, trailing hidden ones

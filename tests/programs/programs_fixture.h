@@ -8,11 +8,15 @@
 
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "blocks/state.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
 #include "devices/state.h"
+#include "filters/hooks.h"
 #include "filters/state.h"
 #include "fir/state.h"
 #include "link/image/device_header.h"
@@ -96,7 +100,6 @@ class ProgramsFixture : public link_testing::LinkFixture {
   void SetUp() override {
     LinkFixture::SetUp();
     ResetAll();
-    image_.Install();
     LanguageIndex = 0;
     LoadLanguageFileFrom(testing_support::BinDir() + QStringLiteral("/VorelLanguages.ini"));
     BuildLanguageTables();
@@ -107,7 +110,7 @@ class ProgramsFixture : public link_testing::LinkFixture {
     ResetAll();
     LinkFixture::TearDown();
   }
-  static void ResetAll() {
+  void ResetAll() {
     ResetDeviceTable();
     ResetImageState();
     ResetPluginState();
@@ -121,6 +124,19 @@ class ProgramsFixture : public link_testing::LinkFixture {
     devices::ResetDeviceHooks();
     programs::ResetProgramHooks();
     fileio::TestWriteFaults = {};
+    InstallFakes();
+  }
+  // What the editor, the response plot, the group windows and the busy pointer take; none
+  // of them is here.
+  void InstallFakes() {
+    image_.Install();
+    auto& a = devices::Hooks.AutoUpdate;
+    a.ApplyEditorLocks = [this](std::int16_t s) { editorCalls.push_back({"locks", s}); };
+    a.RefreshEditorCaption = [this](std::int16_t s) { editorCalls.push_back({"caption", s}); };
+    a.RefreshChannelControls = [this](std::int16_t s) { editorCalls.push_back({"controls", s}); };
+    filters::Hooks.RefreshPlot = [this](std::int16_t s, std::int16_t ch) { plotRefreshes.emplace_back(s, ch); };
+    programs::Hooks.CloseGroupWindow = [this](int g) { closedGroupWindows.push_back(g); };
+    programs::Hooks.BusyPointer = [this](bool busy) { busyPointer.push_back(busy); };
   }
 
   static gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
@@ -182,6 +198,10 @@ class ProgramsFixture : public link_testing::LinkFixture {
   testing_support::MainWindowFake mainWindow_;
   // The FIR tools and the editor take the image's calls; neither is here.
   testing_support::ImageHooksFake image_;
+  std::vector<std::pair<std::string, std::int16_t>> editorCalls;
+  std::vector<std::pair<std::int16_t, std::int16_t>> plotRefreshes;
+  std::vector<int> closedGroupWindows;
+  std::vector<bool> busyPointer;
   QTemporaryDir dir;
 };
 

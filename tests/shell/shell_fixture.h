@@ -18,9 +18,11 @@
 #include "plots/state.h"
 #include "shell/commands.h"
 #include "shell/hooks.h"
+#include "shell/meter_view.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windows/frm_main.h"
+#include "support/hook_fake.h"
 #include "support/support.h"
 #include "tables/grids.h"
 #include "tables/startup.h"
@@ -88,6 +90,11 @@ class ShellFixture : public ::testing::Test {
 
   // Splash load and main window load, as the program runs them.
   shell::LoadResult Start() {
+    // The parts the program's start-up installs besides the shell are not here: their
+    // calls are recorded.
+    RECORD_HOOK(shell::Hooks, LoadSession, otherCalls_);
+    RECORD_HOOK(devices::Hooks, RefreshListFrmGroup, otherCalls_);
+    RECORD_HOOK(shell::MeterViews, Group, otherCalls_);
     if (!shell::SplashLoad()) return shell::LoadResult::SystemDataMissing;
     main_ = std::make_unique<FrmMain>();
     const shell::LoadResult r = main_->Load();
@@ -100,6 +107,7 @@ class ShellFixture : public ::testing::Test {
   QString ProgramPath(const QString& rel) const { return program_.filePath(rel); }
   gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
 
+  testing_support::HookLog otherCalls_;
   QTemporaryDir work_, program_;
   QString startFolder_;
   std::unique_ptr<FrmMain> main_;

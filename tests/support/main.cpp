@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <string>
 
 namespace testing_support {
 
@@ -35,6 +36,13 @@ void FailOnUnsetHooks() {
     ADD_FAILURE() << "a hook called at " << file << ":" << line << " is not installed";
   };
 }
+
+UnsetHookCalls::UnsetHookCalls() {
+  hook::UnsetReporter = [this](const char* file, unsigned line) {
+    sites_.push_back(std::string(file) + ":" + std::to_string(line));
+  };
+}
+UnsetHookCalls::~UnsetHookCalls() { FailOnUnsetHooks(); }
 
 }  // namespace testing_support
 

@@ -30,11 +30,15 @@ class DeqTest : public ::testing::Test {
     ResetPlotsState();
     ResetPluginState();
     apps::dyneq::ResetCmpState();
+    // The window's compressor graph repaints on each drawing; the window is not here.
+    apps::dyneq::CmpHooks.Refresh = [this] { ++cmpRefreshes; };
     apps::dyneq::DynEqDemo = {};
     SetDynEqDefaults(kSlot);
     Image().DeqBypass = 0;  // both units on
   }
   void TearDown() override { ResetPlotsState(); }
+
+  int cmpRefreshes = 0;
 
   static AppImage& Image() { return AppTable[kSlot]; }
   static void SetBand(int unit, int band, const BandCodes& c) {

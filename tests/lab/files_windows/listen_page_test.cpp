@@ -17,6 +17,7 @@
 #include "lab/files_windows/install_windows.h"
 #include "lab/files_windows/listen_page.h"
 #include "lab/host/fake_client.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/state.h"
 #include "lab/plots/trace_tables.h"
 #include "lab/shell/host_link.h"
@@ -58,6 +59,10 @@ class ListenPage : public ::testing::Test {
     HandoverMarker = 0x99;
     LabChannel = 0;
     LabProgram.InpEqMode(0) = 2;  // FIR and IIR
+    // What the window's load and the listen page ask of the parts not here.
+    lab_testing::RecordWindowHooks(hookCalls_);
+    lab_testing::RecordFileViews(hookCalls_);
+    lab_testing::RecordRecolourHooks(hookCalls_);
     ChannelMaxFirTaps = 512;
     ChannelMaxIirFilters = 10;
     auto c = std::make_unique<FakeClient>();
@@ -112,6 +117,7 @@ class ListenPage : public ::testing::Test {
   FakeClient* client = nullptr;
   char locked = 0;
   int curveCalls = 0;
+  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(ListenPage, EntrySelectionAndSessionChoice) {

@@ -28,6 +28,7 @@
 #include "platform/bridge/bridge_client.h"
 #include "shell/bridge_server.h"
 #include "shell/commands.h"
+#include "shell/hooks.h"
 #include "shell/lab_processes.h"
 #include "shell/lab_start.h"
 #include "shell/state.h"
@@ -44,6 +45,8 @@ class MeasureExitPaths : public blocks_testing::BlocksFixture {
   void SetUp() override {
     BlocksFixture::SetUp();
     shell::ResetBridgeState();
+    // Dravik's start-up ends the program there; this test program goes on.
+    shell::Hooks.EndProgram = [this] { ++endPrograms_; };
     measure_side::Reset();
     ResetHostState();
     lab::ResetHostLinkState();
@@ -112,6 +115,7 @@ class MeasureExitPaths : public blocks_testing::BlocksFixture {
 
   QTemporaryDir program_, work_;
   bool connected = false;
+  int endPrograms_ = 0;
 };
 
 struct ExitPath {

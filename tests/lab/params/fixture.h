@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "lab/files/row_lists.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
 #include "lab/params/state.h"
@@ -134,6 +135,8 @@ class ParamsFixture : public ::testing::Test {
     gui::Install(&gui_);
     FileHooks = {};
     lab::params::windows::InstallRowProcedures();
+    // The parameter page's windows are not here.
+    lab_testing::RecordParamViews(hookCalls_);
     Log.clear();
   }
   void TearDown() override {
@@ -149,6 +152,7 @@ class ParamsFixture : public ::testing::Test {
     return out;
   }
 
+  testing_support::HookLog hookCalls_;
   FakeEngine engine_;
   std::array<FakeGrid, 5> grids_{FakeGrid("seg"), FakeGrid("eq"), FakeGrid("post"), FakeGrid("magn"), FakeGrid("phase")};
   std::array<FakePlot, 3> plots_{FakePlot(0), FakePlot(1), FakePlot(2)};

@@ -14,6 +14,7 @@
 #include "lab/files/state_files.h"
 #include "lab/files_windows/grid_tab.h"
 #include "lab/files_windows/install_windows.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
 #include "lab/params/state.h"
@@ -77,6 +78,9 @@ class Panels : public ::testing::Test {
     LabDevice.ModelType = 6;
     LabProgram.OutXoverMode(1) = 3;
     lab::Hooks.EndProgram = [] {};
+    // What the load and the close ask of the parts not here (the program's other windows).
+    lab_testing::RecordWindowHooks(hookCalls_);
+    lab_testing::RecordFileViews(hookCalls_);
     gui::Install(&gui_);
     gAeq = &engine_;
     Open();
@@ -121,6 +125,7 @@ class Panels : public ::testing::Test {
   gui::ScriptedGui gui_;
   Engine engine_;
   std::unique_ptr<FrmWizPellix> w;
+  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(Panels, KeysClicksAndTablesReachTheEngine) {

@@ -1,0 +1,28 @@
+#pragma once
+// A recording stand-in for a hook that the code under test calls while the part that
+// installs it is not in the test: each call logs the member's name; a value-returning
+// member answers the type's default.
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace testing_support {
+
+using HookLog = std::vector<std::string>;
+
+// Sets `hook` only where it is unset, so a test's own fake and the real installer stay.
+template <class R, class... A>
+void RecordCalls(std::function<R(A...)>& hook, const char* name, HookLog& log) {
+  if (hook) return;
+  hook = [&log, name](A...) -> R {
+    log.emplace_back(name);
+    if constexpr (!std::is_void_v<R>) return R{};
+  };
+}
+
+}  // namespace testing_support
+
+// RECORD_HOOK(lab::Hooks, LoadAsioTmp, log)
+#define RECORD_HOOK(table, member, log) ::testing_support::RecordCalls((table).member, #member, log)
