@@ -51,9 +51,9 @@ class EditorTest : public ::testing::Test {
     ResetSharedMenus();
     ResetWindowState();
     // The editor window's PEQ strip and the response plot's redraw; neither is here.
-    RECORD_HOOK(editor::Hooks, SetInpPeqHighlight, hookCalls_);
-    RECORD_HOOK(editor::Hooks, SetOutPeqHighlight, hookCalls_);
-    RECORD_HOOK(filters::Hooks, RefreshPlot, hookCalls_);
+    RECORD_HOOK(editor::Hooks, SetInpPeqHighlight);
+    RECORD_HOOK(editor::Hooks, SetOutPeqHighlight);
+    RECORD_HOOK(filters::Hooks, RefreshPlot);
     ExtIrSmoothingIndex = 2;
     LanguageIndex = 0;
     DeviceTable[kSlot].ModelType = 9;  // 4 x 8 with a plug-in
@@ -88,7 +88,6 @@ class EditorTest : public ::testing::Test {
 
   // The language tables set the main window's texts; no main window here.
   testing_support::MainWindowFake mainWindow_;
-  testing_support::HookLog hookCalls_;
 };
 
 // Mouse events straight to a widget, as the plot tests send them.

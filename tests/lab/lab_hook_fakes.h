@@ -22,84 +22,82 @@
 
 namespace lab_testing {
 
-using testing_support::HookLog;
-
 // What the lab window's load, page changes and close ask of the program's other parts.
-inline void RecordWindowHooks(HookLog& log) {
+// The session list is left out: the window lists the session folders itself without it.
+inline void RecordWindowHooks() {
   auto& h = lab::Hooks;
-  RECORD_HOOK(h, LoadAsioTmp, log);
-  RECORD_HOOK(h, InitPlotTables, log);
-  RECORD_HOOK(h, LoadTraceColors, log);
-  RECORD_HOOK(h, ListSessions, log);
-  RECORD_HOOK(h, LoadExtraTmp, log);
-  RECORD_HOOK(h, LoadAsioDrivers, log);
-  RECORD_HOOK(h, LoadInfoDevice, log);
-  RECORD_HOOK(h, RefreshBypassButtons, log);
-  RECORD_HOOK(h, ListSessionAeqFiles, log);
-  RECORD_HOOK(h, LoadPlotTraceLayouts, log);
-  RECORD_HOOK(h, SavePlotTraceLayouts, log);
-  RECORD_HOOK(h, SetEngineMode, log);
-  RECORD_HOOK(h, RefreshIrCutWindow, log);
-  RECORD_HOOK(h, SaveAllTmp, log);
-  RECORD_HOOK(h, EndMeasureRuns, log);
-  RECORD_HOOK(h, CloseAudio, log);
-  RECORD_HOOK(h, LayoutSessionPanel, log);
+  RECORD_HOOK(h, LoadAsioTmp);
+  RECORD_HOOK(h, InitPlotTables);
+  RECORD_HOOK(h, LoadTraceColors);
+  RECORD_HOOK(h, LoadExtraTmp);
+  RECORD_HOOK(h, LoadAsioDrivers);
+  RECORD_HOOK(h, LoadInfoDevice);
+  RECORD_HOOK(h, RefreshBypassButtons);
+  RECORD_HOOK(h, ListSessionAeqFiles);
+  RECORD_HOOK(h, LoadPlotTraceLayouts);
+  RECORD_HOOK(h, SavePlotTraceLayouts);
+  RECORD_HOOK(h, SetEngineMode);
+  RECORD_HOOK(h, RefreshIrCutWindow);
+  RECORD_HOOK(h, SaveAllTmp);
+  RECORD_HOOK(h, EndMeasureRuns);
+  RECORD_HOOK(h, CloseAudio);
+  RECORD_HOOK(h, LayoutSessionPanel);
 }
 
 // The session list and the stored plots the file layer shows.
-inline void RecordFileViews(HookLog& log) {
-  RECORD_HOOK(lab::files::SessionView, SetSessionMenu, log);
-  RECORD_HOOK(lab::files::SessionView, SetSessionCaption, log);
+inline void RecordFileViews() {
+  RECORD_HOOK(lab::files::SessionView, SetSessionMenu);
+  RECORD_HOOK(lab::files::SessionView, SetSessionCaption);
   auto& p = lab::files::StoredPlots;
-  RECORD_HOOK(p, ClearVerifyTraces, log);
-  RECORD_HOOK(p, SetEnabled, log);
-  RECORD_HOOK(p, AddCurve, log);
-  RECORD_HOOK(p, ReInitUndo, log);
+  RECORD_HOOK(p, ClearVerifyTraces);
+  RECORD_HOOK(p, SetEnabled);
+  RECORD_HOOK(p, AddCurve);
+  RECORD_HOOK(p, ReInitUndo);
 }
 
 // The plots' redraw after a trace colour change.
-inline void RecordRecolourHooks(HookLog& log) {
+inline void RecordRecolourHooks() {
   auto& r = lab::plots::RecolourHooks;
-  RECORD_HOOK(r, RefreshCalcPlots, log);
-  RECORD_HOOK(r, RefreshListenPlots, log);
-  RECORD_HOOK(r, RefreshVerifyPlots, log);
+  RECORD_HOOK(r, RefreshCalcPlots);
+  RECORD_HOOK(r, RefreshListenPlots);
+  RECORD_HOOK(r, RefreshVerifyPlots);
 }
 
 // The parameter page's plots, grids and panels.
-inline void RecordParamViews(HookLog& log) {
+inline void RecordParamViews() {
   auto& c = lab::params::CorrPlots;
-  RECORD_HOOK(c, Changed, log);
-  RECORD_HOOK(c, SetFocusCorr, log);
-  RECORD_HOOK(c, ShowCorrHandles, log);
-  RECORD_HOOK(c, SetPlotEnabled, log);
+  RECORD_HOOK(c, Changed);
+  RECORD_HOOK(c, SetFocusCorr);
+  RECORD_HOOK(c, ShowCorrHandles);
+  RECORD_HOOK(c, SetPlotEnabled);
   auto& b = lab::params::Bands;
-  RECORD_HOOK(b, SetCursor, log);
-  RECORD_HOOK(b, SetFocus, log);
-  RECORD_HOOK(b, LostFocus, log);
-  RECORD_HOOK(b, SetAutoButton, log);
+  RECORD_HOOK(b, SetCursor);
+  RECORD_HOOK(b, SetFocus);
+  RECORD_HOOK(b, LostFocus);
+  RECORD_HOOK(b, SetAutoButton);
   auto& s = lab::params::StartHooks;
-  RECORD_HOOK(s, PageSetupFirstHalf, log);
-  RECORD_HOOK(s, FillCorrectionGrids, log);
-  RECORD_HOOK(s, ShowModeAndBoost, log);
-  RECORD_HOOK(s, ShowCorrectionKind, log);
-  RECORD_HOOK(s, ShowFirAndRanges, log);
-  RECORD_HOOK(s, ShowIirOptions, log);
-  RECORD_HOOK(s, PageSetupSecondHalf, log);
-  RECORD_HOOK(::FileHooks, ListTargetFiles, log);
-  RECORD_HOOK(::FileHooks, ListPostTargetFiles, log);
-  RECORD_HOOK(lab::params::Views, PresetMenusChanged, log);
-  RECORD_HOOK(lab::params::Views, PanelChanged, log);
+  RECORD_HOOK(s, PageSetupFirstHalf);
+  RECORD_HOOK(s, FillCorrectionGrids);
+  RECORD_HOOK(s, ShowModeAndBoost);
+  RECORD_HOOK(s, ShowCorrectionKind);
+  RECORD_HOOK(s, ShowFirAndRanges);
+  RECORD_HOOK(s, ShowIirOptions);
+  RECORD_HOOK(s, PageSetupSecondHalf);
+  RECORD_HOOK(::FileHooks, ListTargetFiles);
+  RECORD_HOOK(::FileHooks, ListPostTargetFiles);
+  RECORD_HOOK(lab::params::Views, PresetMenusChanged);
+  RECORD_HOOK(lab::params::Views, PanelChanged);
 }
 
 // The measurement's busy picture, result plots and IR views.
-inline void RecordMeasureViews(HookLog& log) {
-  RECORD_HOOK(lab::measure::Busy, SetTimerRunning, log);
-  RECORD_HOOK(lab::measure::Busy, ShowPicture, log);
-  RECORD_HOOK(lab::ResultPlots, ReInitUndo, log);
-  RECORD_HOOK(lab::measure::MeasureStore, ShowCurrentIrName, log);
-  RECORD_HOOK(lab::measure::IrView, ShowPageButtons, log);
-  RECORD_HOOK(lab::measure::IrView, ShowIrName, log);
-  RECORD_HOOK(lab::measure::MeasurePage, ButtonStatus, log);
+inline void RecordMeasureViews() {
+  RECORD_HOOK(lab::measure::Busy, SetTimerRunning);
+  RECORD_HOOK(lab::measure::Busy, ShowPicture);
+  RECORD_HOOK(lab::ResultPlots, ReInitUndo);
+  RECORD_HOOK(lab::measure::MeasureStore, ShowCurrentIrName);
+  RECORD_HOOK(lab::measure::IrView, ShowPageButtons);
+  RECORD_HOOK(lab::measure::IrView, ShowIrName);
+  RECORD_HOOK(lab::measure::MeasurePage, ButtonStatus);
 }
 
 }  // namespace lab_testing

@@ -36,15 +36,14 @@ class PlotFixture : public ::testing::Test {
     model.InitCurve({4, 9, 6, 6, 6}, std::nullopt);
     model.ucPlotEnabled = true;
     // The lab window and the other plot families are not here.
-    lab_testing::RecordWindowHooks(hookCalls_);
-    lab_testing::RecordRecolourHooks(hookCalls_);
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordRecolourHooks();
   }
   void TearDown() override { gui::Install(nullptr); }
 
   gui::ScriptedGui gui_;
   QTemporaryDir dir_;
   lab::plots::PlotModel model;
-  testing_support::HookLog hookCalls_;
 };
 
 // The texts of the X (or Y) labels in slot order, "_" for a hidden one, trailing hidden ones

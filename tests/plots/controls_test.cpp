@@ -101,17 +101,17 @@ TEST_F(Plot96Test, MenuOpensThroughTheHookWithItsKind) {
     ++opened;
     EXPECT_EQ(owner, &plot);
   };
+  testing_support::MainWindowFake mainWindow;
   Press(&plot, plot.PlotTypeRect().center());
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(PopupMenuKind, kMenuFirPlot);
-  QSignalSpy views(&plot, &PlotWidget::ViewChanged);
-  testing_support::MainWindowFake mainWindow;
-  DispatchPlotMenuPick(1);
-  EXPECT_EQ(views.count(), 1);
   // The main window's plot menu checks the view shown.
   using Item = testing_support::MainWindowFake::Key;
-  EXPECT_TRUE(mainWindow.checked.at(Item{lang::MainControl::PlotMenuItem, 1}));
-  EXPECT_FALSE(mainWindow.checked.at(Item{lang::MainControl::PlotMenuItem, 0}));
+  EXPECT_TRUE(mainWindow.checked.at(Item{lang::MainControl::PlotMenuItem, 0}));
+  EXPECT_FALSE(mainWindow.checked.at(Item{lang::MainControl::PlotMenuItem, 1}));
+  EXPECT_EQ(PopupMenuKind, kMenuFirPlot);
+  QSignalSpy views(&plot, &PlotWidget::ViewChanged);
+  DispatchPlotMenuPick(1);
+  EXPECT_EQ(views.count(), 1);
 }
 
 TEST_F(Plot96Test, GridOnlyLabelPlacementChangesNoPixel) {

@@ -92,9 +92,9 @@ class ShellFixture : public ::testing::Test {
   shell::LoadResult Start() {
     // The parts the program's start-up installs besides the shell are not here: their
     // calls are recorded.
-    RECORD_HOOK(shell::Hooks, LoadSession, otherCalls_);
-    RECORD_HOOK(devices::Hooks, RefreshListFrmGroup, otherCalls_);
-    RECORD_HOOK(shell::MeterViews, Group, otherCalls_);
+    RECORD_HOOK(shell::Hooks, LoadSession);
+    RECORD_HOOK(devices::Hooks, RefreshListFrmGroup);
+    RECORD_HOOK(shell::MeterViews, Group);
     if (!shell::SplashLoad()) return shell::LoadResult::SystemDataMissing;
     main_ = std::make_unique<FrmMain>();
     const shell::LoadResult r = main_->Load();
@@ -107,7 +107,6 @@ class ShellFixture : public ::testing::Test {
   QString ProgramPath(const QString& rel) const { return program_.filePath(rel); }
   gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
 
-  testing_support::HookLog otherCalls_;
   QTemporaryDir work_, program_;
   QString startFolder_;
   std::unique_ptr<FrmMain> main_;

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "support/hook_fake.h"
 #include "ui/common/hook.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ class GuiReset : public ::testing::EmptyTestEventListener {
     TestGui().Reset();
     gui::Install(&TestGui());
     FailOnUnsetHooks();
+    RecordedHookCalls().clear();
   }
   void OnTestEnd(const ::testing::TestInfo&) override { TestGui().Reset(); }
 };

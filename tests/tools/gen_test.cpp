@@ -238,9 +238,8 @@ TEST_F(GenTest, ClosingLeavesTheGeneratorRunning) {
 TEST_F(GenTest, MeterFollowsTheDevicesGeneratorLevel) {
   FrmNoiseGenerator& w = Open();
   // The poll shows the editor's status and the tile; neither window is here.
-  testing_support::HookLog shown;
-  RECORD_HOOK(devices::Hooks, SetEditorStatus, shown);
-  RECORD_HOOK(devices::Hooks, TileChanged, shown);
+  RECORD_HOOK(devices::Hooks, SetEditorStatus);
+  RECORD_HOOK(devices::Hooks, TileChanged);
   H()[66] = 20;  // -10 dBu
   emit w.UCBtnNGenEn->Click();
   Sent();

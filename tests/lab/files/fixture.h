@@ -83,14 +83,13 @@ class FilesFixture : public ::testing::Test {
     for (const char* f : {"Tmp", "Target", "Post Target", "Sessions", "Project"}) QDir(dir_.path()).mkpath(f);
     fileio::TestWriteFaults = {};
     // The lab window shows the session list and the stored plots; it is not here.
-    lab_testing::RecordFileViews(hookCalls_);
-    RECORD_HOOK(lab::Hooks, SavePlotTraceLayouts, hookCalls_);
+    lab_testing::RecordFileViews();
+    RECORD_HOOK(lab::Hooks, SavePlotTraceLayouts);
   }
   void TearDown() override {
     fileio::TestWriteFaults = {};
     gui::Install(nullptr);
   }
-  testing_support::HookLog hookCalls_;
   QString Path(const QString& rel) const { return dir_.path() + QLatin1Char('/') + rel; }
   QByteArray Bytes(const QString& rel) const {
     QFile f(Path(rel));

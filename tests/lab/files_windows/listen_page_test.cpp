@@ -60,9 +60,9 @@ class ListenPage : public ::testing::Test {
     LabChannel = 0;
     LabProgram.InpEqMode(0) = 2;  // FIR and IIR
     // What the window's load and the listen page ask of the parts not here.
-    lab_testing::RecordWindowHooks(hookCalls_);
-    lab_testing::RecordFileViews(hookCalls_);
-    lab_testing::RecordRecolourHooks(hookCalls_);
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordFileViews();
+    lab_testing::RecordRecolourHooks();
     ChannelMaxFirTaps = 512;
     ChannelMaxIirFilters = 10;
     auto c = std::make_unique<FakeClient>();
@@ -117,7 +117,6 @@ class ListenPage : public ::testing::Test {
   FakeClient* client = nullptr;
   char locked = 0;
   int curveCalls = 0;
-  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(ListenPage, EntrySelectionAndSessionChoice) {

@@ -76,8 +76,7 @@ TEST(SaveName, NamesAndRenames) {
   AeqFolder = dir.path();
   QDir(dir.path()).mkpath("Sessions/S1");
   // The lab window shows the session list; it is not here.
-  testing_support::HookLog shown;
-  lab_testing::RecordFileViews(shown);
+  lab_testing::RecordFileViews();
   lab::files::ListSessions();
   for (const char* bad : {"../x", "a/b", "CON", "", "  "}) EXPECT_FALSE(lab::files::RunSaveNameAction(lab::files::kNewSession, bad)) << bad;
   EXPECT_FALSE(lab::files::RunSaveNameAction(lab::files::kAeqInSession, "0_AutoSavedAeq"));

@@ -32,6 +32,7 @@
 #include "shell/lab_processes.h"
 #include "shell/lab_start.h"
 #include "shell/state.h"
+#include "support/hook_fake.h"
 #include "support/support.h"
 
 namespace {
@@ -47,6 +48,8 @@ class MeasureExitPaths : public blocks_testing::BlocksFixture {
     shell::ResetBridgeState();
     // Dravik's start-up ends the program there; this test program goes on.
     shell::Hooks.EndProgram = [this] { ++endPrograms_; };
+    // The lab side's measure window shows the IR name; the window is not here.
+    RECORD_HOOK(lab::measure::MeasureStore, ShowCurrentIrName);
     measure_side::Reset();
     ResetHostState();
     lab::ResetHostLinkState();

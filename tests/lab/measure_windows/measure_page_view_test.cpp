@@ -66,8 +66,8 @@ class MeasurePageView : public ::testing::Test {
     lab::AsioDrivers = &drivers;
     lab::Hooks.LoadAsioDrivers = [] { LoadAsioDrivers(); };
     // The rest of what the load asks of the parts not here.
-    lab_testing::RecordWindowHooks(hookCalls_);
-    lab_testing::RecordFileViews(hookCalls_);
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordFileViews();
     w = std::make_unique<FrmWizPellix>();
     w->resize(1600, 900);
     boxes = std::make_unique<Boxes>(*w);
@@ -103,7 +103,6 @@ class MeasurePageView : public ::testing::Test {
   Drivers drivers;
   std::unique_ptr<FrmWizPellix> w;
   std::unique_ptr<Boxes> boxes;
-  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(MeasurePageView, TheMenuHoldsTheBoxsListAndThePickShowsOnBothPages) {

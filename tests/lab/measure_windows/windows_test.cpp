@@ -118,9 +118,9 @@ class MeasureWindows : public ::testing::Test {
     lab::measure::windows::InstallMeasureWindows(nullptr);
     lab::params::gAeq = &engine_;
     // The lab window and its plots are not here.
-    lab_testing::RecordWindowHooks(hookCalls_);
-    lab_testing::RecordMeasureViews(hookCalls_);
-    lab_testing::RecordParamViews(hookCalls_);
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordMeasureViews();
+    lab_testing::RecordParamViews();
   }
   void TearDown() override {
     lab::params::gAeq = nullptr;
@@ -142,7 +142,6 @@ class MeasureWindows : public ::testing::Test {
   QTemporaryDir aeq_;
   EchoingHost* host_ = nullptr;
   KeepingEngine engine_;
-  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(MeasureWindows, MeasuresTheSimulatedRoomFromTheWindow) {

@@ -136,7 +136,7 @@ class ParamsFixture : public ::testing::Test {
     FileHooks = {};
     lab::params::windows::InstallRowProcedures();
     // The parameter page's windows are not here.
-    lab_testing::RecordParamViews(hookCalls_);
+    lab_testing::RecordParamViews();
     Log.clear();
   }
   void TearDown() override {
@@ -152,7 +152,6 @@ class ParamsFixture : public ::testing::Test {
     return out;
   }
 
-  testing_support::HookLog hookCalls_;
   FakeEngine engine_;
   std::array<FakeGrid, 5> grids_{FakeGrid("seg"), FakeGrid("eq"), FakeGrid("post"), FakeGrid("magn"), FakeGrid("phase")};
   std::array<FakePlot, 3> plots_{FakePlot(0), FakePlot(1), FakePlot(2)};

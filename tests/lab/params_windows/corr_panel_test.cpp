@@ -78,8 +78,8 @@ class ZovPanel : public ::testing::Test {
     LabProgram.OutXoverMode(1) = 3;
     lab::Hooks.EndProgram = [] {};
     // What the load and the close ask of the parts not here (the program's other windows).
-    lab_testing::RecordWindowHooks(hookCalls_);
-    lab_testing::RecordFileViews(hookCalls_);
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordFileViews();
     gui::Install(&gui_);
     gAeq = &engine_;
     w = std::make_unique<FrmWizPellix>();
@@ -128,7 +128,6 @@ class ZovPanel : public ::testing::Test {
   gui::ScriptedGui gui_;
   Engine engine_;
   std::unique_ptr<FrmWizPellix> w;
-  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(ZovPanel, TypedValuesAndClicksReachTheEngineAndTheControls) {

@@ -69,8 +69,8 @@ class LabWindowTest : public ::testing::Test {
     LabProgram.OutXoverMode(1) = 3;
     lab::Hooks.EndProgram = [] {};
     // What the load and the close ask of the parts not here (the program's other windows).
-    lab_testing::RecordWindowHooks(hookCalls_);
-    lab_testing::RecordFileViews(hookCalls_);
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordFileViews();
     gui::Install(&gui_);
     gAeq = &engine_;
   }
@@ -110,7 +110,6 @@ class LabWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  testing_support::HookLog hookCalls_;
   gui::ScriptedGui gui_;
   NullEngine engine_;
   std::unique_ptr<FrmWizPellix> w;

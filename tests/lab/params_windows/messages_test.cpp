@@ -43,8 +43,8 @@ class LabMessages : public ::testing::Test {
     LabChannel = 0;
     LabProgram.InpEqMode(0) = 2;
     // The lab window and its parameter page are not here.
-    lab_testing::RecordFileViews(hookCalls_);
-    lab_testing::RecordParamViews(hookCalls_);
+    lab_testing::RecordFileViews();
+    lab_testing::RecordParamViews();
     ListSessions();
     CurrentSession = 0;
   }
@@ -61,7 +61,6 @@ class LabMessages : public ::testing::Test {
 
   QTemporaryDir dir_;
   gui::ScriptedGui gui_;
-  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(LabMessages, EachSituationShowsWhatHappened) {

@@ -79,8 +79,8 @@ class Panels : public ::testing::Test {
     LabProgram.OutXoverMode(1) = 3;
     lab::Hooks.EndProgram = [] {};
     // What the load and the close ask of the parts not here (the program's other windows).
-    lab_testing::RecordWindowHooks(hookCalls_);
-    lab_testing::RecordFileViews(hookCalls_);
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordFileViews();
     gui::Install(&gui_);
     gAeq = &engine_;
     Open();
@@ -125,7 +125,6 @@ class Panels : public ::testing::Test {
   gui::ScriptedGui gui_;
   Engine engine_;
   std::unique_ptr<FrmWizPellix> w;
-  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(Panels, KeysClicksAndTablesReachTheEngine) {

@@ -18,7 +18,7 @@ class LabHover : public ::testing::Test {
   void SetUp() override {
     ResetLabShellState();
     // The listen page lays out its session panel; it is not here.
-    RECORD_HOOK(lab::Hooks, LayoutSessionPanel, hookCalls_);
+    RECORD_HOOK(lab::Hooks, LayoutSessionPanel);
     AddWindowControls(f);
     lab::SetupStartPanels(f);
     PlotsReady = true;
@@ -36,7 +36,6 @@ class LabHover : public ::testing::Test {
     LayoutParamPanels(f);
   }
   FakeForm f;
-  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(LabHover, PanelColumnIsTheViewportPlusTheScrollBar) {

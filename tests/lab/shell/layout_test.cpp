@@ -23,7 +23,7 @@ class LabLayout : public ::testing::Test {
   void SetUp() override {
     ResetLabShellState();
     // The listen page lays out its session panel; it is not here.
-    RECORD_HOOK(lab::Hooks, LayoutSessionPanel, hookCalls_);
+    RECORD_HOOK(lab::Hooks, LayoutSessionPanel);
     AddWindowControls(f);
     lab::SetupStartPanels(f);
   }
@@ -32,7 +32,6 @@ class LabLayout : public ::testing::Test {
   bool V(const char* n, int i) { return f.Visible({n, i}); }
   int PlotResizeRuns() const { return f.WritesOf("Image3.Visible"); }
   FakeForm f;
-  testing_support::HookLog hookCalls_;
 };
 
 TEST_F(LabLayout, PagesStackTheirPlotsByCount) {

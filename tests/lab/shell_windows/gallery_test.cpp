@@ -44,8 +44,7 @@ TEST(LabGallery, EveryPageInBothLanguages) {
     LanguageIndex = language;
     lab::Hooks.EndProgram = [] {};
     lab::Hooks.WindowTitle = [] { return QStringLiteral("ZOV: Stage Left - IP:127.0.0.1 - CH-1"); };
-    testing_support::HookLog others;
-    lab_testing::RecordWindowHooks(others);
+    lab_testing::RecordWindowHooks();
     {
       FrmWizPellix w;
       w.resize(1920, 1080);

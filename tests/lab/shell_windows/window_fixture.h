@@ -39,7 +39,7 @@ class LabWindow : public ::testing::Test {
     Record(lab::Hooks.DisconnectBridge, "DisconnectBridge");
     Record(lab::Hooks.CloseAudio, "CloseAudio");
     // The rest of what the load and the close ask of the parts not here.
-    lab_testing::RecordWindowHooks(calls);
+    lab_testing::RecordWindowHooks();
     w = std::make_unique<FrmWizPellix>();
     w->resize(1920, 1080);
     w->Load();

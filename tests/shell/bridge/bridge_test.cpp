@@ -365,9 +365,8 @@ TEST_F(BridgeFixture, DeviceSideBypassChangeRewritesTheFileAndSendsTheReloadNoti
   shell::InstallBridgeServer();
   shell::InstallMeterPoll();
   // The poll shows the editor's status and the tile; neither window is here.
-  testing_support::HookLog shown;
-  RECORD_HOOK(devices::Hooks, SetEditorStatus, shown);
-  RECORD_HOOK(devices::Hooks, TileChanged, shown);
+  RECORD_HOOK(devices::Hooks, SetEditorStatus);
+  RECORD_HOOK(devices::Hooks, TileChanged);
   const int mode = P().InpEqMode(2);  // image and device agree on it
   const std::uint8_t bit = std::uint8_t(1u << blocks::InpSectionBit(mode, 2, 0));
   std::atomic<bool> in{false}, stop{false};
