@@ -20,6 +20,8 @@
 #include "link/image/state.h"
 #include "link/state.h"
 #include "link/transport/link_fixture.h"
+#include "support/image_hooks_fake.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "ui/common/state.h"
 #include "ui/language/display_tables.h"
@@ -176,6 +178,7 @@ class BlocksFixture : public link_testing::LinkFixture {
     LoadLanguageFileFrom(testing_support::BinDir() + QStringLiteral("/VorelLanguages.ini"));
     BuildLanguageTables();
     blocks::InstallBlockHooks();
+    image_.Install();
     blocks::InstallEditorView(&view);
     filters::Hooks.RefreshPlot = [this](std::int16_t, std::int16_t ch) { refreshed.push_back(ch); };
     ep_ = emu.AddTcp();
@@ -195,6 +198,11 @@ class BlocksFixture : public link_testing::LinkFixture {
     devices::ResetDeviceHooks();
     ResetBlocksState();
   }
+
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
+  // The editor shows the FIR names; it is not here.
+  testing_support::ImageHooksFake image_;
 
   // The slot holds a connected device of this model, image and device at factory values,
   // the editor open on it.

@@ -18,6 +18,8 @@
 #include "link/state.h"
 #include "link/transport/link_fixture.h"
 #include "platform/netlink/local_addresses.h"
+#include "support/image_hooks_fake.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "tables/startup.h"
 #include "ui/common/state.h"
@@ -35,6 +37,7 @@ class DevicesFixture : public link_testing::LinkFixture {
   void SetUp() override {
     LinkFixture::SetUp();
     ResetAll();
+    image_.Install();
     LoadLanguageFileFrom(testing_support::BinDir() + QStringLiteral("/VorelLanguages.ini"));
     BuildLanguageTables();
     InitTileGrid();
@@ -58,6 +61,9 @@ class DevicesFixture : public link_testing::LinkFixture {
     ResetControlsState();
     devices::ResetDeviceHooks();
   }
+
+  testing_support::MainWindowFake mainWindow_;
+  testing_support::ImageHooksFake image_;
 
   // A port free on loopback, for several emulated devices on 127.0.0.x.
   static std::uint16_t FreePort() {

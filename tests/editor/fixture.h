@@ -12,12 +12,15 @@
 #include "devices/state.h"
 #include "editor/hooks.h"
 #include "editor/state.h"
+#include "filters/hooks.h"
 #include "filters/state.h"
 #include "link/image/state.h"
 #include "link/plugin/state.h"
 #include "link/transport/device_table.h"
 #include "plots/fixture.h"
 #include "plots/state.h"
+#include "support/hook_fake.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "tables/grids.h"
 #include "tables/startup.h"
@@ -47,6 +50,10 @@ class EditorTest : public ::testing::Test {
     editor::ResetEditorHooks();
     ResetSharedMenus();
     ResetWindowState();
+    // The editor window's PEQ strip and the response plot's redraw; neither is here.
+    RECORD_HOOK(editor::Hooks, SetInpPeqHighlight);
+    RECORD_HOOK(editor::Hooks, SetOutPeqHighlight);
+    RECORD_HOOK(filters::Hooks, RefreshPlot);
     ExtIrSmoothingIndex = 2;
     LanguageIndex = 0;
     DeviceTable[kSlot].ModelType = 9;  // 4 x 8 with a plug-in
@@ -78,6 +85,9 @@ class EditorTest : public ::testing::Test {
     SelectedChannel[kSlot] = ch;
     SelectedPage[kSlot] = ch;
   }
+
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
 };
 
 // Mouse events straight to a widget, as the plot tests send them.

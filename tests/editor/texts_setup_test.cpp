@@ -85,8 +85,11 @@ TEST_F(Texts, DeviceDependentTextsAndAMissingKey) {
 }
 
 TEST_F(Texts, ControlSetUpStartStates) {
-  // The window's own set-up, before any device refresh.
+  // The window's own set-up, before any device refresh: the refresh is held back.
+  int refreshes = 0;
+  editor::Calls.RefreshEditDevice = [&](std::int16_t) { ++refreshes; };
   FrmEditDevice* w = Open(kBig);
+  EXPECT_EQ(refreshes, 1);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(w->ControlAs<UCBlockInput>("UCBlockInp", i)->Muted()) << i;
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(w->ControlAs<UCBlockOutput>("UCBlockOut", i)->Muted()) << i;
   const std::pair<const char*, int> lit[] = {{"UCBtnLFByp", 0}, {"UCBtnAtkRel", 0}, {"UCBtnCmpByp", 1}, {"UCBtnLatency", 0}};

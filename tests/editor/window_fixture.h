@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blocks/install.h"
+#include "blocks/refresh.h"
 #include "blocks/state.h"
 #include "devices/hooks.h"
 #include "devices/state.h"
@@ -18,6 +19,7 @@
 #include "editor/editor_calls.h"
 #include "editor/editor_rules.h"
 #include "editor/hooks.h"
+#include "editor/layout_install.h"
 #include "editor/state.h"
 #include "editor/windows/frm_edit_device.h"
 #include "editor/windows/frm_plot_edit.h"
@@ -30,6 +32,7 @@
 #include "link/state.h"
 #include "link/transport/link_fixture.h"
 #include "plots/state.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "tables/grids.h"
 #include "tables/name_tables.h"
@@ -70,6 +73,10 @@ class WindowFixture : public link_testing::LinkFixture {
     editor::InstallPlotWindowHooks();
     blocks::InstallBlockHooks();
     editor::InstallEditorWindowHooks();
+    // What the main window installs besides its own hooks.
+    editor::InstallLayoutHooks();
+    editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
+    editor::Hooks.MainClientArea = [this] { return client_.get(); };
     tcp_ = emu.AddTcp();
     usb_ = emu.AddUsb();
     StartEmulator();
@@ -141,6 +148,8 @@ class WindowFixture : public link_testing::LinkFixture {
     return out;
   }
 
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
   std::unique_ptr<QWidget> client_;
   int tcp_ = 0, usb_ = 0;
 };

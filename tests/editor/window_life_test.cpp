@@ -207,6 +207,7 @@ class Pages : public WindowFixture {
     filters::Hooks.RefreshPlot = [this](std::int16_t, std::int16_t c) { redraws.push_back(c); };
     editor::Calls.ShowDynEq = [this] { ++dynEqShown; };
     editor::Calls.InitFormDynEQ = [this](std::int16_t s) { dynEqInit.push_back(s); };
+    editor::Calls.RaiseDynEq = [this] { ++dynEqRaised; };
     Open(kBig);
     refreshes.clear();
     redraws.clear();
@@ -221,6 +222,7 @@ class Pages : public WindowFixture {
   }
   std::vector<std::int16_t> refreshes, redraws;
   std::vector<std::int16_t> dynEqInit;
+  int dynEqRaised = 0;
   int dynEqShown = 0;
 };
 
@@ -288,6 +290,7 @@ TEST_F(Pages, InputStripClicksByModelAndTheDynamicEqBlock) {
   EXPECT_EQ(DynEqOpen[7], 0);
   EXPECT_EQ(DynEqOpen[kBig], -1);
   EXPECT_EQ(dynEqInit, std::vector<std::int16_t>{kBig});
+  EXPECT_GT(dynEqRaised, 0);
   EXPECT_EQ(DynEqInput, 0);
   W().UCBlockInpLabelClick(1, 2);
   EXPECT_EQ(SelectedPage[kBig], 1) << "any other block opens the input's page";

@@ -10,6 +10,7 @@
 #include "filters/hooks.h"
 #include "filters/xover_response.h"
 #include "fixture.h"
+#include "support/support.h"
 #include "tables/grids.h"
 #include "tables/value_tables.h"
 
@@ -338,7 +339,12 @@ TEST_F(SumTest, SumOfAProgramEqualsItsSectionsEvaluatedDirectly) {
 
 TEST_F(SumTest, RefreshSumsAndAsksThePlotToRedraw) {
   std::vector<std::pair<int, int>> redraws;
-  RefreshChannelResponse(kSlot, 6);  // no plot yet: only the sum
+  {
+    // No plot yet: only the sum, and the missing plot is reported.
+    testing_support::UnsetHookCalls unset;
+    RefreshChannelResponse(kSlot, 6);
+    EXPECT_EQ(unset.Sites().size(), 1u);
+  }
   filters::Hooks.RefreshPlot = [&](std::int16_t s, std::int16_t c) { redraws.emplace_back(s, c); };
   SetGainWord(6, 650);
   RefreshChannelResponse(kSlot, 6);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "lab/lab_hook_fakes.h"
 #include "lab/plots/plot_model.h"
 #include "lab/results/results.h"
 #include "lab/shell/state.h"
@@ -34,6 +35,9 @@ class PlotFixture : public ::testing::Test {
     }
     model.InitCurve({4, 9, 6, 6, 6}, std::nullopt);
     model.ucPlotEnabled = true;
+    // The lab window and the other plot families are not here.
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordRecolourHooks();
   }
   void TearDown() override { gui::Install(nullptr); }
 

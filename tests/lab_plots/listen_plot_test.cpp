@@ -142,7 +142,6 @@ TEST_F(ListenPlot, SetUpWithoutFilesTicksOrderSaveAndRedraw) {
   EXPECT_EQ(SelectorTopToBottom(), (QStringList{"IR-CS Equalized+", "IR-CS+", "IR-C Equalized+", "IR-C+", "ZOV+",
                                                 "Target+", "PostEQ+", "Target + PostEQ+"}));
   // The page layout: no shown file gives the default ticks, not saved and not redrawn.
-  hook::Need(lab::Hooks.LoadPlotTraceLayouts)();
   EXPECT_FALSE(plot->LoaPlotTraces(1));
   EXPECT_EQ(SelectorTopToBottom(), (QStringList{"IR-CS Equalized+", "IR-CS+", "IR-C Equalized", "IR-C", "ZOV",
                                                 "Target", "PostEQ", "Target + PostEQ"}));
@@ -304,7 +303,6 @@ TEST_F(ListenPlot, Pictures) {
   QDir().mkpath(dir);
   plot->resize(1200, 380);
   RegisterAll();
-  hook::Need(lab::Hooks.LoadPlotTraceLayouts)();
   plot->LoaPlotTraces(1);
   const char* names[5] = {"time", "magnitude", "phase", "unwrap", "groupdelay"};
   for (int v = 0; v < 5; ++v) {

@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "lab/files/listen_read.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/plots/layout_files.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_listen.h"
@@ -26,6 +27,8 @@ TEST_F(PlotFixture, LabWindowShowsThreeListenPlots) {
   InstallFolder = testing_support::BinDir();
   AeqFolder = dir_.path();
   lab::Hooks.EndProgram = [] {};
+  // Again after the reset above: the lab window asks of the parts not here.
+  lab_testing::RecordWindowHooks();
   const auto factory = lab::windows::ControlFactory;
   windows::InstallCalcPlots();
   windows::InstallListenPlots();

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "fixture.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_misure.h"
 #include "lab/shell/hooks.h"
@@ -24,6 +25,8 @@ TEST_F(PlotFixture, LabWindowShowsThreeMeasurementPlots) {
   InstallFolder = testing_support::BinDir();
   AeqFolder = dir_.path();
   lab::Hooks.EndProgram = [] {};
+  // Again after the reset above: the lab window asks of the parts not here.
+  lab_testing::RecordWindowHooks();
   const auto factory = lab::windows::ControlFactory;
   const auto resultPlots = lab::ResultPlots;
   windows::InstallCalcPlots();

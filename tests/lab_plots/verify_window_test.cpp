@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "lab/files/listen.h"
 #include "lab/files/listen_read.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/plots/verify_tables.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_verify.h"
@@ -26,6 +27,8 @@ TEST_F(PlotFixture, LabWindowShowsThreeVerifyPlotsOfAVerifyRun) {
   InstallFolder = testing_support::BinDir();
   AeqFolder = dir_.path();
   lab::Hooks.EndProgram = [] {};
+  // Again after the reset above: the lab window asks of the parts not here.
+  lab_testing::RecordWindowHooks();
   const auto factory = lab::windows::ControlFactory;
   const auto stored = lab::files::StoredPlots;
   const auto recolour = RecolourHooks;

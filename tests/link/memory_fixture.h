@@ -2,6 +2,7 @@
 // The emulator with one device on loopback TCP (slot 1), one on a USB pseudo-terminal
 // (slot 2, COM1) and one on an RS-485 bus (slot 3, id 3, COM2), with clean images.
 
+#include "support/image_hooks_fake.h"
 #include "link/blocks.h"
 #include "link/device_memory.h"
 #include "link/image/memory_map.h"
@@ -21,6 +22,7 @@ class MemoryFixture : public LinkFixture {
   void SetUp() override {
     LinkFixture::SetUp();
     ResetImageState();
+    image_.Install();
     ResetLinkState();
     ResetCommonState();
     tcp_ = emu.AddTcp();
@@ -37,6 +39,9 @@ class MemoryFixture : public LinkFixture {
     ResetLinkState();
     LinkFixture::TearDown();
   }
+
+  // The FIR tools and the editor take the image's calls; neither is here.
+  testing_support::ImageHooksFake image_;
 
   int Endpoint(std::int16_t slot) const {
     return slot == kTcpSlot ? tcp_ : slot == kUsbSlot ? usb_ : bus_;

@@ -11,6 +11,7 @@
 #include "plots/uc_plot_noise_gen.h"
 #include "plots/uc_plot_rta.h"
 #include "plots/uc_plot_view_all.h"
+#include "support/main_window_fake.h"
 #include "tables/value_tables.h"
 #include "ui/common/display.h"
 #include "ui/plotcore/ticker.h"
@@ -100,8 +101,13 @@ TEST_F(Plot96Test, MenuOpensThroughTheHookWithItsKind) {
     ++opened;
     EXPECT_EQ(owner, &plot);
   };
+  testing_support::MainWindowFake mainWindow;
   Press(&plot, plot.PlotTypeRect().center());
   EXPECT_EQ(opened, 1);
+  // The main window's plot menu checks the view shown.
+  using Item = testing_support::MainWindowFake::Key;
+  EXPECT_TRUE(mainWindow.checked.at(Item{lang::MainControl::PlotMenuItem, 0}));
+  EXPECT_FALSE(mainWindow.checked.at(Item{lang::MainControl::PlotMenuItem, 1}));
   EXPECT_EQ(PopupMenuKind, kMenuFirPlot);
   QSignalSpy views(&plot, &PlotWidget::ViewChanged);
   DispatchPlotMenuPick(1);

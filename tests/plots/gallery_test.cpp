@@ -11,6 +11,7 @@
 #include "plots/uc_plot_noise_gen.h"
 #include "plots/uc_plot_rta.h"
 #include "plots/uc_plot_view_all.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "ui/language/display_tables.h"
 #include "ui/language/language.h"
@@ -54,6 +55,8 @@ class Gallery : public PlotTest {
     LoadLanguageFileFrom(QDir(testing_support::BinDir()).filePath(lang::kLanguageFileName));
     BuildLanguageTables();
   }
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
   void Chinese() {
     LanguageIndex = 1;
     BuildLanguageTables();

@@ -8,11 +8,15 @@
 
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "blocks/state.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
 #include "devices/state.h"
+#include "filters/hooks.h"
 #include "filters/state.h"
 #include "fir/state.h"
 #include "link/image/device_header.h"
@@ -25,6 +29,8 @@
 #include "platform/fileio/file_io.h"
 #include "programs/hooks.h"
 #include "programs/state.h"
+#include "support/image_hooks_fake.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "ui/common/state.h"
 #include "ui/controls/state.h"
@@ -104,7 +110,7 @@ class ProgramsFixture : public link_testing::LinkFixture {
     ResetAll();
     LinkFixture::TearDown();
   }
-  static void ResetAll() {
+  void ResetAll() {
     ResetDeviceTable();
     ResetImageState();
     ResetPluginState();
@@ -118,6 +124,19 @@ class ProgramsFixture : public link_testing::LinkFixture {
     devices::ResetDeviceHooks();
     programs::ResetProgramHooks();
     fileio::TestWriteFaults = {};
+    InstallFakes();
+  }
+  // What the editor, the response plot, the group windows and the busy pointer take; none
+  // of them is here.
+  void InstallFakes() {
+    image_.Install();
+    auto& a = devices::Hooks.AutoUpdate;
+    a.ApplyEditorLocks = [this](std::int16_t s) { editorCalls.push_back({"locks", s}); };
+    a.RefreshEditorCaption = [this](std::int16_t s) { editorCalls.push_back({"caption", s}); };
+    a.RefreshChannelControls = [this](std::int16_t s) { editorCalls.push_back({"controls", s}); };
+    filters::Hooks.RefreshPlot = [this](std::int16_t s, std::int16_t ch) { plotRefreshes.emplace_back(s, ch); };
+    programs::Hooks.CloseGroupWindow = [this](int g) { closedGroupWindows.push_back(g); };
+    programs::Hooks.BusyPointer = [this](bool busy) { busyPointer.push_back(busy); };
   }
 
   static gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
@@ -175,6 +194,14 @@ class ProgramsFixture : public link_testing::LinkFixture {
     HeaderTable[std::size_t(slot)][91] = 0x05;
   }
 
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
+  // The FIR tools and the editor take the image's calls; neither is here.
+  testing_support::ImageHooksFake image_;
+  std::vector<std::pair<std::string, std::int16_t>> editorCalls;
+  std::vector<std::pair<std::int16_t, std::int16_t>> plotRefreshes;
+  std::vector<int> closedGroupWindows;
+  std::vector<bool> busyPointer;
   QTemporaryDir dir;
 };
 

@@ -9,6 +9,7 @@
 #include "blocks/blocks_fixture.h"
 #include "devices/groups.h"
 #include "setup/state.h"
+#include "setup/windows/install.h"
 #include "shell/state.h"
 
 namespace setup_testing {
@@ -32,12 +33,18 @@ class SetupFixture : public blocks_testing::BlocksFixture {
     ResetSetupState();
     ResetGroupState();
     CurrentGroup = 0;
+    // The set-up windows' hooks as the start-up installs them; the editor's caption is
+    // not here.
+    setup::InstallSetupHooks();
+    devices::Hooks.AutoUpdate.RefreshEditorCaption = [this](std::int16_t s) { captionsRefreshed.push_back(s); };
   }
   void TearDown() override {
     ResetSetupState();
     ResetGroupState();
     BlocksFixture::TearDown();
   }
+  std::vector<std::int16_t> captionsRefreshed;
+
   // Whole frames received since the last call.
   std::vector<Bytes> Raw() {
     std::vector<Bytes> out;

@@ -18,9 +18,11 @@
 #include "plots/state.h"
 #include "shell/commands.h"
 #include "shell/hooks.h"
+#include "shell/meter_view.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windows/frm_main.h"
+#include "support/hook_fake.h"
 #include "support/support.h"
 #include "tables/grids.h"
 #include "tables/startup.h"
@@ -88,6 +90,11 @@ class ShellFixture : public ::testing::Test {
 
   // Splash load and main window load, as the program runs them.
   shell::LoadResult Start() {
+    // The parts the program's start-up installs besides the shell are not here: their
+    // calls are recorded.
+    RECORD_HOOK(shell::Hooks, LoadSession);
+    RECORD_HOOK(devices::Hooks, RefreshListFrmGroup);
+    RECORD_HOOK(shell::MeterViews, Group);
     if (!shell::SplashLoad()) return shell::LoadResult::SystemDataMissing;
     main_ = std::make_unique<FrmMain>();
     const shell::LoadResult r = main_->Load();

@@ -1,14 +1,13 @@
 #include "support.h"
 
+#include "support/hook_fake.h"
 #include "ui/common/hook.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdio>
-#include <map>
-#include <string>
 #include <QCoreApplication>
+#include <string>
 
 namespace testing_support {
 
@@ -22,26 +21,14 @@ QString SourceDir() { return qEnvironmentVariable("DRAVIK_SOURCE_DIR"); }
 
 namespace {
 
-// Calls of hooks nobody installed, by call site, in tests that do not fail on them.
-std::map<std::string, int>& UnsetCalls() {
-  static std::map<std::string, int> calls;
-  return calls;
-}
-void CountUnset(const char* file, unsigned line) { ++UnsetCalls()[std::string(file) + ":" + std::to_string(line)]; }
-
 class GuiReset : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     TestGui().Reset();
     gui::Install(&TestGui());
+    FailOnUnsetHooks();
+    RecordedHookCalls().clear();
   }
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    TestGui().Reset();
-    hook::UnsetReporter = CountUnset;
-  }
-  void OnTestProgramEnd(const ::testing::UnitTest&) override {
-    for (const auto& [at, n] : UnsetCalls())
-      std::fprintf(stderr, "hook called while not installed, at %s (%d times)\n", at.c_str(), n);
-  }
+  void OnTestEnd(const ::testing::TestInfo&) override { TestGui().Reset(); }
 };
 
 }  // namespace
@@ -51,6 +38,13 @@ void FailOnUnsetHooks() {
     ADD_FAILURE() << "a hook called at " << file << ":" << line << " is not installed";
   };
 }
+
+UnsetHookCalls::UnsetHookCalls() {
+  hook::UnsetReporter = [this](const char* file, unsigned line) {
+    sites_.push_back(std::string(file) + ":" + std::to_string(line));
+  };
+}
+UnsetHookCalls::~UnsetHookCalls() { FailOnUnsetHooks(); }
 
 }  // namespace testing_support
 
@@ -65,7 +59,7 @@ int main(int argc, char** argv) {
   testing_support::TestGui().onUnexpected = [](const QString& what) {
     ADD_FAILURE() << "unexpected " << what.toStdString();
   };
-  hook::UnsetReporter = testing_support::CountUnset;
+  testing_support::FailOnUnsetHooks();
   ::testing::UnitTest::GetInstance()->listeners().Append(new testing_support::GuiReset);
   return RUN_ALL_TESTS();
 }

@@ -5,6 +5,8 @@
 #include "platform/gui/scripted_gui.h"
 
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -12,9 +14,23 @@ namespace testing_support {
 // for fails the test.
 gui::ScriptedGui& TestGui();
 
-// From here to the end of the running test, a call of a hook that nobody installed fails
-// it. Outside such tests the calls are counted, and the program lists them at its end.
+// A call of a hook that nobody installed fails the running test. The test main sets it
+// before each test.
 void FailOnUnsetHooks();
+
+// While it lives, the calls of hooks nobody installed are recorded ("file:line") instead of
+// failing the test: for a test of the unwired case itself.
+class UnsetHookCalls {
+ public:
+  UnsetHookCalls();
+  ~UnsetHookCalls();
+  UnsetHookCalls(const UnsetHookCalls&) = delete;
+  UnsetHookCalls& operator=(const UnsetHookCalls&) = delete;
+  const std::vector<std::string>& Sites() const { return sites_; }
+
+ private:
+  std::vector<std::string> sites_;
+};
 
 // Folder of the built programs and their own files (language files, data/).
 QString BinDir();

@@ -1,3 +1,4 @@
+#include "support/support.h"
 #include "tables/name_tables.h"
 #include "tables/startup.h"
 
@@ -24,7 +25,9 @@ TEST_F(Startup, SetsItsStartValuesAndHasTheMenuItemsCreated) {
 }
 
 TEST_F(Startup, WithoutAMainWindowTheHookDoesNothing) {
+  testing_support::UnsetHookCalls unset;
   BuildStartupTables();
+  EXPECT_EQ(unset.Sites().size(), 1u);  // reported, not passed over
   EXPECT_EQ(ExtIrSmoothingIndex, 2);
   ResetStartupTables();
   EXPECT_EQ(ExtIrSmoothingIndex, 0);

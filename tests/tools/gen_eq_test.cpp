@@ -240,8 +240,14 @@ TEST_F(GenEqTest, TypeMenuOffersFiveTypesAndChecksTheBandsOwn) {
   std::map<int, bool> visible, checked;
   SharedMenus.SetVisible = [&](SharedMenu m, int i, bool v) { if (m == SharedMenu::Peq) visible[i] = v; };
   SharedMenus.SetChecked = [&](SharedMenu m, int i, bool v) { if (m == SharedMenu::Peq) checked[i] = v; };
+  std::map<int, QString> captions;
+  SharedMenus.SetCaption = [&](SharedMenu m, int i, const QString& c) { if (m == SharedMenu::Peq) captions[i] = c; };
+  int popups = 0;
+  SharedMenus.Popup = [&](SharedMenu m, const QPoint&) { popups += m == SharedMenu::Peq; };
   A().GenEqType[7] = 8;
   W().TypeLabelClick(7);
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(captions[8], FilterTypeNames.value(8));
   EXPECT_EQ(PopupMenuKind, 2);
   EXPECT_EQ(PeqPopupBand, 7);
   for (int i = 0; i < 17; ++i) {

@@ -26,6 +26,7 @@
 #include "link/transport/link_fixture.h"
 #include "plots/state.h"
 #include "shell/meter.h"
+#include "support/main_window_fake.h"
 #include "support/support.h"
 #include "tables/grids.h"
 #include "tools/gen_state.h"
@@ -138,6 +139,8 @@ class GenFixture : public link_testing::LinkFixture {
   }
   static gui::ScriptedGui& Gui() { return testing_support::TestGui(); }
 
+  // The language tables set the main window's texts; no main window here.
+  testing_support::MainWindowFake mainWindow_;
   int ep_ = 0;
 };
 

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "devices/hooks.h"
 #include "gen_fixture.h"
+#include "support/hook_fake.h"
 #include "tools/gen_rules.h"
 #include "tools/windows/frm_noise_generator.h"
 
@@ -235,6 +237,9 @@ TEST_F(GenTest, ClosingLeavesTheGeneratorRunning) {
 
 TEST_F(GenTest, MeterFollowsTheDevicesGeneratorLevel) {
   FrmNoiseGenerator& w = Open();
+  // The poll shows the editor's status and the tile; neither window is here.
+  RECORD_HOOK(devices::Hooks, SetEditorStatus);
+  RECORD_HOOK(devices::Hooks, TileChanged);
   H()[66] = 20;  // -10 dBu
   emit w.UCBtnNGenEn->Click();
   Sent();

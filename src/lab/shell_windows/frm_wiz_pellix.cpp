@@ -791,7 +791,7 @@ void FrmWizPellix::StartAEQ() {
   LoadnPlot(ViewState.PlotCountIndex);
   SessionLast = -1;
   CurrentSession = 0;
-  hook::Need(Hooks.ListSessions)();
+  ListSessionsForEntry();
   hook::Need(Hooks.LoadExtraTmp)();
   hook::Need(Hooks.LoadAsioDrivers)();
   ShowPageButtons();

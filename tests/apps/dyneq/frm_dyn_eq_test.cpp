@@ -34,6 +34,7 @@ class WindowTest : public DeqWindowFixture {
     SharedMenus.SetVisible = [this](SharedMenu, int i, bool v) { menu[i].visible = v; };
     SharedMenus.SetCaption = [this](SharedMenu, int i, const QString& c) { menu[i].caption = c; };
     SharedMenus.SetChecked = [this](SharedMenu, int i, bool c) { menu[i].checked = c; };
+    SharedMenus.Popup = [this](SharedMenu, const QPoint&) { ++popups; };
   }
   void TearDown() override {
     ResetSharedMenus();
@@ -57,6 +58,7 @@ class WindowTest : public DeqWindowFixture {
     bool checked = false;
   };
   std::map<int, Item> menu;
+  int popups = 0;
 };
 
 TEST_F(WindowTest, OpeningShowsTheFactoryUnitAndSendsNothing) {
@@ -142,6 +144,7 @@ TEST_F(WindowTest, TwoInputModelOffersOnlyTheUnitsOwnInput) {
 TEST_F(WindowTest, ModeListSendsChangesAndShowsTheRowOfItsSide) {
   FrmDynEq& w = Open(0);
   w.UCComboDEqModeClick(2);
+  EXPECT_EQ(popups, 1);
   EXPECT_EQ(PopupMenuKind, 20);
   ASSERT_EQ(MenuShown().size(), 4);  // modes 4 and 5 are never offered
   EXPECT_EQ(MenuShown()[0], DynEqText.Modes[0] + "*");

@@ -10,6 +10,7 @@
 
 #include "apps/dyneq/comp_graph.h"
 #include "apps/dyneq/demo.h"
+#include "apps/dyneq/traces.h"
 #include "link/plugin/defaults.h"
 #include "link/plugin/state.h"
 #include "plots/state.h"
@@ -30,11 +31,20 @@ class DeqTest : public ::testing::Test {
     ResetPlotsState();
     ResetPluginState();
     apps::dyneq::ResetCmpState();
+    // The window's compressor graph repaints on each drawing; the window is not here.
+    apps::dyneq::CmpHooks.Refresh = [this] { ++cmpRefreshes; };
+    apps::dyneq::PlotHooks.RefreshPlot = [this](std::int16_t, std::int16_t) { ++plotRefreshes; };
     apps::dyneq::DynEqDemo = {};
     SetDynEqDefaults(kSlot);
     Image().DeqBypass = 0;  // both units on
   }
-  void TearDown() override { ResetPlotsState(); }
+  void TearDown() override {
+    ResetPlotsState();
+    apps::dyneq::CmpHooks.Refresh = nullptr;
+    apps::dyneq::PlotHooks.RefreshPlot = nullptr;
+  }
+
+  int cmpRefreshes = 0, plotRefreshes = 0;
 
   static AppImage& Image() { return AppTable[kSlot]; }
   static void SetBand(int unit, int band, const BandCodes& c) {

@@ -7,6 +7,7 @@
 #include "blocks/state.h"
 #include "devices/state.h"
 #include "editor/design_form.h"
+#include "editor/plot_window_fake.h"
 #include "editor/geometry.h"
 #include "editor/hooks.h"
 #include "editor/layout.h"
@@ -15,6 +16,7 @@
 #include "link/plugin/state.h"
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
+#include "support/image_hooks_fake.h"
 #include "ui/controls/state.h"
 
 namespace layout_test {
@@ -33,6 +35,8 @@ class LayoutTest : public ::testing::Test {
     ResetBlocksState();
     ResetEditorState();
     editor::ResetEditorHooks();
+    image_.Install();
+    plotWindow_.Install();
     CurrentDevice = kSlot;
     DeviceTable[kSlot].InUse = -1;
     UseType(14);
@@ -59,6 +63,9 @@ class LayoutTest : public ::testing::Test {
   bool E(W w, int i) const { return form.Enabled(w, i); }
 
   editor::DesignForm form;
+  // The editor window and its response plot take these calls; neither is here.
+  testing_support::ImageHooksFake image_;
+  editor_test::PlotWindowFake plotWindow_;
 };
 
 }  // namespace layout_test

@@ -6,6 +6,7 @@
 
 #include "blocks/view.h"
 #include "editor/locks.h"
+#include "filters/hooks.h"
 #include "filters/state.h"
 #include "layout_fixture.h"
 #include "tables/grids.h"
@@ -33,6 +34,8 @@ class LocksTest : public LayoutTest {
     ResetFilterState();
     blocks::InstallEditorView(&view);
     editor::PlotWindow.HidePlot = [this](std::int16_t, bool cover) { plotCovers.push_back(cover); };
+    // The response plot takes the refreshed sums; it is not here.
+    filters::Hooks.RefreshPlot = [](std::int16_t, std::int16_t) {};
     UseType(9);
     editor::ArrangeEditorLayout(kSlot);
   }

@@ -7,6 +7,7 @@
 
 #include "blocks/blocks_fixture.h"
 #include "blocks/eq_compare.h"
+#include "editor/plot_window_fake.h"
 #include "editor/design_form.h"
 #include "editor/latency.h"
 #include "editor/layout.h"
@@ -68,6 +69,7 @@ class RefreshTest : public blocks_testing::BlocksFixture {
     BlocksFixture::SetUp();
     ResetEditorState();
     ResetControlsState();
+    plotWindow_.Install();
     blocks::InstallEditorView(&ordered);
     editor::InstallEditorForm(&form);
     CurrentDevice = kSlot;
@@ -108,6 +110,8 @@ class RefreshTest : public blocks_testing::BlocksFixture {
 
   OrderedView ordered;
   editor::DesignForm form;
+  // The response plot window takes these calls; it is not here.
+  editor_test::PlotWindowFake plotWindow_;
 };
 
 // Nothing reaches the device from a refresh, whatever the page, model, EQ or crossover

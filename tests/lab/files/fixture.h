@@ -11,6 +11,7 @@
 #include "lab/files/aeq_file.h"
 #include "lab/files/codec.h"
 #include "lab/files/row_lists.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/state.h"
 #include "lab/plots/trace_tables.h"
 #include "lab/results/results.h"
@@ -81,6 +82,9 @@ class FilesFixture : public ::testing::Test {
     AeqFolder = dir_.path();
     for (const char* f : {"Tmp", "Target", "Post Target", "Sessions", "Project"}) QDir(dir_.path()).mkpath(f);
     fileio::TestWriteFaults = {};
+    // The lab window shows the session list and the stored plots; it is not here.
+    lab_testing::RecordFileViews();
+    RECORD_HOOK(lab::Hooks, SavePlotTraceLayouts);
   }
   void TearDown() override {
     fileio::TestWriteFaults = {};

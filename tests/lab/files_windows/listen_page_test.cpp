@@ -17,6 +17,7 @@
 #include "lab/files_windows/install_windows.h"
 #include "lab/files_windows/listen_page.h"
 #include "lab/host/fake_client.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/state.h"
 #include "lab/plots/trace_tables.h"
 #include "lab/shell/host_link.h"
@@ -58,6 +59,10 @@ class ListenPage : public ::testing::Test {
     HandoverMarker = 0x99;
     LabChannel = 0;
     LabProgram.InpEqMode(0) = 2;  // FIR and IIR
+    // What the window's load and the listen page ask of the parts not here.
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordFileViews();
+    lab_testing::RecordRecolourHooks();
     ChannelMaxFirTaps = 512;
     ChannelMaxIirFilters = 10;
     auto c = std::make_unique<FakeClient>();

@@ -9,6 +9,7 @@
 #include "lab/files/save_name.h"
 #include "lab/files_windows/frm_aeq_save_file.h"
 #include "lab/files_windows/grid_tab_file.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/state.h"
 #include "lab/shell/state.h"
 #include "platform/gui/scripted_gui.h"
@@ -74,6 +75,8 @@ TEST(SaveName, NamesAndRenames) {
   ResetParamsState();
   AeqFolder = dir.path();
   QDir(dir.path()).mkpath("Sessions/S1");
+  // The lab window shows the session list; it is not here.
+  lab_testing::RecordFileViews();
   lab::files::ListSessions();
   for (const char* bad : {"../x", "a/b", "CON", "", "  "}) EXPECT_FALSE(lab::files::RunSaveNameAction(lab::files::kNewSession, bad)) << bad;
   EXPECT_FALSE(lab::files::RunSaveNameAction(lab::files::kAeqInSession, "0_AutoSavedAeq"));

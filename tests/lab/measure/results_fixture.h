@@ -63,6 +63,10 @@ class ResultsFixture : public ParamsFixture {
     };
     sp.AddCurve = [](int, int p, int ix, int view) { Log << QStringLiteral("verify%1 add %2/%3").arg(p).arg(ix).arg(view); };
     sp.ReInitUndo = [](int, int p) { Log << QStringLiteral("verify%1 undo").arg(p); };
+    // Again after the resets above; the measurement's windows are not here either.
+    lab_testing::RecordParamViews();
+    lab_testing::RecordMeasureViews();
+    lab_testing::RecordFileViews();
     Log.clear();
   }
   void TearDown() override {

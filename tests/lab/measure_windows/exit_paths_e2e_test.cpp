@@ -28,9 +28,11 @@
 #include "platform/bridge/bridge_client.h"
 #include "shell/bridge_server.h"
 #include "shell/commands.h"
+#include "shell/hooks.h"
 #include "shell/lab_processes.h"
 #include "shell/lab_start.h"
 #include "shell/state.h"
+#include "support/hook_fake.h"
 #include "support/support.h"
 
 namespace {
@@ -44,6 +46,10 @@ class MeasureExitPaths : public blocks_testing::BlocksFixture {
   void SetUp() override {
     BlocksFixture::SetUp();
     shell::ResetBridgeState();
+    // Dravik's start-up ends the program there; this test program goes on.
+    shell::Hooks.EndProgram = [this] { ++endPrograms_; };
+    // The lab side's measure window shows the IR name; the window is not here.
+    RECORD_HOOK(lab::measure::MeasureStore, ShowCurrentIrName);
     measure_side::Reset();
     ResetHostState();
     lab::ResetHostLinkState();
@@ -112,6 +118,7 @@ class MeasureExitPaths : public blocks_testing::BlocksFixture {
 
   QTemporaryDir program_, work_;
   bool connected = false;
+  int endPrograms_ = 0;
 };
 
 struct ExitPath {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "lab/files/state_files.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/measure/current_ir.h"
 #include "lab/measure/measure_page.h"
 #include "lab/measure_windows/measure_page_view.h"
@@ -64,6 +65,9 @@ class MeasurePageView : public ::testing::Test {
     AeqFolder = dir.path();
     lab::AsioDrivers = &drivers;
     lab::Hooks.LoadAsioDrivers = [] { LoadAsioDrivers(); };
+    // The rest of what the load asks of the parts not here.
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordFileViews();
     w = std::make_unique<FrmWizPellix>();
     w->resize(1600, 900);
     boxes = std::make_unique<Boxes>(*w);

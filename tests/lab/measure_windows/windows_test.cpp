@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "lab/lab_hook_fakes.h"
 #include "lab/measure/asio_calls.h"
 #include "lab/measure/current_ir.h"
 #include "lab/measure/measure_fakes.h"
@@ -116,6 +117,10 @@ class MeasureWindows : public ::testing::Test {
     AsioDriverChoice = 0, AsioInputChoice = 0, AsioOutputChoice = 0;
     lab::measure::windows::InstallMeasureWindows(nullptr);
     lab::params::gAeq = &engine_;
+    // The lab window and its plots are not here.
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordMeasureViews();
+    lab_testing::RecordParamViews();
   }
   void TearDown() override {
     lab::params::gAeq = nullptr;

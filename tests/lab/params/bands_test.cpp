@@ -17,6 +17,7 @@ class BandsTest : public ParamsFixture {
     Bands = {};
     Bands.Grids = {&grids_[3], &grids_[4]};  // logged as "magn", "phase"
     Bands.RemoveRow = [](int, GridRowList& l, std::int16_t i, lab::GridTable* t) { lab::files::RemoveAeqMagnRow(l, i, t); };
+    lab_testing::RecordParamViews();  // again, after the reset above
     AutoCorrFreq = {std::vector<double>{0.0}, std::vector<double>{0.0}};
     AutoCorrAmount = AutoCorrBw = AutoCorrFreq;
     FillCorrectionGrids();

@@ -27,6 +27,7 @@ class CorrectionTest : public ParamsFixture {
     CorrPanel = {};
     Bands = {};
     CorrPlots = {};
+    lab_testing::RecordParamViews();  // again, after the resets above
     MaxFirLatency = FirLatencyLimit(512);
     ResetUnusedFilters = 0;
   }

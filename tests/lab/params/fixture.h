@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "lab/files/row_lists.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
 #include "lab/params/state.h"
@@ -134,6 +135,8 @@ class ParamsFixture : public ::testing::Test {
     gui::Install(&gui_);
     FileHooks = {};
     lab::params::windows::InstallRowProcedures();
+    // The parameter page's windows are not here.
+    lab_testing::RecordParamViews();
     Log.clear();
   }
   void TearDown() override {

@@ -29,6 +29,7 @@ class LoadEditTest : public ParamsFixture {
     gAeq = &engine;
     CorrPanel = {};
     Bands = {};
+    lab_testing::RecordParamViews();  // again, after the resets above
     LoadEditHooks = {};
     LoadEditHooks.IrNameInUse = [this] { return inUse; };
     LoadEditHooks.SetIrNameInUse = [this](const QString& n) { inUse = n; };

@@ -12,6 +12,7 @@
 #include "lab/files/listen_read.h"
 #include "lab/files/names.h"
 #include "lab/files/save_name.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/load_edit.h"
 #include "lab/params/state.h"
 #include "lab/params_windows/device.h"
@@ -41,6 +42,9 @@ class LabMessages : public ::testing::Test {
     LabDevice.ModelType = 3;
     LabChannel = 0;
     LabProgram.InpEqMode(0) = 2;
+    // The lab window and its parameter page are not here.
+    lab_testing::RecordFileViews();
+    lab_testing::RecordParamViews();
     ListSessions();
     CurrentSession = 0;
   }

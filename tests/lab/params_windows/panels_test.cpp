@@ -14,6 +14,7 @@
 #include "lab/files/state_files.h"
 #include "lab/files_windows/grid_tab.h"
 #include "lab/files_windows/install_windows.h"
+#include "lab/lab_hook_fakes.h"
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
 #include "lab/params/state.h"
@@ -77,6 +78,9 @@ class Panels : public ::testing::Test {
     LabDevice.ModelType = 6;
     LabProgram.OutXoverMode(1) = 3;
     lab::Hooks.EndProgram = [] {};
+    // What the load and the close ask of the parts not here (the program's other windows).
+    lab_testing::RecordWindowHooks();
+    lab_testing::RecordFileViews();
     gui::Install(&gui_);
     gAeq = &engine_;
     Open();

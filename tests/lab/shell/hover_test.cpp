@@ -7,6 +7,7 @@
 #include "lab/shell/hover.h"
 #include "lab/shell/layout.h"
 #include "lab/shell/state.h"
+#include "support/hook_fake.h"
 
 using lab::Prop;
 
@@ -16,6 +17,8 @@ class LabHover : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLabShellState();
+    // The listen page lays out its session panel; it is not here.
+    RECORD_HOOK(lab::Hooks, LayoutSessionPanel);
     AddWindowControls(f);
     lab::SetupStartPanels(f);
     PlotsReady = true;

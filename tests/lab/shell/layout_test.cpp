@@ -9,6 +9,7 @@
 #include "lab/shell/hooks.h"
 #include "lab/shell/layout.h"
 #include "lab/shell/state.h"
+#include "support/hook_fake.h"
 
 using lab::Ctl;
 using lab::Prop;
@@ -21,6 +22,8 @@ class LabLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLabShellState();
+    // The listen page lays out its session panel; it is not here.
+    RECORD_HOOK(lab::Hooks, LayoutSessionPanel);
     AddWindowControls(f);
     lab::SetupStartPanels(f);
   }

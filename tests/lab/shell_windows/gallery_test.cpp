@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "lab/lab_hook_fakes.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/layout.h"
 #include "lab/shell/state.h"
@@ -43,6 +44,7 @@ TEST(LabGallery, EveryPageInBothLanguages) {
     LanguageIndex = language;
     lab::Hooks.EndProgram = [] {};
     lab::Hooks.WindowTitle = [] { return QStringLiteral("ZOV: Stage Left - IP:127.0.0.1 - CH-1"); };
+    lab_testing::RecordWindowHooks();
     {
       FrmWizPellix w;
       w.resize(1920, 1080);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/lab_hook_fakes.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
@@ -37,6 +38,8 @@ class LabWindow : public ::testing::Test {
     Record(lab::Hooks.SaveAllTmp, "SaveAllTmp");
     Record(lab::Hooks.DisconnectBridge, "DisconnectBridge");
     Record(lab::Hooks.CloseAudio, "CloseAudio");
+    // The rest of what the load and the close ask of the parts not here.
+    lab_testing::RecordWindowHooks();
     w = std::make_unique<FrmWizPellix>();
     w->resize(1920, 1080);
     w->Load();

@@ -6,6 +6,7 @@
 #include "link/image/hooks.h"
 #include "link/image/program_record.h"
 #include "link/image/settings.h"
+#include "support/support.h"
 
 namespace {
 
@@ -238,7 +239,10 @@ TEST_F(DefaultsTest, NewSlotOfAPluginModelGetsEveryFactoryImage) {
 }
 
 TEST_F(DefaultsTest, InitDeviceDefaultsRunsWithoutHooksAndIgnoresBadSlots) {
+  // Each of the image's calls upward is reported: 12 FIR curves, 12 external IRs, the plug-in.
+  testing_support::UnsetHookCalls unset;
   InitDeviceDefaults(2, 14);
+  EXPECT_EQ(unset.Sites().size(), 25u);
   EXPECT_EQ(HeaderTable[2].HdrDeviceName(0), 'X');
   InitDeviceDefaults(33, 14);
   InitDeviceDefaults(-1, 14);

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "link/image/hooks.h"
+#include "support/support.h"
 
 namespace {
 
@@ -89,7 +90,10 @@ TEST_F(FirRecordTest, FlatFirOnAnInputSetsItsFlagAndClearsItsBypass) {
   ProgramRecord& r = ProgramTable[3];
   r.InpFirBypass() = 0x0F;
   r.InpFirFlags() = 0x00;
+  std::vector<std::pair<int, int>> cleared;
+  image::Hooks.ClearFirCurves = [&](std::int16_t s, std::int16_t c) { cleared.emplace_back(s, c); };
   SetFlatFir(3, 2);
+  EXPECT_EQ(cleared, (std::vector<std::pair<int, int>>{{3, 2}}));
   EXPECT_EQ(r.InpFirBypass(), 0x0B);
   EXPECT_EQ(r.InpFirFlags(), 0x04);
   EXPECT_EQ(r.InpFirTapsLow(2), 1);
@@ -104,8 +108,13 @@ TEST_F(FirRecordTest, FlatFirOnAnInputSetsItsFlagAndClearsItsBypass) {
 TEST_F(FirRecordTest, ShowAndUpdateReachTheirHooksOnlyWhenInstalled) {
   for (int k = 0; k < 16; ++k)
     ProgramTable[1].InpFirName(1, k) = static_cast<std::uint8_t>(k < 3 ? 'X' : ' ');
-  ShowFirName(1, 1);  // nothing installed: only the record changes
-  UpdateFirResponse(1, 1);
+  {
+    // Nothing installed: only the record changes, and both calls are reported.
+    testing_support::UnsetHookCalls unset;
+    ShowFirName(1, 1);
+    UpdateFirResponse(1, 1);
+    EXPECT_EQ(unset.Sites().size(), 2u);
+  }
   EXPECT_EQ(FirTable[1].FirNames[1], "XXX");
 
   QString shown;

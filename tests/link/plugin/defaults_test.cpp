@@ -3,6 +3,7 @@
 #include "link/image/fir_record.h"
 #include "link/plugin/defaults.h"
 #include "link/plugin/sub_blocks.h"
+#include "support/image_hooks_fake.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ TEST_F(PluginTest, FlatDefaultsClearStaleCurves) {
 
 TEST_F(PluginTest, NewSlotGetsEveryPluginDefaultThroughTheHook) {
   InstallPluginHooks();
+  // The FIR tools and the editor take the image's other calls; neither is here.
+  testing_support::ImageHooksFake image;
   InitDeviceDefaults(6, 9);
   AppImage want;
   {

@@ -19,6 +19,7 @@
 #include "emulator/device_edits.h"
 #include "devices/hooks.h"
 #include "blocks/eq_blocks.h"
+#include "support/hook_fake.h"
 
 namespace shell_testing {
 namespace {
@@ -363,6 +364,9 @@ TEST_F(BridgeFixture, DeviceSideBypassChangeRewritesTheFileAndSendsTheReloadNoti
   GrantAccess();
   shell::InstallBridgeServer();
   shell::InstallMeterPoll();
+  // The poll shows the editor's status and the tile; neither window is here.
+  RECORD_HOOK(devices::Hooks, SetEditorStatus);
+  RECORD_HOOK(devices::Hooks, TileChanged);
   const int mode = P().InpEqMode(2);  // image and device agree on it
   const std::uint8_t bit = std::uint8_t(1u << blocks::InpSectionBit(mode, 2, 0));
   std::atomic<bool> in{false}, stop{false};

@@ -5,6 +5,7 @@
 #include "ui/language/language_file.h"
 #include "ui/language/state.h"
 
+#include "support/main_window_fake.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,12 @@ class DisplayTables : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLanguageState();
+    mainWindow_.Install();
     LoadMarkedTable();
   }
   void TearDown() override { ResetLanguageState(); }
+
+  testing_support::MainWindowFake mainWindow_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // so the scan takes every string literal shaped like a key ("Str..." or "str..."), not only
 // the arguments of GetLangText. Keys the code builds from a pattern are expanded below.
 
+#include "support/main_window_fake.h"
 #include "ui/language/display_tables.h"
 #include "ui/language/language.h"
 #include "ui/language/language_file.h"
@@ -170,6 +171,7 @@ TEST(LanguageKeys, LabFileHoldsEveryKeyTheLabCodeUses) {
 // The installed file really offers Chinese, and every cell that names a key is filled.
 TEST(LanguageKeys, InstalledFileFillsEveryDisplayTable) {
   ResetLanguageState();
+  testing_support::MainWindowFake mainWindow;
   bool chineseShown = false;
   lang::MainWindow.setVisible = [&](lang::MainControl c, int, bool v) {
     if (c == lang::MainControl::LanguageItem) chineseShown = v;
