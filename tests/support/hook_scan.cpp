@@ -65,7 +65,7 @@ std::map<std::string, DeclaredHook> DeclaredHooks(const QString& srcDir) {
   static const QRegularExpression aggregate(
       QStringLiteral(R"(\b(struct|class)\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{)"));
   static const QRegularExpression function(
-      QStringLiteral(R"(std::function<[^;]*?>\s+(\w+)\s*(?:=[^;]*)?;)"));
+      QStringLiteral(R"(std::function<[^;]*?>\s+(\w+(?:\s*,\s*\w+)*)\s*(?:=[^;]*)?;)"));
   // A member by a type name: a nested table, or hooks by an alias of std::function.
   static const QRegularExpression field(QStringLiteral(R"((?:^|(?<=;))\s*(\w+)\s+(\w+(?:\s*,\s*\w+)*)\s*;)"));
   static const QRegularExpression alias(QStringLiteral(R"(\busing\s+(\w+)\s*=\s*std::function<)"));
@@ -119,7 +119,7 @@ std::map<std::string, DeclaredHook> DeclaredHooks(const QString& srcDir) {
     };
     for (auto it = function.globalMatch(a.body.flat); it.hasNext();) {
       const auto m = it.next();
-      add(m.captured(1), m.capturedStart(1));
+      for (const QString& name : m.captured(1).split(comma)) add(name, m.capturedStart(1));
     }
     for (auto it = field.globalMatch(a.body.flat); it.hasNext();) {
       const auto m = it.next();

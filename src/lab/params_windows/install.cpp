@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "lab/files/row_lists.h"
+#include "lab/files/save_name.h"
 #include "lab/files/target_files.h"
 #include "lab/params/capability.h"
 #include "lab/params/editors.h"
@@ -243,6 +244,17 @@ void AttachParamPanels(FrmWizPellix& w) {
                 [](std::int16_t i) { hook::Need(lab::Hooks.SetFileTargetPost)(i); });
   };
   Views.ShowSaveDialog = [] { hook::Need(lab::Hooks.ShowSaveDialog)(); };
+  // A preset saved from the dialog joins its menu and becomes the one shown.
+  lab::files::SaveNameView.RebuildTargetMenu = Views.PresetMenusChanged;
+  lab::files::SaveNameView.RebuildPostMenu = Views.PresetMenusChanged;
+  lab::files::SaveNameView.SetTargetCaption = [](const QString& name) {
+    Panel.TargetPresetCaption = name;
+    ShowPanel();
+  };
+  lab::files::SaveNameView.SetPostCaption = [](const QString& name) {
+    Panel.PostPresetCaption = name;
+    ShowPanel();
+  };
   for (int i = 0; i < 3; ++i) {
     auto* p = dynamic_cast<lab::plots::windows::UCPlotCalcolate*>(w.Control("UCPlot1", i));
     g_plots[std::size_t(i)] = p ? std::make_unique<CalcPlotAdapter>(p, i) : nullptr;
@@ -312,6 +324,8 @@ void DetachParamPanels() {
   Views = {};
   g_plots = {};
   lab::files::TargetViews.TargetSeg = lab::files::TargetViews.EqTarget = lab::files::TargetViews.EqPostTarget = nullptr;
+  lab::files::SaveNameView.RebuildTargetMenu = lab::files::SaveNameView.RebuildPostMenu = nullptr;
+  lab::files::SaveNameView.SetTargetCaption = lab::files::SaveNameView.SetPostCaption = nullptr;
 }
 
 }  // namespace lab::params::windows

@@ -2,11 +2,15 @@
 // read, the installs and the window's load, as main runs them), apart from the seams named
 // below.
 
+#include <QAction>
+#include <QMenu>
+#include "ui/controls/uc_combo.h"
 #include "app/lumbrex/lab_program.h"
 #include "lab/files/listen.h"
 #include "lab/files/listen_read.h"
 #include "lab/files/names.h"
 #include "lab/files/save_name.h"
+#include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/files/target_files.h"
 #include "lab/host/handover_fixture.h"
 #include "lab/measure/current_ir.h"
@@ -80,13 +84,20 @@ std::vector<testing_support::HookTable> Tables() {
             M(ShowFrmMeasure), M(ShowFrmTestMic), M(ComputeVerify), M(PlotResize)),
       TABLE(MeasureStoreHooks, lab::measure::MeasureStore, M(SaveMyIr), M(SaveMyIrVerify),
             M(ShowCurrentIrName)),
-      TABLE(ParamFileHooks, ::FileHooks, M(ClearRowSelection), M(SaveIrTmp)),
+      TABLE(ParamFileHooks, ::FileHooks, M(LoadDeviceTmp), M(LoadPeqTmp), M(LoadPostPeqTmp),
+            M(LoadSmoothMagnTmp), M(LoadSmoothPhaseTmp), M(LoadIrCutParamTmp), M(LoadMagnCorrTmp),
+            M(LoadPhaseCorrTmp), M(LoadAeqFirTmp), M(LoadAeqIirTmp), M(LoadParamTmp), M(ListTargetFiles),
+            M(ListPostTargetFiles), M(LoadTargetFile), M(LoadPostTargetFile), M(ClearRowSelection),
+            M(AddTargetSegRow), M(AddEqTargetRow), M(AddEqPostTargetRow), M(AddSmoothMagnRow),
+            M(AddSmoothPhaseRow), M(RemoveTargetSegRow), M(RemoveEqTargetRow), M(RemoveEqPostTargetRow),
+            M(RemoveSmoothMagnRow), M(RemoveSmoothPhaseRow), M(SaveIrTmp)),
       TABLE(ParamViewSet, lab::params::Views, M(PanelChanged), M(PresetMenusChanged), M(ShowSaveDialog)),
       TABLE(PlotRecolourHooks, lab::plots::RecolourHooks, M(RefreshCalcPlots), M(RefreshListenPlots),
             M(RefreshVerifyPlots)),
       TABLE(RangeHooks, lab::plots::PlotRangeHooks, M(CheckMinMaxPlotUnWrap), M(CheckMinMaxPlotGroupDly)),
       TABLE(ResultPlotHooks, lab::ResultPlots, M(Enabled), M(SetEnabled), M(AddCurve), M(ReInitUndo)),
-      TABLE(SaveNameViews, lab::files::SaveNameView, M(RefreshListenName)),
+      TABLE(SaveNameViews, lab::files::SaveNameView, M(SetTargetCaption), M(SetPostCaption),
+            M(SetListenSessionCaption), M(RebuildTargetMenu), M(RebuildPostMenu), M(RefreshListenName)),
       TABLE(SessionViews, lab::files::SessionView, M(SetSessionCaption), M(SetSessionMenu)),
       TABLE(StartLayoutViews, lab::params::StartLayout, M(InitScroll), M(LoadnPlot)),
       TABLE(StartSteps, lab::params::StartHooks, M(PageSetupFirstHalf), M(FillCorrectionGrids),
@@ -145,6 +156,25 @@ TEST_F(LumbrexStart, EveryHookTableMemberIsInstalledByTheStartUp) {
 
   testing_support::ExpectEveryHookWired(
       Tables(), kSeams, [](const std::string& header) { return header.rfind("lab/", 0) == 0; }, {"LabHooks.LoadLastIr"});
+}
+
+// A target saved from the save dialog joins the preset menu and is the one shown, through
+// the views the start-up installs.
+TEST_F(LumbrexStart, ASavedTargetJoinsTheMenuAndIsShown) {
+  ASSERT_EQ(program_.Prepare({QStringLiteral("5"), QStringLiteral("1")}, root_.filePath(QStringLiteral("Bin"))),
+            QString());
+  program_.Install();
+  ASSERT_TRUE(program_.Window());
+  QDir().mkpath(QStringLiteral("ZOV/Target"));  // Dravik's splash makes the lab's folders
+  ASSERT_TRUE(lab::files::RunSaveNameAction(lab::files::kSaveTarget, QStringLiteral("Stage left")));
+  QMenu* menu = program_.Window()->Menu("FileListMenu");
+  ASSERT_TRUE(menu);
+  QStringList items;
+  for (const QAction* a : menu->actions()) items << a->text();
+  EXPECT_TRUE(items.contains(QStringLiteral("Stage left"))) << items.join(QLatin1Char('|')).toStdString();
+  auto* shown = dynamic_cast<UCCombo*>(program_.Window()->Control("UCLabelFileList"));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->CaptionText(), QStringLiteral("Stage left"));
 }
 
 }  // namespace
