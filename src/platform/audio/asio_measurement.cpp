@@ -202,20 +202,19 @@ void AsioMeasurement::Work() {
   const int n = r.mic ? 0 : DeconvolutionLength(std::size_t(r.length), r.inverse.size());
   // Shared with the low-priority thread, which may still be busy after the run when the
   // machine is loaded: the run then makes the spectrum itself and does not wait for it.
+  // The run's inverse outlives the thread: Stop and the next start join it first.
   struct Pre {
-    std::vector<float> inverse;
     CVec spectrum;
     std::atomic<bool> done{false};
   };
   auto prep = std::make_shared<Pre>();
   std::thread pre;
   if (!r.mic) {
-    prep->inverse = r.inverse;
-    pre = std::thread([prep, n] {
+    pre = std::thread([prep, n, &inverse = r.inverse] {
       // Planned at normal priority: the device thread may wait for the planner's lock.
       PrepareRealTransforms(n);
       setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
-      prep->spectrum = InverseSpectrum(prep->inverse, n);
+      prep->spectrum = InverseSpectrum(inverse, n);
       prep->done.store(true, std::memory_order_release);
     });
   }
