@@ -41,7 +41,7 @@ audio::AeqResults FullSnapshot() {
   r.IrReady = r.IrCutReady = r.IrCutSmoothReady = r.TargetReady = r.PostEqReady = r.TargetPostEqReady = true;
   r.CorrectionReady = r.CorrCurveMagnReady = r.CorrCurvePhaseReady = true;
   constexpr std::size_t kIr = 32769, kGrid = 8193, kTime = 65536;
-  for (audio::ResultVec* t : {&r.IrTime, &r.IrCutTime, &r.AeqTime, &r.IrCutEqTime}) *t = Ramp(kTime, -0.1, 1.265);
+  for (audio::ResultSpan* t : {&r.IrTime, &r.IrCutTime, &r.AeqTime, &r.IrCutEqTime}) *t = Ramp(kTime, -0.1, 1.265);
   for (audio::ResultVec* v : {&r.IrLin, &r.IrDb, &r.IrCutLin, &r.IrCutDb, &r.AeqLin, &r.AeqDb, &r.IrCutEqLin, &r.IrCutEqDb})
     *v = Wave(kTime, 50);
   r.IrFreqLin = r.IrFreqLog = Ramp(kIr, 0, 24000);

@@ -36,7 +36,7 @@ using ::AeqSettings;
 constexpr double kDegPerRad = 57.2957795130823;
 constexpr double kSampleTime = 0.0000208333333333333;
 
-void Read(ResultArray& dst, const Vec& src, double scale = 1.0) {
+void Read(ResultArray& dst, std::span<const double> src, double scale = 1.0) {
   dst.resize(src.size());
   if (scale == 1.0)
     std::copy(src.begin(), src.end(), dst.begin());

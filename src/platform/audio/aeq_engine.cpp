@@ -373,18 +373,21 @@ int AeqEngine::GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs) 
 std::size_t AeqResults::Bytes() const {
   std::size_t n = 0;
   std::vector<const void*> seen;
+  auto count = [&](const void* storage, std::size_t bytes) {
+    if (std::find(seen.begin(), seen.end(), storage) != seen.end()) return;
+    seen.push_back(storage);
+    n += bytes;
+  };
+  for (const ResultSpan* t : {&IrTime, &IrCutTime, &AeqTime, &IrCutEqTime}) count(t->Storage(), t->StorageBytes());
   for (const ResultVec* v :
-       {&IrTime, &IrLin, &IrDb, &IrFreqLin, &IrFreqLog, &IrMagn, &IrPhase, &IrPhaseUnwrap, &IrGroupDly, &IrCutTime,
+       {&Times.Points, &IrLin, &IrDb, &IrFreqLin, &IrFreqLog, &IrMagn, &IrPhase, &IrPhaseUnwrap, &IrGroupDly,
         &IrCutLin, &IrCutDb, &AeqFreqLin, &AeqFreqLog, &IrCutFreqLin, &IrCutFreqLog, &IrCutMagn, &IrCutPhase,
         &IrCutPhaseUnwrap, &IrCutGroupDly, &IrCutSmoothMagn, &IrCutSmoothPhase, &IrCutSmoothPhaseUnwrap,
-        &IrCutSmoothGroupDly, &TargetMagn, &PostEqMagn, &TargetPostEqMagn, &AeqFirTaps, &AeqTime, &AeqLin, &AeqDb,
-        &AeqMagn, &AeqPhase, &AeqPhaseUnwrap, &AeqGroupDly, &IrCutEqTime, &IrCutEqLin, &IrCutEqDb, &IrCutEqMagn,
-        &IrCutEqPhase, &IrCutEqPhaseUnwrap, &IrCutEqGroupDly, &IrCutSmoothEqMagn, &IrCutSmoothEqPhase,
-        &IrCutSmoothEqPhaseUnwrap, &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase}) {
-    if (std::find(seen.begin(), seen.end(), v->Storage()) != seen.end()) continue;
-    seen.push_back(v->Storage());
-    n += v->size() * sizeof(double);
-  }
+        &IrCutSmoothGroupDly, &TargetMagn, &PostEqMagn, &TargetPostEqMagn, &AeqFirTaps, &AeqLin, &AeqDb, &AeqMagn,
+        &AeqPhase, &AeqPhaseUnwrap, &AeqGroupDly, &IrCutEqLin, &IrCutEqDb, &IrCutEqMagn, &IrCutEqPhase,
+        &IrCutEqPhaseUnwrap, &IrCutEqGroupDly, &IrCutSmoothEqMagn, &IrCutSmoothEqPhase, &IrCutSmoothEqPhaseUnwrap,
+        &IrCutSmoothEqGroupDly, &AeqCorrCurveMagn, &AeqCorrCurvePhase})
+    count(v->Storage(), v->StorageBytes());
   n += (AeqIirFreq.size() + AeqIirGainCode.size() + AeqIirQCode.size()) * sizeof(std::int32_t);
   return n;
 }

@@ -2,9 +2,11 @@
 // One snapshot of the engine's results. A readiness flag is True for the groups that
 // were recomputed for this snapshot; the other groups still hold their last values.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/audio/aeq_params.h"
@@ -32,8 +34,10 @@ class ResultVec {
   const double* data() const { return vec().data(); }
   Vec::const_iterator begin() const { return vec().begin(); }
   Vec::const_iterator end() const { return vec().end(); }
+  operator std::span<const double>() const { return vec(); }  // NOLINT: implicit
   // The storage, for counting shared arrays once.
   const void* Storage() const { return p_.get(); }
+  std::size_t StorageBytes() const { return size() * sizeof(double); }
 
  private:
   static const Vec& Empty() {
@@ -43,23 +47,64 @@ class ResultVec {
   std::shared_ptr<const Vec> p_;
 };
 
+// A run of points of a ResultVec, sharing its numbers and keeping them alive: the time
+// axes are windows of one run of time points. Reads as a span.
+class ResultSpan {
+ public:
+  ResultSpan() = default;
+  ResultSpan(const ResultVec& all, std::size_t from, std::size_t n)
+      : all_(all), from_(std::min(from, all.size())), n_(std::min(n, all.size() - from_)) {}
+  explicit ResultSpan(const ResultVec& all) : ResultSpan(all, 0, all.size()) {}
+  ResultSpan(Vec v) : ResultSpan(ResultVec(std::move(v))) {}  // NOLINT: implicit
+  ResultSpan(std::initializer_list<double> v) : ResultSpan(Vec(v)) {}
+
+  std::span<const double> span() const { return {all_.data() + from_, n_}; }
+  operator std::span<const double>() const { return span(); }  // NOLINT: implicit
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  double operator[](std::size_t i) const { return span()[i]; }
+  double front() const { return span().front(); }
+  double back() const { return span().back(); }
+  const double* data() const { return span().data(); }
+  const double* begin() const { return data(); }
+  const double* end() const { return data() + n_; }
+  const void* Storage() const { return all_.Storage(); }
+  std::size_t StorageBytes() const { return all_.StorageBytes(); }
+
+ private:
+  ResultVec all_;
+  std::size_t from_ = 0, n_ = 0;
+};
+
+// The time points s / 48000 of the samples First, First + 1, ..., that the time axes of
+// one IR are windows of.
+struct SampleTimes {
+  int First = 0;
+  ResultVec Points;
+};
+
 struct AeqResults {
   bool IrReady = false, IrCutReady = false, IrCutSmoothReady = false;
   bool TargetReady = false, PostEqReady = false, TargetPostEqReady = false;
   bool CorrectionReady = false, CorrCurveMagnReady = false, CorrCurvePhaseReady = false;
 
+  // The time points every time axis below is a window of (where it lies in them).
+  SampleTimes Times;
   // IR: time s, linear in hundredths of its peak, dB; spectra dB, rad, rad, ms.
-  ResultVec IrTime, IrLin, IrDb, IrFreqLin, IrFreqLog, IrMagn, IrPhase, IrPhaseUnwrap, IrGroupDly;
+  ResultSpan IrTime;
+  ResultVec IrLin, IrDb, IrFreqLin, IrFreqLog, IrMagn, IrPhase, IrPhaseUnwrap, IrGroupDly;
   // IR-C; AeqFreqLin/Log is the same grid as IrCutFreqLin/Log.
-  ResultVec IrCutTime, IrCutLin, IrCutDb, AeqFreqLin, AeqFreqLog, IrCutFreqLin, IrCutFreqLog;
+  ResultSpan IrCutTime;
+  ResultVec IrCutLin, IrCutDb, AeqFreqLin, AeqFreqLog, IrCutFreqLin, IrCutFreqLog;
   ResultVec IrCutMagn, IrCutPhase, IrCutPhaseUnwrap, IrCutGroupDly;
   ResultVec IrCutSmoothMagn, IrCutSmoothPhase, IrCutSmoothPhaseUnwrap, IrCutSmoothGroupDly;
   ResultVec TargetMagn, PostEqMagn, TargetPostEqMagn;
 
   ResultVec AeqFirTaps;
   std::vector<std::int32_t> AeqIirFreq, AeqIirGainCode, AeqIirQCode;
-  ResultVec AeqTime, AeqLin, AeqDb, AeqMagn, AeqPhase, AeqPhaseUnwrap, AeqGroupDly;
-  ResultVec IrCutEqTime, IrCutEqLin, IrCutEqDb, IrCutEqMagn, IrCutEqPhase, IrCutEqPhaseUnwrap,
+  ResultSpan AeqTime, IrCutEqTime;
+  ResultVec AeqLin, AeqDb, AeqMagn, AeqPhase, AeqPhaseUnwrap, AeqGroupDly;
+  ResultVec IrCutEqLin, IrCutEqDb, IrCutEqMagn, IrCutEqPhase, IrCutEqPhaseUnwrap,
       IrCutEqGroupDly;
   ResultVec IrCutSmoothEqMagn, IrCutSmoothEqPhase, IrCutSmoothEqPhaseUnwrap, IrCutSmoothEqGroupDly;
   ResultVec AeqCorrCurveMagn, AeqCorrCurvePhase;  // correction weight 0..1

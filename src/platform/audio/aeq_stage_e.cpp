@@ -296,28 +296,26 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   }
   {
     const Vec ci = InverseReal(c, cut.Nc);
-    const std::size_t n = std::min<std::size_t>(4096, ci.size());
-    Vec lin(ci.begin(), ci.begin() + std::ptrdiff_t(n)), time(n), db;
+    const std::size_t n = std::min<std::size_t>(kCorrectionTail, ci.size());
+    Vec lin(ci.begin(), ci.begin() + std::ptrdiff_t(n)), db;
     for (double& v : lin) v *= 100.0;
-    TimeAxis(time, 0.0);
     LevelDb(lin, db);
     r.AeqLin = std::move(lin);
-    r.AeqTime = std::move(time);
+    r.AeqTime = TimeAxisOf(r.Times, 0, n);
     r.AeqDb = std::move(db);
   }
   {
     CVec y(m);
     for (std::size_t k = 0; k < m; ++k) y[k] = cut.spectrum[k] * c[k];
     const Vec yt = InverseReal(y, cut.Nc);
-    const std::size_t n = std::min<std::size_t>(cut.hc.size() + 4096, std::size_t(cut.Nc));
-    Vec lin(n), time(n), db;
+    const std::size_t n = std::min<std::size_t>(cut.hc.size() + kCorrectionTail, std::size_t(cut.Nc));
+    Vec lin(n), db;
     const std::size_t nc = std::size_t(cut.Nc);
     for (std::size_t i = 0, j = Wrap(cut.firstSample, cut.Nc); i < n; ++i, j = j + 1 == nc ? 0 : j + 1)
       lin[i] = 100.0 * yt[j] / peak;
-    TimeAxis(time, double(cut.firstSample) / kLabRate);
     LevelDb(lin, db);
     r.IrCutEqLin = std::move(lin);
-    r.IrCutEqTime = std::move(time);
+    r.IrCutEqTime = TimeAxisOf(r.Times, cut.firstSample, n);
     r.IrCutEqDb = std::move(db);
   }
   // The corrected spectra as the sums of their parts' dB and phases: the cut (level

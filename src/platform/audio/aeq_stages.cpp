@@ -361,15 +361,37 @@ void AnalyseCut(CutState& cut) {
   cut.octave = SmoothMagnitudeDbFixed(db, 1.0);
 }
 
+namespace {
+
+Vec SampleTimePoints(int first, std::size_t n) {
+  Vec t(n);
+  for (std::size_t i = 0; i < n; ++i) t[i] = double(first + int(i)) / kLabRate;
+  return t;
+}
+
+}  // namespace
+
+ResultSpan TimeAxisOf(const SampleTimes& times, int first, std::size_t n) {
+  const std::ptrdiff_t from = std::ptrdiff_t(first) - times.First;
+  if (from >= 0 && std::size_t(from) + n <= times.Points.size()) return ResultSpan(times.Points, std::size_t(from), n);
+  return SampleTimePoints(first, n);
+}
+
 void FillIrResults(const IrState& ir, AeqResults* out) {
   const int n = ir.N;
   if (out) {
     AeqResults& r = *out;
-    Vec time(static_cast<std::size_t>(n)), lin(static_cast<std::size_t>(n)), db;
-    TimeAxis(time, -double(ir.nNeg) / kLabRate);
+    // From one sample before the IR (a cut from its very start) to the corrected cut's
+    // tail past its end.
+    const int first = -ir.nNeg - 1;
+    Vec points = SampleTimePoints(first, std::size_t(n + 1 + kCorrectionTail));
+    // The IR's last time as it has always been given (files keep it).
+    points[std::size_t(n)] = -double(ir.nNeg) / kLabRate + double(n - 1) / kLabRate;
+    r.Times = {first, std::move(points)};
+    r.IrTime = TimeAxisOf(r.Times, -ir.nNeg, std::size_t(n));
+    Vec lin(static_cast<std::size_t>(n)), db;
     for (int i = 0; i < n; ++i) lin[std::size_t(i)] = 100.0 * ir.h[std::size_t(i)] / ir.peak;
     LevelDb(lin, db);
-    r.IrTime = std::move(time);
     r.IrLin = std::move(lin);
     r.IrDb = std::move(db);
     Vec fl(ir.spectrum.size()), fg(ir.spectrum.size());
@@ -436,11 +458,10 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
   const int count = int(c.hc.size());
   if (out) {
     AeqResults& r = *out;
-    Vec time(static_cast<std::size_t>(count)), lin(static_cast<std::size_t>(count)), db;
-    TimeAxis(time, double(c.firstSample) / kLabRate);
+    Vec lin(static_cast<std::size_t>(count)), db;
     for (int i = 0; i < count; ++i) lin[std::size_t(i)] = 100.0 * c.hc[std::size_t(i)] / ir.peak;
     LevelDb(lin, db);
-    r.IrCutTime = std::move(time);
+    r.IrCutTime = TimeAxisOf(r.Times, c.firstSample, std::size_t(count));
     r.IrCutLin = std::move(lin);
     r.IrCutDb = std::move(db);
     // One grid for the cut, the correction and (of the same length) the IR.

@@ -81,7 +81,13 @@ inline std::size_t Wrap(int x, int n) { return std::size_t((x % n + n) % n); }
 CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* n);
 
 IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode);
+// The correction's own IR, and the corrected cut past the cut's end, in samples.
+inline constexpr int kCorrectionTail = 4096;
+// Also sets the results' time points, with room for every later time axis of the IR.
 void FillIrResults(const IrState& ir, AeqResults* out);
+// The time axis of the n samples from `first`: a window of `times` where it lies in them,
+// else points of its own with the same values.
+ResultSpan TimeAxisOf(const SampleTimes& times, int first, std::size_t n);
 // The window in force for the mode: automatic values and taper when AutoWindow.
 void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double* start,
               double* stop, int* taper);

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "fixture.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_lanes.h"
+#include "platform/audio/aeq_stages.h"
 
 using namespace audio;
 using namespace audio_test;
@@ -367,7 +369,7 @@ TEST(EngineHelpers, RebuildSnapshotArraysFromCounts) {
   AeqEngine::LevelDb(r.IrCutLin, db);
   AeqEngine::UnwrapPhase(r.AeqPhase, un);
   AeqEngine::GroupDelay(lin, un, gd);
-  auto same = [](const Vec& a, const Vec& b) {
+  auto same = [](std::span<const double> a, std::span<const double> b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
       if (std::fabs(a[i] - b[i]) > 1e-12 * std::max(1.0, std::fabs(b[i]))) return false;
@@ -426,6 +428,71 @@ TEST(EngineSnapshot, ArraysAreSharedNotCopiedAndStayAsPublished) {
     ASSERT_NEAR(r.TargetPostEqMagn[k], r.TargetMagn[k] + r.PostEqMagn[k], 1e-12);
   }
   EXPECT_EQ(Vec(first->TargetMagn), targetBefore);
+}
+
+// Every time axis of a snapshot is a window of the IR's time points: sample s at s / 48000,
+// the IR's last time as files have always kept it (first time plus (N - 1) / 48000).
+TEST(EngineSnapshot, TimeAxesAreWindowsOfOneRunOfTimePoints) {
+  Vec m, ph;
+  const Vec f = DefaultIrTriple(m, ph);  // 12000 points from -2400 / 48000 s
+  auto e = RunSync(BaseParams(), {f, m, ph});
+  const double irLast = -2400.0 / 48000 + 11999.0 / 48000;
+  ASSERT_NE(irLast, 9599.0 / 48000);  // the two forms part on this IR
+  struct Case {
+    const char* name;
+    bool autoWindow;
+    double start, stop;
+  };
+  for (const Case& c : {Case{"automatic", true, 0, 0}, Case{"manual", false, -0.02, 0.1},
+                        Case{"whole IR and past its end", false, -5, 5}}) {
+    SCOPED_TRACE(c.name);
+    AeqParamIrWindow w;
+    w.AutoWindow = c.autoWindow;
+    w.CutStartMode0 = c.start;
+    w.CutStopMode0 = c.stop;
+    e->IrWindowChanged(w);
+    const std::shared_ptr<const AeqResults> r = e->Snapshot();
+    ASSERT_EQ(r->IrTime.size(), 12000u);
+    EXPECT_EQ(r->IrTime.front(), -2400.0 / 48000);
+    EXPECT_EQ(r->IrTime.back(), irLast);
+    ASSERT_GT(r->IrCutTime.size(), 2u);
+    EXPECT_EQ(r->IrCutEqTime.size(), r->IrCutTime.size() + 4096);
+    EXPECT_EQ(r->AeqTime.size(), 4096u);
+    EXPECT_EQ(r->AeqTime.front(), 0.0);
+    EXPECT_EQ(r->IrCutEqTime.front(), r->IrCutTime.front());
+    for (const ResultSpan* t : {&r->IrTime, &r->IrCutTime, &r->AeqTime, &r->IrCutEqTime}) {
+      EXPECT_EQ(t->Storage(), r->Times.Points.Storage());
+      const long first = std::lround(t->front() * 48000);
+      for (std::size_t i = 0; i < t->size(); ++i) {
+        const long s = first + long(i);
+        ASSERT_EQ((*t)[i], s == 9599 ? irLast : double(s) / 48000) << s;
+      }
+    }
+    // Counted once: one run of times, four axes.
+    AeqResults own = *r;
+    own.IrCutTime = Vec(r->IrCutTime.begin(), r->IrCutTime.end());
+    EXPECT_EQ(own.Bytes(), r->Bytes() + r->IrCutTime.size() * sizeof(double));
+  }
+}
+
+// Outside the time points (no IR yet, or the verify's own cut) an axis has points of its
+// own with the same values; a window keeps its numbers when its array is replaced.
+TEST(EngineSnapshot, TimeAxisOutsideThePointsAndWindowLifetime) {
+  const ResultSpan own = TimeAxisOf({}, -3, 5);
+  ASSERT_EQ(own.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(own[i], double(int(i) - 3) / 48000);
+  SampleTimes times{10, Vec{10 / 48000.0, 11 / 48000.0, 12 / 48000.0}};
+  EXPECT_EQ(TimeAxisOf(times, 11, 2).Storage(), times.Points.Storage());
+  EXPECT_NE(TimeAxisOf(times, 11, 3).Storage(), times.Points.Storage());
+  EXPECT_NE(TimeAxisOf(times, 9, 1).Storage(), times.Points.Storage());
+  const ResultSpan w = TimeAxisOf(times, 11, 2);
+  times.Points = Vec{};
+  EXPECT_EQ(w.front(), 11 / 48000.0);
+  EXPECT_EQ(w.back(), 12 / 48000.0);
+  // A window asked past its array's end stops there.
+  const ResultSpan cut(ResultVec(Vec{1, 2, 3}), 2, 5);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut.front(), 3);
 }
 
 TEST(EngineVerify, MatchesStoredCutLength) {
