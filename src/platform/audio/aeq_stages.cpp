@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <numeric>
 
 namespace audio {
@@ -210,16 +212,55 @@ AEQ_LANES_DISPATCH(UpsamplingSums, UpsamplingSumsBody,
 
 }  // namespace
 
+namespace {
+
+// The search's low-pass above 20 kHz on an n-point transform: the factor of each bin from
+// `first` on. Every IR of a size takes the same factors, so they are made once.
+struct LowPass {
+  std::size_t first = 0;
+  Vec factor;
+};
+
+LowPass MakeLowPass(int n) {
+  LowPass l;
+  const std::size_t bins = std::size_t(n / 2 + 1);
+  while (l.first < bins && !(double(l.first) * kLabRate / n > 20000)) ++l.first;
+  for (std::size_t k = l.first; k < bins; ++k) {
+    const double f = double(k) * kLabRate / n;
+    l.factor.push_back(f >= 24000 ? 0.0 : 0.5 * (1 + std::cos(kPi * (f - 20000) / 4000)));
+  }
+  return l;
+}
+
+std::shared_ptr<const LowPass> LowPassFor(int n) {
+  static std::mutex mu;
+  static std::map<int, std::shared_ptr<const LowPass>> cache;
+  std::lock_guard<std::mutex> lock(mu);
+  auto& l = cache[n];
+  if (!l) l = std::make_shared<const LowPass>(MakeLowPass(n));
+  return l;
+}
+
+double PeakAbs(const double* x, std::size_t n) {
+  // Four running maxima: no chain through one register, and the same maximum.
+  double m[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int j = 0; j < 4; ++j) m[j] = std::max(m[j], std::fabs(x[i + std::size_t(j)]));
+  for (; i < n; ++i) m[0] = std::max(m[0], std::fabs(x[i]));
+  return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+}
+
+}  // namespace
+
 DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) {
   CVec lp = spectrum;
-  for (std::size_t k = 0; k < lp.size(); ++k) {
-    const double f = double(k) * kLabRate / n;
-    if (f > 20000) lp[k] *= f >= 24000 ? 0.0 : 0.5 * (1 + std::cos(kPi * (f - 20000) / 4000));
-  }
+  const auto low = LowPassFor(n);
+  for (std::size_t k = low->first; k < lp.size() && k - low->first < low->factor.size(); ++k)
+    lp[k] *= low->factor[k - low->first];
   const Vec h = InverseReal(lp, n);
   auto at = [&](int t) { return std::fabs(h[Wrap(t, n)]); };
-  double m = 0;
-  for (double v : h) m = std::max(m, std::fabs(v));
+  const double m = PeakAbs(h.data(), h.size());
   DirectSound ds;
   if (m <= 0) return ds;
   int t = -nNeg;
@@ -320,11 +361,9 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
   ir.N = n;
   ir.nNeg = n - int(std::lround(0.8 * n));
   ir.h.resize(static_cast<std::size_t>(n));
-  for (std::size_t i = 0, j = Wrap(-ir.nNeg, n); i < std::size_t(n); ++i, j = j + 1 == std::size_t(n) ? 0 : j + 1)
-    ir.h[i] = hc[j];
+  std::rotate_copy(hc.begin(), hc.begin() + std::ptrdiff_t(Wrap(-ir.nNeg, n)), hc.end(), ir.h.begin());
   ir.spectrum = std::move(x);
-  ir.peak = 0;
-  for (double v : ir.h) ir.peak = std::max(ir.peak, std::fabs(v));
+  ir.peak = PeakAbs(ir.h.data(), ir.h.size());
   if (ir.peak <= 0) ir.peak = 1;
   AutoWindows(ir, ir.autoWindow);
   ir.autoWindow.AutoTaper = AutoTaperOf(aeqMode);
@@ -337,14 +376,20 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
     AeqParamIrWindow w = ir.autoWindow;
     w.AutoWindow = true;
     WindowOf(w, ir, aeqMode, &s, &e, &taper);
-    ir.levelCut = std::make_shared<const LevelCut>(LevelCut{MakeCut(ir, s, e, taper), s, e, taper});
-    const CutState& cut = ir.levelCut->cut;
-    Vec db(cut.spectrum.size());
-    for (std::size_t k = 0; k < db.size(); ++k) db[k] = 20 * std::log10(std::max(std::abs(cut.spectrum[k]), 1e-10));
-    const Vec sm = SmoothMagnitudeDbFixed(db, 1.0 / 3);
+    auto level = std::make_shared<LevelCut>(LevelCut{MakeCut(ir, s, e, taper), s, e, taper, {}, {}});
+    const CutState& cut = level->cut;
+    level->magnitude.resize(cut.spectrum.size());
+    level->db.resize(cut.spectrum.size());
+    for (std::size_t k = 0; k < cut.spectrum.size(); ++k) {
+      const double a = std::abs(cut.spectrum[k]);
+      level->magnitude[k] = a;
+      level->db[k] = 20 * std::log10(std::max(a, 1e-10));
+    }
+    const Vec sm = SmoothMagnitudeDbFixed(level->db, 1.0 / 3);
     double lo, hi;
     AutoRange(cut.freq, sm, &lo, &hi);
     ir.levelShift = -PowerMeanDb(cut.freq, sm, lo, hi);
+    ir.levelCut = std::move(level);
   }
   return ir;
 }
@@ -429,9 +474,11 @@ CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
 
 CutState ComputeCut(const IrState& ir, double start, double stop, int taper, AeqResults* out) {
   // The IR's level was found on a cut: the same window takes it as it is.
-  const bool levelCut = ir.levelCut && ir.levelCut->start == start && ir.levelCut->stop == stop &&
-                        ir.levelCut->taper == taper;
-  CutState c = levelCut ? ir.levelCut->cut : MakeCut(ir, start, stop, taper);
+  const LevelCut* level = ir.levelCut && ir.levelCut->start == start && ir.levelCut->stop == stop &&
+                                  ir.levelCut->taper == taper
+                              ? ir.levelCut.get()
+                              : nullptr;
+  CutState c = level ? level->cut : MakeCut(ir, start, stop, taper);
   c.levelShift = ir.levelShift;
   const int count = int(c.hc.size());
   if (out) {
@@ -456,9 +503,11 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
     r.AeqFreqLin = r.IrCutFreqLin;
     r.AeqFreqLog = r.IrCutFreqLog;
     Vec mag(c.spectrum.size()), ph(c.spectrum.size());
+    // The level's cut has its magnitudes and dB already.
+    const bool known = level && level->magnitude.size() == mag.size() && level->db.size() == mag.size();
     for (std::size_t k = 0; k < mag.size(); ++k) {
-      const double a = std::abs(c.spectrum[k]);
-      mag[k] = a > 1e-10 ? 20 * std::log10(a) + c.levelShift : -200.0;
+      const double a = known ? level->magnitude[k] : std::abs(c.spectrum[k]);
+      mag[k] = a > 1e-10 ? (known ? level->db[k] : 20 * std::log10(a)) + c.levelShift : -200.0;
       ph[k] = std::arg(c.spectrum[k]);
     }
     PhaseArrays(c.freq, ph, c.phaseUnwrap, c.groupDly);

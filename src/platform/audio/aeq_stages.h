@@ -42,11 +42,13 @@ struct CutState {
   ResultVec magDb, phase, phaseUnwrap, groupDly;
 };
 
-// A cut with the window it was made with.
+// A cut with the window it was made with, and per bin its magnitude and that in dB
+// (floor -200) before the level shift.
 struct LevelCut {
   CutState cut;
   double start, stop;
   int taper;
+  Vec magnitude, db;
 };
 
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
