@@ -346,13 +346,17 @@ void AutoRange(const Vec& freq, const Vec& db, double* lo, double* hi) {
 }
 
 IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode) {
-  IrState ir;
   int n = 0;
   CVec x = SpectrumFromTriple(freqHz, magnDb, phaseDeg, &n);
   if (n < 16) {  // nothing usable: a unit impulse
     n = 12000;
     x.assign(std::size_t(n / 2 + 1), Cplx(1.0, 0.0));
   }
+  return ComputeIrFromSpectrum(std::move(x), n, aeqMode);
+}
+
+IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode) {
+  IrState ir;
   const DirectSound ds = FindDirectSound(x, n, n - int(std::lround(0.8 * n)), true);
   const double tau = ds.index + (std::fabs(ds.fraction) >= 0.01 ? ds.fraction : 0.0);
   if (tau != 0)

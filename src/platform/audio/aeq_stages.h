@@ -83,6 +83,8 @@ inline std::size_t Wrap(int x, int n) { return std::size_t((x % n + n) % n); }
 CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* n);
 
 IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode);
+// The same from the uniform spectrum (bins 0..n/2) of an n-point IR.
+IrState ComputeIrFromSpectrum(CVec spectrum, int n, int aeqMode);
 void FillIrResults(const IrState& ir, AeqResults* out);
 // The window in force for the mode: automatic values and taper when AutoWindow.
 void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double* start,
