@@ -321,6 +321,23 @@ const double* ForwardTransform::Run() {
   return out_;
 }
 
+InverseTransform::InverseTransform(int n)
+    : n_(n),
+      in_(reinterpret_cast<double*>(fftw_alloc_complex(std::size_t(n / 2 + 1)))),
+      out_(fftw_alloc_real(static_cast<std::size_t>(n))) {
+  PlansFor(n);
+}
+InverseTransform::~InverseTransform() {
+  fftw_free(in_);
+  fftw_free(out_);
+}
+double* InverseTransform::Run() {
+  fftw_execute_dft_c2r(PlansFor(n_).inverse, reinterpret_cast<fftw_complex*>(in_), out_);
+  const double s = 1.0 / n_;
+  for (int i = 0; i < n_; ++i) out_[i] *= s;
+  return out_;
+}
+
 CVec ForwardReal(const double* x, int n) {
   const Plans p = PlansFor(n);
   FftBuffers b(n);

@@ -56,6 +56,22 @@ class ForwardTransform {
   double* in_;
   double* out_;
 };
+// The inverse likewise: bins 0..n/2 as (re, im) pairs in, which Run uses up; out the n
+// samples scaled by 1/n as InverseReal gives them, valid until the next Run.
+class InverseTransform {
+ public:
+  explicit InverseTransform(int n);
+  ~InverseTransform();
+  InverseTransform(const InverseTransform&) = delete;
+  InverseTransform& operator=(const InverseTransform&) = delete;
+  double* Input() { return in_; }
+  double* Run();
+
+ private:
+  int n_;
+  double* in_;
+  double* out_;
+};
 // Makes the transforms of size n ready. Plans are made once, under a lock that every
 // transform takes: a thread that then runs at idle priority must not be the one holding it.
 void PrepareRealTransforms(int n);

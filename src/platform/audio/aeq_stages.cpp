@@ -193,15 +193,16 @@ inline __attribute__((always_inline)) void UpsamplingSumsBody(const double* x, s
     si[g] = Load(stepIm + 4 * g);
     a[g] = Load(acc + 4 * g);
   }
-  const D4 two = Splat(2.0);
   for (std::size_t k = 1; k + 1 < bins; ++k) {
-    const D4 xr = Splat(x[2 * k]), xi = Splat(x[2 * k + 1]);
+    // Twice each term: a doubled bin gives twice its products exactly, and no lane
+    // doubles its own.
+    const D4 xr = Splat(2 * x[2 * k]), xi = Splat(2 * x[2 * k + 1]);
     for (int g = 0; g < kGroups; ++g) {
       const D4 re = zr[g] * sr[g] - zi[g] * si[g];
       const D4 im = zr[g] * si[g] + zi[g] * sr[g];
       zr[g] = re;
       zi[g] = im;
-      a[g] += two * (xr * re - xi * im);
+      a[g] += xr * re - xi * im;
     }
   }
   for (int g = 0; g < kGroups; ++g) Store(acc + 4 * g, a[g]);
@@ -254,13 +255,24 @@ double PeakAbs(const double* x, std::size_t n) {
 }  // namespace
 
 DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) {
-  CVec lp = spectrum;
+  const std::size_t bins = std::size_t(n / 2 + 1);
+  InverseTransform inverse(n);
+  double* in = inverse.Input();
+  std::fill(in, in + 2 * bins, 0.0);
+  // The refinement sums the low-passed bins as well.
+  CVec lp;
+  if (refine) lp.resize(std::min(bins, spectrum.size()));
   const auto low = LowPassFor(n);
-  for (std::size_t k = low->first; k < lp.size() && k - low->first < low->factor.size(); ++k)
-    lp[k] *= low->factor[k - low->first];
-  const Vec h = InverseReal(lp, n);
+  for (std::size_t k = 0; k < bins && k < spectrum.size(); ++k) {
+    Cplx v = spectrum[k];
+    if (k >= low->first && k - low->first < low->factor.size()) v *= low->factor[k - low->first];
+    in[2 * k] = v.real();
+    in[2 * k + 1] = v.imag();
+    if (refine) lp[k] = v;
+  }
+  const double* h = inverse.Run();
   auto at = [&](int t) { return std::fabs(h[Wrap(t, n)]); };
-  const double m = PeakAbs(h.data(), h.size());
+  const double m = PeakAbs(h, std::size_t(n));
   DirectSound ds;
   if (m <= 0) return ds;
   int t = -nNeg;
@@ -361,11 +373,14 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode) {
   const double tau = ds.index + (std::fabs(ds.fraction) >= 0.01 ? ds.fraction : 0.0);
   if (tau != 0)
     for (std::size_t k = 0; k < x.size(); ++k) x[k] *= std::polar(1.0, 2 * kPi * double(k) * tau / n);
-  const Vec hc = InverseReal(x, n);
+  InverseTransform inverse(n);
+  Cplx* in = reinterpret_cast<Cplx*>(inverse.Input());
+  for (std::size_t k = 0; k < std::size_t(n / 2 + 1); ++k) in[k] = k < x.size() ? x[k] : Cplx();
+  const double* hc = inverse.Run();
   ir.N = n;
   ir.nNeg = n - int(std::lround(0.8 * n));
   ir.h.resize(static_cast<std::size_t>(n));
-  std::rotate_copy(hc.begin(), hc.begin() + std::ptrdiff_t(Wrap(-ir.nNeg, n)), hc.end(), ir.h.begin());
+  std::rotate_copy(hc, hc + Wrap(-ir.nNeg, n), hc + n, ir.h.begin());
   ir.spectrum = std::move(x);
   ir.peak = PeakAbs(ir.h.data(), ir.h.size());
   if (ir.peak <= 0) ir.peak = 1;
@@ -444,6 +459,25 @@ void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double*
 
 namespace {
 
+// The frequency axes of a cut's grid, made once a length: every cut of a window's length
+// has the same ones, and results share their numbers.
+struct Axes {
+  ResultVec lin, log;
+};
+
+std::shared_ptr<const Axes> FrequencyAxesFor(std::size_t m) {
+  static std::mutex mu;
+  static std::map<std::size_t, std::shared_ptr<const Axes>> cache;
+  std::lock_guard<std::mutex> lock(mu);
+  auto& a = cache[m];
+  if (!a) {
+    Vec lin(m), log(m);
+    FrequencyAxes(lin, log);
+    a = std::make_shared<const Axes>(Axes{std::move(lin), std::move(log)});
+  }
+  return a;
+}
+
 // The cut itself: window, samples, transform and grid (no level shift, no results).
 CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
   CutState c;
@@ -499,10 +533,9 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
       r.IrCutFreqLin = r.IrFreqLin;
       r.IrCutFreqLog = r.IrFreqLog;
     } else {
-      Vec lin(c.freq.size()), logf(c.freq.size());
-      FrequencyAxes(lin, logf);
-      r.IrCutFreqLin = std::move(lin);
-      r.IrCutFreqLog = std::move(logf);
+      const auto axes = FrequencyAxesFor(c.freq.size());
+      r.IrCutFreqLin = axes->lin;
+      r.IrCutFreqLog = axes->log;
     }
     r.AeqFreqLin = r.IrCutFreqLin;
     r.AeqFreqLog = r.IrCutFreqLog;
