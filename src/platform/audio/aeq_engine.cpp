@@ -287,7 +287,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The spectrum of raw samples on an n-point transform, its direct sound turned to index 0:
 // the part before it wraps to the end, zeros in the middle. False for samples that are none.
-bool AlignedRawSpectrum(const Vec& samples, CVec& x, int& n) {
+bool AlignedRawSpectrum(const Vec& samples, CVec& x, int& n, LowPassedIr* lowPassed = nullptr) {
   if (samples.empty()) return false;
   for (double v : samples)
     if (!std::isfinite(v)) return false;
@@ -295,7 +295,9 @@ bool AlignedRawSpectrum(const Vec& samples, CVec& x, int& n) {
   Vec buf(std::size_t(n), 0.0);
   std::copy(samples.begin(), samples.end(), buf.begin());
   x = ForwardReal(buf.data(), n);
-  const int p = FindDirectSound(x, n, 0, false).index;
+  const int p = FindDirectSound(x, n, 0, false, nullptr, lowPassed).index;
+  // The turned spectrum's IR starts at the direct sound.
+  if (lowPassed) lowPassed->shift = p;
   // The rotation by recurrence, set exact again every 256 bins.
   const Cplx step = std::polar(1.0, 2 * kPi * p / n);
   Cplx rot = 1.0;
@@ -336,14 +338,16 @@ int AeqEngine::VerifyEngine(const Vec& rawIr, int aeqMode, AeqParamIrWindow& win
   if (sampleRate == kLabRate) {
     // The triple of this rate stands for the aligned spectrum itself, floored at -200 dB
     // (a zero's angle as the conversion gives it): the IR is made from that spectrum,
-    // without the way through dB and degrees.
+    // without the way through dB and degrees, and its direct sound looked for on the
+    // low-passed IR that the alignment found it on.
     CVec x;
     int n = 0;
-    if (!AlignedRawSpectrum(rawIr, x, n)) return 1;
+    LowPassedIr lowPassed;
+    if (!AlignedRawSpectrum(rawIr, x, n, &lowPassed)) return 1;
     for (Cplx& v : x)
       if (std::norm(v) < 1e-20)
         v = std::polar(1e-10, v.imag() == 0 ? (v.real() < 0 ? kPi : 0.0) : std::atan2(v.imag(), v.real()));
-    ir = ComputeIrFromSpectrum(std::move(x), n, aeqMode);
+    ir = ComputeIrFromSpectrum(std::move(x), n, aeqMode, &lowPassed);
   } else {
     Vec f, m, ph;
     if (ConvertRawIr(rawIr, f, m, ph, sampleRate) != 0) return 1;

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <optional>
 
 namespace audio {
 namespace {
@@ -254,11 +255,17 @@ double PeakAbs(const double* x, std::size_t n) {
 
 }  // namespace
 
-DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) {
+DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine, const LowPassedIr* known,
+                            LowPassedIr* keep) {
   const std::size_t bins = std::size_t(n / 2 + 1);
-  InverseTransform inverse(n);
-  double* in = inverse.Input();
-  std::fill(in, in + 2 * bins, 0.0);
+  const bool transform = !(known && known->h.size() == std::size_t(n));
+  std::optional<InverseTransform> inverse;
+  double* in = nullptr;
+  if (transform) {
+    inverse.emplace(n);
+    in = inverse->Input();
+    std::fill(in, in + 2 * bins, 0.0);
+  }
   // The refinement sums the low-passed bins as well.
   CVec lp;
   if (refine) lp.resize(std::min(bins, spectrum.size()));
@@ -266,12 +273,19 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) 
   for (std::size_t k = 0; k < bins && k < spectrum.size(); ++k) {
     Cplx v = spectrum[k];
     if (k >= low->first && k - low->first < low->factor.size()) v *= low->factor[k - low->first];
-    in[2 * k] = v.real();
-    in[2 * k + 1] = v.imag();
+    if (in) {
+      in[2 * k] = v.real();
+      in[2 * k + 1] = v.imag();
+    }
     if (refine) lp[k] = v;
   }
-  const double* h = inverse.Run();
-  auto at = [&](int t) { return std::fabs(h[Wrap(t, n)]); };
+  const double* h = transform ? inverse->Run() : known->h.data();
+  const int shift = transform ? 0 : known->shift;
+  if (keep) {
+    keep->h.assign(h, h + n);
+    keep->shift = shift;
+  }
+  auto at = [&](int t) { return std::fabs(h[Wrap(t + shift, n)]); };
   const double m = PeakAbs(h, std::size_t(n));
   DirectSound ds;
   if (m <= 0) return ds;
@@ -367,9 +381,9 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
   return ComputeIrFromSpectrum(std::move(x), n, aeqMode);
 }
 
-IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode) {
+IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* known) {
   IrState ir;
-  const DirectSound ds = FindDirectSound(x, n, n - int(std::lround(0.8 * n)), true);
+  const DirectSound ds = FindDirectSound(x, n, n - int(std::lround(0.8 * n)), true, known);
   const double tau = ds.index + (std::fabs(ds.fraction) >= 0.01 ? ds.fraction : 0.0);
   if (tau != 0)
     for (std::size_t k = 0; k < x.size(); ++k) x[k] *= std::polar(1.0, 2 * kPi * double(k) * tau / n);

@@ -72,8 +72,16 @@ struct DirectSound {
   int index = 0;
   double fraction = 0.0;
 };
-// nNeg: samples at the end of the transform that stand for negative times.
-DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine);
+// The IR the direct sound is looked for on (the spectrum low-passed above 20 kHz), for a
+// spectrum whose IR is this one from sample `shift` on (circularly).
+struct LowPassedIr {
+  Vec h;
+  int shift = 0;
+};
+// nNeg: samples at the end of the transform that stand for negative times. `known` spares
+// the transform where the low-passed IR is known already (within rounding); `keep` takes it.
+DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine, const LowPassedIr* known = nullptr,
+                            LowPassedIr* keep = nullptr);
 
 // x taken round a circle of n points: 0 <= result < n, also for negative x. Loops take it
 // once and then step, so that no point costs a division.
@@ -84,7 +92,7 @@ CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDe
 
 IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode);
 // The same from the uniform spectrum (bins 0..n/2) of an n-point IR.
-IrState ComputeIrFromSpectrum(CVec spectrum, int n, int aeqMode);
+IrState ComputeIrFromSpectrum(CVec spectrum, int n, int aeqMode, const LowPassedIr* known = nullptr);
 void FillIrResults(const IrState& ir, AeqResults* out);
 // The window in force for the mode: automatic values and taper when AutoWindow.
 void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double* start,
