@@ -298,14 +298,7 @@ bool AlignedRawSpectrum(const Vec& samples, CVec& x, int& n, LowPassedIr* lowPas
   const int p = FindDirectSound(x, n, 0, false, nullptr, lowPassed).index;
   // The turned spectrum's IR starts at the direct sound.
   if (lowPassed) lowPassed->shift = p;
-  // The rotation by recurrence, set exact again every 256 bins.
-  const Cplx step = std::polar(1.0, 2 * kPi * p / n);
-  Cplx rot = 1.0;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    if (k % 256 == 0) rot = std::polar(1.0, 2 * kPi * double(k) * p / n);
-    x[k] *= rot;
-    rot *= step;
-  }
+  TurnSpectrum(x, n, p);
   return true;
 }
 

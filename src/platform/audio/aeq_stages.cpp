@@ -324,6 +324,16 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine, 
   return ds;
 }
 
+void TurnSpectrum(CVec& x, int n, double shift) {
+  const Cplx step = std::polar(1.0, 2 * kPi * shift / n);
+  Cplx rot = 1.0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (k % 256 == 0) rot = std::polar(1.0, 2 * kPi * double(k) * shift / n);
+    x[k] *= rot;
+    rot *= step;
+  }
+}
+
 void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, Vec& phase,
                     Vec& unwrap, Vec& groupDly) {
   magn.resize(s.size());
@@ -385,7 +395,10 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* kno
   IrState ir;
   const DirectSound ds = FindDirectSound(x, n, n - int(std::lround(0.8 * n)), true, known);
   const double tau = ds.index + (std::fabs(ds.fraction) >= 0.01 ? ds.fraction : 0.0);
-  if (tau != 0)
+  // A spectrum whose search was known is the verify's: turned within rounding, as it was
+  // aligned.
+  if (tau != 0 && known) TurnSpectrum(x, n, tau);
+  else if (tau != 0)
     for (std::size_t k = 0; k < x.size(); ++k) x[k] *= std::polar(1.0, 2 * kPi * double(k) * tau / n);
   InverseTransform inverse(n);
   Cplx* in = reinterpret_cast<Cplx*>(inverse.Input());

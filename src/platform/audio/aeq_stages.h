@@ -91,6 +91,9 @@ inline std::size_t Wrap(int x, int n) { return std::size_t((x % n + n) % n); }
 CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* n);
 
 IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode);
+// x[k] times e^(2 pi i k shift / n), the IR moved `shift` samples earlier: by a recurrence
+// set exact again every 256 bins (within about 1e-14 of the angles taken one by one).
+void TurnSpectrum(CVec& x, int n, double shift);
 // The same from the uniform spectrum (bins 0..n/2) of an n-point IR.
 IrState ComputeIrFromSpectrum(CVec spectrum, int n, int aeqMode, const LowPassedIr* known = nullptr);
 void FillIrResults(const IrState& ir, AeqResults* out);
