@@ -155,7 +155,11 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   using LT = std::conditional_t<std::is_same_v<T, double>, L, std::complex<L>>;
   const auto tables = SmoothTablesFor(m, widthOct);
   const SmoothTables& tb = *tables;
-  std::vector<LT> s0(std::size_t(m) + 1), s1(std::size_t(m) + 1), s2(std::size_t(m) + 1);
+  // Prefix sums: [1] is 0 and every later one is written before it is read.
+  const auto s0 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
+  const auto s1 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
+  const auto s2 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
+  s0[0] = s1[0] = s2[0] = s0[1] = s1[1] = s2[1] = LT{};
   for (int j = 1; j < m; ++j) {
     const LT v = LT(value[std::size_t(j)]) * tb.ell[std::size_t(j)];
     s0[std::size_t(j) + 1] = s0[std::size_t(j)] + v;
@@ -343,9 +347,8 @@ CVec ForwardReal(const double* x, int n) {
   FftBuffers b(n);
   std::copy(x, x + n, b.re);
   fftw_execute_dft_r2c(p.forward, b.re, b.cx);
-  CVec out(std::size_t(n / 2 + 1));
-  for (std::size_t k = 0; k < out.size(); ++k) out[k] = Cplx(b.cx[k][0], b.cx[k][1]);
-  return out;
+  const Cplx* bins = reinterpret_cast<const Cplx*>(b.cx);
+  return CVec(bins, bins + n / 2 + 1);
 }
 
 Vec InverseReal(const CVec& spectrum, int n) {
@@ -358,10 +361,9 @@ Vec InverseReal(const CVec& spectrum, int n) {
     b.cx[k][1] = v.imag();
   }
   fftw_execute_dft_c2r(p.inverse, b.cx, b.re);
-  Vec out(static_cast<std::size_t>(n));
   const double s = 1.0 / n;
-  for (int i = 0; i < n; ++i) out[std::size_t(i)] = b.re[i] * s;
-  return out;
+  for (int i = 0; i < n; ++i) b.re[i] *= s;
+  return Vec(b.re, b.re + n);
 }
 
 int NextPow2(int n) {

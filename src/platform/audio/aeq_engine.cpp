@@ -292,9 +292,11 @@ bool AlignedRawSpectrum(const Vec& samples, CVec& x, int& n, LowPassedIr* lowPas
   for (double v : samples)
     if (!std::isfinite(v)) return false;
   n = std::max(16384, NextPow2(int(samples.size())));
-  Vec buf(std::size_t(n), 0.0);
-  std::copy(samples.begin(), samples.end(), buf.begin());
-  x = ForwardReal(buf.data(), n);
+  ForwardTransform forward(n);
+  double* in = forward.Input();
+  std::fill(std::copy(samples.begin(), samples.end(), in), in + n, 0.0);
+  const Cplx* bins = reinterpret_cast<const Cplx*>(forward.Run());
+  x.assign(bins, bins + n / 2 + 1);
   const int p = FindDirectSound(x, n, 0, false, nullptr, lowPassed).index;
   // The turned spectrum's IR starts at the direct sound.
   if (lowPassed) lowPassed->shift = p;
