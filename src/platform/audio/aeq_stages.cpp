@@ -285,13 +285,22 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine, 
     keep->h.assign(h, h + n);
     keep->shift = shift;
   }
-  auto at = [&](int t) { return std::fabs(h[Wrap(t + shift, n)]); };
   const double m = PeakAbs(h, std::size_t(n));
   DirectSound ds;
   if (m <= 0) return ds;
+  // The first sample from -nNeg on that reaches half the peak, then up to its top; the
+  // index into h steps along with t.
+  const auto next = [n](std::size_t i) { return i + 1 == std::size_t(n) ? 0 : i + 1; };
   int t = -nNeg;
-  while (t < n - nNeg && at(t) < 0.5 * m) ++t;
-  while (t + 1 < n - nNeg && at(t + 1) > at(t)) ++t;
+  std::size_t i = Wrap(t + shift, n);
+  while (t < n - nNeg && std::fabs(h[i]) < 0.5 * m) {
+    ++t;
+    i = next(i);
+  }
+  while (t + 1 < n - nNeg && std::fabs(h[next(i)]) > std::fabs(h[i])) {
+    ++t;
+    i = next(i);
+  }
   ds.index = t;
   if (!refine) return ds;
   // x16 band-limited upsampling around the peak, then a parabola through the top three.
