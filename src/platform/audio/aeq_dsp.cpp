@@ -236,13 +236,13 @@ Vec DbToPower(const Vec& db) {
   return p;
 }
 
+}  // namespace
+
 Vec PowerToDb(const Vec& p) {
   Vec db(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) db[i] = p[i] > 1e-20 ? 10.0 * std::log10(p[i]) : -200.0;
   return db;
 }
-
-}  // namespace
 
 void TukeyWin(Vec& buf, int nl, int nr, int taperPercent) {
   const std::size_t last = std::size_t(nl) + std::size_t(nr) + 1;
@@ -421,6 +421,8 @@ Vec SmoothMagnitudeDb(const Vec& magDb, const AeqParamSmoothing& bands) {
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct) {
   return PowerToDb(SmoothFixed(DbToPower(magDb), widthOct));
 }
+
+Vec SmoothPowerFixed(const Vec& power, double widthOct) { return SmoothFixed(power, widthOct); }
 
 Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands) {
   if (!AnySmoothing(bands)) return phaseRad;

@@ -96,6 +96,9 @@ Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands);
 bool AnySmoothing(const AeqParamSmoothing& bands);
 // Power-mean smoothing with one width in octaves for every bin.
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct);
+// The same smoothing of powers, smoothed powers out, and powers in dB (floor -200).
+Vec SmoothPowerFixed(const Vec& power, double widthOct);
+Vec PowerToDb(const Vec& power);
 
 // Round half to even, the device's quantiser.
 double RoundHalfEven(double x);

@@ -26,16 +26,21 @@ bool UniformFullBand(const Vec& f) {
   return true;
 }
 
-// Power mean in dB over [lo, hi], equal weight per octave.
-double PowerMeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
+// Power mean in dB over [lo, hi], equal weight per octave, of the powers powerAt(k).
+template <typename PowerAt>
+double PowerMeanDbOf(const Vec& freq, double lo, double hi, PowerAt powerAt) {
   double s = 0, sw = 0;
   for (std::size_t k = 1; k < freq.size(); ++k) {
     if (freq[k] < lo || freq[k] > hi) continue;
     const double w = 1.0 / freq[k];
-    s += w * std::pow(10.0, db[k] / 10);
+    s += w * powerAt(k);
     sw += w;
   }
   return sw > 0 && s > 0 ? 10 * std::log10(s / sw) : 0.0;
+}
+
+double PowerMeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
+  return PowerMeanDbOf(freq, lo, hi, [&](std::size_t k) { return std::pow(10.0, db[k] / 10); });
 }
 
 double MeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
@@ -433,17 +438,28 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* kno
     WindowOf(w, ir, aeqMode, &s, &e, &taper);
     auto level = std::make_shared<LevelCut>(LevelCut{MakeCut(ir, s, e, taper), s, e, taper, {}, {}});
     const CutState& cut = level->cut;
-    level->magnitude.resize(cut.spectrum.size());
-    level->db.resize(cut.spectrum.size());
-    for (std::size_t k = 0; k < cut.spectrum.size(); ++k) {
-      const double a = std::abs(cut.spectrum[k]);
-      level->magnitude[k] = a;
-      level->db[k] = 20 * std::log10(std::max(a, 1e-10));
-    }
-    const Vec sm = SmoothMagnitudeDbFixed(level->db, 1.0 / 3);
+    const std::size_t m = cut.spectrum.size();
+    level->magnitude.resize(m);
+    for (std::size_t k = 0; k < m; ++k) level->magnitude[k] = std::abs(cut.spectrum[k]);
     double lo, hi;
-    AutoRange(cut.freq, sm, &lo, &hi);
-    ir.levelShift = -PowerMeanDb(cut.freq, sm, lo, hi);
+    if (known) {
+      // The verify's level within rounding: the powers smoothed as they are, not by way of
+      // their dB and back.
+      Vec power(m);
+      for (std::size_t k = 0; k < m; ++k) {
+        const double a = std::max(level->magnitude[k], 1e-10);
+        power[k] = a * a;
+      }
+      const Vec sm = SmoothPowerFixed(power, 1.0 / 3);
+      AutoRange(cut.freq, PowerToDb(sm), &lo, &hi);
+      ir.levelShift = -PowerMeanDbOf(cut.freq, lo, hi, [&](std::size_t k) { return std::max(sm[k], 1e-20); });
+    } else {
+      level->db.resize(m);
+      for (std::size_t k = 0; k < m; ++k) level->db[k] = 20 * std::log10(std::max(level->magnitude[k], 1e-10));
+      const Vec sm = SmoothMagnitudeDbFixed(level->db, 1.0 / 3);
+      AutoRange(cut.freq, sm, &lo, &hi);
+      ir.levelShift = -PowerMeanDb(cut.freq, sm, lo, hi);
+    }
     ir.levelCut = std::move(level);
   }
   return ir;
@@ -576,11 +592,12 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
     r.AeqFreqLin = r.IrCutFreqLin;
     r.AeqFreqLog = r.IrCutFreqLog;
     Vec mag(c.spectrum.size()), ph(c.spectrum.size());
-    // The level's cut has its magnitudes and dB already.
-    const bool known = level && level->magnitude.size() == mag.size() && level->db.size() == mag.size();
+    // The level's cut has its magnitudes, and mostly their dB, already.
+    const bool knownMagnitude = level && level->magnitude.size() == mag.size();
+    const bool knownDb = level && level->db.size() == mag.size();
     for (std::size_t k = 0; k < mag.size(); ++k) {
-      const double a = known ? level->magnitude[k] : std::abs(c.spectrum[k]);
-      mag[k] = a > 1e-10 ? (known ? level->db[k] : 20 * std::log10(a)) + c.levelShift : -200.0;
+      const double a = knownMagnitude ? level->magnitude[k] : std::abs(c.spectrum[k]);
+      mag[k] = a > 1e-10 ? (knownDb ? level->db[k] : 20 * std::log10(a)) + c.levelShift : -200.0;
       ph[k] = std::arg(c.spectrum[k]);
     }
     PhaseArrays(c.freq, ph, c.phaseUnwrap, c.groupDly);

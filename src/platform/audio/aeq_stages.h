@@ -42,8 +42,8 @@ struct CutState {
   ResultVec magDb, phase, phaseUnwrap, groupDly;
 };
 
-// A cut with the window it was made with, and per bin its magnitude and that in dB
-// (floor -200) before the level shift.
+// A cut with the window it was made with, and per bin its magnitude and, where the level
+// was found on them, that in dB (floor -200) before the level shift.
 struct LevelCut {
   CutState cut;
   double start, stop;
@@ -94,7 +94,9 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
 // x[k] times e^(2 pi i k shift / n), the IR moved `shift` samples earlier: by a recurrence
 // set exact again every 256 bins (within about 1e-14 of the angles taken one by one).
 void TurnSpectrum(CVec& x, int n, double shift);
-// The same from the uniform spectrum (bins 0..n/2) of an n-point IR.
+// The same from the uniform spectrum (bins 0..n/2) of an n-point IR. With `known` (the
+// verify's spectrum, whose low-passed IR the alignment found) the IR is turned and levelled
+// within rounding of the way a measurement takes.
 IrState ComputeIrFromSpectrum(CVec spectrum, int n, int aeqMode, const LowPassedIr* known = nullptr);
 void FillIrResults(const IrState& ir, AeqResults* out);
 // The window in force for the mode: automatic values and taper when AutoWindow.
