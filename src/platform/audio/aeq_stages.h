@@ -87,17 +87,19 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine, 
 // once and then step, so that no point costs a division.
 inline std::size_t Wrap(int x, int n) { return std::size_t((x % n + n) % n); }
 
+// x[k] times e^(2 pi i k shift / n), the IR moved `shift` samples earlier: by a recurrence
+// set exact again every 256 bins (within about 1e-14 of the angles taken one by one).
+void TurnSpectrum(CVec& x, int n, double shift);
+
+// Stage A from the uniform spectrum (bins 0..n/2) of an n-point IR, as ComputeIr below.
+// With `known` (the verify's spectrum, whose low-passed IR the alignment found) the IR is
+// turned and levelled within rounding of the way a measurement takes.
+IrState ComputeIrFromSpectrum(CVec spectrum, int n, int aeqMode, const LowPassedIr* known = nullptr);
+
 // The uniform complex spectrum (bins 0..N/2) that an IR triple stands for.
 CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* n);
 
 IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode);
-// x[k] times e^(2 pi i k shift / n), the IR moved `shift` samples earlier: by a recurrence
-// set exact again every 256 bins (within about 1e-14 of the angles taken one by one).
-void TurnSpectrum(CVec& x, int n, double shift);
-// The same from the uniform spectrum (bins 0..n/2) of an n-point IR. With `known` (the
-// verify's spectrum, whose low-passed IR the alignment found) the IR is turned and levelled
-// within rounding of the way a measurement takes.
-IrState ComputeIrFromSpectrum(CVec spectrum, int n, int aeqMode, const LowPassedIr* known = nullptr);
 void FillIrResults(const IrState& ir, AeqResults* out);
 // The window in force for the mode: automatic values and taper when AutoWindow.
 void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double* start,
