@@ -155,7 +155,11 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   using LT = std::conditional_t<std::is_same_v<T, double>, L, std::complex<L>>;
   const auto tables = SmoothTablesFor(m, widthOct);
   const SmoothTables& tb = *tables;
-  std::vector<LT> s0(std::size_t(m) + 1), s1(std::size_t(m) + 1), s2(std::size_t(m) + 1);
+  // Prefix sums: [1] is 0 and every later one is written before it is read.
+  const auto s0 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
+  const auto s1 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
+  const auto s2 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
+  s0[0] = s1[0] = s2[0] = s0[1] = s1[1] = s2[1] = LT{};
   for (int j = 1; j < m; ++j) {
     const LT v = LT(value[std::size_t(j)]) * tb.ell[std::size_t(j)];
     s0[std::size_t(j) + 1] = s0[std::size_t(j)] + v;
@@ -232,13 +236,13 @@ Vec DbToPower(const Vec& db) {
   return p;
 }
 
+}  // namespace
+
 Vec PowerToDb(const Vec& p) {
   Vec db(p.size());
   for (std::size_t i = 0; i < p.size(); ++i) db[i] = p[i] > 1e-20 ? 10.0 * std::log10(p[i]) : -200.0;
   return db;
 }
-
-}  // namespace
 
 void TukeyWin(Vec& buf, int nl, int nr, int taperPercent) {
   const std::size_t last = std::size_t(nl) + std::size_t(nr) + 1;
@@ -321,14 +325,30 @@ const double* ForwardTransform::Run() {
   return out_;
 }
 
+InverseTransform::InverseTransform(int n)
+    : n_(n),
+      in_(reinterpret_cast<double*>(fftw_alloc_complex(std::size_t(n / 2 + 1)))),
+      out_(fftw_alloc_real(static_cast<std::size_t>(n))) {
+  PlansFor(n);
+}
+InverseTransform::~InverseTransform() {
+  fftw_free(in_);
+  fftw_free(out_);
+}
+double* InverseTransform::Run() {
+  fftw_execute_dft_c2r(PlansFor(n_).inverse, reinterpret_cast<fftw_complex*>(in_), out_);
+  const double s = 1.0 / n_;
+  for (int i = 0; i < n_; ++i) out_[i] *= s;
+  return out_;
+}
+
 CVec ForwardReal(const double* x, int n) {
   const Plans p = PlansFor(n);
   FftBuffers b(n);
   std::copy(x, x + n, b.re);
   fftw_execute_dft_r2c(p.forward, b.re, b.cx);
-  CVec out(std::size_t(n / 2 + 1));
-  for (std::size_t k = 0; k < out.size(); ++k) out[k] = Cplx(b.cx[k][0], b.cx[k][1]);
-  return out;
+  const Cplx* bins = reinterpret_cast<const Cplx*>(b.cx);
+  return CVec(bins, bins + n / 2 + 1);
 }
 
 Vec InverseReal(const CVec& spectrum, int n) {
@@ -341,10 +361,9 @@ Vec InverseReal(const CVec& spectrum, int n) {
     b.cx[k][1] = v.imag();
   }
   fftw_execute_dft_c2r(p.inverse, b.cx, b.re);
-  Vec out(static_cast<std::size_t>(n));
   const double s = 1.0 / n;
-  for (int i = 0; i < n; ++i) out[std::size_t(i)] = b.re[i] * s;
-  return out;
+  for (int i = 0; i < n; ++i) b.re[i] *= s;
+  return Vec(b.re, b.re + n);
 }
 
 int NextPow2(int n) {
@@ -402,6 +421,8 @@ Vec SmoothMagnitudeDb(const Vec& magDb, const AeqParamSmoothing& bands) {
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct) {
   return PowerToDb(SmoothFixed(DbToPower(magDb), widthOct));
 }
+
+Vec SmoothPowerFixed(const Vec& power, double widthOct) { return SmoothFixed(power, widthOct); }
 
 Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands) {
   if (!AnySmoothing(bands)) return phaseRad;

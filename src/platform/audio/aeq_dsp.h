@@ -56,6 +56,22 @@ class ForwardTransform {
   double* in_;
   double* out_;
 };
+// The inverse likewise: bins 0..n/2 as (re, im) pairs in, which Run uses up; out the n
+// samples scaled by 1/n as InverseReal gives them, valid until the next Run.
+class InverseTransform {
+ public:
+  explicit InverseTransform(int n);
+  ~InverseTransform();
+  InverseTransform(const InverseTransform&) = delete;
+  InverseTransform& operator=(const InverseTransform&) = delete;
+  double* Input() { return in_; }
+  double* Run();
+
+ private:
+  int n_;
+  double* in_;
+  double* out_;
+};
 // Makes the transforms of size n ready. Plans are made once, under a lock that every
 // transform takes: a thread that then runs at idle priority must not be the one holding it.
 void PrepareRealTransforms(int n);
@@ -80,6 +96,9 @@ Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands);
 bool AnySmoothing(const AeqParamSmoothing& bands);
 // Power-mean smoothing with one width in octaves for every bin.
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct);
+// The same smoothing of powers, smoothed powers out, and powers in dB (floor -200).
+Vec SmoothPowerFixed(const Vec& power, double widthOct);
+Vec PowerToDb(const Vec& power);
 
 // Round half to even, the device's quantiser.
 double RoundHalfEven(double x);

@@ -281,30 +281,40 @@ void AeqEngine::setMaxBoost(double db) {
 
 // ----------------------------------------------------------------- synchronous calls
 
-int AeqEngine::ConvertRawIr(const Vec& samples, Vec& freqHz, Vec& magnDb, Vec& phaseDeg, int sampleRate) {
-  if (samples.empty() || sampleRate <= 0) return 1;
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The spectrum of raw samples on an n-point transform, its direct sound turned to index 0:
+// the part before it wraps to the end, zeros in the middle. False for samples that are none.
+bool AlignedRawSpectrum(const Vec& samples, CVec& x, int& n, LowPassedIr* lowPassed = nullptr) {
+  if (samples.empty()) return false;
   for (double v : samples)
-    if (!std::isfinite(v)) return 1;
-  const int n = std::max(16384, NextPow2(int(samples.size())));
-  Vec buf(std::size_t(n), 0.0);
-  std::copy(samples.begin(), samples.end(), buf.begin());
-  CVec x = ForwardReal(buf.data(), n);
-  // The reference to index 0: the part before it wraps to the end, zeros in the middle.
-  const int p = FindDirectSound(x, n, 0, false).index;
+    if (!std::isfinite(v)) return false;
+  n = std::max(16384, NextPow2(int(samples.size())));
+  ForwardTransform forward(n);
+  double* in = forward.Input();
+  std::fill(std::copy(samples.begin(), samples.end(), in), in + n, 0.0);
+  const Cplx* bins = reinterpret_cast<const Cplx*>(forward.Run());
+  x.assign(bins, bins + n / 2 + 1);
+  const int p = FindDirectSound(x, n, 0, false, nullptr, lowPassed).index;
+  // The turned spectrum's IR starts at the direct sound.
+  if (lowPassed) lowPassed->shift = p;
+  TurnSpectrum(x, n, p);
+  return true;
+}
+
+}  // namespace
+
+int AeqEngine::ConvertRawIr(const Vec& samples, Vec& freqHz, Vec& magnDb, Vec& phaseDeg, int sampleRate) {
+  CVec x;
+  int n = 0;
+  if (sampleRate <= 0 || !AlignedRawSpectrum(samples, x, n)) return 1;
   const std::size_t bins = x.size();
   freqHz.resize(bins);
   magnDb.resize(bins);
   phaseDeg.resize(bins);
-  constexpr double kPi = 3.14159265358979323846;
-  // The rotation by recurrence, set exact again every 256 bins.
-  const Cplx step = std::polar(1.0, 2 * kPi * p / n);
-  Cplx rot = 1.0;
-  for (std::size_t k = 0; k < bins; ++k) {
-    if (k % 256 == 0) rot = std::polar(1.0, 2 * kPi * double(k) * p / n);
-    x[k] *= rot;
-    rot *= step;
-    freqHz[k] = double(k) * sampleRate / n;
-  }
+  for (std::size_t k = 0; k < bins; ++k) freqHz[k] = double(k) * sampleRate / n;
   numeric::Kernels().InterleavedToDbPhase(reinterpret_cast<const double*>(x.data()), magnDb.data(),
                                           phaseDeg.data(), std::int32_t(bins));
   for (std::size_t k = 0; k < bins; ++k) {
@@ -319,9 +329,25 @@ int AeqEngine::VerifyEngine(const Vec& rawIr, int aeqMode, AeqParamIrWindow& win
                             Vec& cutDb, Vec& freqLin, Vec& freqLog, Vec& cutMagn, Vec& cutPhase,
                             Vec& cutUnwrap, Vec& cutGroupDly, Vec& smMagn, Vec& smPhase, Vec& smUnwrap,
                             Vec& smGroupDly, int sampleRate) {
-  Vec f, m, ph;
-  if (ConvertRawIr(rawIr, f, m, ph, sampleRate) != 0) return 1;
-  IrState ir = ComputeIr(f, m, ph, aeqMode);
+  IrState ir;
+  if (sampleRate == kLabRate) {
+    // The triple of this rate stands for the aligned spectrum itself, floored at -200 dB
+    // (a zero's angle as the conversion gives it): the IR is made from that spectrum,
+    // without the way through dB and degrees, and its direct sound looked for on the
+    // low-passed IR that the alignment found it on.
+    CVec x;
+    int n = 0;
+    LowPassedIr lowPassed;
+    if (!AlignedRawSpectrum(rawIr, x, n, &lowPassed)) return 1;
+    for (Cplx& v : x)
+      if (std::norm(v) < 1e-20)
+        v = std::polar(1e-10, v.imag() == 0 ? (v.real() < 0 ? kPi : 0.0) : std::atan2(v.imag(), v.real()));
+    ir = ComputeIrFromSpectrum(std::move(x), n, aeqMode, &lowPassed);
+  } else {
+    Vec f, m, ph;
+    if (ConvertRawIr(rawIr, f, m, ph, sampleRate) != 0) return 1;
+    ir = ComputeIr(f, m, ph, aeqMode);
+  }
   // The stored window, automatic values included: the cut has the stored length.
   ir.autoWindow.AutoStartMode0 = window.AutoStartMode0;
   ir.autoWindow.AutoStopMode0 = window.AutoStopMode0;

@@ -7,7 +7,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <numeric>
+#include <optional>
 
 namespace audio {
 namespace {
@@ -23,16 +26,21 @@ bool UniformFullBand(const Vec& f) {
   return true;
 }
 
-// Power mean in dB over [lo, hi], equal weight per octave.
-double PowerMeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
+// Power mean in dB over [lo, hi], equal weight per octave, of the powers powerAt(k).
+template <typename PowerAt>
+double PowerMeanDbOf(const Vec& freq, double lo, double hi, PowerAt powerAt) {
   double s = 0, sw = 0;
   for (std::size_t k = 1; k < freq.size(); ++k) {
     if (freq[k] < lo || freq[k] > hi) continue;
     const double w = 1.0 / freq[k];
-    s += w * std::pow(10.0, db[k] / 10);
+    s += w * powerAt(k);
     sw += w;
   }
   return sw > 0 && s > 0 ? 10 * std::log10(s / sw) : 0.0;
+}
+
+double PowerMeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
+  return PowerMeanDbOf(freq, lo, hi, [&](std::size_t k) { return std::pow(10.0, db[k] / 10); });
 }
 
 double MeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
@@ -191,15 +199,16 @@ inline __attribute__((always_inline)) void UpsamplingSumsBody(const double* x, s
     si[g] = Load(stepIm + 4 * g);
     a[g] = Load(acc + 4 * g);
   }
-  const D4 two = Splat(2.0);
   for (std::size_t k = 1; k + 1 < bins; ++k) {
-    const D4 xr = Splat(x[2 * k]), xi = Splat(x[2 * k + 1]);
+    // Twice each term: a doubled bin gives twice its products exactly, and no lane
+    // doubles its own.
+    const D4 xr = Splat(2 * x[2 * k]), xi = Splat(2 * x[2 * k + 1]);
     for (int g = 0; g < kGroups; ++g) {
       const D4 re = zr[g] * sr[g] - zi[g] * si[g];
       const D4 im = zr[g] * si[g] + zi[g] * sr[g];
       zr[g] = re;
       zi[g] = im;
-      a[g] += two * (xr * re - xi * im);
+      a[g] += xr * re - xi * im;
     }
   }
   for (int g = 0; g < kGroups; ++g) Store(acc + 4 * g, a[g]);
@@ -210,21 +219,93 @@ AEQ_LANES_DISPATCH(UpsamplingSums, UpsamplingSumsBody,
 
 }  // namespace
 
-DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) {
-  CVec lp = spectrum;
-  for (std::size_t k = 0; k < lp.size(); ++k) {
+namespace {
+
+// The search's low-pass above 20 kHz on an n-point transform: the factor of each bin from
+// `first` on. Every IR of a size takes the same factors, so they are made once.
+struct LowPass {
+  std::size_t first = 0;
+  Vec factor;
+};
+
+LowPass MakeLowPass(int n) {
+  LowPass l;
+  const std::size_t bins = std::size_t(n / 2 + 1);
+  while (l.first < bins && !(double(l.first) * kLabRate / n > 20000)) ++l.first;
+  for (std::size_t k = l.first; k < bins; ++k) {
     const double f = double(k) * kLabRate / n;
-    if (f > 20000) lp[k] *= f >= 24000 ? 0.0 : 0.5 * (1 + std::cos(kPi * (f - 20000) / 4000));
+    l.factor.push_back(f >= 24000 ? 0.0 : 0.5 * (1 + std::cos(kPi * (f - 20000) / 4000)));
   }
-  const Vec h = InverseReal(lp, n);
-  auto at = [&](int t) { return std::fabs(h[Wrap(t, n)]); };
-  double m = 0;
-  for (double v : h) m = std::max(m, std::fabs(v));
+  return l;
+}
+
+std::shared_ptr<const LowPass> LowPassFor(int n) {
+  static std::mutex mu;
+  static std::map<int, std::shared_ptr<const LowPass>> cache;
+  std::lock_guard<std::mutex> lock(mu);
+  auto& l = cache[n];
+  if (!l) l = std::make_shared<const LowPass>(MakeLowPass(n));
+  return l;
+}
+
+double PeakAbs(const double* x, std::size_t n) {
+  // Four running maxima: no chain through one register, and the same maximum.
+  double m[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int j = 0; j < 4; ++j) m[j] = std::max(m[j], std::fabs(x[i + std::size_t(j)]));
+  for (; i < n; ++i) m[0] = std::max(m[0], std::fabs(x[i]));
+  return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+}
+
+}  // namespace
+
+DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine, const LowPassedIr* known,
+                            LowPassedIr* keep) {
+  const std::size_t bins = std::size_t(n / 2 + 1);
+  const bool transform = !(known && known->h.size() == std::size_t(n));
+  std::optional<InverseTransform> inverse;
+  double* in = nullptr;
+  if (transform) {
+    inverse.emplace(n);
+    in = inverse->Input();
+    std::fill(in, in + 2 * bins, 0.0);
+  }
+  // The refinement sums the low-passed bins as well.
+  CVec lp;
+  if (refine) lp.resize(std::min(bins, spectrum.size()));
+  const auto low = LowPassFor(n);
+  for (std::size_t k = 0; k < bins && k < spectrum.size(); ++k) {
+    Cplx v = spectrum[k];
+    if (k >= low->first && k - low->first < low->factor.size()) v *= low->factor[k - low->first];
+    if (in) {
+      in[2 * k] = v.real();
+      in[2 * k + 1] = v.imag();
+    }
+    if (refine) lp[k] = v;
+  }
+  const double* h = transform ? inverse->Run() : known->h.data();
+  const int shift = transform ? 0 : known->shift;
+  if (keep) {
+    keep->h.assign(h, h + n);
+    keep->shift = shift;
+  }
+  const double m = PeakAbs(h, std::size_t(n));
   DirectSound ds;
   if (m <= 0) return ds;
+  // The first sample from -nNeg on that reaches half the peak, then up to its top; the
+  // index into h steps along with t.
+  const auto next = [n](std::size_t i) { return i + 1 == std::size_t(n) ? 0 : i + 1; };
   int t = -nNeg;
-  while (t < n - nNeg && at(t) < 0.5 * m) ++t;
-  while (t + 1 < n - nNeg && at(t + 1) > at(t)) ++t;
+  std::size_t i = Wrap(t + shift, n);
+  while (t < n - nNeg && std::fabs(h[i]) < 0.5 * m) {
+    ++t;
+    i = next(i);
+  }
+  while (t + 1 < n - nNeg && std::fabs(h[next(i)]) > std::fabs(h[i])) {
+    ++t;
+    i = next(i);
+  }
   ds.index = t;
   if (!refine) return ds;
   // x16 band-limited upsampling around the peak, then a parabola through the top three.
@@ -255,6 +336,16 @@ DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine) 
   }
   ds.fraction = frac;
   return ds;
+}
+
+void TurnSpectrum(CVec& x, int n, double shift) {
+  const Cplx step = std::polar(1.0, 2 * kPi * shift / n);
+  Cplx rot = 1.0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (k % 256 == 0) rot = std::polar(1.0, 2 * kPi * double(k) * shift / n);
+    x[k] *= rot;
+    rot *= step;
+  }
 }
 
 void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, Vec& magn, Vec& phase,
@@ -305,26 +396,34 @@ void AutoRange(const Vec& freq, const Vec& db, double* lo, double* hi) {
 }
 
 IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int aeqMode) {
-  IrState ir;
   int n = 0;
   CVec x = SpectrumFromTriple(freqHz, magnDb, phaseDeg, &n);
   if (n < 16) {  // nothing usable: a unit impulse
     n = 12000;
     x.assign(std::size_t(n / 2 + 1), Cplx(1.0, 0.0));
   }
-  const DirectSound ds = FindDirectSound(x, n, n - int(std::lround(0.8 * n)), true);
+  return ComputeIrFromSpectrum(std::move(x), n, aeqMode);
+}
+
+IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* known) {
+  IrState ir;
+  const DirectSound ds = FindDirectSound(x, n, n - int(std::lround(0.8 * n)), true, known);
   const double tau = ds.index + (std::fabs(ds.fraction) >= 0.01 ? ds.fraction : 0.0);
-  if (tau != 0)
+  // A spectrum whose search was known is the verify's: turned within rounding, as it was
+  // aligned.
+  if (tau != 0 && known) TurnSpectrum(x, n, tau);
+  else if (tau != 0)
     for (std::size_t k = 0; k < x.size(); ++k) x[k] *= std::polar(1.0, 2 * kPi * double(k) * tau / n);
-  const Vec hc = InverseReal(x, n);
+  InverseTransform inverse(n);
+  Cplx* in = reinterpret_cast<Cplx*>(inverse.Input());
+  for (std::size_t k = 0; k < std::size_t(n / 2 + 1); ++k) in[k] = k < x.size() ? x[k] : Cplx();
+  const double* hc = inverse.Run();
   ir.N = n;
   ir.nNeg = n - int(std::lround(0.8 * n));
   ir.h.resize(static_cast<std::size_t>(n));
-  for (std::size_t i = 0, j = Wrap(-ir.nNeg, n); i < std::size_t(n); ++i, j = j + 1 == std::size_t(n) ? 0 : j + 1)
-    ir.h[i] = hc[j];
+  std::rotate_copy(hc, hc + Wrap(-ir.nNeg, n), hc + n, ir.h.begin());
   ir.spectrum = std::move(x);
-  ir.peak = 0;
-  for (double v : ir.h) ir.peak = std::max(ir.peak, std::fabs(v));
+  ir.peak = PeakAbs(ir.h.data(), ir.h.size());
   if (ir.peak <= 0) ir.peak = 1;
   AutoWindows(ir, ir.autoWindow);
   ir.autoWindow.AutoTaper = AutoTaperOf(aeqMode);
@@ -337,14 +436,31 @@ IrState ComputeIr(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int
     AeqParamIrWindow w = ir.autoWindow;
     w.AutoWindow = true;
     WindowOf(w, ir, aeqMode, &s, &e, &taper);
-    ir.levelCut = std::make_shared<const LevelCut>(LevelCut{MakeCut(ir, s, e, taper), s, e, taper});
-    const CutState& cut = ir.levelCut->cut;
-    Vec db(cut.spectrum.size());
-    for (std::size_t k = 0; k < db.size(); ++k) db[k] = 20 * std::log10(std::max(std::abs(cut.spectrum[k]), 1e-10));
-    const Vec sm = SmoothMagnitudeDbFixed(db, 1.0 / 3);
+    auto level = std::make_shared<LevelCut>(LevelCut{MakeCut(ir, s, e, taper), s, e, taper, {}, {}});
+    const CutState& cut = level->cut;
+    const std::size_t m = cut.spectrum.size();
+    level->magnitude.resize(m);
+    for (std::size_t k = 0; k < m; ++k) level->magnitude[k] = std::abs(cut.spectrum[k]);
     double lo, hi;
-    AutoRange(cut.freq, sm, &lo, &hi);
-    ir.levelShift = -PowerMeanDb(cut.freq, sm, lo, hi);
+    if (known) {
+      // The verify's level within rounding: the powers smoothed as they are, not by way of
+      // their dB and back.
+      Vec power(m);
+      for (std::size_t k = 0; k < m; ++k) {
+        const double a = std::max(level->magnitude[k], 1e-10);
+        power[k] = a * a;
+      }
+      const Vec sm = SmoothPowerFixed(power, 1.0 / 3);
+      AutoRange(cut.freq, PowerToDb(sm), &lo, &hi);
+      ir.levelShift = -PowerMeanDbOf(cut.freq, lo, hi, [&](std::size_t k) { return std::max(sm[k], 1e-20); });
+    } else {
+      level->db.resize(m);
+      for (std::size_t k = 0; k < m; ++k) level->db[k] = 20 * std::log10(std::max(level->magnitude[k], 1e-10));
+      const Vec sm = SmoothMagnitudeDbFixed(level->db, 1.0 / 3);
+      AutoRange(cut.freq, sm, &lo, &hi);
+      ir.levelShift = -PowerMeanDb(cut.freq, sm, lo, hi);
+    }
+    ir.levelCut = std::move(level);
   }
   return ir;
 }
@@ -417,6 +533,25 @@ void WindowOf(const AeqParamIrWindow& w, const IrState& ir, int aeqMode, double*
 
 namespace {
 
+// The frequency axes of a cut's grid, made once a length: every cut of a window's length
+// has the same ones, and results share their numbers.
+struct Axes {
+  ResultVec lin, log;
+};
+
+std::shared_ptr<const Axes> FrequencyAxesFor(std::size_t m) {
+  static std::mutex mu;
+  static std::map<std::size_t, std::shared_ptr<const Axes>> cache;
+  std::lock_guard<std::mutex> lock(mu);
+  auto& a = cache[m];
+  if (!a) {
+    Vec lin(m), log(m);
+    FrequencyAxes(lin, log);
+    a = std::make_shared<const Axes>(Axes{std::move(lin), std::move(log)});
+  }
+  return a;
+}
+
 // The cut itself: window, samples, transform and grid (no level shift, no results).
 CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
   CutState c;
@@ -451,9 +586,11 @@ CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
 
 CutState ComputeCut(const IrState& ir, double start, double stop, int taper, AeqResults* out) {
   // The IR's level was found on a cut: the same window takes it as it is.
-  const bool levelCut = ir.levelCut && ir.levelCut->start == start && ir.levelCut->stop == stop &&
-                        ir.levelCut->taper == taper;
-  CutState c = levelCut ? ir.levelCut->cut : MakeCut(ir, start, stop, taper);
+  const LevelCut* level = ir.levelCut && ir.levelCut->start == start && ir.levelCut->stop == stop &&
+                                  ir.levelCut->taper == taper
+                              ? ir.levelCut.get()
+                              : nullptr;
+  CutState c = level ? level->cut : MakeCut(ir, start, stop, taper);
   c.levelShift = ir.levelShift;
   const int count = int(c.hc.size());
   if (out) {
@@ -469,17 +606,19 @@ CutState ComputeCut(const IrState& ir, double start, double stop, int taper, Aeq
       r.IrCutFreqLin = r.IrFreqLin;
       r.IrCutFreqLog = r.IrFreqLog;
     } else {
-      Vec lin(c.freq.size()), logf(c.freq.size());
-      FrequencyAxes(lin, logf);
-      r.IrCutFreqLin = std::move(lin);
-      r.IrCutFreqLog = std::move(logf);
+      const auto axes = FrequencyAxesFor(c.freq.size());
+      r.IrCutFreqLin = axes->lin;
+      r.IrCutFreqLog = axes->log;
     }
     r.AeqFreqLin = r.IrCutFreqLin;
     r.AeqFreqLog = r.IrCutFreqLog;
     Vec mag(c.spectrum.size()), ph(c.spectrum.size());
+    // The level's cut has its magnitudes, and mostly their dB, already.
+    const bool knownMagnitude = level && level->magnitude.size() == mag.size();
+    const bool knownDb = level && level->db.size() == mag.size();
     for (std::size_t k = 0; k < mag.size(); ++k) {
-      const double a = std::abs(c.spectrum[k]);
-      mag[k] = a > 1e-10 ? 20 * std::log10(a) + c.levelShift : -200.0;
+      const double a = knownMagnitude ? level->magnitude[k] : std::abs(c.spectrum[k]);
+      mag[k] = a > 1e-10 ? (knownDb ? level->db[k] : 20 * std::log10(a)) + c.levelShift : -200.0;
       ph[k] = std::arg(c.spectrum[k]);
     }
     PhaseArrays(c.freq, ph, c.phaseUnwrap, c.groupDly);

@@ -42,11 +42,13 @@ struct CutState {
   ResultVec magDb, phase, phaseUnwrap, groupDly;
 };
 
-// A cut with the window it was made with.
+// A cut with the window it was made with, and per bin its magnitude and, where the level
+// was found on them, that in dB (floor -200) before the level shift.
 struct LevelCut {
   CutState cut;
   double start, stop;
   int taper;
+  Vec magnitude, db;
 };
 
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
@@ -70,12 +72,29 @@ struct DirectSound {
   int index = 0;
   double fraction = 0.0;
 };
-// nNeg: samples at the end of the transform that stand for negative times.
-DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine);
+// The IR the direct sound is looked for on (the spectrum low-passed above 20 kHz), for a
+// spectrum whose IR is this one from sample `shift` on (circularly).
+struct LowPassedIr {
+  Vec h;
+  int shift = 0;
+};
+// nNeg: samples at the end of the transform that stand for negative times. `known` spares
+// the transform where the low-passed IR is known already (within rounding); `keep` takes it.
+DirectSound FindDirectSound(const CVec& spectrum, int n, int nNeg, bool refine, const LowPassedIr* known = nullptr,
+                            LowPassedIr* keep = nullptr);
 
 // x taken round a circle of n points: 0 <= result < n, also for negative x. Loops take it
 // once and then step, so that no point costs a division.
 inline std::size_t Wrap(int x, int n) { return std::size_t((x % n + n) % n); }
+
+// x[k] times e^(2 pi i k shift / n), the IR moved `shift` samples earlier: by a recurrence
+// set exact again every 256 bins (within about 1e-14 of the angles taken one by one).
+void TurnSpectrum(CVec& x, int n, double shift);
+
+// Stage A from the uniform spectrum (bins 0..n/2) of an n-point IR, as ComputeIr below.
+// With `known` (the verify's spectrum, whose low-passed IR the alignment found) the IR is
+// turned and levelled within rounding of the way a measurement takes.
+IrState ComputeIrFromSpectrum(CVec spectrum, int n, int aeqMode, const LowPassedIr* known = nullptr);
 
 // The uniform complex spectrum (bins 0..N/2) that an IR triple stands for.
 CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDeg, int* n);

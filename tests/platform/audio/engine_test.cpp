@@ -517,6 +517,106 @@ TEST(EngineVerify, MatchesStoredCutLength) {
   EXPECT_LT(MaxDiff(r.IrCutFreqLin, v[4], r.IrCutMagn, 100, 16000), 1e-6);
 }
 
+// The verify takes the raw IR's spectrum as it is where a measurement goes through its
+// triple (dB and degrees): the same results within rounding, on the stored window.
+TEST(EngineVerify, GivesWhatTheMeasurementsPathGives) {
+  struct Case {
+    const char* name;
+    Vec raw;
+  };
+  std::vector<Case> cases;
+  {
+    Vec x(48000, 0.0);  // a room: reflections and a noise tail, the longest transform
+    x[2400] = 1.0;
+    x[2570] += 0.45;
+    x[2820] -= 0.3;
+    x[3300] += 0.25;
+    std::uint32_t seed = 3;
+    for (int i = 3600; i < 48000; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      x[std::size_t(i)] += 0.05 * std::exp(-(i - 3600) / 6000.0) * (double(seed) / 4294967296.0 - 0.5);
+    }
+    cases.push_back({"room", x});
+  }
+  {
+    Vec x(24000, 0.0);  // the direct sound between samples
+    for (int i = 0; i < 64; ++i) {
+      const double t = i - 31.6;
+      x[std::size_t(1200 + i)] = std::sin(kPi * t) / (kPi * t) * (0.54 + 0.46 * std::cos(kPi * t / 32));
+    }
+    for (int i = 1400; i < 9000; ++i) x[std::size_t(i)] += 0.1 * std::exp(-(i - 1400) / 1500.0) * std::sin(i * 0.37);
+    cases.push_back({"fraction", x});
+  }
+  {
+    Vec x(5000, 0.0);  // shorter than the shortest transform
+    x[300] = 1.0;
+    for (int i = 396; i < 5000; ++i) x[std::size_t(i)] = 0.3 * std::exp(-(i - 300) / 400.0) * std::sin(i * 0.37);
+    cases.push_back({"short", x});
+  }
+  {
+    Vec x(16384, 0.0);  // every other bin exactly 0: the -200 dB floor
+    x[100] = 1.0;
+    x[100 + 8192] = -1.0;
+    cases.push_back({"floor", x});
+  }
+  // Wrapped phases compared as angles.
+  auto angleDiff = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * kPi)); };
+  for (const Case& c : cases) {
+    for (int variant = 0; variant < 3; ++variant) {
+      SCOPED_TRACE(std::string(c.name) + " variant " + std::to_string(variant));
+      Triple t;
+      ASSERT_EQ(AeqEngine::ConvertRawIr(c.raw, t.f, t.magDb, t.phaseDeg, 48000), 0);
+      AeqParamSet p = BaseParams();
+      if (variant >= 1) {
+        p.SmoothMagn.SetBandWidths({1.0 / 6});
+        p.SmoothPhase.SetBandWidths({1.0 / 3});
+      }
+      if (variant == 2) {  // loudspeaker mode, a window of its own
+        p.AeqMode = 1;
+        p.IrWindow.AutoWindow = false;
+        p.IrWindow.CutStartMode1 = -0.003;
+        p.IrWindow.CutStopMode1 = 0.012;
+        p.IrWindow.IrCutWinTaper = 40;
+      }
+      auto e = RunSync(p, t);
+      const AeqResults& r = e->Results();
+      AeqParamIrWindow w = r.IrWindowResult;
+      AeqParamSmoothing sm = p.SmoothMagn, sp = p.SmoothPhase;
+      Vec v[12];
+      ASSERT_EQ(AeqEngine::VerifyEngine(c.raw, p.AeqMode, w, sm, sp, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                                        v[8], v[9], v[10], v[11], 48000),
+                0);
+      const ResultVec* want[12] = {&r.IrCutLin,         &r.IrCutDb,          &r.IrCutFreqLin,
+                                   &r.IrCutFreqLog,     &r.IrCutMagn,        &r.IrCutPhase,
+                                   &r.IrCutPhaseUnwrap, &r.IrCutGroupDly,    &r.IrCutSmoothMagn,
+                                   &r.IrCutSmoothPhase, &r.IrCutSmoothPhaseUnwrap, &r.IrCutSmoothGroupDly};
+      for (int i = 0; i < 12; ++i) ASSERT_EQ(v[i].size(), want[i]->size()) << i;
+      EXPECT_EQ(v[2], Vec(r.IrCutFreqLin));
+      EXPECT_EQ(v[3], Vec(r.IrCutFreqLog));
+      // The largest difference of each array: time samples in hundredths of the peak (and
+      // in dB above -120 dB), spectra in dB above -180 dB, angles (rad) and delays (ms)
+      // where the spectrum stands above -150 dB.
+      double most[12] = {};
+      for (std::size_t k = 0; k < v[0].size(); ++k) {
+        most[0] = std::max(most[0], std::fabs(v[0][k] - r.IrCutLin[k]));
+        if (r.IrCutDb[k] > -120) most[1] = std::max(most[1], std::fabs(v[1][k] - r.IrCutDb[k]));
+      }
+      for (std::size_t k = 0; k < v[4].size(); ++k) {
+        for (int i : {4, 8}) {
+          const Vec& a = v[i];
+          const Vec& b = *want[i];
+          if (b[k] > -180) most[i] = std::max(most[i], std::fabs(a[k] - b[k]));
+        }
+        if (r.IrCutMagn[k] < -150) continue;
+        for (int i : {5, 9}) most[i] = std::max(most[i], angleDiff(v[i][k], (*want[i])[k]));
+        for (int i : {6, 7, 10, 11}) most[i] = std::max(most[i], std::fabs(v[i][k] - (*want[i])[k]));
+      }
+      const double tolerance[12] = {1e-10, 1e-9, 0, 0, 1e-9, 1e-9, 1e-9, 1e-8, 1e-9, 1e-9, 1e-9, 1e-8};
+      for (int i = 0; i < 12; ++i) EXPECT_LE(most[i], tolerance[i]) << "array " << i;
+    }
+  }
+}
+
 TEST(EngineInput, BadIrIsRefusedAndCloseJoins) {
   Vec m, ph;
   const Vec f = DefaultIrTriple(m, ph);
