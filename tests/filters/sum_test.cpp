@@ -324,7 +324,10 @@ TEST_F(PluginSumTest, InputPartsInAnyOrderLeaveWhatTheSumsInOrderLeave) {
     for (std::int16_t c = 0; c < 4; ++c) SumChannelResponse(kSlot, c);
     const Singles inOrder = singles();
     std::vector<std::vector<float>> sums;
-    for (int c = 0; c < 4; ++c) sums.emplace_back(ChannelCurveMagnitude.Read(kSlot, c).begin(), ChannelCurveMagnitude.Read(kSlot, c).end());
+    for (int c = 0; c < 4; ++c) {
+      const auto m = ChannelCurveMagnitude.Read(kSlot, c);
+      sums.emplace_back(m.begin(), m.end());
+    }
     for (const std::array<std::int16_t, 4> order : {std::array<std::int16_t, 4>{3, 2, 1, 0}, {1, 3, 0, 2}}) {
       clear();
       for (std::int16_t c : order) filters::SumInputInOrder(kSlot, c);
