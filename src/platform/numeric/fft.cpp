@@ -179,9 +179,10 @@ const ShortPlan& SharedShortPlan(std::int32_t n, std::int32_t p) {
 
 void RealFft::ExecuteShort() {
   const std::int32_t head = *written_;
-  // Residues: the most (up to 32) that leave the head within one transform.
+  // Residues: the most (up to 32) that leave the head within one transform of an even
+  // length m.
   std::int32_t p = 1;
-  while (p < 32 && n_ % (2 * p) == 0 && n_ / (2 * p) >= head && n_ / (2 * p) >= 16) p *= 2;
+  while (p < 32 && n_ % (4 * p) == 0 && n_ / (2 * p) >= head && n_ / (2 * p) >= 16) p *= 2;
   if (p < 4) return Execute();
   const std::int32_t m = n_ / p, half = p / 2;
   const ShortPlan& plan = SharedShortPlan(n_, p);

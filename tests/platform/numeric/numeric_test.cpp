@@ -124,7 +124,7 @@ TEST(ComputeDecInt, ThreadsShareThePlans) {
 }
 
 // A transform of a short head by its residues gives the plain transform's bins: lengths
-// that split 4 to 32 ways, heads up to a quarter of the length (longer ones, and lengths
+// that split 4 to 32 ways (into transforms of an even length), heads up to a quarter of the length (longer ones, and lengths
 // that do not split, take the plain transform), a head after a longer load, and the
 // unit pulse (exact phasors) that the FIR designer's tests read to 1e-12 rad.
 TEST(RealFft, AShortHeadByItsResiduesGivesThePlainBins) {
@@ -133,7 +133,7 @@ TEST(RealFft, AShortHeadByItsResiduesGivesThePlainBins) {
   };
   const Case cases[] = {{32768, 1536}, {32768, 2048}, {16384, 512}, {16384, 4096}, {16384, 4097},
                         {4096, 1},     {4096, 100},   {1024, 17},   {24000, 700},  {24002, 500},
-                        {256, 64},     {64, 3}};
+                        {256, 64},     {64, 3},       {1000, 100},   {1000, 3}};
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(-1, 1);
   for (const Case c : cases) {
