@@ -149,6 +149,13 @@ PluginFeed FeedOf(std::int16_t slot, int c, std::uint8_t kind) {
   return f;
 }
 
+// What input c feeds on the slot's model (the small models have no plug-in).
+PluginFeed InputFeed(std::int16_t slot, int c) {
+  const int model = DeviceTable[std::size_t(slot)].ModelType;
+  if (model < 5 || model > 14) return {};
+  return FeedOf(slot, c, ProgramTable[std::size_t(slot)].AppKind());
+}
+
 // A stored stage; empty (flat, added as nothing) when it was never computed.
 Stage Stored(std::int16_t slot, int entry, const CurveBank& m, const CurveBank& p) {
   Stage s;
@@ -161,7 +168,11 @@ Stage Stored(std::int16_t slot, int entry, const CurveBank& m, const CurveBank& 
 // or working arrays of the thread that are thrown away (an input summed beside others
 // whose single traces another input will hold).
 struct SingleTraces {
-  std::vector<float>&firM, &firP, &appM, &appP, &extIrP;
+  std::vector<float>& firM;
+  std::vector<float>& firP;
+  std::vector<float>& appM;
+  std::vector<float>& appP;
+  std::vector<float>& extIrP;
 };
 SingleTraces SharedSingles() {
   return {FirTraceMagnitude, FirTracePhase, AppTraceMagnitude, AppTracePhase, ExtIrTracePhase};
@@ -175,7 +186,6 @@ void SumInput(std::int16_t slot, int c, const SingleTraces& singles) {
   const ProgramRecord& rec = ProgramTable[std::size_t(slot)];
   const int model = DeviceTable[std::size_t(slot)].ModelType;
   const bool shortEq = model >= 0 && model <= 4;
-  const bool hasPlugin = model >= 5 && model <= 14;
   const int lastBand = shortEq ? 26 : 30;
   const int lastFirModeBand = shortEq ? 12 : 16;
   const double level = ChannelLevel(rec.InpGainHigh(c), rec.InpGainLow(c));
@@ -241,8 +251,7 @@ void SumInput(std::int16_t slot, int c, const SingleTraces& singles) {
   }
 
   const bool pluginHidden = IsStageHidden(slot, kLockPlugin);
-  PluginFeed feed;
-  if (hasPlugin) feed = FeedOf(slot, c, rec.AppKind());
+  const PluginFeed feed = InputFeed(slot, c);
   if (feed.feeds) {
     app.Zero();
     if (!pluginHidden) {
@@ -340,11 +349,9 @@ void SumInputInOrder(std::int16_t slot, std::int16_t channel) {
   // Every input writes the FIR trace, an input that feeds the plug-in the plug-in trace,
   // one with its external IR on that trace: each shared one is written by the last input
   // to write it (and the plug-in trace sized by the last input when none feeds).
-  const int model = DeviceTable[std::size_t(slot)].ModelType;
-  const std::uint8_t kind = ProgramTable[std::size_t(slot)].AppKind();
   bool feeds[kInputs], extIr[kInputs];
   for (int c = 0; c < kInputs; ++c) {
-    feeds[c] = model >= 5 && model <= 14 && FeedOf(slot, c, kind).feeds;
+    feeds[c] = InputFeed(slot, c).feeds;
     extIr[c] = ExtIrTable[std::size_t(slot)].IrOn(c) == 1;
   }
   auto none = [](const bool* from, const bool* to) { return std::find(from, to, true) == to; };
