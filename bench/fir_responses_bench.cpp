@@ -64,7 +64,13 @@ BENCHMARK(BM_DesignerResponse_1536Taps)->Repetitions(kRepetitions);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of the floor and of the responses interleaved: on a shared machine the
+  // fastest of each then comes from the same stretch of time (a later flag overrides).
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nAgainst one plain transform of the same size (goal: within 1.5 x):\n");

@@ -149,6 +149,13 @@ PluginFeed FeedOf(std::int16_t slot, int c, std::uint8_t kind) {
   return f;
 }
 
+// What input c feeds on the slot's model (the small models have no plug-in).
+PluginFeed InputFeed(std::int16_t slot, int c) {
+  const int model = DeviceTable[std::size_t(slot)].ModelType;
+  if (model < 5 || model > 14) return {};
+  return FeedOf(slot, c, ProgramTable[std::size_t(slot)].AppKind());
+}
+
 // A stored stage; empty (flat, added as nothing) when it was never computed.
 Stage Stored(std::int16_t slot, int entry, const CurveBank& m, const CurveBank& p) {
   Stage s;
@@ -157,11 +164,28 @@ Stage Stored(std::int16_t slot, int entry, const CurveBank& m, const CurveBank& 
   return s;
 }
 
-void SumInput(std::int16_t slot, int c) {
+// The FIR, plug-in and external-IR traces one input writes: the shared single traces,
+// or working arrays of the thread that are thrown away (an input summed beside others
+// whose single traces another input will hold).
+struct SingleTraces {
+  std::vector<float>& firM;
+  std::vector<float>& firP;
+  std::vector<float>& appM;
+  std::vector<float>& appP;
+  std::vector<float>& extIrP;
+};
+SingleTraces SharedSingles() {
+  return {FirTraceMagnitude, FirTracePhase, AppTraceMagnitude, AppTracePhase, ExtIrTracePhase};
+}
+SingleTraces ThreadSingles() {
+  thread_local std::vector<float> firM, firP, appM, appP, extIrP;
+  return {firM, firP, appM, appP, extIrP};
+}
+
+void SumInput(std::int16_t slot, int c, const SingleTraces& singles) {
   const ProgramRecord& rec = ProgramTable[std::size_t(slot)];
   const int model = DeviceTable[std::size_t(slot)].ModelType;
   const bool shortEq = model >= 0 && model <= 4;
-  const bool hasPlugin = model >= 5 && model <= 14;
   const int lastBand = shortEq ? 26 : 30;
   const int lastFirModeBand = shortEq ? 12 : 16;
   const double level = ChannelLevel(rec.InpGainHigh(c), rec.InpGainLow(c));
@@ -169,8 +193,8 @@ void SumInput(std::int16_t slot, int c) {
   Trace sum{ChannelCurveMagnitude.Write(slot, c), ChannelCurvePhase.Write(slot, c)};
   Trace peq{PeqTraceMagnitude.Write(slot, c), PeqTracePhase.Write(slot, c)};
   Trace target{TargetTraceMagnitude.Write(slot, c), TargetTracePhase.Write(slot, c)};
-  Trace fir{Single(FirTraceMagnitude), Single(FirTracePhase)};
-  Trace app{Single(AppTraceMagnitude), Single(AppTracePhase)};
+  Trace fir{Single(singles.firM), Single(singles.firP)};
+  Trace app{Single(singles.appM), Single(singles.appP)};
 
   Fill(sum.m, level);
   Fill(sum.p, 0.0);
@@ -227,8 +251,7 @@ void SumInput(std::int16_t slot, int c) {
   }
 
   const bool pluginHidden = IsStageHidden(slot, kLockPlugin);
-  PluginFeed feed;
-  if (hasPlugin) feed = FeedOf(slot, c, rec.AppKind());
+  const PluginFeed feed = InputFeed(slot, c);
   if (feed.feeds) {
     app.Zero();
     if (!pluginHidden) {
@@ -258,7 +281,7 @@ void SumInput(std::int16_t slot, int c) {
   target.FoldPhase();
   fir.FoldPhase();
   if (feed.feeds) app.FoldPhase();
-  if (extIr) FoldToDegrees(ExtIrPhase.Read(slot, c), Single(ExtIrTracePhase));
+  if (extIr) FoldToDegrees(ExtIrPhase.Read(slot, c), Single(singles.extIrP));
 }
 
 void SumOutput(std::int16_t slot, int c) {
@@ -321,6 +344,31 @@ double ChannelLevel(std::uint8_t high, std::uint8_t low) {
   return std::clamp((raw - 420) * 0.1 - 18, kMinLevel, kMaxLevel);
 }
 
+void SumInputInOrder(std::int16_t slot, std::int16_t channel) {
+  if (!image::IsValidSlot(slot) || channel < 0 || channel >= kInputs) return;
+  // Every input writes the FIR trace, an input that feeds the plug-in the plug-in trace,
+  // one with its external IR on that trace: each shared one is written by the last input
+  // to write it (and the plug-in trace sized by the last input when none feeds).
+  bool feeds[kInputs], extIr[kInputs];
+  for (int c = 0; c < kInputs; ++c) {
+    feeds[c] = InputFeed(slot, c).feeds;
+    extIr[c] = ExtIrTable[std::size_t(slot)].IrOn(c) == 1;
+  }
+  auto none = [](const bool* from, const bool* to) { return std::find(from, to, true) == to; };
+  const bool last = channel == kInputs - 1;
+  const bool app = none(feeds + channel + 1, feeds + kInputs) &&
+                   (feeds[channel] || (last && none(feeds, feeds + kInputs)));
+  const bool ir = none(extIr + channel + 1, extIr + kInputs);
+  const SingleTraces own = ThreadSingles(), shared = SharedSingles();
+  SumInput(slot, channel,
+           {last ? shared.firM : own.firM, last ? shared.firP : own.firP, app ? shared.appM : own.appM,
+            app ? shared.appP : own.appP, ir ? shared.extIrP : own.extIrP});
+  if (last) {
+    SingleTraceSlot = slot;
+    SingleTraceChannel = channel;
+  }
+}
+
 bool IsStageHidden(std::int16_t slot, std::int16_t item) {
   return IsFunctionLocked(slot, item) == 1 && IsAdminProgramOpen(slot) != 1 &&
          IsFunctionLocked(slot, kLockHideLocked) == 1;
@@ -331,7 +379,7 @@ bool IsStageHidden(std::int16_t slot, std::int16_t item) {
 void SumChannelResponse(std::int16_t slot, std::int16_t channel) {
   if (!image::IsValidSlot(slot) || channel < 0 || channel >= filters::kChannels) return;
   if (channel < filters::kInputs) {
-    filters::SumInput(slot, channel);
+    filters::SumInput(slot, channel, filters::SharedSingles());
     SingleTraceSlot = slot;
     SingleTraceChannel = channel;
   } else

@@ -15,6 +15,11 @@ inline constexpr double kMaxLevel = 12.0;
 // True when a stage group behind the lock item is hidden from every trace: the item and
 // "hide locked parameters" (item 11) are locked and no administrator has the program open.
 bool IsStageHidden(std::int16_t slot, std::int16_t item);
+// One input's part of SumChannelResponse over inputs 0..3 in order: its own traces, and
+// of the single traces (FIR, plug-in, external IR, and whose they are) those that no
+// later input writes. The four parts leave what the four sums in order leave, in any
+// order or at once on different threads.
+void SumInputInOrder(std::int16_t slot, std::int16_t channel);
 }  // namespace filters
 
 // Writes ChannelCurveMagnitude / ChannelCurvePhase of the channel and, for an input, its

@@ -119,19 +119,24 @@ Pool& SharedPool() {
   return pool;
 }
 
-// The stages of a device: input c band b, output bands, then the crossover sides.
-struct StageJob {
+// The jobs of a device: channel c's bands (then its crossover sides), and after the
+// stages of the channel that follows, the sum of channel c. A sum is taken only after
+// every stage of its channel was taken, so it never waits for a stage nobody works on,
+// and the sums run beside the stages, while their curves are still near.
+struct Job {
   std::int16_t channel, index;
-  bool side;
+  enum Kind { Band, Side, Sum } kind;
 };
-std::vector<StageJob> StageJobs() {
-  std::vector<StageJob> jobs;
+std::vector<Job> DeviceJobs() {
+  std::vector<Job> jobs;
   for (std::int16_t c = 0; c < kChannels; ++c) {
     const int bands = c < kInputs ? 31 : 8;
-    for (std::int16_t b = 0; b < bands; ++b) jobs.push_back({c, b, false});
+    for (std::int16_t b = 0; b < bands; ++b) jobs.push_back({c, b, Job::Band});
     if (c >= kInputs)
-      for (std::int16_t s = 0; s < 2; ++s) jobs.push_back({c, s, true});
+      for (std::int16_t s = 0; s < 2; ++s) jobs.push_back({c, s, Job::Side});
+    if (c > 0) jobs.push_back({std::int16_t(c - 1), 0, Job::Sum});
   }
+  jobs.push_back({std::int16_t(kChannels - 1), 0, Job::Sum});
   return jobs;
 }
 
@@ -155,44 +160,34 @@ void RecomputeDeviceResponses(std::int16_t slot) {
   Sin2Of96k();
   const DesignRateGuard rate(false);
 
-  static const std::vector<StageJob> jobs = StageJobs();
+  static const std::vector<Job> jobs = DeviceJobs();
   const int threads = RecomputeThreads();
-  // Stages first, then the sums, as one batch: a sum waits for the stages of its own
-  // channels only, so the inputs are summed while the outputs' stages are still being
-  // computed. The inputs share the single traces (the last input summed wins): one job
-  // sums them in order; every output is a job of its own. Every stage is taken before
-  // any sum, so a sum never waits for a stage nobody works on.
+  // The inputs' sums share the single traces: each input writes those no later input
+  // writes, so the four may run at a time and leave what the sums in order leave.
   std::array<std::atomic<int>, kChannels> stagesDone{};
   auto stagesOf = [](int c) { return c < kInputs ? 31 : 10; };
-  auto waitFor = [&](int from, int to) {
-    for (int c = from; c < to; ++c)
-      while (stagesDone[std::size_t(c)].load(std::memory_order_acquire) < stagesOf(c)) std::this_thread::yield();
-  };
-  const int stages = int(jobs.size());
   const std::function<void(int)> job = [&](int i) {
-    if (i < stages) {
-      const StageJob& j = jobs[std::size_t(i)];
-      // Counted even when the stage throws, so that its sum does not wait for ever.
-      struct Count {
-        std::atomic<int>& done;
-        ~Count() { done.fetch_add(1, std::memory_order_release); }
-      } count{stagesDone[std::size_t(j.channel)]};
-      if (j.side)
-        CalcXoverResponse(slot, j.channel, j.index);
+    const Job& j = jobs[std::size_t(i)];
+    if (j.kind == Job::Sum) {
+      while (stagesDone[std::size_t(j.channel)].load(std::memory_order_acquire) < stagesOf(j.channel))
+        std::this_thread::yield();
+      if (j.channel < kInputs)
+        SumInputInOrder(slot, j.channel);
       else
-        CalcBandResponse(slot, j.channel, j.index);
+        SumChannelResponse(slot, j.channel);
       return;
     }
-    if (i == stages) {
-      waitFor(0, kInputs);
-      for (std::int16_t c = 0; c < kInputs; ++c) SumChannelResponse(slot, c);
-      return;
-    }
-    const int c = kInputs + i - stages - 1;
-    waitFor(c, c + 1);
-    SumChannelResponse(slot, std::int16_t(c));
+    // Counted even when the stage throws, so that its sum does not wait for ever.
+    struct Count {
+      std::atomic<int>& done;
+      ~Count() { done.fetch_add(1, std::memory_order_release); }
+    } count{stagesDone[std::size_t(j.channel)]};
+    if (j.kind == Job::Side)
+      CalcXoverResponse(slot, j.channel, j.index);
+    else
+      CalcBandResponse(slot, j.channel, j.index);
   };
-  const int count = stages + 1 + kChannels - kInputs;
+  const int count = int(jobs.size());
   if (threads <= 1) {
     for (int i = 0; i < count; ++i) job(i);
     return;

@@ -157,6 +157,8 @@ TEST_P(EqualityTest, ParallelRecomputeIsTheSerialOneBitForBit) {
     const std::vector<float> parallel = snapshot();
     ASSERT_EQ(parallel.size(), serial.size());
     ASSERT_EQ(std::memcmp(parallel.data(), serial.data(), serial.size() * sizeof(float)), 0) << run;
+    EXPECT_EQ(SingleTraceSlot, kSlot);
+    EXPECT_EQ(SingleTraceChannel, 3);  // the single traces are the last input's
   }
   filters::SetRecomputeThreads(0);
   EXPECT_FALSE(Rate48kMode);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "filters/band_response.h"
 #include "filters/channel_sum.h"
@@ -275,6 +279,65 @@ TEST_F(PluginSumTest, ExternalIrIsAddedOnlyWhenItsFlagIsOne) {
   ExtIrTable[kSlot].IrOn(9) = 1;
   SumChannelResponse(kSlot, 9);
   EXPECT_NEAR(Sum(9), 4.0f, 1e-6f);
+}
+
+// The inputs' parts summed in any order (as the whole-device recompute runs them, at once)
+// leave the single traces and whose they are as the four sums in order leave them: each
+// trace is the last writer's, whichever inputs feed the plug-in or have an external IR.
+TEST_F(PluginSumTest, InputPartsInAnyOrderLeaveWhatTheSumsInOrderLeave) {
+  struct Case {
+    int kind;
+    std::uint8_t firInput;  // 255: none
+    std::array<std::uint8_t, 2> units;
+    std::array<int, 4> extIr;
+  };
+  const Case cases[] = {
+      {0, 1, {255, 255}, {0, 1, 0, 0}},    // input B feeds and has the IR: both its
+      {0, 3, {255, 255}, {1, 0, 1, 0}},    // D feeds, C's IR
+      {1, 255, {0, 2}, {0, 0, 0, 1}},      // unit 1 on C: C's plug-in trace, D's IR
+      {1, 255, {255, 255}, {0, 0, 0, 0}},  // none feeds: the trace only sized
+      {2, 255, {255, 255}, {1, 1, 1, 1}},  // another kind feeds nobody
+  };
+  for (int c = 0; c < 4; ++c) {
+    SumTest::FillStage(ExtIrMagnitude, ExtIrPhase, c, -1.0f - float(c), 0.1f * float(c + 1));
+    Fir(c, 2.0f * float(c + 1));
+    SetGainWord(c, 430 + 20 * c);
+  }
+  Rec().InpEqMode(1) = 2;  // B runs its FIR
+  using Singles = std::vector<std::vector<float>>;
+  auto singles = [] {
+    return Singles{FirTraceMagnitude, FirTracePhase, AppTraceMagnitude, AppTracePhase, ExtIrTracePhase,
+                   {float(SingleTraceSlot), float(SingleTraceChannel)}};
+  };
+  auto clear = [] {
+    for (auto* v : {&FirTraceMagnitude, &FirTracePhase, &AppTraceMagnitude, &AppTracePhase, &ExtIrTracePhase})
+      v->clear();
+    SingleTraceSlot = SingleTraceChannel = -1;
+  };
+  for (const Case& k : cases) {
+    const std::string what = "kind " + std::to_string(k.kind) + " FIR on " + std::to_string(int(k.firInput));
+    Rec().AppKind() = std::uint8_t(k.kind);
+    curves_.FirInput = k.firInput;
+    curves_.UnitInput = k.units;
+    for (int c = 0; c < 4; ++c) ExtIrTable[kSlot].IrOn(c) = k.extIr[std::size_t(c)] ? 1 : -1;
+    clear();
+    for (std::int16_t c = 0; c < 4; ++c) SumChannelResponse(kSlot, c);
+    const Singles inOrder = singles();
+    std::vector<std::vector<float>> sums;
+    for (int c = 0; c < 4; ++c) {
+      const auto m = ChannelCurveMagnitude.Read(kSlot, c);
+      sums.emplace_back(m.begin(), m.end());
+    }
+    for (const std::array<std::int16_t, 4> order : {std::array<std::int16_t, 4>{3, 2, 1, 0}, {1, 3, 0, 2}}) {
+      clear();
+      for (std::int16_t c : order) filters::SumInputInOrder(kSlot, c);
+      EXPECT_EQ(singles(), inOrder) << what;
+      for (int c = 0; c < 4; ++c) {
+        const auto m = ChannelCurveMagnitude.Read(kSlot, c);
+        EXPECT_TRUE(std::equal(m.begin(), m.end(), sums[std::size_t(c)].begin())) << what << " input " << c;
+      }
+    }
+  }
 }
 
 TEST_F(SumTest, PhaseEndsInDegreesWithinOneTurn) {

@@ -173,7 +173,7 @@ std::int32_t FirDesigner::ComputeResponse(std::span<const double> taps, std::int
 
   numeric::RealFft fft(length);
   numeric::LoadFolded(fft, taps.data(), std::int32_t(taps.size()));
-  fft.Execute();
+  fft.ExecuteShort();  // the taps are a short head of the length
   const std::complex<double>* out = fft.Output();
   const std::size_t bins = std::size_t(length / 2 + 1);
   frequency_.resize(bins);

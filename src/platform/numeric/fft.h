@@ -26,6 +26,11 @@ class RealFft {
   // Bins 0..n/2 after Execute.
   const std::complex<double>* Output() const { return out_; }
   void Execute();
+  // Execute for an input known to be 0 beyond a short head (the taps of a FIR on a much
+  // longer spectrum): the same bins, to rounding, from transforms of a fraction of the
+  // length, one for each residue of the bin number. A head longer than a quarter of the
+  // length takes Execute.
+  void ExecuteShort();
 
  private:
   friend void LoadFolded(RealFft& fft, const double* x, std::int32_t count);

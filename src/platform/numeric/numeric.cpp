@@ -51,7 +51,7 @@ std::int32_t ComputeResampled(const ResampledFir& a, double* magnitude, double* 
   numeric::LoadFolded(firFft, a.taps, a.tapCount);
   // Full band: F - e^-jw(2 mainTap) is the spectrum of the taps less a unit main tap.
   if (a.fullBand) firFft.AddToInput(((a.mainTap % half) + half) % half, -1.0);
-  firFft.Execute();
+  firFft.ExecuteShort();
   const std::complex<double>* F = firFft.Output();
 
   // The path's spectrum, given or made here.

@@ -185,12 +185,17 @@ inline Octant OctantOf(V y, V x) {
   const Mask far = lo > K::Set(kTanPi8) * hi;
   return {far ? lo - hi : lo, far ? lo + hi : hi, far, swap};
 }
-// The angle of (x, y) from t = tn / td of its octant, as Angle gives it.
-inline V AngleFromOctant(const Octant& o, V t, V y, V x) {
+// The angle of (x, y) from t = tn / td of its octant, as Angle gives it but for the sign
+// of y.
+inline V UnsignedAngle(const Octant& o, V t, V x) {
   V a = AtanReduced(t, kAtanR);
   a = o.far ? a + K::Set(kPiV / 4) : a;
   a = o.swap ? K::Set(kPiV / 2) - a : a;
-  a = x < K::Set(0.0) ? K::Set(kPiV) - a : a;
+  return x < K::Set(0.0) ? K::Set(kPiV) - a : a;
+}
+// The same with the sign of y, as Angle gives it.
+inline V AngleFromOctant(const Octant& o, V t, V y, V x) {
+  V a = UnsignedAngle(o, t, x);
   // The sign of y, bit for bit (y == 0 is settled below).
   a = __builtin_bit_cast(V, __builtin_bit_cast(Bits, a) ^ (__builtin_bit_cast(Bits, y) & 0x8000000000000000ull));
   const V onAxis = x < K::Set(0.0) ? K::Set(kPiV) : K::Set(0.0);
@@ -203,6 +208,18 @@ inline V QuickAngle(V y, V x) {
   return AngleFromOctant(o, o.tn / o.td, y, x);
 }
 
+// p = m 2^e with m in [sqrt(1/2), sqrt(2)), for p positive, normal and finite; sn and sd
+// are m - 1 and m + 1, the numerator and denominator of s for TenLog10Of.
+inline void LevelTerms(V p, V& sn, V& sd, V& e) {
+  V m;
+  Split(p, m, e);
+  const auto high = m >= K::Set(kSqrt2);
+  m = high ? m * K::Set(0.5) : m;
+  e = high ? e + K::Set(1.0) : e;
+  sn = m - K::Set(1.0);
+  sd = m + K::Set(1.0);
+}
+
 // 10 log10 (x^2 + y^2) with PowerDb's floor (infinity stays infinite) and
 // QuickAngle(y, x), within about 2 ULP, their two quotients from one division:
 // s = (m - 1) / (m + 1) of the logarithm and t = n / d of the angle as (m - 1) d / q and
@@ -210,15 +227,23 @@ inline V QuickAngle(V y, V x) {
 // under 1e-300) the quotients are taken apart.
 inline void QuickDbAngle(V x, V y, V& db, V& angle) {
   const V p = x * x + y * y;
-  const V normal = p > K::Set(kFloorPower) ? (p <= K::Set(kMaxDouble) ? p : K::Set(1.0)) : K::Set(1.0);
-  V m, e;
-  Split(normal, m, e);
-  const auto high = m >= K::Set(kSqrt2);
-  m = high ? m * K::Set(0.5) : m;
-  e = high ? e + K::Set(1.0) : e;
   const Octant o = OctantOf(y, x);
-  const V sn = m - K::Set(1.0), sd = m + K::Set(1.0);
-  V s, t;
+  V sn, sd, e, s, t;
+  const V inRange = (p > K::Set(kFloorPower)) & (p <= K::Set(kMaxDouble)) ? K::Set(1.0) : K::Set(0.0);
+  if (!K::Any(inRange == K::Set(0.0))) {
+    // The usual vector, every power above the floor and finite: d lies within
+    // [7e-16, 3e154], no point is (0, 0), and a point on the axis (y = 0) needs no case
+    // of its own. The same values as the general way below, with less work.
+    LevelTerms(p, sn, sd, e);
+    const V inv = K::Set(1.0) / (sd * o.td);
+    s = sn * o.td * inv;
+    t = o.tn * sd * inv;
+    db = TenLog10Of(s, e, kLnR);
+    const V a = UnsignedAngle(o, t, x);
+    angle = y < K::Set(0.0) ? -a : a;
+    return;
+  }
+  LevelTerms(inRange == K::Set(1.0) ? p : K::Set(1.0), sn, sd, e);
   const V usual = (o.td >= K::Set(1e-300)) & (o.td <= K::Set(1e300)) ? K::Set(1.0) : K::Set(0.0);
   if (!K::Any(usual == K::Set(0.0))) {
     const V inv = K::Set(1.0) / (sd * o.td);
@@ -232,7 +257,6 @@ inline void QuickDbAngle(V x, V y, V& db, V& angle) {
   db = p > K::Set(kFloorPower) ? level : K::Set(kDbFloor);
   angle = AngleFromOctant(o, t, y, x);
 }
-
 
 inline V Wrap(V x) {
   const V y0 = x + K::Set(kTurnV) * K::Floor((K::Set(kPiV) - x) / K::Set(kTurnV));

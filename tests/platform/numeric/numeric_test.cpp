@@ -1,11 +1,14 @@
 #include "platform/numeric/numeric.h"
 
+#include "platform/numeric/fft.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -118,6 +121,51 @@ TEST(ComputeDecInt, ThreadsShareThePlans) {
   for (int t = 0; t < 8; ++t) threads.emplace_back([&, t] { together[t] = run(sizes[t % 4]); });
   for (auto& t : threads) t.join();
   for (int t = 0; t < 8; ++t) EXPECT_EQ(together[t], run(sizes[t % 4])) << t;
+}
+
+// A transform of a short head by its residues gives the plain transform's bins: lengths
+// that split 4 to 32 ways (into transforms of an even length), heads up to a quarter of the length (longer ones, and lengths
+// that do not split, take the plain transform), a head after a longer load, and the
+// unit pulse (exact phasors) that the FIR designer's tests read to 1e-12 rad.
+TEST(RealFft, AShortHeadByItsResiduesGivesThePlainBins) {
+  struct Case {
+    std::int32_t length, head;
+  };
+  const Case cases[] = {{32768, 1536}, {32768, 2048}, {16384, 512}, {16384, 4096}, {16384, 4097},
+                        {4096, 1},     {4096, 100},   {1024, 17},   {24000, 700},  {24002, 500},
+                        {256, 64},     {64, 3},       {1000, 100},   {1000, 3}};
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (const Case c : cases) {
+    for (int pass = 0; pass < 2; ++pass) {
+      // The second pass loads a shorter head over a longer one.
+      const std::int32_t head = pass == 0 ? std::min(c.length, c.head * 3) : c.head;
+      std::vector<double> x(static_cast<std::size_t>(head));
+      for (double& v : x) v = u(rng);
+      numeric::RealFft fft(c.length);
+      numeric::LoadFolded(fft, x.data(), head);
+      fft.Execute();
+      const std::vector<std::complex<double>> plain(fft.Output(), fft.Output() + c.length / 2 + 1);
+      numeric::LoadFolded(fft, x.data(), head);
+      fft.ExecuteShort();
+      double worst = 0, size = 0;
+      for (std::size_t k = 0; k < plain.size(); ++k) {
+        worst = std::max(worst, std::abs(fft.Output()[k] - plain[k]));
+        size = std::max(size, std::abs(plain[k]));
+      }
+      EXPECT_LE(worst, 1e-14 * size) << c.length << " / " << head;
+    }
+  }
+  numeric::RealFft fft(32768);
+  std::vector<double> pulse(1536, 0.0);
+  pulse[1000] = 1.0;
+  numeric::LoadFolded(fft, pulse.data(), 1536);
+  fft.ExecuteShort();
+  for (int k = 0; k <= 16384; k += 7) {
+    const double want = -kTurn * double((1000 * k) % 32768) / 32768;  // whole turns off first
+    ASSERT_NEAR(WrapDistance(std::arg(fft.Output()[k]), want), 0.0, 1e-13) << k;
+    ASSERT_NEAR(std::abs(fft.Output()[k]), 1.0, 1e-14) << k;
+  }
 }
 
 // The FIR responses on 96 kHz, against closed forms, on a short transform.
