@@ -14,6 +14,7 @@
 
 #include "bench_support.h"
 #include "room_ir.h"
+#include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
 
@@ -84,9 +85,12 @@ void BM_NewIr_LongestWindow(benchmark::State& state) {
 void BM_StageE(benchmark::State& state) {
   auto e = Engine(int(state.range(0)));
   audio::AeqParamFir fir;
+  audio::SetCorrectionThreads(int(state.range(1)));
   for (auto _ : state) e->FirChanged(fir);
   state.counters["kind"] = double(state.range(0));
   state.counters["taps"] = fir.Taps;
+  state.counters["threads"] = audio::CorrectionThreads();
+  audio::SetCorrectionThreads(0);
 }
 
 void BM_TargetDragStep(benchmark::State& state) {
@@ -116,7 +120,7 @@ BENCHMARK(BM_PlainFftw65536)->Repetitions(kRepetitions);
 BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_StageE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_StageE)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
   std::printf("\nGoals:\n");
   for (const char* kind : {"0", "1", "2"}) {
     bench::PrintRatio(reporter, std::string("BM_NewIr_AtoE/") + kind, "BM_PlainFftw65536", 100);
-    bench::PrintRatio(reporter, std::string("BM_StageE/") + kind, "BM_PlainFftw65536", 39);
+    bench::PrintRatio(reporter, std::string("BM_StageE/") + kind + "/0", "BM_PlainFftw65536", 39);
   }
   bench::PrintRatio(reporter, "BM_NewIr_LongestWindow", "BM_PlainFftw65536", 100);
   bench::PrintRatio(reporter, "BM_TargetDragStep", "BM_PlainFftw65536", 39);

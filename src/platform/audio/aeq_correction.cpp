@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/audio/aeq_lanes.h"
+#include "platform/numeric/pool.h"
 #include "platform/numeric/q_table.h"
 #include "platform/numeric/vec_kernels.h"
 
@@ -479,6 +482,24 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
 
 namespace {
 
+// Fewest Jacobian columns worth waking the pool for: one band's three are done sooner alone.
+constexpr int kSpreadColumns = 6;
+
+numeric::ThreadSetting correctionThreads;
+
+// Column blocks of the normal matrix J^T J that the matrix library computes with the bits
+// of the whole product: four columns or a multiple wide, as its kernel takes them, the
+// last block holding the rest with at least one full four (a block of one column would
+// be a matrix-vector product, summed in another order).
+std::vector<std::pair<int, int>> NormalBlocks(int np) {
+  constexpr int kWidth = 8;
+  std::vector<std::pair<int, int>> blocks;
+  int j0 = 0;
+  for (; np - j0 >= 2 * kWidth; j0 += kWidth) blocks.push_back({j0, kWidth});
+  if (np > j0) blocks.push_back({j0, np - j0});
+  return blocks;
+}
+
 // |H|^2 through phi = sin^2(w/2): the textbook form stays exact at low frequencies, where
 // the cos w form loses most of its digits to cancellation.
 struct BellPoints {
@@ -519,8 +540,8 @@ inline __attribute__((always_inline)) void BellPowerProductBody(const double* t,
 AEQ_LANES_DISPATCH(BellPowerProduct, BellPowerProductBody,
                    (const double* t, const double* phi, double* acc, std::size_t n), (t, phi, acc, n))
 
-// num/den of |H|^2 at every point, multiplied into acc.
-void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
+// num/den of |H|^2 at the first n points, multiplied into acc.
+void MulBellPower(double f, double q, double g, const BellPoints& p, double* acc, std::size_t n) {
   if (g == 0) return;
   const BiquadRecord s = DesignBell(f, q, g);
   const double d1 = -s.a1, d2 = -s.a2;
@@ -528,7 +549,7 @@ void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
                n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
   const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
   const double terms[6] = {n0, n1, n2, m0, m1, m2};
-  BellPowerProduct(terms, p.phi.data(), acc.data(), acc.size());
+  BellPowerProduct(terms, p.phi.data(), acc, n);
 }
 
 void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
@@ -571,9 +592,17 @@ struct Fit {
                 int iterations) const {
     const std::size_t m = r.freq.size();
     const int np = int(active.size()) * 3;
+    // The Jacobian and its normal matrix are spread over the pool where there is enough
+    // work: each job writes columns of its own.
+    const int threads = np >= kSpreadColumns ? CorrectionThreads() : 1;
+    const auto blocks = NormalBlocks(np);
+    auto bandPowerInto = [&](const double* p, double* out) {
+      std::fill(out, out + m, 1.0);
+      MulBellPower(std::exp(p[0]), std::exp(p[2]), p[1], pts, out, m);
+    };
     auto bandPower = [&](const double* p, Vec& out) {
-      out.assign(m, 1.0);
-      MulBellPower(std::exp(p[0]), std::exp(p[2]), p[1], pts, out);
+      out.resize(m);
+      bandPowerInto(p, out.data());
     };
     std::vector<Vec> power(active.size());
     for (std::size_t a = 0; a < active.size(); ++a) bandPower(&params[std::size_t(3 * active[a])], power[a]);
@@ -599,22 +628,31 @@ struct Fit {
     double mu = 1e-2;
     Eigen::MatrixXd jac(m, np);
     Eigen::VectorXd res(m);
-    Vec moved;
+    // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column
+    // itself and turned into the derivative in place.
+    const std::function<void(int)> column = [&](int c) {
+      const std::size_t a = std::size_t(c / 3), j = std::size_t(c % 3), b = std::size_t(3 * active[a]);
+      double p2[3] = {params[b], params[b + 1], params[b + 2]};
+      const double h = j == 1 ? 1e-3 : 1e-5;
+      p2[j] += h;
+      double* col = jac.col(c).data();
+      bandPowerInto(p2, col);
+      const double* pw = power[a].data();
+      for (std::size_t k = 0; k < m; ++k) col[k] = sw[k] * 10 * std::log10(col[k] / pw[k]) / h;
+    };
     for (int it = 0; it < iterations; ++it) {
       for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = sw[k] * (r.target[k] - cur[k]);
-      for (std::size_t a = 0; a < active.size(); ++a) {
-        for (int j = 0; j < 3; ++j) {
-          double p2[3] = {params[std::size_t(3 * active[a])], params[std::size_t(3 * active[a] + 1)],
-                          params[std::size_t(3 * active[a] + 2)]};
-          const double h = j == 1 ? 1e-3 : 1e-5;
-          p2[j] += h;
-          bandPower(p2, moved);
-          for (std::size_t k = 0; k < m; ++k)
-            jac(Eigen::Index(k), Eigen::Index(3 * a + std::size_t(j))) =
-                sw[k] * 10 * std::log10(moved[k] / power[a][k]) / h;
-        }
+      numeric::RunOnPool(np, threads, column);
+      Eigen::MatrixXd jtj;
+      if (threads > 1) {
+        jtj.resize(np, np);
+        numeric::RunOnPool(int(blocks.size()), threads, [&](int i) {
+          const auto [j0, w] = blocks[std::size_t(i)];
+          jtj.middleCols(j0, w).noalias() = jac.transpose() * jac.middleCols(j0, w);
+        });
+      } else {
+        jtj = jac.transpose() * jac;
       }
-      const Eigen::MatrixXd jtj = jac.transpose() * jac;
       const Eigen::VectorXd jtr = jac.transpose() * res;
       bool improved = false;
       for (int tries = 0; tries < 10 && !improved; ++tries) {
@@ -651,6 +689,9 @@ struct Fit {
 };
 
 }  // namespace
+
+void SetCorrectionThreads(int threads) { correctionThreads.Set(threads); }
+int CorrectionThreads() { return correctionThreads.Threads(); }
 
 double GainOfCode(std::int32_t code) { return code * 0.5 - 15.0; }
 

@@ -1,0 +1,141 @@
+#include "platform/numeric/pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace numeric {
+
+namespace {
+
+constexpr std::uint64_t kClosed = 0;  // no batch open: a helper that comes now leaves
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Looks again while `busy` holds, for at most a fifth of a millisecond; gives whether it
+// still holds. No system call on the way: on a virtual machine one costs more than the
+// jobs it waits for.
+template <typename F>
+bool SpinWhile(F busy) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  while (busy()) {
+    for (int i = 0; i < 64; ++i) {
+      Pause();
+      if (!busy()) return false;
+    }
+    if (std::chrono::steady_clock::now() >= until) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CoresAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+Pool::Pool(int helpers) {
+  for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
+}
+
+Pool::~Pool() {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    stop_.store(true);
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void Pool::WaitForHelpers() {
+  if (SpinWhile([this] { return busy_.load() > 0; }))
+    while (busy_.load() > 0) std::this_thread::yield();  // a helper at work was preempted
+}
+
+void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
+  bool idle = false;
+  if (!held_.compare_exchange_strong(idle, true, std::memory_order_acquire)) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  struct Release {
+    std::atomic<bool>& held;
+    ~Release() { held.store(false, std::memory_order_release); }
+  } release{held_};
+  // A helper counts itself busy, then checks that the batch it saw is still open; the
+  // batch is closed before anything of it changes. So the fields below are never
+  // changed under a helper's feet.
+  published_.store(kClosed);
+  WaitForHelpers();
+  job_ = &job;
+  count_ = count;
+  next_.store(0);
+  error_ = nullptr;
+  invited_.store(std::min(helpers, Helpers()));
+  published_.store(++batch_);
+  if (sleepers_.load() > 0) {
+    { std::lock_guard<std::mutex> lock(m_); }
+    wake_.notify_all();
+  }
+  Work();
+  WaitForHelpers();
+  // Helpers that come late find every job taken and touch nothing.
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void Pool::Work() {
+  for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) {
+    try {
+      (*job_)(i);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(m_);
+      if (!error_) error_ = std::current_exception();
+    }
+  }
+}
+
+void Pool::Serve() {
+  std::uint64_t seen = 0;
+  for (;;) {
+    auto fresh = [&] {
+      const std::uint64_t b = published_.load();
+      return b != kClosed && b != seen;
+    };
+    if (SpinWhile([&] { return !fresh() && !stop_.load(); })) {
+      std::unique_lock<std::mutex> lock(m_);
+      sleepers_.fetch_add(1);
+      wake_.wait(lock, [&] { return stop_.load() || fresh(); });
+      sleepers_.fetch_sub(1);
+    }
+    if (stop_.load()) return;
+    const std::uint64_t b = published_.load();
+    if (b == kClosed || b == seen) continue;
+    seen = b;
+    busy_.fetch_add(1);
+    if (published_.load() == b && invited_.fetch_sub(1) > 0) Work();
+    busy_.fetch_sub(1);
+  }
+}
+
+Pool& Pool::Shared() {
+  static Pool pool(CoresAvailable() - 1);
+  return pool;
+}
+
+void RunOnPool(int count, int threads, const std::function<void(int)>& job) {
+  if (threads <= 1 || count <= 1) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  Pool::Shared().Run(count, threads - 1, job);
+}
+
+}  // namespace numeric
