@@ -282,24 +282,30 @@ struct FirDesigner::Impl {
     return c;
   }
 
-  // h for the desired H0 delayed by each of ls, over the first n taps: one column a
-  // delay, so the triangular solves run on all of them at once.
-  std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
-    const std::size_t panels = (ls.size() + 7) / 8, rows = std::size_t(n);
-    Vec b(8 * rows * panels, 0.0);  // the delays' right-hand sides, eight to a panel
-    auto at = [&](std::size_t m, std::size_t j) -> double& { return b[8 * rows * (j / 8) + 8 * m + j % 8]; };
-    for (std::size_t j = 0; j < ls.size(); ++j) {
-      const int l = ls[j];
+  // h for the desired H0 delayed by ls[8 p .. 8 p + 7] (panel p), over the first n taps,
+  // into the same places of hs: one column a delay, so the triangular solves run on eight
+  // at once. Panels are independent of each other.
+  void SolvePanel(const Vec& c, const std::vector<int>& ls, int n, std::size_t p, std::vector<Vec>& hs) const {
+    const std::size_t rows = std::size_t(n), first = 8 * p, count = std::min<std::size_t>(8, ls.size() - first);
+    Vec b(8 * rows, 0.0);  // the delays' right-hand sides side by side
+    for (std::size_t j = 0; j < count; ++j) {
+      const int l = ls[first + j];
       for (int m = 0; m < n; ++m) {
         const int d = m - l;
-        at(std::size_t(m), j) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
+        b[8 * std::size_t(m) + j] = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
       }
-      if (l >= 0 && l < n) at(std::size_t(l), j) += lambda;
+      if (l >= 0 && l < n) b[8 * std::size_t(l) + j] += lambda;
     }
-    CholeskySolve(lower.data(), lowerRows.data(), taps, n, b.data(), int(panels));
-    std::vector<Vec> hs(ls.size(), Vec(std::size_t(taps), 0.0));
-    for (std::size_t j = 0; j < ls.size(); ++j)
-      for (int m = 0; m < n; ++m) hs[j][std::size_t(m)] = at(std::size_t(m), j);
+    CholeskySolve(lower.data(), lowerRows.data(), taps, n, b.data(), 1);
+    for (std::size_t j = 0; j < count; ++j) {
+      Vec& h = hs[first + j];
+      h.assign(std::size_t(taps), 0.0);
+      for (std::size_t m = 0; m < rows; ++m) h[m] = b[8 * m + j];
+    }
+  }
+  std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
+    std::vector<Vec> hs(ls.size());
+    for (std::size_t p = 0; p < (ls.size() + 7) / 8; ++p) SolvePanel(c, ls, n, p, hs);
     return hs;
   }
   Vec Solve(const Vec& c, int l, int n) const { return std::move(Solve(c, std::vector<int>{l}, n).front()); }
@@ -320,8 +326,12 @@ struct ErrorBins {
   std::vector<int> bin;
   Vec f, w, db, phase;
   double sw = 0;
-  mutable ForwardTransform fft{kN};
-  mutable Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
+  // The transform and buffers of one caller at a time.
+  struct Scratch {
+    ForwardTransform fft{kN};
+    Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
+  };
+  mutable Scratch own;
   ErrorBins(const FirRequest& r, const Vec& phaseTarget) {
     for (int k = 1; k <= kN / 2; ++k) {
       const double fk = double(k) * kLabRate / kN;
@@ -334,10 +344,13 @@ struct ErrorBins {
       phase.push_back(Interp(r.freq, phaseTarget, fk));
       sw += wk / fk;
     }
-    phaseError.resize(bin.size());
   }
-  double Of(const Vec& h, int l, bool withPhase) const {
+  double Of(const Vec& h, int l, bool withPhase) const { return Of(h, l, withPhase, own); }
+  double Of(const Vec& h, int l, bool withPhase, Scratch& s) const {
     if (sw <= 0) return 0;
+    ForwardTransform& fft = s.fft;
+    Vec &binDb = s.binDb, &binPhase = s.binPhase, &phaseError = s.phaseError;
+    phaseError.resize(bin.size());
     double* x = fft.Input();
     const std::size_t taps = std::min<std::size_t>(h.size(), kN);
     std::copy(h.begin(), h.begin() + std::ptrdiff_t(taps), x);
@@ -401,11 +414,16 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     if (manual) ls.push_back(manualL);
     else
       for (int l = lMin; l <= lMax; l += 8) ls.push_back(l);
-    std::vector<Vec> hs = d.Solve(c, ls, t);
-    for (std::size_t j = 0; j < ls.size(); ++j) {
-      const double err = bins.Of(hs[j], ls[j], r.phaseOn);
-      cands.push_back({std::move(hs[j]), ls[j], err});
-    }
+    // A job a panel of eight delays: their solves and their errors.
+    std::vector<Vec> hs(ls.size());
+    Vec err(ls.size());
+    numeric::RunOnPool(int((ls.size() + 7) / 8), CorrectionThreads(), [&](int p) {
+      d.SolvePanel(c, ls, t, std::size_t(p), hs);
+      ErrorBins::Scratch scratch;
+      for (std::size_t j = 8 * std::size_t(p); j < std::min(ls.size(), 8 * std::size_t(p) + 8); ++j)
+        err[j] = bins.Of(hs[j], ls[j], r.phaseOn, scratch);
+    });
+    for (std::size_t j = 0; j < ls.size(); ++j) cands.push_back({std::move(hs[j]), ls[j], err[j]});
   };
   auto minimum = [&]() {
     const Vec c = d.Correlation(shaped);
@@ -723,9 +741,11 @@ BiquadRecord SectionOf(const IirBand& b) {
 }
 }  // namespace
 
-void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) {
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) { MulBellResponse(b, p, h, 0, h.size()); }
+
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to) {
   const BiquadRecord x = SectionOf(b);
-  for (std::size_t k = 0; k < h.size(); ++k) {
+  for (std::size_t k = from; k < to; ++k) {
     const Cplx z1 = p.z1[k], z2 = p.z2[k];
     h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
   }

@@ -94,6 +94,8 @@ struct IirPoints {
 // h times one coded bell's response on the points: from h = 1, bell after bell in the
 // list's order, the same values as IirResponse.
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h);
+// The same on the points from..to - 1 only.
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to);
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
 

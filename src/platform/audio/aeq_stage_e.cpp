@@ -5,6 +5,7 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/numeric/pool.h"
 #include "platform/numeric/vec_kernels.h"
 
 namespace audio {
@@ -68,14 +69,6 @@ Vec DbOf(const CVec& c) {
   for (std::size_t k = 0; k < c.size(); ++k) v[k] = DbOf(c[k]);
   return v;
 }
-// The same on the checked points only (0 elsewhere).
-Vec CheckedDbOf(const Vec& f, const CVec& c) {
-  Vec v(c.size(), 0.0);
-  for (std::size_t k = 0; k < c.size(); ++k)
-    if (BoostChecked(f[k])) v[k] = DbOf(c[k]);
-  return v;
-}
-
 // The largest excess of `db` over `limit` on the checked points, and its index.
 std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Vec& limit) {
   std::pair<double, std::size_t> worst{-1e9, 0};
@@ -84,24 +77,33 @@ std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Ve
   return worst;
 }
 
+// Points a job of the pool takes: a bell's response over all of them is spread too.
+constexpr std::size_t kChunk = 2048;
+
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
 // that gives most at the worst point steps down one gain code until the sum holds. Gives
 // the response of each bell kept. Only the checked points' dB are taken.
 std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
   const IirPoints pts(f);
-  auto responseOf = [&](const IirBand& b) {
-    CVec h(f.size(), Cplx(1.0, 0.0));
-    MulBellResponse(b, pts, h);
-    return h;
+  const std::size_t m = f.size(), chunks = (m + kChunk - 1) / kChunk;
+  const int threads = CorrectionThreads();
+  // The response and checked dB of bell b on chunk c.
+  auto fill = [&](const IirBand& b, CVec& h, Vec& db, std::size_t c) {
+    const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
+    std::fill(h.begin() + std::ptrdiff_t(from), h.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
+    MulBellResponse(b, pts, h, from, to);
+    for (std::size_t k = from; k < to; ++k) db[k] = BoostChecked(f[k]) ? DbOf(h[k]) : 0.0;
   };
-  std::vector<CVec> resp;
-  std::vector<Vec> db;
-  Vec sum(f.size(), 0.0);
-  for (const IirBand& b : bells) {
-    resp.push_back(responseOf(b));
-    db.push_back(CheckedDbOf(f, resp.back()));
-    for (std::size_t k = 0; k < f.size(); ++k) sum[k] += db.back()[k];
-  }
+  std::vector<CVec> resp(bells.size(), CVec(m));
+  std::vector<Vec> db(bells.size(), Vec(m));
+  numeric::RunOnPool(int(bells.size() * chunks), threads, [&](int i) {
+    const std::size_t j = std::size_t(i) / chunks;
+    fill(bells[j], resp[j], db[j], std::size_t(i) % chunks);
+  });
+  Vec sum(m, 0.0);
+  for (std::size_t j = 0; j < bells.size(); ++j)
+    for (std::size_t k = 0; k < m; ++k) sum[k] += db[j][k];
+  Vec next(m);
   for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
     const auto [excess, at] = WorstExcess(f, sum, limit);
     if (excess <= kBoostTolerance) break;
@@ -112,10 +114,13 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     IirBand& b = bells[pick];
     b.gainCode -= 1;
     b.gain = GainOfCode(b.gainCode);
-    resp[pick] = responseOf(b);
-    const Vec next = CheckedDbOf(f, resp[pick]);
-    for (std::size_t k = 0; k < f.size(); ++k) sum[k] += next[k] - db[pick][k];
-    db[pick] = next;
+    numeric::RunOnPool(int(chunks), threads, [&](int c) {
+      fill(b, resp[pick], next, std::size_t(c));
+      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
+        sum[k] += next[k] - db[pick][k];
+        db[pick][k] = next[k];
+      }
+    });
   }
   for (std::size_t j = bells.size(); j-- > 0;)
     if (bells[j].gainCode == 30) {

@@ -10,7 +10,7 @@ namespace numeric {
 
 namespace {
 
-constexpr std::uint64_t kClosed = 0;  // no batch open: a helper that comes now leaves
+constexpr std::uint32_t kClosed = 0;  // no batch open: a helper that comes now leaves
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -42,16 +42,16 @@ int CoresAvailable() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-Pool::Pool(int helpers) {
-  for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
+Pool::Pool(int helpers) : calls_(std::size_t(std::max(0, helpers))) {
+  for (std::size_t i = 0; i < calls_.size(); ++i) threads_.emplace_back([this, i] { Serve(i); });
 }
 
 Pool::~Pool() {
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    stop_.store(true);
+  stop_.store(true);
+  for (Call& c : calls_) {
+    c.batch.fetch_add(1);
+    c.batch.notify_one();
   }
-  wake_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
@@ -70,24 +70,25 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
     std::atomic<bool>& held;
     ~Release() { held.store(false, std::memory_order_release); }
   } release{held_};
-  // A helper counts itself busy, then checks that the batch it saw is still open; the
-  // batch is closed before anything of it changes. So the fields below are never
-  // changed under a helper's feet.
+  // A helper counts itself busy, then checks that the batch it was called to is still
+  // open; the batch is closed before anything of it changes. So the fields below are
+  // never changed under a helper's feet.
   published_.store(kClosed);
   WaitForHelpers();
   job_ = &job;
   count_ = count;
   next_.store(0);
   error_ = nullptr;
-  invited_.store(std::min(helpers, Helpers()));
-  published_.store(++batch_);
-  if (sleepers_.load() > 0) {
-    { std::lock_guard<std::mutex> lock(m_); }
-    wake_.notify_all();
+  if (++batch_ == kClosed) ++batch_;
+  published_.store(batch_);
+  const std::size_t called = std::size_t(std::clamp(helpers, 0, Helpers()));
+  for (std::size_t i = 0; i < called; ++i) {
+    calls_[i].batch.store(batch_);
+    calls_[i].batch.notify_one();
   }
   Work();
   WaitForHelpers();
-  // Helpers that come late find every job taken and touch nothing.
+  // A helper that comes late finds every job taken and touches nothing.
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
@@ -102,25 +103,17 @@ void Pool::Work() {
   }
 }
 
-void Pool::Serve() {
-  std::uint64_t seen = 0;
+void Pool::Serve(std::size_t index) {
+  std::atomic<std::uint32_t>& call = calls_[index].batch;
+  std::uint32_t seen = 0;
   for (;;) {
-    auto fresh = [&] {
-      const std::uint64_t b = published_.load();
-      return b != kClosed && b != seen;
-    };
-    if (SpinWhile([&] { return !fresh() && !stop_.load(); })) {
-      std::unique_lock<std::mutex> lock(m_);
-      sleepers_.fetch_add(1);
-      wake_.wait(lock, [&] { return stop_.load() || fresh(); });
-      sleepers_.fetch_sub(1);
-    }
+    if (SpinWhile([&] { return call.load() == seen; })) call.wait(seen);
     if (stop_.load()) return;
-    const std::uint64_t b = published_.load();
-    if (b == kClosed || b == seen) continue;
+    const std::uint32_t b = call.load();
+    if (b == seen) continue;
     seen = b;
     busy_.fetch_add(1);
-    if (published_.load() == b && invited_.fetch_sub(1) > 0) Work();
+    if (published_.load() == b) Work();
     busy_.fetch_sub(1);
   }
 }

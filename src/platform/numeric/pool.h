@@ -5,7 +5,6 @@
 // only its own outputs, so the results are those of the serial order bit for bit.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -20,9 +19,9 @@ int CoresAvailable();
 
 // A helper that wakes after every job was taken stays out, and the caller waits only for
 // helpers at work: on a busy machine a helper slow to be scheduled does not hold the
-// batch up. Helpers and the caller keep looking for a short while before they sleep, so
-// that batches in quick succession (an optimiser's iterations) do not each pay for waking
-// the threads.
+// batch up. Only the helpers a batch asks for are called, and a helper keeps looking for
+// its next call a short while before it sleeps, so that batches in quick succession (an
+// optimiser's iterations) do not each pay for waking the threads.
 class Pool {
  public:
   explicit Pool(int helpers);
@@ -41,22 +40,26 @@ class Pool {
 
  private:
   void Work();
-  void Serve();
+  void Serve(std::size_t index);
   void WaitForHelpers();
 
+  // A helper's call: the number of the batch it is asked to join, on a line of its own.
+  struct alignas(64) Call {
+    std::atomic<std::uint32_t> batch{0};
+  };
+
+  std::vector<Call> calls_;
   std::vector<std::thread> threads_;
   std::atomic<bool> held_{false};
-  // The open batch's number (0 while none is open), the helpers still invited to it, those
-  // counted busy and those asleep.
-  std::atomic<std::uint64_t> published_{0};
-  std::atomic<int> invited_{0}, busy_{0}, sleepers_{0};
+  // The open batch's number (0 while none is open) and the helpers counted busy.
+  std::atomic<std::uint32_t> published_{0};
+  std::atomic<int> busy_{0};
   std::atomic<bool> stop_{false};
-  std::uint64_t batch_ = 0;
+  std::uint32_t batch_ = 0;
   const std::function<void(int)>* job_ = nullptr;
   int count_ = 0;
   std::atomic<int> next_{0};
   std::mutex m_;
-  std::condition_variable wake_;
   std::exception_ptr error_;
 };
 
