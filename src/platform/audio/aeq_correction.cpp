@@ -501,7 +501,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
 namespace {
 
 // Fewest Jacobian columns worth waking the pool for: one band's three are done sooner alone.
-constexpr int kSpreadColumns = 6;
+constexpr int kSpreadColumns = 3;
 
 numeric::ThreadSetting correctionThreads;
 
@@ -646,6 +646,7 @@ struct Fit {
     double mu = 1e-2;
     Eigen::MatrixXd jac(m, np);
     Eigen::VectorXd res(m);
+    std::vector<Vec> trialPower(active.size());  // kept from try to try: no allocation each
     // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column
     // itself and turned into the derivative in place.
     const std::function<void(int)> column = [&](int c) {
@@ -678,7 +679,6 @@ struct Fit {
         for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
         const Eigen::VectorXd step = a.ldlt().solve(jtr);
         std::vector<double> trial = params;
-        std::vector<Vec> trialPower(active.size());
         for (std::size_t aIdx = 0; aIdx < active.size(); ++aIdx) {
           const std::size_t b = std::size_t(3 * active[aIdx]);
           for (std::size_t j = 0; j < 3; ++j) trial[b + j] += step(Eigen::Index(3 * aIdx + j));
@@ -691,7 +691,7 @@ struct Fit {
         if (c1 < c0) {
           const bool small = c0 - c1 < 1e-7 * c0;
           params = trial;
-          power = std::move(trialPower);
+          power.swap(trialPower);
           cur = std::move(mdl);
           c0 = c1;
           improved = true;

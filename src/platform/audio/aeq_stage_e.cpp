@@ -292,14 +292,15 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Predictions from what the device will run.
   CVec c(m);
   for (std::size_t k = 0; k < m; ++k) c[k] = firC[k] * iirC[k];
+  // The three predictions below are independent: jobs of the pool.
   Vec aeqMagn, aeqPhase;
-  {
+  const auto spectrum = [&] {
     Vec unwrap, groupDly;
     SpectrumArrays(c, f, 0.0, aeqMagn, aeqPhase, unwrap, groupDly);
     r.AeqPhaseUnwrap = std::move(unwrap);
     r.AeqGroupDly = std::move(groupDly);
-  }
-  {
+  };
+  const auto correctionIr = [&] {
     const Vec ci = InverseReal(c, cut.Nc);
     const std::size_t n = std::min<std::size_t>(4096, ci.size());
     Vec lin(ci.begin(), ci.begin() + std::ptrdiff_t(n)), time(n), db;
@@ -309,8 +310,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.AeqLin = std::move(lin);
     r.AeqTime = std::move(time);
     r.AeqDb = std::move(db);
-  }
-  {
+  };
+  const auto correctedIr = [&] {
     CVec y(m);
     for (std::size_t k = 0; k < m; ++k) y[k] = cut.spectrum[k] * c[k];
     const Vec yt = InverseReal(y, cut.Nc);
@@ -324,7 +325,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.IrCutEqLin = std::move(lin);
     r.IrCutEqTime = std::move(time);
     r.IrCutEqDb = std::move(db);
-  }
+  };
+  numeric::RunOnPool(3, CorrectionThreads(), [&](int i) { i == 0 ? spectrum() : i == 1 ? correctionIr() : correctedIr(); });
   // The corrected spectra as the sums of their parts' dB and phases: the cut (level
   // shifted) and the smoothed cut. While nothing smooths the two are the same arrays.
   auto corrected = [&](const ResultVec& magDb, const ResultVec& phase, ResultVec& outMagn, ResultVec& outPhase,
