@@ -64,9 +64,15 @@ constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 
 double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
+// Points a job of the pool takes: a bell's response over all of them is spread too.
+constexpr std::size_t kChunk = 2048;
+
+// Every point's dB, in chunks of points over the pool.
 Vec DbOf(const CVec& c) {
   Vec v(c.size());
-  for (std::size_t k = 0; k < c.size(); ++k) v[k] = DbOf(c[k]);
+  numeric::RunOnPool(int((c.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int i) {
+    for (std::size_t k = std::size_t(i) * kChunk, to = std::min(c.size(), k + kChunk); k < to; ++k) v[k] = DbOf(c[k]);
+  });
   return v;
 }
 // The largest excess of `db` over `limit` on the checked points, and its index.
@@ -76,9 +82,6 @@ std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Ve
     if (BoostChecked(f[k]) && db[k] - limit[k] > worst.first) worst = {db[k] - limit[k], k};
   return worst;
 }
-
-// Points a job of the pool takes: a bell's response over all of them is spread too.
-constexpr std::size_t kChunk = 2048;
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
 // that gives most at the worst point steps down one gain code until the sum holds. Gives
@@ -225,7 +228,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // The product of the bells' responses, bell after bell.
     for (const CVec& h : bellResponses)
       for (std::size_t k = 0; k < m; ++k) iirC[k] *= h[k];
-    for (std::size_t k = 0; k < m; ++k) iirDb[k] = DbOf(iirC[k]);
+    iirDb = DbOf(iirC);
   }
 
   // FIR part.
