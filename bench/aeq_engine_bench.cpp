@@ -1,6 +1,8 @@
 // The lab engine's hot paths on a simulated loudspeaker in a room (1 s at 48 kHz): a new
 // IR through all five stages, the correction stage alone per kind, a target drag step,
-// the raw-IR conversion against one plain FFTW transform of its length, and verify.
+// the raw-IR conversion against one plain FFTW transform of its length, and verify. The
+// correction stage also runs on one thread (BM_StageE/kind/1): what the helper pool of
+// the IIR fit and the correction stage brings on this machine.
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +84,7 @@ void BM_NewIr_LongestWindow(benchmark::State& state) {
   state.counters["bins"] = double(e->Results().AeqFreqLin.size());
 }
 
+// Second argument: the threads of the correction (0 = one a core).
 void BM_StageE(benchmark::State& state) {
   auto e = Engine(int(state.range(0)));
   audio::AeqParamFir fir;
@@ -120,7 +123,7 @@ BENCHMARK(BM_PlainFftw65536)->Repetitions(kRepetitions);
 BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_StageE)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Args({1, 4})->Args({1, 2})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_StageE)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
