@@ -729,10 +729,13 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
 }
 
 IirPoints::IirPoints(const Vec& freq) : z1(freq.size()), z2(freq.size()) {
-  for (std::size_t k = 0; k < freq.size(); ++k) {
-    z1[k] = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
-    z2[k] = z1[k] * z1[k];
-  }
+  constexpr std::size_t kChunk = 4096;
+  numeric::RunOnPool(int((freq.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(freq.size(), k + kChunk); k < to; ++k) {
+      z1[k] = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
+      z2[k] = z1[k] * z1[k];
+    }
+  });
 }
 
 namespace {
@@ -851,9 +854,11 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
   }
   // The descent tries the same codes again pass after pass: each response is taken once.
   std::unordered_map<std::int64_t, Vec> tried;
+  auto keyOf = [](const IirBand& b) {
+    return (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
+  };
   auto respOf = [&](const IirBand& b) -> const Vec& {
-    const std::int64_t key = (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
-    auto [it, fresh] = tried.try_emplace(key);
+    auto [it, fresh] = tried.try_emplace(keyOf(b));
     if (fresh) {
       it->second.assign(m, 0.0);
       AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, it->second);
@@ -876,15 +881,37 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     return sw > 0 ? std::sqrt(s / sw) : 0.0;
   };
   double err = WeightedRms(total, r.target, r.weight);
+  // Band b one step down (dir -1) or up in its frequency (which 0), gain or Q code.
+  auto trialOf = [&](IirBand t, int which, int dir) {
+    if (which == 0) t.freqHz = std::clamp(t.freqHz + dir * std::max(1, int(t.freqHz / 150)), 20, 20000);
+    if (which == 1) t.gainCode = std::clamp(t.gainCode + dir, gLo, gHi);
+    if (which == 2) t.qCode = std::clamp(t.qCode + dir, 0, 100);
+    return t;
+  };
   for (int pass = 0; pass < 20; ++pass) {
     bool changed = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
+      // The band's six trials not taken before are taken together over the pool; a trial
+      // after a change of this band is taken when it comes.
+      std::vector<IirBand> fresh;
+      for (int which = 0; which < 3; ++which)
+        for (int dir : {-1, 1}) {
+          const IirBand t = trialOf(bands[i], which, dir);
+          if (!tried.count(keyOf(t)) &&
+              std::none_of(fresh.begin(), fresh.end(), [&](const IirBand& x) { return keyOf(x) == keyOf(t); }))
+            fresh.push_back(t);
+        }
+      if (fresh.size() > 1) {
+        std::vector<Vec> v(fresh.size(), Vec(m, 0.0));
+        numeric::RunOnPool(int(fresh.size()), CorrectionThreads(), [&](int j) {
+          const IirBand& b = fresh[std::size_t(j)];
+          AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, v[std::size_t(j)]);
+        });
+        for (std::size_t j = 0; j < fresh.size(); ++j) tried.emplace(keyOf(fresh[j]), std::move(v[j]));
+      }
       for (int which = 0; which < 3; ++which) {
         for (int dir : {-1, 1}) {
-          IirBand trial = bands[i];
-          if (which == 0) trial.freqHz = std::clamp(trial.freqHz + dir * std::max(1, int(trial.freqHz / 150)), 20, 20000);
-          if (which == 1) trial.gainCode = std::clamp(trial.gainCode + dir, gLo, gHi);
-          if (which == 2) trial.qCode = std::clamp(trial.qCode + dir, 0, 100);
+          const IirBand trial = trialOf(bands[i], which, dir);
           const Vec& v = respOf(trial);
           const double e = errorWith(i, v);
           if (e < err - 1e-9) {
