@@ -1,6 +1,7 @@
 // The lab engine's hot paths on a simulated loudspeaker in a room (1 s at 48 kHz): a new
 // IR through all five stages, the correction stage alone per kind, a target drag step,
-// the raw-IR conversion against one plain FFTW transform of its length, and verify. The
+// the raw-IR conversion against one plain FFTW transform of its length, verify, and stage E
+// after a new correction range (its new weights factor the FIR's system again). The
 // correction stage also runs on one thread (BM_StageE/kind/1): what the helper pool of
 // the IIR fit and the correction stage brings on this machine.
 
@@ -96,6 +97,19 @@ void BM_StageE(benchmark::State& state) {
   audio::SetCorrectionThreads(0);
 }
 
+// A new correction range: new weights, so the FIR's normal matrix is made again.
+void BM_StageE_NewRange(benchmark::State& state) {
+  auto e = Engine(0);
+  audio::AeqParamCorrection c = e->Results().MagnCorrResult;
+  c.AutoRange = false;
+  c.MaxFreq = 16000;
+  int i = 0;
+  for (auto _ : state) {
+    c.MinFreq = (i++ % 2) ? 30 : 40;
+    e->CorrMagnChanged(c);
+  }
+}
+
 void BM_TargetDragStep(benchmark::State& state) {
   auto e = Engine(0);
   audio::AeqParamTarget t;
@@ -124,6 +138,7 @@ BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond)->Repetitions(kRepet
 BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_StageE)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_StageE_NewRange)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 

@@ -245,11 +245,17 @@ struct FirDesigner::Impl {
     }
     const int t = r.fir.Taps;
     if (t == taps && pw == weightKey) return;
-    Vec lag(std::size_t(t), 0.0);
-    for (int k = 0; k < kPoints; ++k) {
-      const double w = 2 * kPi * pf[std::size_t(k)] / kLabRate;
-      for (int d = 0; d < t; ++d) lag[std::size_t(d)] += pw[std::size_t(k)] * std::cos(w * d);
-    }
+    // Each lag sums over the points in their order; lags in blocks over the pool.
+    Vec lag(std::size_t(t), 0.0), w(kPoints);
+    for (int k = 0; k < kPoints; ++k) w[std::size_t(k)] = 2 * kPi * pf[std::size_t(k)] / kLabRate;
+    constexpr int kLags = 32;
+    numeric::RunOnPool((t + kLags - 1) / kLags, CorrectionThreads(), [&](int b) {
+      for (int d = b * kLags; d < std::min(t, b * kLags + kLags); ++d) {
+        double sum = 0.0;
+        for (int k = 0; k < kPoints; ++k) sum += pw[std::size_t(k)] * std::cos(w[std::size_t(k)] * d);
+        lag[std::size_t(d)] = sum;
+      }
+    });
     lambda = 1e-4 * lag[0];
     Eigen::MatrixXd a(t, t);
     for (int i = 0; i < t; ++i)
