@@ -75,13 +75,17 @@ Vec DbOf(const CVec& c) {
   });
   return v;
 }
-// The largest excess of `db` over `limit` on the checked points, and its index.
-std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Vec& limit) {
-  std::pair<double, std::size_t> worst{-1e9, 0};
-  for (std::size_t k = 0; k < f.size(); ++k)
+// The largest excess of `db` over `limit` on the checked points from..to - 1, and its
+// index: the first point of the largest, so that ranges taken in order give the result
+// of the whole.
+using Excess = std::pair<double, std::size_t>;
+Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t from, std::size_t to) {
+  Excess worst{-1e9, 0};
+  for (std::size_t k = from; k < to; ++k)
     if (BoostChecked(f[k]) && db[k] - limit[k] > worst.first) worst = {db[k] - limit[k], k};
   return worst;
 }
+Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return WorstExcess(f, db, limit, 0, f.size()); }
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
 // that gives most at the worst point steps down one gain code until the sum holds. Gives
@@ -103,12 +107,23 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     const std::size_t j = std::size_t(i) / chunks;
     fill(bells[j], resp[j], db[j], std::size_t(i) % chunks);
   });
+  // The sum and each chunk's worst excess, chunk by chunk; the chunks' worst taken in order.
   Vec sum(m, 0.0);
-  for (std::size_t j = 0; j < bells.size(); ++j)
-    for (std::size_t k = 0; k < m; ++k) sum[k] += db[j][k];
+  std::vector<Excess> worstOf(chunks);
+  auto chunkWorst = [&](std::size_t c) {
+    worstOf[c] = WorstExcess(f, sum, limit, c * kChunk, std::min(m, c * kChunk + kChunk));
+  };
+  numeric::RunOnPool(int(chunks), threads, [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
+      for (std::size_t j = 0; j < bells.size(); ++j) sum[k] += db[j][k];
+    chunkWorst(std::size_t(c));
+  });
   Vec next(m);
   for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
-    const auto [excess, at] = WorstExcess(f, sum, limit);
+    Excess worst{-1e9, 0};
+    for (const Excess& w : worstOf)
+      if (w.first > worst.first) worst = w;
+    const auto [excess, at] = worst;
     if (excess <= kBoostTolerance) break;
     std::size_t pick = bells.size();
     for (std::size_t j = 0; j < bells.size(); ++j)
@@ -123,6 +138,7 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
         sum[k] += next[k] - db[pick][k];
         db[pick][k] = next[k];
       }
+      chunkWorst(std::size_t(c));
     });
   }
   for (std::size_t j = bells.size(); j-- > 0;)

@@ -71,16 +71,28 @@ inline Triple RoomTriple() {
   return t;
 }
 
-// Engine runs of the correction: per kind, and the longest window.
+// Neighbouring dips: bells that each keep the boost limit overlap above it.
+inline Triple DipsTriple() {
+  return UniformTriple(Cascade({RbjPeak(300, -9, 4), RbjPeak(400, -9, 4), RbjPeak(5000, -10, 3),
+                                RbjPeak(6300, -10, 3), RbjPeak(90, -12, 5)}));
+}
+
+// Engine runs of the correction: per kind, the longest window, and the boost limit at work.
 struct StageCase {
   const char* name;
   int kind;
   bool longest;
+  bool dips = false;
 };
-inline const StageCase kStageCases[] = {{"iir", 1, false}, {"mixed", 2, false}, {"fir longest window", 0, true},
-                                        {"mixed longest window", 2, true}};
+inline const StageCase kStageCases[] = {{"iir", 1, false},
+                                        {"mixed", 2, false},
+                                        {"fir longest window", 0, true},
+                                        {"mixed longest window", 2, true},
+                                        {"iir on dips", 1, false, true},
+                                        {"mixed on dips", 2, false, true}};
 
-inline std::unique_ptr<audio::AeqEngine> RunStage(const StageCase& c, const Triple& t) {
+inline std::unique_ptr<audio::AeqEngine> RunStage(const StageCase& c, const Triple& room) {
+  const Triple t = c.dips ? DipsTriple() : room;
   audio::AeqParamSet p = BaseParams();
   p.CorrectionKind = c.kind;
   p.MaxBoost = 6;
