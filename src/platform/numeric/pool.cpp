@@ -42,7 +42,7 @@ int CoresAvailable() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-Pool::Pool(int helpers) : calls_(std::size_t(std::max(0, helpers))) {
+Pool::Pool(int helpers) : calls_(std::size_t(std::max(0, helpers))), trusted_(std::max(0, helpers)) {
   for (std::size_t i = 0; i < calls_.size(); ++i) threads_.emplace_back([this, i] { Serve(i); });
 }
 
@@ -81,13 +81,25 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
   error_ = nullptr;
   if (++batch_ == kClosed) ++batch_;
   published_.store(batch_);
-  const std::size_t called = std::size_t(std::clamp(helpers, 0, Helpers()));
+  const std::size_t called = std::size_t(std::clamp(std::min(helpers, trusted_), 0, Helpers()));
   for (std::size_t i = 0; i < called; ++i) {
     calls_[i].batch.store(batch_);
     calls_[i].batch.notify_one();
   }
+  const auto start = std::chrono::steady_clock::now();
   Work();
+  const auto worked = std::chrono::steady_clock::now();
   WaitForHelpers();
+  // On a busy machine a helper may lose its core in the middle of a job and the caller
+  // waits for it: when the wait outlasts the caller's own work, the next batches call
+  // half as many helpers, and one more again after each batch that did not wait so.
+  if (called > 0) {
+    const auto waited = std::chrono::steady_clock::now() - worked;
+    if (waited > std::max<std::chrono::steady_clock::duration>(worked - start, std::chrono::microseconds(20)))
+      trusted_ = std::max(1, trusted_ / 2);
+    else if (trusted_ < Helpers())
+      ++trusted_;
+  }
   // A helper that comes late finds every job taken and touches nothing.
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
