@@ -81,31 +81,37 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
   error_ = nullptr;
   if (++batch_ == kClosed) ++batch_;
   published_.store(batch_);
-  const std::size_t called = std::size_t(std::clamp(std::min(helpers, trusted_), 0, Helpers()));
+  // While helpers have not paid (below), only one in a while is called to see again.
+  const int allowed = trusted_ > 0 ? trusted_ : (++probe_ % 16 == 0 ? 1 : 0);
+  const std::size_t called = std::size_t(std::clamp(std::min(helpers, allowed), 0, Helpers()));
   for (std::size_t i = 0; i < called; ++i) {
     calls_[i].batch.store(batch_);
     calls_[i].batch.notify_one();
   }
   const auto start = std::chrono::steady_clock::now();
-  Work();
+  const int mine = Work();
   const auto worked = std::chrono::steady_clock::now();
   WaitForHelpers();
-  // On a busy machine a helper may lose its core in the middle of a job and the caller
-  // waits for it: when the wait outlasts the caller's own work, the next batches call
-  // half as many helpers, and one more again after each batch that did not wait so.
-  if (called > 0) {
-    const auto waited = std::chrono::steady_clock::now() - worked;
-    if (waited > std::max<std::chrono::steady_clock::duration>(worked - start, std::chrono::microseconds(20)))
-      trusted_ = std::max(1, trusted_ / 2);
+  // On a busy machine a helper may wait for a core, or lose it in the middle of a job
+  // while the caller waits: when the batch took about as long as the caller alone would
+  // have (its own jobs' time for all of them), the next batches call half as many
+  // helpers (none at last), and one more again after each batch they shortened.
+  if (called > 0 && mine > 0) {
+    const auto took = std::chrono::steady_clock::now() - start, alone = (worked - start) * count / mine;
+    if (took * 10 > alone * 9)
+      trusted_ /= 2;
     else if (trusted_ < Helpers())
       ++trusted_;
+  } else if (called > 0 && trusted_ < Helpers()) {
+    ++trusted_;  // the helpers took every job
   }
   // A helper that comes late finds every job taken and touches nothing.
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
-void Pool::Work() {
-  for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) {
+int Pool::Work() {
+  int ran = 0;
+  for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1), ++ran) {
     try {
       (*job_)(i);
     } catch (...) {
@@ -113,6 +119,7 @@ void Pool::Work() {
       if (!error_) error_ = std::current_exception();
     }
   }
+  return ran;
 }
 
 void Pool::Serve(std::size_t index) {

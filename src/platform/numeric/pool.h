@@ -21,8 +21,8 @@ int CoresAvailable();
 // helpers at work: on a busy machine a helper slow to be scheduled does not hold the
 // batch up. Only the helpers a batch asks for are called, and a helper keeps looking for
 // its next call a short while before it sleeps, so that batches in quick succession (an
-// optimiser's iterations) do not each pay for waking the threads. Helpers that keep the
-// caller waiting (a busy machine takes their cores) are called less until they keep up.
+// optimiser's iterations) do not each pay for waking the threads. Helpers that do not
+// shorten the batches (a busy machine takes their cores) are called less until they do.
 class Pool {
  public:
   explicit Pool(int helpers);
@@ -40,7 +40,7 @@ class Pool {
   static Pool& Shared();
 
  private:
-  void Work();
+  int Work();  // the number of jobs it ran
   void Serve(std::size_t index);
   void WaitForHelpers();
 
@@ -57,7 +57,8 @@ class Pool {
   std::atomic<int> busy_{0};
   std::atomic<bool> stop_{false};
   std::uint32_t batch_ = 0;
-  int trusted_ = 0;  // helpers the next batch may call (fewer while they keep it waiting)
+  int trusted_ = 0;  // helpers the next batch may call (fewer while they do not pay)
+  unsigned probe_ = 0;
   const std::function<void(int)>* job_ = nullptr;
   int count_ = 0;
   std::atomic<int> next_{0};
