@@ -1,6 +1,9 @@
 // The lab engine's hot paths on a simulated loudspeaker in a room (1 s at 48 kHz): a new
 // IR through all five stages, the correction stage alone per kind, a target drag step,
-// the raw-IR conversion against one plain FFTW transform of its length, and verify.
+// the raw-IR conversion against one plain FFTW transform of its length, verify, and stage E
+// after a new correction range (its new weights factor the FIR's system again). The
+// correction stage also runs on one thread (BM_StageE/kind/1): what the helper pool of
+// the IIR fit and the correction stage brings on this machine.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 
 #include "bench_support.h"
 #include "room_ir.h"
+#include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
 
@@ -81,12 +85,29 @@ void BM_NewIr_LongestWindow(benchmark::State& state) {
   state.counters["bins"] = double(e->Results().AeqFreqLin.size());
 }
 
+// Second argument: the threads of the correction (0 = one a core).
 void BM_StageE(benchmark::State& state) {
   auto e = Engine(int(state.range(0)));
   audio::AeqParamFir fir;
+  audio::SetCorrectionThreads(int(state.range(1)));
   for (auto _ : state) e->FirChanged(fir);
   state.counters["kind"] = double(state.range(0));
   state.counters["taps"] = fir.Taps;
+  state.counters["threads"] = audio::CorrectionThreads();
+  audio::SetCorrectionThreads(0);
+}
+
+// A new correction range: new weights, so the FIR's normal matrix is made again.
+void BM_StageE_NewRange(benchmark::State& state) {
+  auto e = Engine(0);
+  audio::AeqParamCorrection c = e->Results().MagnCorrResult;
+  c.AutoRange = false;
+  c.MaxFreq = 16000;
+  int i = 0;
+  for (auto _ : state) {
+    c.MinFreq = (i++ % 2) ? 30 : 40;
+    e->CorrMagnChanged(c);
+  }
 }
 
 void BM_TargetDragStep(benchmark::State& state) {
@@ -116,7 +137,8 @@ BENCHMARK(BM_PlainFftw65536)->Repetitions(kRepetitions);
 BENCHMARK(BM_ConvertRawIr_1s)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_NewIr_AtoE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_StageE)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_StageE)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_StageE_NewRange)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
@@ -133,7 +155,7 @@ int main(int argc, char** argv) {
   std::printf("\nGoals:\n");
   for (const char* kind : {"0", "1", "2"}) {
     bench::PrintRatio(reporter, std::string("BM_NewIr_AtoE/") + kind, "BM_PlainFftw65536", 100);
-    bench::PrintRatio(reporter, std::string("BM_StageE/") + kind, "BM_PlainFftw65536", 39);
+    bench::PrintRatio(reporter, std::string("BM_StageE/") + kind + "/0", "BM_PlainFftw65536", 39);
   }
   bench::PrintRatio(reporter, "BM_NewIr_LongestWindow", "BM_PlainFftw65536", 100);
   bench::PrintRatio(reporter, "BM_TargetDragStep", "BM_PlainFftw65536", 39);

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/audio/aeq_lanes.h"
+#include "platform/numeric/pool.h"
 #include "platform/numeric/q_table.h"
 #include "platform/numeric/vec_kernels.h"
 
@@ -242,11 +245,17 @@ struct FirDesigner::Impl {
     }
     const int t = r.fir.Taps;
     if (t == taps && pw == weightKey) return;
-    Vec lag(std::size_t(t), 0.0);
-    for (int k = 0; k < kPoints; ++k) {
-      const double w = 2 * kPi * pf[std::size_t(k)] / kLabRate;
-      for (int d = 0; d < t; ++d) lag[std::size_t(d)] += pw[std::size_t(k)] * std::cos(w * d);
-    }
+    // Each lag sums over the points in their order; lags in blocks over the pool.
+    Vec lag(std::size_t(t), 0.0), w(kPoints);
+    for (int k = 0; k < kPoints; ++k) w[std::size_t(k)] = 2 * kPi * pf[std::size_t(k)] / kLabRate;
+    constexpr int kLags = 32;
+    numeric::RunOnPool((t + kLags - 1) / kLags, CorrectionThreads(), [&](int b) {
+      for (int d = b * kLags; d < std::min(t, b * kLags + kLags); ++d) {
+        double sum = 0.0;
+        for (int k = 0; k < kPoints; ++k) sum += pw[std::size_t(k)] * std::cos(w[std::size_t(k)] * d);
+        lag[std::size_t(d)] = sum;
+      }
+    });
     lambda = 1e-4 * lag[0];
     Eigen::MatrixXd a(t, t);
     for (int i = 0; i < t; ++i)
@@ -279,24 +288,30 @@ struct FirDesigner::Impl {
     return c;
   }
 
-  // h for the desired H0 delayed by each of ls, over the first n taps: one column a
-  // delay, so the triangular solves run on all of them at once.
-  std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
-    const std::size_t panels = (ls.size() + 7) / 8, rows = std::size_t(n);
-    Vec b(8 * rows * panels, 0.0);  // the delays' right-hand sides, eight to a panel
-    auto at = [&](std::size_t m, std::size_t j) -> double& { return b[8 * rows * (j / 8) + 8 * m + j % 8]; };
-    for (std::size_t j = 0; j < ls.size(); ++j) {
-      const int l = ls[j];
+  // h for the desired H0 delayed by ls[8 p .. 8 p + 7] (panel p), over the first n taps,
+  // into the same places of hs: one column a delay, so the triangular solves run on eight
+  // at once. Panels are independent of each other.
+  void SolvePanel(const Vec& c, const std::vector<int>& ls, int n, std::size_t p, std::vector<Vec>& hs) const {
+    const std::size_t rows = std::size_t(n), first = 8 * p, count = std::min<std::size_t>(8, ls.size() - first);
+    Vec b(8 * rows, 0.0);  // the delays' right-hand sides side by side
+    for (std::size_t j = 0; j < count; ++j) {
+      const int l = ls[first + j];
       for (int m = 0; m < n; ++m) {
         const int d = m - l;
-        at(std::size_t(m), j) = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
+        b[8 * std::size_t(m) + j] = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
       }
-      if (l >= 0 && l < n) at(std::size_t(l), j) += lambda;
+      if (l >= 0 && l < n) b[8 * std::size_t(l) + j] += lambda;
     }
-    CholeskySolve(lower.data(), lowerRows.data(), taps, n, b.data(), int(panels));
-    std::vector<Vec> hs(ls.size(), Vec(std::size_t(taps), 0.0));
-    for (std::size_t j = 0; j < ls.size(); ++j)
-      for (int m = 0; m < n; ++m) hs[j][std::size_t(m)] = at(std::size_t(m), j);
+    CholeskySolve(lower.data(), lowerRows.data(), taps, n, b.data(), 1);
+    for (std::size_t j = 0; j < count; ++j) {
+      Vec& h = hs[first + j];
+      h.assign(std::size_t(taps), 0.0);
+      for (std::size_t m = 0; m < rows; ++m) h[m] = b[8 * m + j];
+    }
+  }
+  std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
+    std::vector<Vec> hs(ls.size());
+    for (std::size_t p = 0; p < (ls.size() + 7) / 8; ++p) SolvePanel(c, ls, n, p, hs);
     return hs;
   }
   Vec Solve(const Vec& c, int l, int n) const { return std::move(Solve(c, std::vector<int>{l}, n).front()); }
@@ -317,8 +332,12 @@ struct ErrorBins {
   std::vector<int> bin;
   Vec f, w, db, phase;
   double sw = 0;
-  mutable ForwardTransform fft{kN};
-  mutable Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
+  // The transform and buffers of one caller at a time.
+  struct Scratch {
+    ForwardTransform fft{kN};
+    Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
+  };
+  mutable Scratch own;
   ErrorBins(const FirRequest& r, const Vec& phaseTarget) {
     for (int k = 1; k <= kN / 2; ++k) {
       const double fk = double(k) * kLabRate / kN;
@@ -331,10 +350,13 @@ struct ErrorBins {
       phase.push_back(Interp(r.freq, phaseTarget, fk));
       sw += wk / fk;
     }
-    phaseError.resize(bin.size());
   }
-  double Of(const Vec& h, int l, bool withPhase) const {
+  double Of(const Vec& h, int l, bool withPhase) const { return Of(h, l, withPhase, own); }
+  double Of(const Vec& h, int l, bool withPhase, Scratch& s) const {
     if (sw <= 0) return 0;
+    ForwardTransform& fft = s.fft;
+    Vec &binDb = s.binDb, &binPhase = s.binPhase, &phaseError = s.phaseError;
+    phaseError.resize(bin.size());
     double* x = fft.Input();
     const std::size_t taps = std::min<std::size_t>(h.size(), kN);
     std::copy(h.begin(), h.begin() + std::ptrdiff_t(taps), x);
@@ -398,11 +420,16 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     if (manual) ls.push_back(manualL);
     else
       for (int l = lMin; l <= lMax; l += 8) ls.push_back(l);
-    std::vector<Vec> hs = d.Solve(c, ls, t);
-    for (std::size_t j = 0; j < ls.size(); ++j) {
-      const double err = bins.Of(hs[j], ls[j], r.phaseOn);
-      cands.push_back({std::move(hs[j]), ls[j], err});
-    }
+    // A job a panel of eight delays: their solves and their errors.
+    std::vector<Vec> hs(ls.size());
+    Vec err(ls.size());
+    numeric::RunOnPool(int((ls.size() + 7) / 8), CorrectionThreads(), [&](int p) {
+      d.SolvePanel(c, ls, t, std::size_t(p), hs);
+      ErrorBins::Scratch scratch;
+      for (std::size_t j = 8 * std::size_t(p); j < std::min(ls.size(), 8 * std::size_t(p) + 8); ++j)
+        err[j] = bins.Of(hs[j], ls[j], r.phaseOn, scratch);
+    });
+    for (std::size_t j = 0; j < ls.size(); ++j) cands.push_back({std::move(hs[j]), ls[j], err[j]});
   };
   auto minimum = [&]() {
     const Vec c = d.Correlation(shaped);
@@ -479,6 +506,24 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
 
 namespace {
 
+// Fewest Jacobian columns worth waking the pool for: one band's three are done sooner alone.
+constexpr int kSpreadColumns = 3;
+
+numeric::ThreadSetting correctionThreads;
+
+// Column blocks of the normal matrix J^T J that the matrix library computes with the bits
+// of the whole product: four columns or a multiple wide, as its kernel takes them, the
+// last block holding the rest with at least one full four (a block of one column would
+// be a matrix-vector product, summed in another order).
+std::vector<std::pair<int, int>> NormalBlocks(int np) {
+  constexpr int kWidth = 8;
+  std::vector<std::pair<int, int>> blocks;
+  int j0 = 0;
+  for (; np - j0 >= 2 * kWidth; j0 += kWidth) blocks.push_back({j0, kWidth});
+  if (np > j0) blocks.push_back({j0, np - j0});
+  return blocks;
+}
+
 // |H|^2 through phi = sin^2(w/2): the textbook form stays exact at low frequencies, where
 // the cos w form loses most of its digits to cancellation.
 struct BellPoints {
@@ -519,8 +564,8 @@ inline __attribute__((always_inline)) void BellPowerProductBody(const double* t,
 AEQ_LANES_DISPATCH(BellPowerProduct, BellPowerProductBody,
                    (const double* t, const double* phi, double* acc, std::size_t n), (t, phi, acc, n))
 
-// num/den of |H|^2 at every point, multiplied into acc.
-void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
+// num/den of |H|^2 at the first n points, multiplied into acc.
+void MulBellPower(double f, double q, double g, const BellPoints& p, double* acc, std::size_t n) {
   if (g == 0) return;
   const BiquadRecord s = DesignBell(f, q, g);
   const double d1 = -s.a1, d2 = -s.a2;
@@ -528,7 +573,7 @@ void MulBellPower(double f, double q, double g, const BellPoints& p, Vec& acc) {
                n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
   const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
   const double terms[6] = {n0, n1, n2, m0, m1, m2};
-  BellPowerProduct(terms, p.phi.data(), acc.data(), acc.size());
+  BellPowerProduct(terms, p.phi.data(), acc, n);
 }
 
 void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
@@ -571,9 +616,17 @@ struct Fit {
                 int iterations) const {
     const std::size_t m = r.freq.size();
     const int np = int(active.size()) * 3;
+    // The Jacobian and its normal matrix are spread over the pool where there is enough
+    // work: each job writes columns of its own.
+    const int threads = np >= kSpreadColumns ? CorrectionThreads() : 1;
+    const auto blocks = NormalBlocks(np);
+    auto bandPowerInto = [&](const double* p, double* out) {
+      std::fill(out, out + m, 1.0);
+      MulBellPower(std::exp(p[0]), std::exp(p[2]), p[1], pts, out, m);
+    };
     auto bandPower = [&](const double* p, Vec& out) {
-      out.assign(m, 1.0);
-      MulBellPower(std::exp(p[0]), std::exp(p[2]), p[1], pts, out);
+      out.resize(m);
+      bandPowerInto(p, out.data());
     };
     std::vector<Vec> power(active.size());
     for (std::size_t a = 0; a < active.size(); ++a) bandPower(&params[std::size_t(3 * active[a])], power[a]);
@@ -599,22 +652,32 @@ struct Fit {
     double mu = 1e-2;
     Eigen::MatrixXd jac(m, np);
     Eigen::VectorXd res(m);
-    Vec moved;
+    std::vector<Vec> trialPower(active.size());  // kept from try to try: no allocation each
+    // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column
+    // itself and turned into the derivative in place.
+    const std::function<void(int)> column = [&](int c) {
+      const std::size_t a = std::size_t(c / 3), j = std::size_t(c % 3), b = std::size_t(3 * active[a]);
+      double p2[3] = {params[b], params[b + 1], params[b + 2]};
+      const double h = j == 1 ? 1e-3 : 1e-5;
+      p2[j] += h;
+      double* col = jac.col(c).data();
+      bandPowerInto(p2, col);
+      const double* pw = power[a].data();
+      for (std::size_t k = 0; k < m; ++k) col[k] = sw[k] * 10 * std::log10(col[k] / pw[k]) / h;
+    };
     for (int it = 0; it < iterations; ++it) {
       for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = sw[k] * (r.target[k] - cur[k]);
-      for (std::size_t a = 0; a < active.size(); ++a) {
-        for (int j = 0; j < 3; ++j) {
-          double p2[3] = {params[std::size_t(3 * active[a])], params[std::size_t(3 * active[a] + 1)],
-                          params[std::size_t(3 * active[a] + 2)]};
-          const double h = j == 1 ? 1e-3 : 1e-5;
-          p2[j] += h;
-          bandPower(p2, moved);
-          for (std::size_t k = 0; k < m; ++k)
-            jac(Eigen::Index(k), Eigen::Index(3 * a + std::size_t(j))) =
-                sw[k] * 10 * std::log10(moved[k] / power[a][k]) / h;
-        }
+      numeric::RunOnPool(np, threads, column);
+      Eigen::MatrixXd jtj;
+      if (threads > 1) {
+        jtj.resize(np, np);
+        numeric::RunOnPool(int(blocks.size()), threads, [&](int i) {
+          const auto [j0, w] = blocks[std::size_t(i)];
+          jtj.middleCols(j0, w).noalias() = jac.transpose() * jac.middleCols(j0, w);
+        });
+      } else {
+        jtj = jac.transpose() * jac;
       }
-      const Eigen::MatrixXd jtj = jac.transpose() * jac;
       const Eigen::VectorXd jtr = jac.transpose() * res;
       bool improved = false;
       for (int tries = 0; tries < 10 && !improved; ++tries) {
@@ -622,7 +685,6 @@ struct Fit {
         for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
         const Eigen::VectorXd step = a.ldlt().solve(jtr);
         std::vector<double> trial = params;
-        std::vector<Vec> trialPower(active.size());
         for (std::size_t aIdx = 0; aIdx < active.size(); ++aIdx) {
           const std::size_t b = std::size_t(3 * active[aIdx]);
           for (std::size_t j = 0; j < 3; ++j) trial[b + j] += step(Eigen::Index(3 * aIdx + j));
@@ -635,7 +697,7 @@ struct Fit {
         if (c1 < c0) {
           const bool small = c0 - c1 < 1e-7 * c0;
           params = trial;
-          power = std::move(trialPower);
+          power.swap(trialPower);
           cur = std::move(mdl);
           c0 = c1;
           improved = true;
@@ -651,6 +713,9 @@ struct Fit {
 };
 
 }  // namespace
+
+void SetCorrectionThreads(int threads) { correctionThreads.Set(threads); }
+int CorrectionThreads() { return correctionThreads.Threads(); }
 
 double GainOfCode(std::int32_t code) { return code * 0.5 - 15.0; }
 
@@ -670,10 +735,13 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
 }
 
 IirPoints::IirPoints(const Vec& freq) : z1(freq.size()), z2(freq.size()) {
-  for (std::size_t k = 0; k < freq.size(); ++k) {
-    z1[k] = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
-    z2[k] = z1[k] * z1[k];
-  }
+  constexpr std::size_t kChunk = 4096;
+  numeric::RunOnPool(int((freq.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(freq.size(), k + kChunk); k < to; ++k) {
+      z1[k] = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
+      z2[k] = z1[k] * z1[k];
+    }
+  });
 }
 
 namespace {
@@ -682,9 +750,11 @@ BiquadRecord SectionOf(const IirBand& b) {
 }
 }  // namespace
 
-void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) {
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) { MulBellResponse(b, p, h, 0, h.size()); }
+
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to) {
   const BiquadRecord x = SectionOf(b);
-  for (std::size_t k = 0; k < h.size(); ++k) {
+  for (std::size_t k = from; k < to; ++k) {
     const Cplx z1 = p.z1[k], z2 = p.z2[k];
     h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
   }
@@ -790,9 +860,11 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
   }
   // The descent tries the same codes again pass after pass: each response is taken once.
   std::unordered_map<std::int64_t, Vec> tried;
+  auto keyOf = [](const IirBand& b) {
+    return (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
+  };
   auto respOf = [&](const IirBand& b) -> const Vec& {
-    const std::int64_t key = (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
-    auto [it, fresh] = tried.try_emplace(key);
+    auto [it, fresh] = tried.try_emplace(keyOf(b));
     if (fresh) {
       it->second.assign(m, 0.0);
       AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, it->second);
@@ -815,15 +887,37 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     return sw > 0 ? std::sqrt(s / sw) : 0.0;
   };
   double err = WeightedRms(total, r.target, r.weight);
+  // Band b one step down (dir -1) or up in its frequency (which 0), gain or Q code.
+  auto trialOf = [&](IirBand t, int which, int dir) {
+    if (which == 0) t.freqHz = std::clamp(t.freqHz + dir * std::max(1, int(t.freqHz / 150)), 20, 20000);
+    if (which == 1) t.gainCode = std::clamp(t.gainCode + dir, gLo, gHi);
+    if (which == 2) t.qCode = std::clamp(t.qCode + dir, 0, 100);
+    return t;
+  };
   for (int pass = 0; pass < 20; ++pass) {
     bool changed = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
+      // The band's six trials not taken before are taken together over the pool; a trial
+      // after a change of this band is taken when it comes.
+      std::vector<IirBand> fresh;
+      for (int which = 0; which < 3; ++which)
+        for (int dir : {-1, 1}) {
+          const IirBand t = trialOf(bands[i], which, dir);
+          if (!tried.count(keyOf(t)) &&
+              std::none_of(fresh.begin(), fresh.end(), [&](const IirBand& x) { return keyOf(x) == keyOf(t); }))
+            fresh.push_back(t);
+        }
+      if (fresh.size() > 1) {
+        std::vector<Vec> v(fresh.size(), Vec(m, 0.0));
+        numeric::RunOnPool(int(fresh.size()), CorrectionThreads(), [&](int j) {
+          const IirBand& b = fresh[std::size_t(j)];
+          AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, v[std::size_t(j)]);
+        });
+        for (std::size_t j = 0; j < fresh.size(); ++j) tried.emplace(keyOf(fresh[j]), std::move(v[j]));
+      }
       for (int which = 0; which < 3; ++which) {
         for (int dir : {-1, 1}) {
-          IirBand trial = bands[i];
-          if (which == 0) trial.freqHz = std::clamp(trial.freqHz + dir * std::max(1, int(trial.freqHz / 150)), 20, 20000);
-          if (which == 1) trial.gainCode = std::clamp(trial.gainCode + dir, gLo, gHi);
-          if (which == 2) trial.qCode = std::clamp(trial.qCode + dir, 0, 100);
+          const IirBand trial = trialOf(bands[i], which, dir);
           const Vec& v = respOf(trial);
           const double e = errorWith(i, v);
           if (e < err - 1e-9) {

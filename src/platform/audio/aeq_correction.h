@@ -72,6 +72,12 @@ struct IirRequest {
   double loFreq = 20, hiFreq = 20000;
 };
 
+// Threads the IIR fit and the boost limit may spread their work over, the caller's among
+// them: 0 = one a core (the default), 1 = all on the caller's thread. The results are the
+// same on any count.
+void SetCorrectionThreads(int threads);
+int CorrectionThreads();
+
 // Device bells on codes fitted to the target: greedy, bounded Levenberg-Marquardt, joint
 // refinement, quantisation and a +-1 code descent; useless bands dropped, sorted by
 // frequency.
@@ -88,6 +94,8 @@ struct IirPoints {
 // h times one coded bell's response on the points: from h = 1, bell after bell in the
 // list's order, the same values as IirResponse.
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h);
+// The same on the points from..to - 1 only.
+void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to);
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
 

@@ -5,6 +5,7 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/numeric/pool.h"
 #include "platform/numeric/vec_kernels.h"
 
 namespace audio {
@@ -63,47 +64,66 @@ constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 
 double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
+// Points a job of the pool takes: a bell's response over all of them is spread too.
+constexpr std::size_t kChunk = 2048;
+
+// Every point's dB, in chunks of points over the pool.
 Vec DbOf(const CVec& c) {
   Vec v(c.size());
-  for (std::size_t k = 0; k < c.size(); ++k) v[k] = DbOf(c[k]);
+  numeric::RunOnPool(int((c.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int i) {
+    for (std::size_t k = std::size_t(i) * kChunk, to = std::min(c.size(), k + kChunk); k < to; ++k) v[k] = DbOf(c[k]);
+  });
   return v;
 }
-// The same on the checked points only (0 elsewhere).
-Vec CheckedDbOf(const Vec& f, const CVec& c) {
-  Vec v(c.size(), 0.0);
-  for (std::size_t k = 0; k < c.size(); ++k)
-    if (BoostChecked(f[k])) v[k] = DbOf(c[k]);
-  return v;
-}
-
-// The largest excess of `db` over `limit` on the checked points, and its index.
-std::pair<double, std::size_t> WorstExcess(const Vec& f, const Vec& db, const Vec& limit) {
-  std::pair<double, std::size_t> worst{-1e9, 0};
-  for (std::size_t k = 0; k < f.size(); ++k)
+// The largest excess of `db` over `limit` on the checked points from..to - 1, and its
+// index: the first point of the largest, so that ranges taken in order give the result
+// of the whole.
+using Excess = std::pair<double, std::size_t>;
+Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t from, std::size_t to) {
+  Excess worst{-1e9, 0};
+  for (std::size_t k = from; k < to; ++k)
     if (BoostChecked(f[k]) && db[k] - limit[k] > worst.first) worst = {db[k] - limit[k], k};
   return worst;
 }
+Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return WorstExcess(f, db, limit, 0, f.size()); }
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
 // that gives most at the worst point steps down one gain code until the sum holds. Gives
 // the response of each bell kept. Only the checked points' dB are taken.
 std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
   const IirPoints pts(f);
-  auto responseOf = [&](const IirBand& b) {
-    CVec h(f.size(), Cplx(1.0, 0.0));
-    MulBellResponse(b, pts, h);
-    return h;
+  const std::size_t m = f.size(), chunks = (m + kChunk - 1) / kChunk;
+  const int threads = CorrectionThreads();
+  // The response and checked dB of bell b on chunk c.
+  auto fill = [&](const IirBand& b, CVec& h, Vec& db, std::size_t c) {
+    const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
+    std::fill(h.begin() + std::ptrdiff_t(from), h.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
+    MulBellResponse(b, pts, h, from, to);
+    for (std::size_t k = from; k < to; ++k) db[k] = BoostChecked(f[k]) ? DbOf(h[k]) : 0.0;
   };
-  std::vector<CVec> resp;
-  std::vector<Vec> db;
-  Vec sum(f.size(), 0.0);
-  for (const IirBand& b : bells) {
-    resp.push_back(responseOf(b));
-    db.push_back(CheckedDbOf(f, resp.back()));
-    for (std::size_t k = 0; k < f.size(); ++k) sum[k] += db.back()[k];
-  }
+  std::vector<CVec> resp(bells.size(), CVec(m));
+  std::vector<Vec> db(bells.size(), Vec(m));
+  numeric::RunOnPool(int(bells.size() * chunks), threads, [&](int i) {
+    const std::size_t j = std::size_t(i) / chunks;
+    fill(bells[j], resp[j], db[j], std::size_t(i) % chunks);
+  });
+  // The sum and each chunk's worst excess, chunk by chunk; the chunks' worst taken in order.
+  Vec sum(m, 0.0);
+  std::vector<Excess> worstOf(chunks);
+  auto chunkWorst = [&](std::size_t c) {
+    worstOf[c] = WorstExcess(f, sum, limit, c * kChunk, std::min(m, c * kChunk + kChunk));
+  };
+  numeric::RunOnPool(int(chunks), threads, [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
+      for (std::size_t j = 0; j < bells.size(); ++j) sum[k] += db[j][k];
+    chunkWorst(std::size_t(c));
+  });
+  Vec next(m);
   for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
-    const auto [excess, at] = WorstExcess(f, sum, limit);
+    Excess worst{-1e9, 0};
+    for (const Excess& w : worstOf)
+      if (w.first > worst.first) worst = w;
+    const auto [excess, at] = worst;
     if (excess <= kBoostTolerance) break;
     std::size_t pick = bells.size();
     for (std::size_t j = 0; j < bells.size(); ++j)
@@ -112,10 +132,14 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     IirBand& b = bells[pick];
     b.gainCode -= 1;
     b.gain = GainOfCode(b.gainCode);
-    resp[pick] = responseOf(b);
-    const Vec next = CheckedDbOf(f, resp[pick]);
-    for (std::size_t k = 0; k < f.size(); ++k) sum[k] += next[k] - db[pick][k];
-    db[pick] = next;
+    numeric::RunOnPool(int(chunks), threads, [&](int c) {
+      fill(b, resp[pick], next, std::size_t(c));
+      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
+        sum[k] += next[k] - db[pick][k];
+        db[pick][k] = next[k];
+      }
+      chunkWorst(std::size_t(c));
+    });
   }
   for (std::size_t j = bells.size(); j-- > 0;)
     if (bells[j].gainCode == 30) {
@@ -220,7 +244,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // The product of the bells' responses, bell after bell.
     for (const CVec& h : bellResponses)
       for (std::size_t k = 0; k < m; ++k) iirC[k] *= h[k];
-    for (std::size_t k = 0; k < m; ++k) iirDb[k] = DbOf(iirC[k]);
+    iirDb = DbOf(iirC);
   }
 
   // FIR part.
@@ -287,14 +311,15 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Predictions from what the device will run.
   CVec c(m);
   for (std::size_t k = 0; k < m; ++k) c[k] = firC[k] * iirC[k];
+  // The three predictions below are independent: jobs of the pool.
   Vec aeqMagn, aeqPhase;
-  {
+  const auto spectrum = [&] {
     Vec unwrap, groupDly;
     SpectrumArrays(c, f, 0.0, aeqMagn, aeqPhase, unwrap, groupDly);
     r.AeqPhaseUnwrap = std::move(unwrap);
     r.AeqGroupDly = std::move(groupDly);
-  }
-  {
+  };
+  const auto correctionIr = [&] {
     const Vec ci = InverseReal(c, cut.Nc);
     const std::size_t n = std::min<std::size_t>(kCorrectionTail, ci.size());
     Vec lin(ci.begin(), ci.begin() + std::ptrdiff_t(n)), db;
@@ -303,8 +328,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.AeqLin = std::move(lin);
     r.AeqTime = TimeAxisOf(r.Times, 0, n);
     r.AeqDb = std::move(db);
-  }
-  {
+  };
+  const auto correctedIr = [&] {
     CVec y(m);
     for (std::size_t k = 0; k < m; ++k) y[k] = cut.spectrum[k] * c[k];
     const Vec yt = InverseReal(y, cut.Nc);
@@ -317,7 +342,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.IrCutEqLin = std::move(lin);
     r.IrCutEqTime = TimeAxisOf(r.Times, cut.firstSample, n);
     r.IrCutEqDb = std::move(db);
-  }
+  };
+  numeric::RunOnPool(3, CorrectionThreads(), [&](int i) { i == 0 ? spectrum() : i == 1 ? correctionIr() : correctedIr(); });
   // The corrected spectra as the sums of their parts' dB and phases: the cut (level
   // shifted) and the smoothed cut. While nothing smooths the two are the same arrays.
   auto corrected = [&](const ResultVec& magDb, const ResultVec& phase, ResultVec& outMagn, ResultVec& outPhase,

@@ -1,0 +1,153 @@
+#include "platform/numeric/pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace numeric {
+
+namespace {
+
+constexpr std::uint32_t kClosed = 0;  // no batch open: a helper that comes now leaves
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Looks again while `busy` holds, for at most a fifth of a millisecond; gives whether it
+// still holds. No system call on the way: on a virtual machine one costs more than the
+// jobs it waits for.
+template <typename F>
+bool SpinWhile(F busy) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  while (busy()) {
+    for (int i = 0; i < 64; ++i) {
+      Pause();
+      if (!busy()) return false;
+    }
+    if (std::chrono::steady_clock::now() >= until) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CoresAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+Pool::Pool(int helpers) : calls_(std::size_t(std::max(0, helpers))), trusted_(std::max(0, helpers)) {
+  for (std::size_t i = 0; i < calls_.size(); ++i) threads_.emplace_back([this, i] { Serve(i); });
+}
+
+Pool::~Pool() {
+  stop_.store(true);
+  for (Call& c : calls_) {
+    c.batch.fetch_add(1);
+    c.batch.notify_one();
+  }
+  for (std::thread& t : threads_) t.join();
+}
+
+void Pool::WaitForHelpers() {
+  if (SpinWhile([this] { return busy_.load() > 0; }))
+    while (busy_.load() > 0) std::this_thread::yield();  // a helper at work was preempted
+}
+
+void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
+  bool idle = false;
+  if (!held_.compare_exchange_strong(idle, true, std::memory_order_acquire)) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  struct Release {
+    std::atomic<bool>& held;
+    ~Release() { held.store(false, std::memory_order_release); }
+  } release{held_};
+  // A helper counts itself busy, then checks that the batch it was called to is still
+  // open; the batch is closed before anything of it changes. So the fields below are
+  // never changed under a helper's feet.
+  published_.store(kClosed);
+  WaitForHelpers();
+  job_ = &job;
+  count_ = count;
+  next_.store(0);
+  error_ = nullptr;
+  if (++batch_ == kClosed) ++batch_;
+  published_.store(batch_);
+  // While helpers have not paid (below), only one in a while is called to see again.
+  const int allowed = trusted_ > 0 ? trusted_ : (++probe_ % 16 == 0 ? 1 : 0);
+  const std::size_t called = std::size_t(std::clamp(std::min(helpers, allowed), 0, Helpers()));
+  for (std::size_t i = 0; i < called; ++i) {
+    calls_[i].batch.store(batch_);
+    calls_[i].batch.notify_one();
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const int mine = Work();
+  const auto worked = std::chrono::steady_clock::now();
+  WaitForHelpers();
+  // On a busy machine a helper may wait for a core, or lose it in the middle of a job
+  // while the caller waits: when the batch took about as long as the caller alone would
+  // have (its own jobs' time for all of them), the next batches call half as many
+  // helpers (none at last), and one more again after each batch they shortened.
+  if (called > 0 && mine > 0) {
+    const auto took = std::chrono::steady_clock::now() - start, alone = (worked - start) * count / mine;
+    if (took * 10 > alone * 9)
+      trusted_ /= 2;
+    else if (trusted_ < Helpers())
+      ++trusted_;
+  } else if (called > 0 && trusted_ < Helpers()) {
+    ++trusted_;  // the helpers took every job
+  }
+  // A helper that comes late finds every job taken and touches nothing.
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+int Pool::Work() {
+  int ran = 0;
+  for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1), ++ran) {
+    try {
+      (*job_)(i);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(m_);
+      if (!error_) error_ = std::current_exception();
+    }
+  }
+  return ran;
+}
+
+void Pool::Serve(std::size_t index) {
+  std::atomic<std::uint32_t>& call = calls_[index].batch;
+  std::uint32_t seen = 0;
+  for (;;) {
+    if (SpinWhile([&] { return call.load() == seen; })) call.wait(seen);
+    if (stop_.load()) return;
+    const std::uint32_t b = call.load();
+    if (b == seen) continue;
+    seen = b;
+    busy_.fetch_add(1);
+    if (published_.load() == b) Work();
+    busy_.fetch_sub(1);
+  }
+}
+
+Pool& Pool::Shared() {
+  static Pool pool(CoresAvailable() - 1);
+  return pool;
+}
+
+void RunOnPool(int count, int threads, const std::function<void(int)>& job) {
+  if (threads <= 1 || count <= 1) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  Pool::Shared().Run(count, threads - 1, job);
+}
+
+}  // namespace numeric

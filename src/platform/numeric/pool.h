@@ -1,0 +1,87 @@
+#pragma once
+// Helper threads for one computation at a time: the caller hands out numbered jobs, works
+// on them too, and returns when every job has run. The pool is made once and kept for the
+// program's run; nothing else in the programs starts threads for computing. A job writes
+// only its own outputs, so the results are those of the serial order bit for bit.
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace numeric {
+
+// Cores the process may run on.
+int CoresAvailable();
+
+// A helper that wakes after every job was taken stays out, and the caller waits only for
+// helpers at work: on a busy machine a helper slow to be scheduled does not hold the
+// batch up. Only the helpers a batch asks for are called, and a helper keeps looking for
+// its next call a short while before it sleeps, so that batches in quick succession (an
+// optimiser's iterations) do not each pay for waking the threads. Helpers that do not
+// shorten the batches (a busy machine takes their cores) are called less until they do.
+class Pool {
+ public:
+  explicit Pool(int helpers);
+  ~Pool();
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  int Helpers() const { return int(threads_.size()); }
+
+  // Runs job(0..count-1) on the caller and up to `helpers` helpers. While the pool serves
+  // another computation (another thread's, or a job of this one asking again), the caller
+  // runs every job itself. The first exception of a job is thrown here after all have run.
+  void Run(int count, int helpers, const std::function<void(int)>& job);
+
+  // The program's pool: one helper fewer than the cores, made on first use.
+  static Pool& Shared();
+
+ private:
+  int Work();  // the number of jobs it ran
+  void Serve(std::size_t index);
+  void WaitForHelpers();
+
+  // A helper's call: the number of the batch it is asked to join, on a line of its own.
+  struct alignas(64) Call {
+    std::atomic<std::uint32_t> batch{0};
+  };
+
+  std::vector<Call> calls_;
+  std::vector<std::thread> threads_;
+  std::atomic<bool> held_{false};
+  // The open batch's number (0 while none is open) and the helpers counted busy.
+  std::atomic<std::uint32_t> published_{0};
+  std::atomic<int> busy_{0};
+  std::atomic<bool> stop_{false};
+  std::uint32_t batch_ = 0;
+  int trusted_ = 0;  // helpers the next batch may call (fewer while they do not pay)
+  unsigned probe_ = 0;
+  const std::function<void(int)>* job_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  std::mutex m_;
+  std::exception_ptr error_;
+};
+
+// A thread count that tests and benchmarks may set: 0 = one a core the process may run
+// on (the default), 1 = all on the caller's thread.
+class ThreadSetting {
+ public:
+  void Set(int threads) { value_.store(threads > 0 ? threads : 0); }
+  int Threads() const {
+    const int t = value_.load();
+    return t > 0 ? t : CoresAvailable();
+  }
+
+ private:
+  std::atomic<int> value_{0};
+};
+
+// job(0..count-1) over `threads` threads of the shared pool, the caller's among them; with
+// one thread, or one job, all on the caller.
+void RunOnPool(int count, int threads, const std::function<void(int)>& job);
+
+}  // namespace numeric

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "fit_cases.h"
+
+using namespace audio;
+using namespace audio_test;
+
+namespace {
+
+// Restores the default thread count when a test ends.
+struct Threads {
+  explicit Threads(int n) { SetCorrectionThreads(n); }
+  ~Threads() { SetCorrectionThreads(0); }
+};
+
+}  // namespace
+
+// The fit spread over helper threads gives the serial fit's bells to the last bit: the
+// optimiser amplifies any change of rounding into moved bells.
+TEST(FitThreads, TheFitGivesTheSerialBitsOnEveryThreadCount) {
+  const auto cases = FitCases();
+  std::vector<Vec> serial;
+  {
+    Threads one(1);
+    for (const auto& r : cases) serial.push_back(FitNumbers(DesignIir(r)));
+  }
+  for (int n : {2, 3, 8}) {
+    Threads spread(n);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << n << " threads, case " << i);
+      EXPECT_TRUE(SameBits(FitNumbers(DesignIir(cases[i])), serial[i]));
+    }
+  }
+}
+
+TEST(FitThreads, TheCorrectionStageGivesTheSerialBitsOnEveryThreadCount) {
+  const Triple t = RoomTriple();
+  for (const StageCase& c : kStageCases) {
+    SCOPED_TRACE(c.name);
+    Vec serial;
+    {
+      Threads one(1);
+      serial = StageNumbers(RunStage(c, t)->Results());
+    }
+    Threads spread(3);
+    const auto e = RunStage(c, t);
+    if (c.kind != 0) {
+      EXPECT_FALSE(e->Results().AeqIirFreq.empty());
+    }
+    EXPECT_TRUE(SameBits(StageNumbers(e->Results()), serial));
+  }
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/numeric/pool.h"
+
+using numeric::Pool;
+
+// Every job runs once, whichever thread takes it, batch after batch (the helpers stay
+// awake between batches and must never run a job of a batch twice or miss one).
+TEST(Pool, EveryJobRunsOnceInEveryBatch) {
+  Pool pool(3);
+  for (int batch = 0; batch < 2000; ++batch) {
+    const int count = batch % 37;
+    std::vector<std::atomic<int>> runs(std::size_t(count + 1));
+    pool.Run(count, 1 + batch % 4, [&](int i) { runs[std::size_t(i)].fetch_add(1); });
+    for (int i = 0; i < count; ++i) ASSERT_EQ(runs[std::size_t(i)].load(), 1) << "batch " << batch << " job " << i;
+  }
+}
+
+TEST(Pool, AJobsExceptionReachesTheCallerAfterTheOthersRan) {
+  Pool pool(2);
+  std::atomic<int> ran{0};
+  EXPECT_THROW(pool.Run(50, 2, [&](int i) {
+    ran.fetch_add(1);
+    if (i == 7) throw std::runtime_error("job 7");
+  }), std::runtime_error);
+  EXPECT_EQ(ran.load(), 50);
+  pool.Run(4, 2, [&](int) { ran.fetch_add(1); });  // and the pool still serves
+  EXPECT_EQ(ran.load(), 54);
+}
+
+// A second computation while the pool is busy (another thread's, or a job asking again)
+// runs on its own caller: both finish, neither sees the other's jobs.
+TEST(Pool, ACallWhileThePoolIsBusyRunsOnItsCaller) {
+  Pool pool(2);
+  std::atomic<int> inner{0}, outer{0};
+  pool.Run(8, 2, [&](int) {
+    outer.fetch_add(1);
+    pool.Run(5, 2, [&](int) { inner.fetch_add(1); });
+  });
+  EXPECT_EQ(outer.load(), 8);
+  EXPECT_EQ(inner.load(), 40);
+
+  std::atomic<long> a{0}, b{0};
+  std::thread other([&] {
+    for (int k = 0; k < 300; ++k) pool.Run(20, 2, [&](int i) { a.fetch_add(i); });
+  });
+  for (int k = 0; k < 300; ++k) pool.Run(20, 2, [&](int i) { b.fetch_add(i); });
+  other.join();
+  EXPECT_EQ(a.load(), 300 * 190);
+  EXPECT_EQ(b.load(), 300 * 190);
+}
