@@ -181,6 +181,10 @@ TEST_F(MeasurePage, AnIncompleteChoiceWarnsAndOpensNoDialog) {
     ASSERT_EQ(testing_support::TestGui().Boxes().size(), 1u);
     EXPECT_EQ(testing_support::TestGui().Boxes()[0].text, GetLangText("StrMsgIRASIO_0"));
     EXPECT_EQ(testing_support::TestGui().Boxes()[0].title, GetLangText(c.title == 1 ? "StrMsgIRASIO_1" : "StrMsgIRASIO_2"));
+    // The box names the action in its title and, in its text, all three choices it needs.
+    EXPECT_EQ(testing_support::TestGui().Boxes()[0].title, c.title == 1 ? "Microphone test" : "Measurement");
+    EXPECT_EQ(testing_support::TestGui().Boxes()[0].text,
+              "Choose the sound card, the microphone input and the line output first.");
     const QString caption = AsioButtonCaptions.value(c.button);
     EXPECT_EQ(log, (QStringList{QString("status %1 1 %2").arg(c.button).arg(caption),
                                 QString("status %1 0 %2").arg(c.button).arg(caption)}));
