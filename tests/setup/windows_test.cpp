@@ -2,6 +2,7 @@
 // window, with a screenshot of each into the gallery.
 
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -18,6 +19,9 @@
 #include "setup/windows/install.h"
 #include "setup/windows/window_parts.h"
 #include "setup_fixture.h"
+#include "ui/language/display_tables.h"
+#include "ui/language/language.h"
+#include "ui/language/state.h"
 
 namespace setup_testing {
 namespace {
@@ -206,6 +210,33 @@ TEST_F(WindowsTest, GroupWindowRowsFaderTextsAndCollapse) {
   testing_support::TestGui().Expect(gui::Answer::Yes);
   w->ClickClose();
   EXPECT_EQ(GroupTable[0].InUse, 0);
+}
+
+TEST_F(WindowsTest, GroupWindowTextsFollowTheLanguage) {
+  LoadLanguageFileFrom(QDir(testing_support::BinDir()).filePath(lang::kLanguageFileName));
+  auto texts = [](QWidget* w) {
+    QStringList out;
+    for (QLabel* l : w->findChildren<QLabel*>())
+      if (!l->text().isEmpty()) out << l->text();
+    return out;
+  };
+  setup::Cells c{};
+  c[kSlot * 4] = setup::CellTicked;
+  LanguageIndex = 1;
+  BuildLanguageTables();
+  AddNewGroup(0, QStringLiteral("Stage"), c);
+  FrmGroupEdit* w = FrmGroupEdit::ShowFor(0);
+  ASSERT_NE(w, nullptr);
+  for (const char* zh : {"增益", "电平", "通道", "模式", "设备", "静音"})
+    EXPECT_TRUE(texts(w).contains(QString::fromUtf8(zh))) << zh;
+  // The language change re-initialises the window in place.
+  LanguageIndex = 0;
+  BuildLanguageTables();
+  FrmGroupEdit::InitFor(0);
+  const QStringList english = texts(w);
+  for (const char* en : {"GAIN", "Level", "CHANNELS", "MODE", "DEVICE", "MUTE"})
+    EXPECT_TRUE(english.contains(QString::fromLatin1(en))) << en << " in " << english.join(", ").toStdString();
+  EXPECT_FALSE(english.contains(QString::fromUtf8("增益")));
 }
 
 }  // namespace

@@ -82,12 +82,15 @@ class FrmGroupEdit : public QWidget {
     double barTwips = 0;
   };
   void Layout();
+  void ShowTexts();
 
   int group_;
   bool filling_ = false;
   bool dragging_ = false;
   QPoint dragOrigin_;
   QLabel* title_ = nullptr;
+  // Gain, level, channels, mode, device: captioned anew with every language.
+  std::array<QLabel*, 5> captions_{};
   QFrame* gainPanel_ = nullptr;
   QFrame* mutePanel_ = nullptr;
   QFrame* fix_ = nullptr;
