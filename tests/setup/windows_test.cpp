@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include "devices/device_slots.h"
 #include "setup/groups.h"
@@ -165,6 +166,37 @@ TEST_F(WindowsTest, GroupWindowOpensAtItsPlaceWhollyOnScreen) {
   FrmGroupEdit* off = FrmGroupEdit::ShowFor(2);
   EXPECT_TRUE(screen.contains(off->frameGeometry()));
   EXPECT_EQ(GroupWindowLeft[2], off->x() * 15);
+}
+
+// Made from the group dialog: over the window the dialog was opened from, not over whatever
+// window (if any) is active once the dialog has gone.
+TEST_F(WindowsTest, ANewGroupOpensOverTheWindowItWasMadeFrom) {
+  QWidget main, other;
+  main.setGeometry(300, 200, 600, 400);
+  other.setGeometry(0, 0, 200, 150);
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  GroupDialogMode = 0;
+  QTimer::singleShot(0, [] {
+    auto* d = dynamic_cast<FrmAddGroup*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    d->ClickCell(kSlot * 4);
+    d->Confirm();
+  });
+  FrmAddGroup::ShowModal();
+  ASSERT_NE(FrmGroupEdit::Of(0), nullptr);
+  const QPoint fresh = FrmGroupEdit::Of(0)->pos();
+  // Shown anew for the main window while another window is active: the same place.
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  FrmGroupEdit::CloseAll();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(FrmGroupEdit::Of(0), nullptr);
+  GroupWindowLeft[0] = GroupWindowTop[0] = 0;
+  ASSERT_NE(FrmGroupEdit::ShowFor(0, &main), nullptr);
+  EXPECT_EQ(fresh, FrmGroupEdit::Of(0)->pos());
 }
 
 TEST_F(WindowsTest, GroupWindowRowsFaderTextsAndCollapse) {

@@ -149,12 +149,12 @@ FrmGroupEdit* FrmGroupEdit::Ensure(int group) {
   return new FrmGroupEdit(group);
 }
 
-FrmGroupEdit* FrmGroupEdit::ShowFor(int group) {
+FrmGroupEdit* FrmGroupEdit::ShowFor(int group, QWidget* opener) {
   FrmGroupEdit* w = Ensure(group);
   if (!w) return nullptr;
   const std::size_t g = std::size_t(group);
   // The window of the program's main screen: where a group window belongs.
-  QWidget* owner = gui::AskingWindow(nullptr);
+  QWidget* owner = opener ? opener : gui::AskingWindow(nullptr);
   QPoint at(Px(GroupWindowLeft[g]), Px(GroupWindowTop[g]));
   if (GroupWindowLeft[g] == 0 && GroupWindowTop[g] == 0 && owner) {
     // A new group has no place yet: over the middle of the window that made it, not
