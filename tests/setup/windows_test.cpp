@@ -199,6 +199,25 @@ TEST_F(WindowsTest, ANewGroupOpensOverTheWindowItWasMadeFrom) {
   EXPECT_EQ(fresh, FrmGroupEdit::Of(0)->pos());
 }
 
+// The group window has no frame of its own: it belongs to the program's main window and
+// so stays in front of it.
+TEST_F(WindowsTest, TheGroupWindowBelongsToTheMainWindow) {
+  QWidget main;
+  gui::QtGui dialogs;
+  dialogs.SetParent(&main);
+  gui::Install(&dialogs);
+  setup::Cells c{};
+  c[kSlot * 4] = setup::CellTicked;
+  AddNewGroup(0, QStringLiteral("Stage"), c);
+  FrmGroupEdit* w = FrmGroupEdit::ShowFor(0);
+  gui::Install(&testing_support::TestGui());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->parentWidget(), &main);
+  EXPECT_TRUE(w->isWindow());
+  FrmGroupEdit::CloseAll();
+  QCoreApplication::processEvents();
+}
+
 TEST_F(WindowsTest, GroupWindowRowsFaderTextsAndCollapse) {
   MoreDevices(8);
   auto make = [](int members) {

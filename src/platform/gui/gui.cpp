@@ -32,6 +32,15 @@ QString SelectedEntry(const FileFilter& f) {
 Gui& Current() { return installed ? *installed : Qt(); }
 void Install(Gui* g) { installed = g; }
 
+QWidget* ProgramWindow() {
+  const auto* qt = dynamic_cast<const QtGui*>(&Current());
+  return qt ? qt->Parent() : nullptr;
+}
+
+void SetProgramWindow(QWidget* w) {
+  if (auto* qt = dynamic_cast<QtGui*>(&Current())) qt->SetParent(w);
+}
+
 Answer DefaultAnswer(Buttons b) {
   switch (b) {
     case Buttons::Ok: return Answer::Ok;

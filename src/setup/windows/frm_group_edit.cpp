@@ -76,7 +76,11 @@ class GroupMeters : public shell::MeterView {
 }  // namespace
 
 FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), group_(group), meters_(std::make_unique<GroupMeters>(*this)) {
+    // Owned by the main window, so that a click on the main window does not bury it: the
+    // window has no frame nor task-bar entry to bring it back by.
+    : QWidget(parent ? parent : gui::ProgramWindow(), Qt::Tool | Qt::FramelessWindowHint),
+      group_(group),
+      meters_(std::make_unique<GroupMeters>(*this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmGroupEdit"));
   setAttribute(Qt::WA_StyledBackground);
