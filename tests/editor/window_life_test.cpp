@@ -108,6 +108,31 @@ TEST_F(Life, LanguageChangeAndConnectReinitialiseInPlace) {
   EXPECT_EQ(FrmEditDevice::Current(), w);
 }
 
+TEST_F(Life, APageShowsOnlyTheDynamicsReadOutsOfItsChannelKind) {
+  FrmEditDevice* w = Open(kBig);
+  // An output page as the poll leaves it: both bars reducing.
+  w->SetPageTab(kBig, 6);
+  for (int n : {1, 2}) {
+    w->Show("LabelCmpMeter", n, true);
+    w->SetLabelText("LabelActivity", n, "-6");
+  }
+  w->SetPageTab(kBig, 1);
+  for (int n : {1, 2}) {
+    EXPECT_FALSE(w->IsShown("LabelCmpMeter", n)) << n;
+    EXPECT_FALSE(w->IsShown("LabelActivity", n)) << n;
+    EXPECT_FALSE(w->IsShown("ImageLedLim", n)) << n;
+  }
+  EXPECT_TRUE(w->IsShown("LabelActivity", 0));
+  EXPECT_TRUE(w->IsShown("ImageLedLim", 0));
+  // And the input's compressor bar goes with the next output page.
+  w->Show("LabelCmpMeter", 0, true);
+  w->SetPageTab(kBig, 4);
+  EXPECT_FALSE(w->IsShown("LabelCmpMeter", 0));
+  EXPECT_FALSE(w->IsShown("LabelActivity", 0));
+  EXPECT_FALSE(w->IsShown("ImageLedLim", 0));
+  for (int n : {1, 2}) EXPECT_TRUE(w->IsShown("LabelActivity", n)) << n;
+}
+
 TEST_F(Life, MeterControlsByTheirNames) {
   using Geo = FrmEditDevice::Geo;
   FrmEditDevice* w = Open(kBig);

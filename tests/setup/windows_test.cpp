@@ -2,11 +2,13 @@
 // window, with a screenshot of each into the gallery.
 
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include "devices/device_slots.h"
 #include "setup/groups.h"
@@ -18,6 +20,9 @@
 #include "setup/windows/install.h"
 #include "setup/windows/window_parts.h"
 #include "setup_fixture.h"
+#include "ui/language/display_tables.h"
+#include "ui/language/language.h"
+#include "ui/language/state.h"
 
 namespace setup_testing {
 namespace {
@@ -163,6 +168,56 @@ TEST_F(WindowsTest, GroupWindowOpensAtItsPlaceWhollyOnScreen) {
   EXPECT_EQ(GroupWindowLeft[2], off->x() * 15);
 }
 
+// Made from the group dialog: over the window the dialog was opened from, not over whatever
+// window (if any) is active once the dialog has gone.
+TEST_F(WindowsTest, ANewGroupOpensOverTheWindowItWasMadeFrom) {
+  QWidget main, other;
+  main.setGeometry(300, 200, 600, 400);
+  other.setGeometry(0, 0, 200, 150);
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  GroupDialogMode = 0;
+  QTimer::singleShot(0, [] {
+    auto* d = dynamic_cast<FrmAddGroup*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    d->ClickCell(kSlot * 4);
+    d->Confirm();
+  });
+  FrmAddGroup::ShowModal();
+  ASSERT_NE(FrmGroupEdit::Of(0), nullptr);
+  const QPoint fresh = FrmGroupEdit::Of(0)->pos();
+  // Shown anew for the main window while another window is active: the same place.
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  FrmGroupEdit::CloseAll();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(FrmGroupEdit::Of(0), nullptr);
+  GroupWindowLeft[0] = GroupWindowTop[0] = 0;
+  ASSERT_NE(FrmGroupEdit::ShowFor(0, &main), nullptr);
+  EXPECT_EQ(fresh, FrmGroupEdit::Of(0)->pos());
+}
+
+// The group window has no frame of its own: it belongs to the program's main window and
+// so stays in front of it.
+TEST_F(WindowsTest, TheGroupWindowBelongsToTheMainWindow) {
+  QWidget main;
+  gui::QtGui dialogs;
+  dialogs.SetParent(&main);
+  gui::Install(&dialogs);
+  setup::Cells c{};
+  c[kSlot * 4] = setup::CellTicked;
+  AddNewGroup(0, QStringLiteral("Stage"), c);
+  FrmGroupEdit* w = FrmGroupEdit::ShowFor(0);
+  gui::Install(&testing_support::TestGui());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->parentWidget(), &main);
+  EXPECT_TRUE(w->isWindow());
+  FrmGroupEdit::CloseAll();
+  QCoreApplication::processEvents();
+}
+
 TEST_F(WindowsTest, GroupWindowRowsFaderTextsAndCollapse) {
   MoreDevices(8);
   auto make = [](int members) {
@@ -206,6 +261,33 @@ TEST_F(WindowsTest, GroupWindowRowsFaderTextsAndCollapse) {
   testing_support::TestGui().Expect(gui::Answer::Yes);
   w->ClickClose();
   EXPECT_EQ(GroupTable[0].InUse, 0);
+}
+
+TEST_F(WindowsTest, GroupWindowTextsFollowTheLanguage) {
+  LoadLanguageFileFrom(QDir(testing_support::BinDir()).filePath(lang::kLanguageFileName));
+  auto texts = [](QWidget* w) {
+    QStringList out;
+    for (QLabel* l : w->findChildren<QLabel*>())
+      if (!l->text().isEmpty()) out << l->text();
+    return out;
+  };
+  setup::Cells c{};
+  c[kSlot * 4] = setup::CellTicked;
+  LanguageIndex = 1;
+  BuildLanguageTables();
+  AddNewGroup(0, QStringLiteral("Stage"), c);
+  FrmGroupEdit* w = FrmGroupEdit::ShowFor(0);
+  ASSERT_NE(w, nullptr);
+  for (const char* zh : {"增益", "电平", "通道", "模式", "设备", "静音"})
+    EXPECT_TRUE(texts(w).contains(QString::fromUtf8(zh))) << zh;
+  // The language change re-initialises the window in place.
+  LanguageIndex = 0;
+  BuildLanguageTables();
+  FrmGroupEdit::InitFor(0);
+  const QStringList english = texts(w);
+  for (const char* en : {"GAIN", "Level", "CHANNELS", "MODE", "DEVICE", "MUTE"})
+    EXPECT_TRUE(english.contains(QString::fromLatin1(en))) << en << " in " << english.join(", ").toStdString();
+  EXPECT_FALSE(english.contains(QString::fromUtf8("增益")));
 }
 
 }  // namespace

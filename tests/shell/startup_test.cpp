@@ -7,6 +7,7 @@
 #include "devices/windows/frm_device.h"
 #include "link/image/hooks.h"
 #include "link/plugin/state.h"
+#include "platform/gui/gui.h"
 #include "shell/wiring.h"
 #include "shell/windows/frm_splash.h"
 #include "tables/name_tables.h"
@@ -204,10 +205,16 @@ TEST_F(ShellFixture, SplashReopensTilesFirstThenTheGroupWindowsInOrder) {
     GroupTable[3].Reserved3 = 7;
     return std::int16_t(-1);
   };
+  // The group windows belong to the main window (a frameless window left without an owner
+  // goes behind it for good), so it is the program's window before they show.
+  QWidget* owner = nullptr;
   shell::Hooks.ShowGroupWindow = [&](int g) {
     order.push_back("group " + std::to_string(g) + " current " + std::to_string(CurrentGroup) +
                     (DeviceTile(2) && DeviceTile(5) ? " after tiles" : " before tiles"));
+    owner = gui::ProgramWindow();
   };
+  gui::QtGui dialogs;
+  gui::Install(&dialogs);
   FrmSplash splash;
   ASSERT_TRUE(splash.Load());
   EXPECT_TRUE(splash.Timer1()->isActive());
@@ -224,9 +231,11 @@ TEST_F(ShellFixture, SplashReopensTilesFirstThenTheGroupWindowsInOrder) {
   EXPECT_FALSE(sessionLoaded);
   EXPECT_TRUE(order.empty());
   splash.Tick();
+  gui::Install(&testing_support::TestGui());
   main_.reset(splash.MainWindow());
   ASSERT_TRUE(main_);
   EXPECT_EQ(main_.get(), made);
+  EXPECT_EQ(owner, made);
   EXPECT_TRUE(sessionLoaded);
   EXPECT_TRUE(main_->isVisible());
   EXPECT_FALSE(splash.Timer1()->isActive());

@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
   QObject::connect(splash.Timer1(), &QTimer::timeout, [&] {
     if (!main && splash.MainWindow()) {
       main.reset(splash.MainWindow());
-      dialogs.SetParent(main.get());
       dravik::AdoptMainWindow(*main);
     }
   });

@@ -148,12 +148,16 @@ void FrmEditDevice::CreateControls() {
   shape("ShapeLedClip", 0, aeq, 1200, 360, 180, 180)->SetColours(0x808080, 0x404040);
   shape("ShapeLedLim", 0, aeq, 1440, 360, 180, 180)->SetColours(0x808080, 0x404040);
   for (int i = 0; i < 4; ++i) image("ImageLedLim", i, aeq, EdImage::Kind::Led, 1200 + (i % 2) * 240, 600 + (i / 2) * 240, 180, 180);
+  for (int i = 0; i < 3; ++i) label("LabelActivity", i, aeq, 1680, 360 + i * 300, 720, 225);
+  // The gain-reduction bars hang beside the gain fader, where their full 1930-twip scale
+  // fits: the compressor's left of it (an input's and an output's never show together),
+  // the output limiter's right of it. A bar shows only while its block reduces (the meter
+  // poll sizes it).
+  static const int kBarLeft[3] = {30, 30, 945};
   for (int i = 0; i < 3; ++i) {
-    // A gain-reduction bar shows only while its block reduces (the meter poll sizes it).
-    auto* bar = shape("LabelCmpMeter", i, aeq, 90 + i * 330, 780, 150, 390);
+    auto* bar = shape("LabelCmpMeter", i, gain, kBarLeft[i], 375, 150, 390);
     bar->SetColours(0x00C0FF, 0x00C0FF);
     bar->hide();
-    label("LabelActivity", i, aeq, 1680, 360 + i * 300, 720, 225);
   }
   // Compact input view.
   QWidget* v0 = frame("FramePageInOut", 0, chan, 0, 4500, 18570, 4245);

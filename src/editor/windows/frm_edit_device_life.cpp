@@ -252,7 +252,17 @@ void FrmEditDevice::SetPageChannel(std::int16_t slot, std::int16_t ch) {
   auto view = [this](int i, bool v) {
     if (QWidget* f = Control(S("FramePageInOut"), i)) f->setVisible(v);
   };
-  if (ch >= 4) {
+  // The dynamics read-outs of the other channel kind go: an input has its compressor's
+  // (0), an output its compressor's and limiter's (1, 2). The meter poll then shows the
+  // bars of this kind while they reduce.
+  const bool output = ch >= 4;
+  for (int i = 0; i < 3; ++i) {
+    const bool mine = (i == 0) != output;
+    if (!mine) Show(S("LabelCmpMeter"), i, false);
+    Show(S("LabelActivity"), i, mine);
+    Show(S("ImageLedLim"), i, mine);
+  }
+  if (output) {
     view(0, false);
     view(1, false);
     view(2, true);

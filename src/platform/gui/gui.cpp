@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPointer>
 
 #include "platform/gui/look.h"
@@ -29,6 +31,15 @@ QString SelectedEntry(const FileFilter& f) {
 
 Gui& Current() { return installed ? *installed : Qt(); }
 void Install(Gui* g) { installed = g; }
+
+QWidget* ProgramWindow() {
+  const auto* qt = dynamic_cast<const QtGui*>(&Current());
+  return qt ? qt->Parent() : nullptr;
+}
+
+void SetProgramWindow(QWidget* w) {
+  if (auto* qt = dynamic_cast<QtGui*>(&Current())) qt->SetParent(w);
+}
 
 Answer DefaultAnswer(Buttons b) {
   switch (b) {
@@ -84,6 +95,15 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
     case Buttons::AbortRetryIgnore: set = B::Abort | B::Retry | B::Ignore; break;
   }
   box.setStandardButtons(set);
+  // A box sizes itself to its text only: a short question under a long title would have
+  // the title cut. The window's frame (icon and buttons) needs room beside the title too.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(title) + 120;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   switch (box.exec()) {
     case B::Ok: return Answer::Ok;
     case B::Yes: return Answer::Yes;

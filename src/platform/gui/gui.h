@@ -38,6 +38,13 @@ Gui& Current();
 // Installs `g` (not owned); nullptr brings back the Qt implementation.
 void Install(Gui* g);
 
+// The program's main window, as the installed Qt implementation knows it; nullptr while
+// another implementation (a test's) is installed or none was given.
+QWidget* ProgramWindow();
+// Makes `w` the owner of the Qt implementation's boxes when no window of ours is active,
+// and the program window (nothing while another implementation is installed).
+void SetProgramWindow(QWidget* w);
+
 // The answer a box gets when nobody is there to click: the one that changes nothing.
 Answer DefaultAnswer(Buttons b);
 
@@ -59,6 +66,7 @@ class QtGui : public Gui {
   std::optional<QString> PickFolder(const QString& title, const QString& start) override;
   std::optional<QColor> PickColour(const QString& title, const QColor& initial) override;
   void SetParent(QWidget* p) { parent_ = p; }
+  QWidget* Parent() const { return parent_; }
   // The window the next box or dialog belongs to.
   QWidget* Owner() const;
 

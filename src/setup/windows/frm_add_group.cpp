@@ -9,6 +9,7 @@
 #include "link/transport/device_table.h"
 #include "devices/device_slots.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "setup/state.h"
 #include "setup/windows/window_parts.h"
 #include "setup/windows/frm_group_edit.h"
@@ -35,7 +36,7 @@ constexpr int kRowHeight = 300;
 
 }  // namespace
 
-FrmAddGroup::FrmAddGroup(QWidget* parent) : QDialog(parent) {
+FrmAddGroup::FrmAddGroup(QWidget* parent) : QDialog(parent), opener_(gui::AskingWindow(parent)) {
   mode_ = GroupDialogMode;
   setStyleSheet(QStringLiteral("#FrmAddGroup{background:rgb(24,24,24)} QLabel{color:rgb(220,220,220);font-size:8pt}"));
   setObjectName(QStringLiteral("FrmAddGroup"));
@@ -146,7 +147,7 @@ void FrmAddGroup::Confirm() {
     closingSilently_ = true;
     accept();
     SilentClose = 0;
-    FrmGroupEdit::ShowFor(g);
+    FrmGroupEdit::ShowFor(g, opener_);
   }
 }
 

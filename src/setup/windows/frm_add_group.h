@@ -3,6 +3,7 @@
 // of the devices in use with their inputs A-D to tick.
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 
@@ -40,6 +41,9 @@ class FrmAddGroup : public QDialog {
   int rows_ = 0;
   setup::Cells cells_{};
   QLineEdit* name_ = nullptr;
+  // The window the dialog was opened from: once the dialog has gone, no window may be
+  // active yet when the new group's window is placed.
+  QPointer<QWidget> opener_;
   QFrame* fix_ = nullptr;
   QFrame* mobile_ = nullptr;
   QScrollBar* scroll_ = nullptr;

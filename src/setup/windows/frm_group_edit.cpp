@@ -20,6 +20,7 @@
 #include "ui/common/hook.h"
 #include "ui/common/locale.h"
 #include "ui/controls/window_state.h"
+#include "ui/language/state.h"
 #include "devices/state.h"
 #include "blocks/state.h"
 #include "devices/tile_grid.h"
@@ -75,7 +76,11 @@ class GroupMeters : public shell::MeterView {
 }  // namespace
 
 FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), group_(group), meters_(std::make_unique<GroupMeters>(*this)) {
+    // Owned by the main window, so that a click on the main window does not bury it: the
+    // window has no frame nor task-bar entry to bring it back by.
+    : QWidget(parent ? parent : gui::ProgramWindow(), Qt::Tool | Qt::FramelessWindowHint),
+      group_(group),
+      meters_(std::make_unique<GroupMeters>(*this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmGroupEdit"));
   setAttribute(Qt::WA_StyledBackground);
@@ -88,17 +93,15 @@ FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
   title_ = new QLabel(this);
   title_->setStyleSheet(QStringLiteral("QLabel{background:rgb(60,60,70);color:white;font-weight:bold;padding-left:4px}"));
   close_ = new SwitchLabel(QStringLiteral("x"), this, [this] { ClickClose(); });
-  close_->setToolTip(T("StrCLOSE"));
   collapse_ = new SwitchLabel(QStringLiteral("_"), this, [this] { ClickCollapse(); });
   settings_ = new SwitchLabel(QStringLiteral("\u2699"), this, [this] { ClickSettings(); });
-  settings_->setToolTip(T("StrSettingsLC"));
   titleMute_ = new SwitchLabel(QStringLiteral("M"), this, [this] { ClickMute(); });
   titleMute_->hide();
 
   gainPanel_ = new QFrame(this);
   gainPanel_->setGeometry(Px(120), Px(555), Px(1200), Px(4800));
-  Caption(gainPanel_, T("StrGAIN"), 0, 0, 1200, 255, true);
-  Caption(gainPanel_, T("StrLevellc"), 0, 4260, 700);
+  captions_[0] = Caption(gainPanel_, QString(), 0, 0, 1200, 255, true);
+  captions_[1] = Caption(gainPanel_, QString(), 0, 4260, 700);
   Caption(gainPanel_, QStringLiteral("[dB]"), 750, 4260, 450);
   fader_ = new QSlider(Qt::Vertical, gainPanel_);
   fader_->setRange(0, setup::kGainSteps);
@@ -115,16 +118,16 @@ FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
   connect(faderText_, &QLineEdit::returnPressed, this, [this] { TextKeyPress(faderText_->text()); });
 
   mutePanel_ = new QFrame(this);
-  mute_ = new SwitchLabel(QStringLiteral("MUTE"), mutePanel_, [this] { ClickMute(); });
+  mute_ = new SwitchLabel(QString(), mutePanel_, [this] { ClickMute(); });
   mute_->setGeometry(0, 0, Px(1200), Px(330));
   muteShape_ = new QLabel(mutePanel_);
   muteShape_->setGeometry(Px(450), Px(420), Px(300), Px(300));
   mutePanel_->setGeometry(Px(120), Px(5460), Px(1200), Px(780));
 
   header_ = new QFrame(this);
-  Caption(header_, T("StrCHANNELS"), 0, 0, 1050, 255, true);
-  Caption(header_, T("StrMODE"), 1100, 0, 1300, 255, true);
-  Caption(header_, T("StrDEVICE"), 2400, 0, 2000, 255, true);
+  captions_[2] = Caption(header_, QString(), 0, 0, 1050, 255, true);
+  captions_[3] = Caption(header_, QString(), 1100, 0, 1300, 255, true);
+  captions_[4] = Caption(header_, QString(), 2400, 0, 2000, 255, true);
   fix_ = new QFrame(this);
   mobile_ = new QFrame(fix_);
   scroll_ = new QScrollBar(Qt::Vertical, this);
@@ -150,12 +153,12 @@ FrmGroupEdit* FrmGroupEdit::Ensure(int group) {
   return new FrmGroupEdit(group);
 }
 
-FrmGroupEdit* FrmGroupEdit::ShowFor(int group) {
+FrmGroupEdit* FrmGroupEdit::ShowFor(int group, QWidget* opener) {
   FrmGroupEdit* w = Ensure(group);
   if (!w) return nullptr;
   const std::size_t g = std::size_t(group);
   // The window of the program's main screen: where a group window belongs.
-  QWidget* owner = gui::AskingWindow(nullptr);
+  QWidget* owner = opener ? opener : gui::AskingWindow(nullptr);
   QPoint at(Px(GroupWindowLeft[g]), Px(GroupWindowTop[g]));
   if (GroupWindowLeft[g] == 0 && GroupWindowTop[g] == 0 && owner) {
     // A new group has no place yet: over the middle of the window that made it, not
@@ -190,9 +193,19 @@ QLabel* FrmGroupEdit::Row(int index) const {
   return it == rows_.end() ? nullptr : it->second.device;
 }
 
+// The language change re-initialises every group window: the texts follow it.
+void FrmGroupEdit::ShowTexts() {
+  static const char* const keys[5] = {"StrGAIN", "StrLevellc", "StrCHANNELS", "StrMODE", "StrDEVICE"};
+  for (std::size_t i = 0; i < captions_.size(); ++i) captions_[i]->setText(T(keys[i]));
+  mute_->setText(MuteText);
+  close_->setToolTip(T("StrCLOSE"));
+  settings_->setToolTip(T("StrSettingsLC"));
+}
+
 void FrmGroupEdit::InitFrmGroup() {
   CurrentGroup = std::int16_t(group_);
   const GroupRecord& r = GroupTable[std::size_t(group_)];
+  ShowTexts();
   title_->setText(QStringLiteral("Group: ") + r.Name);
   // Rows of members that joined; rows of inputs that left go.
   for (int index = 4; index < 132; ++index) {

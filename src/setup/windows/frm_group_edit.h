@@ -27,7 +27,8 @@ class FrmGroupEdit : public QWidget {
   ~FrmGroupEdit() override;
 
   // The group's window, created when missing, shown at its saved place.
-  static FrmGroupEdit* ShowFor(int group);
+  // A new group opens over `opener` (the window it was made from), else over the active one.
+  static FrmGroupEdit* ShowFor(int group, QWidget* opener = nullptr);
   static FrmGroupEdit* Of(int group);
   // The window of a group in use, created (not shown) when missing; nullptr otherwise.
   static FrmGroupEdit* Ensure(int group);
@@ -82,12 +83,15 @@ class FrmGroupEdit : public QWidget {
     double barTwips = 0;
   };
   void Layout();
+  void ShowTexts();
 
   int group_;
   bool filling_ = false;
   bool dragging_ = false;
   QPoint dragOrigin_;
   QLabel* title_ = nullptr;
+  // Gain, level, channels, mode, device: captioned anew with every language.
+  std::array<QLabel*, 5> captions_{};
   QFrame* gainPanel_ = nullptr;
   QFrame* mutePanel_ = nullptr;
   QFrame* fix_ = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/windows/frm_splash.h"
 
 #include "devices/groups.h"
+#include "platform/gui/gui.h"
 #include "shell/startup.h"
 #include "shell/startup_timing.h"
 #include "shell/state.h"
@@ -81,6 +82,8 @@ void FrmSplash::Tick() {
   main_ = prepared_;
   prepared_ = nullptr;
   InitFailed = 0;
+  // The main window owns the boxes and the group windows that its load already shows.
+  gui::SetProgramWindow(main_);
   shell::MarkStartupStep("main window load");
   const shell::LoadResult r = main_->Load();
   shell::MarkStartupStep("main window loaded");

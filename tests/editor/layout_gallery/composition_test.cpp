@@ -66,6 +66,7 @@ bool IsControl(QWidget* c) {
         qobject_cast<UCRout*>(p) || qobject_cast<UCShapeTextCtrl*>(p))
       return false;
   }
+  if (n == "LabelCmpMeter") return true;  // a gain-reduction bar, when the poll shows it
   return qobject_cast<ui::controls::ClickFace*>(c) || qobject_cast<ui::controls::FaderBase*>(c) ||
          qobject_cast<UCUpDown*>(c) || qobject_cast<UCLatencyLink*>(c) || qobject_cast<UCRout*>(c) ||
          qobject_cast<UCShapeTextCtrl*>(c) || qobject_cast<QLineEdit*>(c) || n.startsWith("UCBlock") ||
@@ -101,6 +102,7 @@ std::string Faults(FrmEditDevice* w) {
         out += NameOf(shown[a]).toStdString() + " cut by " + NameOf(p).toStdString() + "; ";
         break;
       }
+    if (shown[a]->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;  // never clicked
     QWidget* hit = w->childAt(at[a].center());
     if (hit != shown[a] && !(hit && shown[a]->isAncestorOf(hit)))
       out += NameOf(shown[a]).toStdString() + " under " + NameOf(hit).toStdString() + "; ";
@@ -183,6 +185,36 @@ TEST_F(Composition, ShownControlsStandFreeOnEveryPage) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Faults(w), "") << "type " << int(c.type) << " page " << c.page << (c.eqOpen ? " EQ open" : "");
   }
+}
+
+TEST_F(Composition, GainReductionBarsAtFullScaleStandFreeInBothLanguages) {
+  using Geo = FrmEditDevice::Geo;
+  struct Case {
+    std::int16_t page;
+    std::vector<int> bars;
+  };
+  const Case cases[] = {{0, {0}}, {6, {1, 2}}};
+  for (int language : {0, 1}) {
+    LanguageIndex = std::int16_t(language);
+    BuildLanguageTables();
+    for (const Case& c : cases) {
+      FrmEditDevice* w = Show(4, c.page);
+      ASSERT_NE(w, nullptr);
+      // As the meter poll draws a reduction of 30 dB or more.
+      for (int n : c.bars) {
+        w->SetGeometryOf("LabelCmpMeter", n, Geo::Top, 375);
+        w->SetGeometryOf("LabelCmpMeter", n, Geo::Height, 1930);
+        w->Show("LabelCmpMeter", n, true);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(Faults(w), "") << "language " << language << " page " << c.page;
+      if (language == 1 && c.page == 6) {
+        ASSERT_TRUE(w->grab().save(QDir(GalleryDir()).filePath("editor_composition_type4_output_reducing_chinese.png")));
+      }
+    }
+  }
+  LanguageIndex = 0;
+  BuildLanguageTables();
 }
 
 TEST_F(Composition, PicturesOfA4x8Device) {

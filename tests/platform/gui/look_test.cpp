@@ -199,6 +199,24 @@ TEST_F(Look, ABoxAskedByTheEditorBelongsToTheEditor) {
   EXPECT_EQ(gui::AskingWindow(&main), &main);
 }
 
+// A short question under a long title: the box is wide enough for the whole title.
+TEST_F(Look, ABoxIsWideEnoughForItsTitle) {
+  gui::QtGui dialogs;
+  gui::Install(&dialogs);
+  const QString title = QStringLiteral("Remove the group from every device");
+  int width = 0, needed = 0;
+  WhenModalUp(
+      [&](QWidget* box) {
+        QFont bold = box->font();
+        bold.setBold(true);
+        width = box->width();
+        needed = QFontMetrics(bold).horizontalAdvance(title);
+      },
+      [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
+  gui::MsgBox(QStringLiteral("Sure?"), title, gui::Icon::Question, gui::Buttons::YesNo);
+  EXPECT_GT(width, needed + 100);
+}
+
 TEST_F(Look, WindowsOpenWhollyOnTheirOwnersScreen) {
   const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
   QWidget owner;
