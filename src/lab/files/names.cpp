@@ -5,7 +5,6 @@
 
 #include "lab/files/codec.h"
 #include "lab/shell/state.h"
-#include "lab/shell/texts.h"
 #include "ui/common/hook.h"
 
 namespace lab::files {
@@ -43,8 +42,7 @@ void ListSessions() {
     SessionNames = QStringList{QString()};
     SessionLast = -1;
     hook::Need(SessionView.SetSessionMenu)(QStringList{QString()});
-    // The box's own caption in the language shown ("Add a Session" in English).
-    hook::Need(SessionView.SetSessionCaption)(TxtMainBtn_3.isEmpty() ? QStringLiteral("Add a Session") : TxtMainBtn_3);
+    hook::Need(SessionView.SetSessionCaption)(QStringLiteral("Add a Session"));
     return;
   }
   SessionNames = names;

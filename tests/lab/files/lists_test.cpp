@@ -1,7 +1,6 @@
 #include "fixture.h"
 #include "lab/files/names.h"
 #include "lab/files/row_lists.h"
-#include "lab/shell/texts.h"
 #include "ui/language/language.h"
 
 using namespace lab::files;
@@ -109,12 +108,6 @@ TEST_F(RowLists, SessionsFilesAndProjects) {
   EXPECT_EQ(SessionNames, QStringList{QString()});
   EXPECT_EQ(captions.last(), "Add a Session");
   EXPECT_EQ(CurrentSession, 5);
-  // In Chinese the box reads as its design caption does.
-  const QString english = ::TxtMainBtn_3;
-  ::TxtMainBtn_3 = QString::fromUtf8("添加会话");
-  ListSessions();
-  EXPECT_EQ(captions.last(), QString::fromUtf8("添加会话"));
-  ::TxtMainBtn_3 = english;
   for (const char* s : {"A", "B", "C", ".hidden"}) QDir(Path("Sessions")).mkdir(s);
   ListSessions();
   EXPECT_EQ(SessionNames, (QStringList{"A", "B", "C"}));
