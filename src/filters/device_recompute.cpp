@@ -43,6 +43,14 @@ std::vector<Job> DeviceJobs() {
   return jobs;
 }
 
+// The stages each channel's sum waits for.
+std::array<int, kChannels> StagesPerChannel(const std::vector<Job>& jobs) {
+  std::array<int, kChannels> n{};
+  for (const Job& j : jobs)
+    if (j.kind != Job::Sum) ++n[std::size_t(j.channel)];
+  return n;
+}
+
 }  // namespace
 
 void SetRecomputeThreads(int threads) { threadSetting.Set(threads); }
@@ -61,15 +69,15 @@ void RecomputeDeviceResponses(std::int16_t slot) {
   const DesignRateGuard rate(false);
 
   static const std::vector<Job> jobs = DeviceJobs();
+  static const std::array<int, kChannels> stagesOf = StagesPerChannel(jobs);
   const int threads = RecomputeThreads();
   // The inputs' sums share the single traces: each input writes those no later input
   // writes, so the four may run at a time and leave what the sums in order leave.
   std::array<std::atomic<int>, kChannels> stagesDone{};
-  auto stagesOf = [](int c) { return c < kInputs ? 31 : 10; };
   const std::function<void(int)> job = [&](int i) {
     const Job& j = jobs[std::size_t(i)];
     if (j.kind == Job::Sum) {
-      while (stagesDone[std::size_t(j.channel)].load(std::memory_order_acquire) < stagesOf(j.channel))
+      while (stagesDone[std::size_t(j.channel)].load(std::memory_order_acquire) < stagesOf[std::size_t(j.channel)])
         std::this_thread::yield();
       if (j.channel < kInputs)
         SumInputInOrder(slot, j.channel);
