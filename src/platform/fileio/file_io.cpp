@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,18 +84,26 @@ ReadResult ReadWholeFile(const QString& path, std::int64_t limit) {
 
 bool WriteFileAtomic(const QString& path, std::span<const std::uint8_t> bytes, Access access) {
   const QFileInfo target(path);
-  mode_t mode = access == Access::OwnerOnly ? 0600 : 0644;
+  // A new file gets these bits less the umask (the kernel takes it off at the create), as
+  // any document the user saves; an existing one keeps its own.
+  const mode_t create = access == Access::OwnerOnly ? 0600 : 0666;
+  std::optional<mode_t> keep;
   struct stat st {};
   const QByteArray name = Native(target.absoluteFilePath());
   if (::stat(name.constData(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return false;
-    mode = st.st_mode & 07777;
+    keep = st.st_mode & 07777;
   }
   // A unique temporary in the target's folder, so the rename stays on one file system.
-  QByteArray tmp = name + ".XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  QByteArray tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = (!keep || ::fchmod(fd, *keep) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok && TestWriteFaults.FailRename) ok = false;
   if (ok) ok = ::rename(tmp.constData(), name.constData()) == 0;

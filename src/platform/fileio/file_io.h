@@ -29,7 +29,8 @@ inline constexpr std::int64_t kDefaultReadLimit = std::int64_t(256) << 20;
 // Unreadable, refused without waiting on it.
 ReadResult ReadWholeFile(const QString& path, std::int64_t limit = kDefaultReadLimit);
 
-enum class Access { Shared, OwnerOnly };  // 0644 or 0600 for a new file
+// A new file gets 0666 or 0600 less the umask.
+enum class Access { Shared, OwnerOnly };
 
 // Writes `bytes` as the whole content of `path`. True once the new content replaced the
 // old one; false with the old file (or no file) exactly as before and no temporary left.

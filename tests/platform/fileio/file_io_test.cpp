@@ -67,6 +67,29 @@ TEST_F(FileIoTest, PermissionsOfNewAndExistingFiles) {
   EXPECT_EQ(QFile::permissions(Path("t.txt")) & QFile::ReadOther, QFile::Permissions{});
 }
 
+// A new file follows the umask as any saved document does; one that holds passwords also
+// never opens to the group or others.
+TEST_F(FileIoTest, NewFilesFollowTheUmask) {
+  struct Case {
+    mode_t umask;
+    fileio::Access access;
+    mode_t want;
+  } cases[] = {{022, fileio::Access::Shared, 0644},    {002, fileio::Access::Shared, 0664},
+               {027, fileio::Access::Shared, 0640},    {077, fileio::Access::Shared, 0600},
+               {022, fileio::Access::OwnerOnly, 0600}, {0277, fileio::Access::OwnerOnly, 0400}};
+  const mode_t before = ::umask(022);
+  int n = 0;
+  for (const Case& c : cases) {
+    ::umask(c.umask);
+    const QString path = Path(QString("f%1.bin").arg(n++));
+    EXPECT_TRUE(fileio::WriteFileAtomic(path, Fill(10, 0), c.access)) << std::oct << c.umask;
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.want) << "umask " << std::oct << c.umask;
+  }
+  ::umask(before);
+}
+
 TEST_F(FileIoTest, ReadStatuses) {
   EXPECT_EQ(fileio::ReadWholeFile(Path("missing")).Status, fileio::ReadStatus::NotFound);
   EXPECT_FALSE(QFileInfo::exists(Path("missing")));  // opening read-only creates nothing
