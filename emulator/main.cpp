@@ -1,13 +1,14 @@
 // dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]... [--usb]
 //                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
 //                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]... [--announce PORT]
-//                 [--moving-levels] [--edits SECONDS] [--log-frames FILE]
+//                 [--dyneq-of K]... [--moving-levels] [--edits SECONDS] [--log-frames FILE]
 // Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
 // numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
 // --log-frames appends one line per frame received to FILE, about once a second.
 
 #include "emulator/device_edits.h"
 #include "emulator/emulator.h"
+#include "emulator/plugin_area.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <set>
 #include <pthread.h>
 #include <sstream>
 #include <string>
@@ -28,7 +30,7 @@ int Usage(const std::string& why) {
             << "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
                " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
                " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
-               " [--announce PORT] [--moving-levels] [--edits SECONDS] [--log-frames FILE]\n";
+               " [--announce PORT] [--dyneq-of K]... [--moving-levels] [--edits SECONDS] [--log-frames FILE]\n";
   return 2;
 }
 
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   std::string logPath;
   std::map<int, int> modelOf;
   std::map<int, std::array<std::uint8_t, 6>> uidOf;
+  std::set<int> dynEqOf;
   std::vector<int> busIds;
   emulator::Identity identity;
   bool uidGiven = false;
@@ -127,6 +130,10 @@ int main(int argc, char** argv) {
         if (!ParseUid(rest, uid)) return Usage("--uid-of takes K:HEX12");
         uidOf[k] = uid;
       }
+    } else if (a == "--dyneq-of") {
+      int k = 0;
+      if (!value(v) || !ParseInt(v, 0, 1000, k)) return Usage("--dyneq-of takes a device number");
+      dynEqOf.insert(k);
     } else if (a == "--tcp") {
       if (!value(v)) return Usage("--tcp needs ADDR:PORT");
       const auto colon = v.rfind(':');
@@ -192,11 +199,18 @@ int main(int argc, char** argv) {
       if (auto m = modelOf.find(k); m != modelOf.end()) own.modelType = std::uint8_t(m->second);
       if (auto u = uidOf.find(k); u != uidOf.end()) own.uniqueId = u->second;
       emu.SetIdentity(ep, id, own);
+      if (dynEqOf.count(k) != 0) {
+        if (!emulator::HasPlugin(own.modelType))
+          return Usage("--dyneq-of names device " + std::to_string(k) + ", whose model runs no plug-in");
+        emu.WithDevice(ep, id, [](emulator::Device& d) { emulator::RunDynEq(d.memory); });
+      }
       ++k;
     }
   }
   for (const auto& [K, m] : modelOf)
     if (K >= k) return Usage("--model-of names device " + std::to_string(K) + " of " + std::to_string(k));
+  for (int K : dynEqOf)
+    if (K >= k) return Usage("--dyneq-of names device " + std::to_string(K) + " of " + std::to_string(k));
   for (const auto& [K, u] : uidOf)
     if (K >= k) return Usage("--uid-of names device " + std::to_string(K) + " of " + std::to_string(k));
 

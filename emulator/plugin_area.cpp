@@ -85,6 +85,21 @@ void PutPluginArea(std::vector<std::uint8_t>& memory, std::size_t areaBase, int 
   *at(kPluginCoefAddress) = 0x20;  // tap 0 = 1.0
 }
 
+void RunDynEq(std::vector<std::uint8_t>& memory) {
+  memory[kPluginKindAddress] = 3;
+  std::uint8_t* image = memory.data() + kPluginAddress;
+  image[app::DeqBypass] = 0x0C;  // units 2 and 3, which the window never shows, stay off
+  for (std::size_t u = 0; u < 2; ++u) {
+    image[app::DeqInput + u] = std::uint8_t(u);
+    const auto field = [&](std::size_t n, std::size_t band) -> std::uint8_t& {
+      return image[app::DeqBands + 20 * n + 5 * u + band];
+    };
+    // Fields: 0 mode, 1 threshold, 11 max gain, 12 max attenuation, 13/14 boost/cut ratio.
+    field(0, 1) = 1, field(1, 1) = 140, field(12, 1) = 12, field(14, 1) = 20;
+    field(0, 3) = 2, field(1, 3) = 120, field(11, 3) = 8, field(13, 3) = 10;
+  }
+}
+
 void SelectApplication(std::vector<std::uint8_t>& memory, const std::uint8_t* frame) {
   const std::uint8_t kind = frame[4];
   memory[kPluginKindAddress] = kind;

@@ -29,6 +29,11 @@ std::vector<std::uint8_t> FactoryPluginImage();
 // program image is left as it is (0, the single FIR, in a factory program).
 void PutPluginArea(std::vector<std::uint8_t>& memory, std::size_t areaBase, int modelType);
 
+// The current area runs the dynamic-EQ plug-in as the demo shows it: kind 3, DEQ1 and DEQ2
+// active on inputs A and B, each with band 1 cutting above -10 dBu (up to 6 dB, 2:1) and
+// band 3 boosting below -20 dBu (up to 4 dB, 1:1.5), so that moving levels move its bars.
+void RunDynEq(std::vector<std::uint8_t>& memory);
+
 // CmdSelectApp of the current area: b4 the kind, stored in the program image; kind 0
 // takes b5 as the FIR's input, kinds 1 and 3 take b5 and b6 as the inputs of units 0 and
 // 1. `frame` is the whole request frame.

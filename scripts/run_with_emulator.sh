@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the processor emulator on loopback (three TCP devices on 127.0.0.2-4 announcing
-# themselves to Dravik's listener on DRAVIK_ANNOUNCE_PORT, one USB device and an RS-485 bus
-# with ids 1 and 2, all with moving levels), then Dravik with its device port, serial ports
+# themselves to Dravik's listener on DRAVIK_ANNOUNCE_PORT, the second running the dynamic-EQ
+# plug-in, one USB device and an RS-485 bus with ids 1 and 2, all with moving levels), then Dravik with its device port, serial ports
 # and search ranges set to them and the lab on a simulated room, under Xvfb when there is
 # no display. The emulator stops when Dravik exits. With DRAVIK_EMULATOR_LOG set, the
 # emulator appends every frame it receives to that file.
@@ -12,11 +12,12 @@ work=$2
 shift 2
 
 # The TCP devices announce themselves to Dravik's listener; every level moves; the first
-# device renames itself and flips a mute every 8 s, which Dravik reads back.
+# device renames itself and flips a mute every 8 s, which Dravik reads back; the second runs
+# the dynamic EQ, so that its window can be opened.
 export DRAVIK_ANNOUNCE_PORT=${DRAVIK_ANNOUNCE_PORT:-3001}
 emu_out=$(mktemp)
 "$build/bin/dravik-emulator" --tcp-range 127.0.0.2:0:3 --usb --rs485 1,2 --model 6 \
-    --model-of 2:9 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels --edits 8 \
+    --model-of 2:9 --dyneq-of 1 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels --edits 8 \
     ${DRAVIK_EMULATOR_LOG:+--log-frames "$DRAVIK_EMULATOR_LOG"} >"$emu_out" &
 emu_pid=$!
 cleanup() {
