@@ -3,6 +3,7 @@
 #include "app/dravik/start.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/look.h"
+#include "platform/gui/title_room.h"
 #include "shell/commands.h"
 #include "shell/quit_signals.h"
 #include "shell/windows/frm_main.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   gui::UseDarkLook(app);
   gui::KeepWindowsOnScreen(app);
+  gui::FitWindowsToTitles(app);  // after: widened before it is placed
 
   static gui::QtGui dialogs;
   gui::Install(&dialogs);

@@ -10,6 +10,7 @@
 #include "app/lumbrex/lab_program.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "platform/gui/look.h"
+#include "platform/gui/title_room.h"
 #include "ui/language/language.h"
 
 namespace {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Lumbrex");
   gui::UseDarkLook(app);
   gui::KeepWindowsOnScreen(app);
+  gui::FitWindowsToTitles(app);  // after: widened before it is placed
   StepTimer timer;
 
   lab::LabProgram program;
