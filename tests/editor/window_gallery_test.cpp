@@ -48,6 +48,26 @@ TEST_F(Gallery, DevicesAndPages) {
   Save(W(), "4x8_routing_chinese");
 }
 
+// The outputs' delay, gain and polarity locked (functions 4 and 5): the output page's
+// fader and the levels page's faders, in both languages.
+TEST_F(Gallery, LockedGainFaders) {
+  editor::InstallLayoutHooks();
+  editor::Calls.RefreshEditDevice = blocks::RefreshEditDevice;
+  HeaderTable[kBig].HdrUserLockMask(1) = 0x30;  // delay (4), gain and polarity (5)
+  for (int language = 0; language < 2; ++language) {
+    LanguageIndex = std::int16_t(language);
+    BuildLanguageTables();
+    const QString suffix = language == 1 ? QStringLiteral("_chinese") : QString();
+    for (const auto& [page, name] : {std::pair{6, "4x8_output_gain_locked"}, std::pair{13, "4x8_levels_gain_locked"}}) {
+      SelectedPage[kBig] = std::int16_t(page);
+      if (page < 12) SelectedChannel[kBig] = std::int16_t(page);
+      FrmEditDevice* w = Open(kBig);
+      w->InitGUI(kBig);
+      Save(*w, QString::fromLatin1(name) + suffix);
+    }
+  }
+}
+
 TEST_F(Gallery, ConfirmationWindows) {
   auto grab = [this](const QString& name) {
     QTimer::singleShot(0, [this, name] {
