@@ -40,6 +40,13 @@ using lang::MainControl;
 
 constexpr int Px(int twips) { return ui::TwipsToPixels(twips); }
 
+// A menu item shows a check mark while checked and nothing otherwise: an unchecked
+// checkable item would draw an empty box, which reads as a check list where there is none.
+void MarkItem(QAction& a, bool checked) {
+  a.setCheckable(checked);
+  a.setChecked(checked);
+}
+
 std::size_t M(SharedMenu m) { return std::size_t(m); }
 
 // The meter drawing's view of the editor window, by the window's control names; nothing
@@ -339,10 +346,7 @@ void FrmMain::InstallHooks() {
   };
   lang::MainWindow.setChecked = [=](MainControl c, int index, bool checked) {
     if (!isItem(c)) return;
-    if (QAction* a = item(c, index)) {
-      a->setCheckable(true);
-      a->setChecked(checked);
-    }
+    if (QAction* a = item(c, index)) MarkItem(*a, checked);
   };
   lang::MainWindow.setToolTip = [this](MainControl c, int index, const QString& tip) {
     if (QWidget* w = Control(c, index)) w->setToolTip(tip);
@@ -360,10 +364,7 @@ void FrmMain::InstallHooks() {
     if (QAction* a = shared(m, i)) a->setVisible(visible);
   };
   SharedMenus.SetChecked = [=](SharedMenu m, int i, bool checked) {
-    if (QAction* a = shared(m, i)) {
-      a->setCheckable(true);
-      a->setChecked(checked);
-    }
+    if (QAction* a = shared(m, i)) MarkItem(*a, checked);
   };
   SharedMenus.Popup = [this](SharedMenu m, const QPoint& pos) {
     QMenu* menu = m >= SharedMenu::Preset1 ? presetMenu_ : menus_[M(m)];
@@ -418,8 +419,7 @@ void FrmMain::LabelButtonLanguageClick() {
   const int current = LanguageIndex == 1 ? 1 : 0;
   for (int i = 0; i < 2; ++i) {
     QAction* a = items_[M(SharedMenu::Language)][std::size_t(i)];
-    a->setCheckable(true);
-    a->setChecked(i == current);
+    MarkItem(*a, i == current);
   }
   // The label's lower left corner in the window.
   const QPoint corner = langLabel_->mapToGlobal(QPoint(0, langLabel_->height()));
