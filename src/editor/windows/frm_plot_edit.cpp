@@ -282,9 +282,14 @@ void FrmPlotEdit::Expander() {
     return;
   }
   QWidget* main = hook::Need(Hooks.MainClientArea)();
-  // The same place relative to the main window's client area as inside the frame.
-  const QPoint at = pos();
-  FloatPlotWindow(this, main, main ? std::optional<QPoint>(main->mapToGlobal(at)) : std::nullopt);
+  // Where the docked plot was on the screen, but with its frame's top at the plot frame's
+  // top (docked, the plot's top bar hides above it): the title bar then lies over the
+  // emptied plot frame, clear of the editor's icon row above it.
+  QWidget* frame = isWindow() ? nullptr : parentWidget();
+  std::optional<QPoint> at;
+  if (frame) at = frame->mapToGlobal(QPoint(x(), std::max(0, y())));
+  else if (main) at = main->mapToGlobal(pos());
+  FloatPlotWindow(this, main, at);
   expanderShown_ = false;
   const std::int16_t ch = SelectedOf(slot_);
   if (slot_ >= 0 && slot_ <= 32 && ch >= 0 && ch < 14)

@@ -145,27 +145,35 @@ TEST_F(StartedDravik, AnEnlargedPlotHandleLightsItsBandInTheStripAndShrinkingDim
   EXPECT_EQ(InpPeqHighlight[std::size_t(band)], 0);
 }
 
-TEST_F(StartedDravik, TheFloatedPlotIsAWindowOwnedByTheMainWindowAtItsPlaceOnTheScreen) {
+TEST_F(StartedDravik, TheFloatedPlotIsAWindowOwnedByTheMainWindowAtItsDockedPlaceClearOfTheIconRow) {
   FrmEditDevice* editor = OpenEditor();
   ASSERT_NE(editor, nullptr);
   QWidget* plot = editor::PlotWindow.Window();
   ASSERT_NE(plot, nullptr);
   ASSERT_EQ(PlotFloating, 0);
-  const QPoint docked = plot->pos();
+  // The docked plot reaches above and left of its frame (its top bar and margin hide there).
+  const QPoint docked = plot->parentWidget()->mapToGlobal(QPoint(plot->x(), std::max(0, plot->y())));
+  // The lowest edge of the editor's icon row on the screen.
+  int iconsBottom = 0;
+  for (int n = 0; n < 20; ++n)
+    if (QWidget* icon = editor->Control(QStringLiteral("ImageBtn"), n); icon && icon->isVisibleTo(editor))
+      iconsBottom = std::max(iconsBottom, icon->mapToGlobal(QPoint(0, icon->height())).y());
+  ASSERT_GT(iconsBottom, 0);
   editor::PlotWindow.Expander();
   EXPECT_EQ(PlotFloating, 2);
   EXPECT_TRUE(plot->isWindow());
   ASSERT_NE(plot->parentWidget(), nullptr);
   EXPECT_EQ(plot->parentWidget()->window(), main_.get());
-  // At its docked place mapped to the screen, held wholly on the owner's screen where it
-  // would run past it (the test screen is small).
-  const QPoint want = main_->ClientArea()->mapToGlobal(docked);
+  // Its frame at its docked place on the screen, clear of the editor's icon row, held
+  // wholly on the owner's screen where it would run past it (the test screen is small).
+  const QPoint want = docked;
   const QRect avail = main_->screen()->availableGeometry();
   const QRect frame = plot->frameGeometry();
   EXPECT_EQ(plot->pos(), QPoint(std::max(avail.left(), std::min(want.x(), avail.right() + 1 - frame.width())),
                                 std::max(avail.top(), std::min(want.y(), avail.bottom() + 1 - frame.height()))))
       << "wanted " << want.x() << "," << want.y() << " on " << avail.width() << "x" << avail.height();
   EXPECT_TRUE(avail.contains(plot->frameGeometry()) || frame.width() > avail.width() || frame.height() > avail.height());
+  EXPECT_GE(plot->frameGeometry().top(), iconsBottom) << "the title bar covers the icon row";
   editor::PlotWindow.Expander();
   EXPECT_EQ(PlotFloating, 0);
 }
