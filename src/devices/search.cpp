@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "devices/device_slots.h"
 #include "devices/state.h"
@@ -88,6 +89,13 @@ std::optional<int> BoxNumber(const QString& text) {
   const qlonglong v = text.trimmed().toLongLong(&ok);
   if (!ok) return std::nullopt;
   return int(std::clamp<qlonglong>(v, -100000, 100000));
+}
+
+// The first octet a class A-C network, the last a host; the rest any byte.
+std::pair<int, int> OctetRange(int i) {
+  if (i % 4 == 0) return {1, 223};
+  if (i % 4 == 3) return {1, 254};
+  return {0, 255};
 }
 
 }  // namespace
@@ -244,31 +252,36 @@ bool CorrectOctetBox(std::array<QString, 8>& boxes, int i) {
       changed = true;
     }
   };
+  // A value outside its octet's range stays as typed: the search refuses it, as adding a
+  // device does, rather than searching another range than the one asked for.
+  const auto [lo, hi] = OctetRange(i);
   switch (i) {
     case 0:
-      if (*v <= 0) set(box, QStringLiteral("1"));
-      else if (*v >= 224) set(box, QStringLiteral("223"));
-      set(boxes[4], box);
-      break;
     case 1:
     case 2:
-      if (*v < 0) set(box, QStringLiteral("0"));
-      else if (*v >= 256) set(box, QStringLiteral("255"));
       set(boxes[std::size_t(i + 4)], box);
       break;
     case 3:
     case 7: {
-      if (*v <= 0) set(box, QStringLiteral("1"));
-      else if (*v > 254) set(box, QStringLiteral("254"));
-      const auto mine = BoxNumber(box);
+      if (*v < lo || *v > hi) break;
       const auto other = BoxNumber(boxes[i == 3 ? 7 : 3]);
-      if (mine && other && (i == 3 ? *mine > *other : *mine < *other)) set(box, boxes[i == 3 ? 7 : 3]);
+      if (other && (i == 3 ? *v > *other : *v < *other)) set(box, boxes[i == 3 ? 7 : 3]);
       break;
     }
     default:
       break;
   }
   return changed;
+}
+
+QString CheckIpRange(const std::array<QString, 8>& boxes) {
+  for (int i = 0; i < 8; ++i) {
+    const auto v = BoxNumber(boxes[std::size_t(i)]);
+    if (!v) return T("StrWrongIP");
+    const auto [lo, hi] = OctetRange(i);
+    if (*v < lo || *v > hi) return T("StrInvalidIPaddress");
+  }
+  return {};
 }
 
 QString CheckIdRange(const QString& first, const QString& last, std::int16_t& a, std::int16_t& b) {

@@ -42,8 +42,12 @@ QStringList BuildScanList();
 void TakeScanResponse(SearchRun& run, const QStringList& hostFound);
 
 // Box i (0..7) corrected as the window's change handler does; `boxes` are the eight
-// octet texts; returns true when something was rewritten.
+// octet texts; returns true when something was rewritten. A number outside its octet's
+// range is kept as typed, for CheckIpRange to refuse.
 bool CorrectOctetBox(std::array<QString, 8>& boxes, int i);
+// The TCP/IP range check; empty when fine, else the text to show: "StrWrongIP" for a box
+// without a number, "StrInvalidIPaddress" (as adding a device says) for one out of range.
+QString CheckIpRange(const std::array<QString, 8>& boxes);
 // The RS-485 range check; empty when fine, else the message key text to show.
 QString CheckIdRange(const QString& first, const QString& last, std::int16_t& a, std::int16_t& b);
 

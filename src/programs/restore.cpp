@@ -457,7 +457,7 @@ RestoreOutcome RunRestore(std::int16_t slot, const std::array<std::int16_t, 5>& 
     RefreshDeviceName(slot);
     RefreshEditorAfterBulkChange(slot);
     if (!SendNetwork(run, network, false, true)) return stopped();
-    gui::MsgBox(T("StrDeviceCloned"), T("StrRESTORE"), gui::Icon::Exclamation);
+    gui::MsgBox(T("StrDeviceCloned"), T("StrRESTORE"), gui::Icon::Information);  // a success, not a warning
     // The new address last: the link may not survive it.
     SendNetwork(run, network, true, false);
     return RestoreOutcome::Cloned;

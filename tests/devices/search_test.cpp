@@ -12,23 +12,41 @@ namespace {
 
 class Search : public DevicesFixture {};
 
-TEST_F(Search, OctetBoxesKeepTheirRange) {
+// The change handler mirrors the network octets and keeps the start below the end; a
+// number out of range stays as typed (never a silently different range).
+TEST_F(Search, OctetBoxesMirrorAndOrderButKeepWhatIsOutOfRange) {
   struct Case {
     int box;
     QString typed;
     int checked;  // box to look at
     QString want;
   } cases[] = {
-      {1, "300", 1, "255"}, {1, "300", 5, "255"}, {1, "-5", 1, "0"}, {0, "0", 0, "1"},
-      {0, "230", 0, "223"}, {0, "230", 4, "223"}, {3, "255", 3, "20"}, {7, "255", 7, "254"},
-      {3, "abc", 3, ""},    {7, "0", 7, "9"},     {7, "10", 7, "10"},  {3, "50", 3, "20"},
-      {5, "x", 5, ""},      {3, "99999999999", 3, "20"},
+      {1, "300", 1, "300"}, {1, "300", 5, "300"}, {1, "-5", 1, "-5"},  {0, "0", 0, "0"},
+      {0, "230", 0, "230"}, {0, "230", 4, "230"}, {3, "255", 3, "255"}, {7, "255", 7, "255"},
+      {3, "abc", 3, ""},    {7, "0", 7, "0"},     {7, "10", 7, "10"},  {3, "50", 3, "20"},
+      {7, "5", 7, "9"},     {1, "17", 5, "17"},   {5, "x", 5, ""},     {3, "99999999999", 3, "99999999999"},
   };
   for (const auto& c : cases) {
     std::array<QString, 8> boxes{"192", "168", "0", "9", "192", "168", "0", "20"};
     boxes[std::size_t(c.box)] = c.typed;
     search::CorrectOctetBox(boxes, c.box);
     EXPECT_EQ(boxes[std::size_t(c.checked)], c.want) << c.box << " " << c.typed.toStdString();
+  }
+}
+
+TEST_F(Search, IpRangeChecks) {
+  const QString wrong = GetLangText("StrWrongIP"), invalid = GetLangText("StrInvalidIPaddress");
+  ASSERT_FALSE(invalid.isEmpty());
+  struct Case {
+    int box;
+    QString typed, want;
+  } cases[] = {{3, "300", invalid}, {7, "255", invalid}, {7, "0", invalid}, {0, "0", invalid},
+               {0, "224", invalid}, {1, "256", invalid}, {2, "-1", invalid}, {6, "", wrong},
+               {0, "1", ""},        {7, "254", ""},      {1, "255", ""},     {2, "0", ""}};
+  for (const auto& c : cases) {
+    std::array<QString, 8> boxes{"192", "168", "0", "9", "192", "168", "0", "20"};
+    boxes[std::size_t(c.box)] = c.typed;
+    EXPECT_EQ(search::CheckIpRange(boxes), c.want) << c.box << " " << c.typed.toStdString();
   }
 }
 

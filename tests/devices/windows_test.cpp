@@ -154,6 +154,14 @@ TEST_F(Windows, SearchWindowFindsLoopbackHosts) {
   dlg.ClickOk();
   EXPECT_EQ(testing_support::TestGui().Boxes().back().text, GetLangText("StrWrongIP"));
   dlg.OctetBox(0)->setText("127");
+  // So is a last octet out of range, with the words adding a device uses, as typed.
+  dlg.OctetBox(7)->setText("300");
+  EXPECT_EQ(dlg.OctetBox(7)->text(), "300");
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  dlg.ClickOk();
+  EXPECT_EQ(testing_support::TestGui().Boxes().back().text, GetLangText("StrInvalidIPaddress"));
+  EXPECT_TRUE(dlg.LinkBox(1)->isEnabled()) << "searched anyway";
+  dlg.OctetBox(7)->setText("6");
   dlg.ClickOk();
   EXPECT_FALSE(dlg.MayClose());
   EXPECT_FALSE(dlg.LinkBox(1)->isEnabled());

@@ -234,6 +234,7 @@ TEST_F(RestoreTest, CloneMakesTheStoredProgramsEqual) {
   const std::size_t from = emu.Frames().size();
   EXPECT_EQ(Restore(2, {1, 0, 0, 0, 0}), programs::RestoreOutcome::Cloned);
   EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrDeviceCloned"));
+  EXPECT_EQ(Gui().Boxes().back().icon, gui::Icon::Information);  // a success
   const int inputs = InputCountOf(2), outputs = OutputCountOf(2);
   for (int n = 0; n < 32; ++n) {
     const std::uint32_t base = std::uint32_t(image::StoredProgramBase(n));

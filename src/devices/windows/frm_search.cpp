@@ -181,6 +181,12 @@ void FrmSearch::ClickOk() {
   if (check_[1]->isChecked())
     for (int i = 0; i < 4; ++i)
       if (!Numeric(ip_[std::size_t(i)]->text())) return refuse(T("StrWrongIP"));
+  if (check_[1]->isChecked()) {
+    std::array<QString, 8> boxes;
+    for (int k = 0; k < 8; ++k) boxes[std::size_t(k)] = ip_[std::size_t(k)]->text();
+    const QString why = search::CheckIpRange(boxes);
+    if (!why.isEmpty()) return refuse(why);
+  }
   std::int16_t first = 0, last = 0;
   if (check_[2]->isChecked()) {
     const QString why = search::CheckIdRange(idBox_[0]->text(), idBox_[1]->text(), first, last);
