@@ -2,6 +2,7 @@
 
 #include "editor/windows/frm_import_fdt.h"
 
+#include <QStyle>
 #include <QTimer>
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -287,7 +288,9 @@ void FrmPlotEdit::Expander() {
   // emptied plot frame, clear of the editor's icon row above it.
   QWidget* frame = isWindow() ? nullptr : parentWidget();
   std::optional<QPoint> at;
-  if (frame) at = frame->mapToGlobal(QPoint(x(), std::max(0, y())));
+  // The window manager may put the contents there rather than the frame (the frame is
+  // not known before the window shows): room for a title bar keeps it clear either way.
+  if (frame) at = frame->mapToGlobal(QPoint(x(), std::max(0, y()) + style()->pixelMetric(QStyle::PM_TitleBarHeight)));
   else if (main) at = main->mapToGlobal(pos());
   FloatPlotWindow(this, main, at);
   expanderShown_ = false;

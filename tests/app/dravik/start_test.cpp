@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -152,7 +153,8 @@ TEST_F(StartedDravik, TheFloatedPlotIsAWindowOwnedByTheMainWindowAtItsDockedPlac
   ASSERT_NE(plot, nullptr);
   ASSERT_EQ(PlotFloating, 0);
   // The docked plot reaches above and left of its frame (its top bar and margin hide there).
-  const QPoint docked = plot->parentWidget()->mapToGlobal(QPoint(plot->x(), std::max(0, plot->y())));
+  const QPoint docked = plot->parentWidget()->mapToGlobal(
+      QPoint(plot->x(), std::max(0, plot->y()) + plot->style()->pixelMetric(QStyle::PM_TitleBarHeight)));
   // The lowest edge of the editor's icon row on the screen.
   int iconsBottom = 0;
   for (int n = 0; n < 20; ++n)
