@@ -99,6 +99,28 @@ bool IsRead(std::uint8_t command) {
   return command == CmdIdentify || command == CmdReadStatus || command == CmdBlockRead;
 }
 
+// Request 37: the lab channel's correction as the device holds it (status 1), or zeros
+// (status 0) for a channel the lab does not act on.
+QByteArray HeldCorrectionReply(std::int16_t slot, const QByteArray& request) {
+  QByteArray reply(kHeldCorrectionReply, '\0');
+  std::copy_n(request.constBegin(), 5, reply.begin());
+  const auto held = HeldLabCorrection(slot, LabLink.Channel);
+  if (!held) return reply;
+  reply[5] = 1;
+  reply[6] = static_cast<char>(held->PeqBypass);
+  reply[7] = static_cast<char>(held->FirBypass);
+  const int bands = std::min<int>(kHeldBandsMax, int(held->Bands.size()));
+  reply[8] = static_cast<char>(bands);
+  for (int b = 0; b < bands; ++b)
+    for (int i = 0; i < 5; ++i) reply[9 + 5 * b + i] = static_cast<char>(held->Bands[std::size_t(b)][std::size_t(i)]);
+  for (int k = 0; k < 512; ++k) {
+    const std::int32_t code = held->TapCodes[std::size_t(k)];
+    for (int j = 0; j < 3; ++j)
+      reply[9 + 5 * kHeldBandsMax + 3 * k + j] = static_cast<char>((code >> (16 - 8 * j)) & 0xFF);
+  }
+  return reply;
+}
+
 }  // namespace
 
 bool IsRelayAllowed(std::int16_t slot, std::int16_t channel, const QByteArray& message) {
@@ -267,6 +289,9 @@ void RequestReplay(std::int32_t ConnId, const QByteArray& BuffReceive) {
         if (IsLabChannelLocked(slot, LabLink.Channel) != 1) ApplyLabFir(slot, LabLink.Channel, taps);
         reply = SixByteReply(m, SlotConnected(slot) ? 1 : 0);
       }
+      break;
+    case BridgeReadCorrection:
+      if (m.size() == 6) reply = HeldCorrectionReply(slot, m);
       break;
     default:
       return Log(ConnId, "unknown bridge code; dropped");

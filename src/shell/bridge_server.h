@@ -22,9 +22,14 @@ enum BridgeCode : std::uint8_t {
   BridgeLoadFirTaps = 34,
   BridgeReloadNotice = 35,
   BridgeQueryLock = 36,
+  BridgeReadCorrection = 37,
 };
 
 inline constexpr std::uint8_t LinkMarker = 0x99;
+// The reply to request 37: header, status, PEQ and FIR bypass, band count, the bands of
+// the largest lab range (five bytes each), then 512 taps of three bytes.
+inline constexpr int kHeldBandsMax = 31;
+inline constexpr int kHeldCorrectionReply = 9 + 5 * kHeldBandsMax + 3 * 512;
 // Largest reply a relay may ask for: its 8-byte header and the whole ReplyBuffer.
 inline constexpr int kMaxRelayReply = 8 + 2049;
 

@@ -22,6 +22,8 @@ using Params = std::array<std::uint8_t, 9>;
 
 std::int16_t ChangedSlot = 0;
 std::map<BlockKey, Params> Changed;
+// What the device took last for each block of Changed.
+std::map<BlockKey, Params> Relayed;
 
 BlockKey KeyOf(std::uint8_t command, const Params& p) {
   const bool twoBytes = image::BypassByteOf(command) < 0 || command == CmdSetCompressor;
@@ -36,6 +38,7 @@ void NoteLabProcessRelay(std::int16_t slot, std::uint8_t command, const Params& 
   if (!own) return;
   if (slot != ChangedSlot) {
     Changed.clear();
+    Relayed.clear();
     ChangedSlot = slot;
   }
   const BlockKey key = KeyOf(command, params);
@@ -43,10 +46,23 @@ void NoteLabProcessRelay(std::int16_t slot, std::uint8_t command, const Params& 
   const Params& image = it != Changed.end() ? it->second : *own;
   if (delivered && params == image) {
     if (it != Changed.end()) Changed.erase(it);
-  } else if (it == Changed.end()) {
+    Relayed.erase(key);
+  } else {
     // Unanswered counts as taken: the device may have it.
-    Changed.emplace(key, *own);
+    if (it == Changed.end()) Changed.emplace(key, *own);
+    Relayed[key] = params;
   }
+}
+
+std::optional<std::uint8_t> LabRelayedBypass(std::int16_t slot, std::uint8_t command, std::uint8_t side,
+                                             std::uint8_t index) {
+  if (slot != ChangedSlot || (command != CmdSetBypass && command != CmdSetFirBypass)) return std::nullopt;
+  Params p{};
+  p[0] = side;
+  p[1] = index;
+  const auto it = Relayed.find(KeyOf(command, p));
+  if (it == Relayed.end()) return std::nullopt;
+  return it->second[2];
 }
 
 int LabProcessesLeftChanged() { return int(Changed.size()); }
@@ -55,6 +71,7 @@ bool RestoreLabProcesses() {
   const std::int16_t slot = ChangedSlot;
   const auto blocks = std::move(Changed);
   Changed.clear();
+  Relayed.clear();
   bool all = true;
   for (const auto& [key, p] : blocks) {
     const std::uint8_t command = std::get<0>(key);
@@ -75,6 +92,7 @@ bool RestoreLabProcesses() {
 
 void ResetLabProcesses() {
   Changed.clear();
+  Relayed.clear();
   ChangedSlot = 0;
 }
 

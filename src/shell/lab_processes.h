@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace shell {
 
@@ -13,6 +14,10 @@ namespace shell {
 // 10; `delivered` when the device answered it.
 void NoteLabProcessRelay(std::int16_t slot, std::uint8_t command, const std::array<std::uint8_t, 9>& params,
                          bool delivered);
+// The state byte of the last bypass (8) or FIR bypass (33) the lab relayed for the block
+// (side, index) while the device holds it other than the image; nothing otherwise.
+std::optional<std::uint8_t> LabRelayedBypass(std::int16_t slot, std::uint8_t command, std::uint8_t side,
+                                             std::uint8_t index);
 // Blocks the lab left changed (0 when none).
 int LabProcessesLeftChanged();
 // Sends each of them back from the image as it was when the lab first changed it (a

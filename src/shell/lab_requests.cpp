@@ -20,6 +20,7 @@
 #include "link/transport/transport.h"
 #include "devices/state.h"
 #include "shell/bridge_server.h"
+#include "shell/lab_processes.h"
 #include "shell/state.h"
 #include "tables/name_tables.h"
 #include "ui/common/hook.h"
@@ -394,6 +395,37 @@ void CopyLabFirToOutput(std::int16_t slot, std::int16_t src, std::int16_t dst) {
   ApplyBlock(slot, 1, std::uint8_t(d));
   blocks::MarkOutPresetChanged(slot, dst);
   blocks::SetEdited(slot, dst);
+}
+
+std::optional<LabHeldCorrection> HeldLabCorrection(std::int16_t slot, std::int16_t channel) {
+  if (!Acts(slot, channel, true)) return std::nullopt;
+  const ProgramRecord& p = Prg(slot);
+  const bool input = channel < 4;
+  const int within = input ? channel : channel - 4;
+  const int mode = input ? p.InpEqMode(channel) : p.OutXoverMode(within);
+  const std::uint8_t side = input ? 0 : 1;
+  const auto held = [&](std::uint8_t command, int index, bool imageBit) {
+    const auto relayed = LabRelayedBypass(slot, command, side, std::uint8_t(index));
+    return relayed ? std::uint8_t(*relayed != 0 ? 1 : 0) : std::uint8_t(imageBit ? 1 : 0);
+  };
+  LabHeldCorrection c;
+  const int bit = input ? blocks::InpSectionBit(mode, channel, 0) : within;
+  c.PeqBypass = held(CmdSetBypass, bit, BitOf(input ? p.InpEqBypass() : p.OutEqBypass(), bit) != 0);
+  if (const auto range = LabPeqBandRange(DeviceTable[std::size_t(slot)].ModelType, channel, mode)) {
+    for (int b = range->First; b <= range->Last; ++b) {
+      if (input)
+        c.Bands.push_back({p.InpPeqType(channel, b), p.InpPeqFreqHigh(channel, b), p.InpPeqFreqLow(channel, b),
+                           p.InpPeqQ(channel, b), p.InpPeqGain(channel, b)});
+      else
+        c.Bands.push_back({p.OutPeqType(within, b), p.OutPeqFreqHigh(within, b), p.OutPeqFreqLow(within, b),
+                           p.OutPeqQ(within, b), p.OutPeqGain(within, b)});
+    }
+  }
+  if (input ? InputHasFir(slot, channel) : OutputHasFir(slot, channel)) {
+    c.FirBypass = held(CmdSetFirBypass, within, BitOf(input ? p.InpFirBypass() : p.OutFirBypass(), within) != 0);
+    c.TapCodes = Fir(slot).Taps[std::size_t(channel)];
+  }
+  return c;
 }
 
 }  // namespace shell

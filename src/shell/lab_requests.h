@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace shell {
 
@@ -43,5 +44,17 @@ void StoreLabInputFir(std::int16_t slot, std::int16_t ch, const LabTaps& taps);
 void StoreLabOutputFir(std::int16_t slot, std::int16_t ch, const LabTaps& taps);
 void CopyLabFirToInput(std::int16_t slot, std::int16_t src, std::int16_t dst);
 void CopyLabFirToOutput(std::int16_t slot, std::int16_t src, std::int16_t dst);
+
+// The lab channel's correction as its device holds it: the bypass state of its PEQ
+// section and FIR (1 bypassed; a sweep's relayed switch over the image's bit), the bands
+// of the lab's range as five bytes each, and the 512 tap codes (no FIR: bypassed, zeros).
+struct LabHeldCorrection {
+  std::uint8_t PeqBypass = 1;
+  std::uint8_t FirBypass = 1;
+  std::vector<std::array<std::uint8_t, 5>> Bands;
+  std::array<std::int32_t, kLabTaps> TapCodes{};
+};
+// Nothing for a slot or channel the lab does not act on.
+std::optional<LabHeldCorrection> HeldLabCorrection(std::int16_t slot, std::int16_t channel);
 
 }  // namespace shell

@@ -74,7 +74,7 @@ struct LabProgram::Parts {
   lab::AsioDriverListSource drivers{driverList};
   // The sweep measurement on the same devices; a run still going at the end is stopped.
   audio::AsioMeasurement measurement{&driverList};
-  lab::measure::AsioMeasurementDevice measurer{measurement};
+  lab::measure::AsioMeasurementDevice measurer{measurement, &driverList};
   // The engine lives until the window's unload closes it.
   audio::AudioLibrary audioLibrary;
   std::unique_ptr<FrmWizPellix> window;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lab/measure/held_correction.h"
 #include "lab/shell/host_link.h"
 #include "lab/shell/state.h"
 #include "platform/audio/asio_measurement.h"
@@ -14,10 +15,12 @@ MeasureDevice* AsioMeasurer = nullptr;
 
 QString AsioMeasurementDevice::MeasureStart(int driver, int input, int output, int& sampleRate, int keepMs,
                                             const QString& sweepPath, const QString& inversePath) {
+  PlayHeldCorrection(drivers_, driver);
   return m_.MeasureStart(driver, input, output, sampleRate, keepMs, sweepPath, inversePath);
 }
 QString AsioMeasurementDevice::MicTestStart(int driver, int input, int output, int& sampleRate,
                                             const QString& sweepPath) {
+  PlayHeldCorrection(drivers_, driver);
   return m_.MicTestStart(driver, input, output, sampleRate, sweepPath);
 }
 int AsioMeasurementDevice::MeasureState() { return m_.MeasureState(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace audio {
+class AsioDriverList;
 class AsioMeasurement;
 }
 
@@ -37,10 +38,12 @@ class MeasureDevice {
   virtual QString LastError() = 0;
 };
 
-// The sound-card layer's measurement object as a MeasureDevice.
+// The sound-card layer's measurement object as a MeasureDevice. With the driver list, a
+// run on the simulated room plays through the correction the lab channel holds.
 class AsioMeasurementDevice : public MeasureDevice {
  public:
-  explicit AsioMeasurementDevice(audio::AsioMeasurement& m) : m_(m) {}
+  explicit AsioMeasurementDevice(audio::AsioMeasurement& m, audio::AsioDriverList* drivers = nullptr)
+      : m_(m), drivers_(drivers) {}
   QString MeasureStart(int driver, int input, int output, int& sampleRate, int keepMs, const QString& sweepPath,
                        const QString& inversePath) override;
   QString MicTestStart(int driver, int input, int output, int& sampleRate, const QString& sweepPath) override;
@@ -54,6 +57,7 @@ class AsioMeasurementDevice : public MeasureDevice {
 
  private:
   audio::AsioMeasurement& m_;
+  audio::AsioDriverList* drivers_;
 };
 
 // The instance in use; null until the window's load sets it (a start then fails).

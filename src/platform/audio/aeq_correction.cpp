@@ -215,6 +215,20 @@ double LimitCorrection(double db, double maxBoost) {
   return std::max(v, -24.0);
 }
 
+double OctaveDeviation(const Vec& f, const Vec& magDb, const Vec& wanted, double lo, double hi, const Vec* corr) {
+  double sw = 0, s1 = 0, s2 = 0;
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    if (f[k] < lo || f[k] > hi || f[k] <= 0) continue;
+    const double w = 1 / f[k], e = magDb[k] + (corr ? (*corr)[k] : 0.0) - wanted[k];
+    sw += w;
+    s1 += w * e;
+    s2 += w * e * e;
+  }
+  if (sw <= 0) return 0;
+  const double mean = s1 / sw;
+  return std::sqrt(std::max(0.0, s2 / sw - mean * mean));
+}
+
 double WeightedRms(const Vec& a, const Vec& b, const Vec& w) {
   double s = 0, sw = 0;
   for (std::size_t i = 0; i < a.size() && i < b.size() && i < w.size(); ++i) {

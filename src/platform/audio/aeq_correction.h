@@ -99,6 +99,11 @@ void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t 
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
 
+// Standard deviation of magDb (+ corr) - wanted over the points of f in [lo, hi], each
+// octave weighted alike.
+double OctaveDeviation(const Vec& f, const Vec& magDb, const Vec& wanted, double lo, double hi,
+                       const Vec* corr = nullptr);
+
 // Weighted rms of a - b.
 double WeightedRms(const Vec& a, const Vec& b, const Vec& w);
 

@@ -62,6 +62,11 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
 // plots' frequency range).
 constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
+// How far past the limit a design may be before the phase correction gives way, and the
+// deviation a room is taken as flat below (a design within it is no worse).
+constexpr double kLevelSlack = 1.0;
+constexpr double kFlatDeviation = 0.1;
+
 
 double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
 // Points a job of the pool takes: a bell's response over all of them is spread too.
@@ -259,18 +264,18 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     fr.weight.resize(m);
     for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max(wm[k], wp[k]);
     fr.phaseOn = phaseOn;
+    Vec excessPhase;
     if (phaseOn) {
       if (sm.excessWeight != wp) {
         sm.excess = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
         sm.excessWeight = wp;
       }
-      const Vec& ex = sm.excess;
-      fr.phaseRad.resize(m);
-      for (std::size_t k = 0; k < m; ++k) fr.phaseRad[k] = -wp[k] * ex[k];
+      excessPhase = sm.excess;
     }
     fr.fir = p.Fir;
-    FirDesign d = firDesigner.Design(fr);
+    const Vec magDb = fr.magDb;
     Vec db;  // of the whole correction
+    FirDesign d;
     const auto response = [&] {
       Vec buf(std::size_t(cut.Nc), 0.0);
       std::copy(d.taps.begin(), d.taps.end(), buf.begin());
@@ -280,20 +285,52 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       db = DbOf(total);
       return WorstExcess(f, db, boostLimit);
     };
+    const Vec& wanted = tg.sum;
+    const double uncorrected = OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, nullptr);
+    const auto worseThanRoom = [&] {
+      return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation);
+    };
     // The design's ripple may pass the limit: the target comes down where it did (the
-    // weights, and so the factored system, stay), and what a few passes leave is taken
-    // off the whole filter.
-    auto [excess, at] = response();
-    for (int pass = 0; pass < 3 && excess > kBoostTolerance; ++pass) {
-      for (std::size_t k = 0; k < m; ++k)
-        if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= db[k] - boostLimit[k] + kBoostTolerance / 2;
+    // weights, and so the factored system, stay). Gives what the passes leave over it;
+    // nothing more is tried on a phase design already worse than the room.
+    const auto design = [&](bool phase) {
+      fr.magDb = magDb;
+      fr.phaseOn = phase;
+      fr.phaseRad.assign(phase ? m : 0, 0.0);
+      for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
       d = firDesigner.Design(fr);
-      std::tie(excess, at) = response();
+      auto [excess, at] = response();
+      if (phase && worseThanRoom()) return excess;
+      for (int pass = 0; pass < 3 && excess > kBoostTolerance; ++pass) {
+        for (std::size_t k = 0; k < m; ++k)
+          if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= db[k] - boostLimit[k] + kBoostTolerance / 2;
+        d = firDesigner.Design(fr);
+        std::tie(excess, at) = response();
+      }
+      return excess;
+    };
+    // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
+    // limit by several dB, which would lower the whole filter: such a phase correction is
+    // left out, the magnitude designed alone at the latency the phase design found.
+    double excess = design(phaseOn);
+    if (phaseOn && (excess > kLevelSlack || worseThanRoom())) {
+      if (fr.fir.AutoLatency) {
+        fr.fir.AutoLatency = false;
+        fr.fir.Latency = d.latency * 1000.0 / kLabRate;
+      }
+      excess = design(false);
     }
     if (excess > kBoostTolerance) {
+      // What the passes leave is taken off the whole filter.
       const double scale = std::pow(10.0, -(excess - kBoostTolerance / 2) / 20);
       for (double& t : d.taps) t = std::nearbyint(t * scale / kTapStep) * kTapStep;
-      std::tie(excess, at) = response();
+      response();
+    }
+    // Still worse than the room: the delay alone.
+    if (worseThanRoom()) {
+      std::fill(d.taps.begin(), d.taps.end(), 0.0);
+      d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;
+      response();
     }
     r.AeqFirTaps = d.taps;
     r.AeqLatencySamples = d.latency;

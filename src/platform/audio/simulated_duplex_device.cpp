@@ -205,7 +205,7 @@ std::optional<SimOptions> ParseSimSetting(const QString& text, QString* error) {
   SimOptions o;
   o.realTime = true;  // the demo plays in real time unless told otherwise
   RoomSpec room;
-  bool generated = false;
+  bool generated = false, demo = false, gainGiven = false;
   const QStringList items = t.mid(4).split(',', Qt::SkipEmptyParts);
   for (const QString& item : items) {
     const QString key = item.section('=', 0, 0).trimmed(), value = item.section('=', 1).trimmed();
@@ -221,6 +221,7 @@ std::optional<SimOptions> ParseSimSetting(const QString& text, QString* error) {
     if (key == "room" && value == "demo") {
       o.room = GenerateDemoRoom();
       if (!o.snrDb) o.snrDb = 60;
+      demo = true;
       continue;
     }
     if (key == "irw") {
@@ -233,7 +234,7 @@ std::optional<SimOptions> ParseSimSetting(const QString& text, QString* error) {
       continue;
     }
     if (key == "latency") o.latency = v;
-    else if (key == "gain") o.gain = v;
+    else if (key == "gain") o.gain = v, gainGiven = true;
     else if (key == "a2") o.a2 = v;
     else if (key == "a3") o.a3 = v;
     else if (key == "snr") o.snrDb = v;
@@ -248,6 +249,9 @@ std::optional<SimOptions> ParseSimSetting(const QString& text, QString* error) {
     room.reflections = {{3.1, 0.45}, {7.3, -0.3}, {11.8, 0.2}};
     o.room = GenerateRoom(room);
   }
+  // The demo's input sits 12 dB down, so that a correction's boost heard through it does
+  // not clip the input at once.
+  if (demo && !gainGiven) o.gain = 0.25;
   return o;
 }
 

@@ -13,6 +13,9 @@
 
 #include "as_lab.h"
 #include "blocks/blocks_fixture.h"
+#include "lab/measure/asio_calls.h"
+#include "lab/measure/held_correction.h"
+#include "lab/measure/protect.h"
 #include "lab/shell/bridge_link.h"
 #include "lab/shell/handover.h"
 #include "lab/shell/host_link.h"
@@ -20,6 +23,7 @@
 #include "lab_side.h"
 #include "lab/shell/texts.h"
 #include "lab/shell/upload.h"
+#include "platform/audio/room_table.h"
 #include "platform/bridge/bridge_client.h"
 #include "shell/bridge_server.h"
 #include "shell/lab_start.h"
@@ -280,4 +284,108 @@ TEST_F(LabEndToEnd, AReloadNoticeIsReadAndEchoedAndTheServerGoingEndsTheLab) {
   for (int i = 0; i < 50 && gone == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_EQ(gone, 1);
   lab::ResetHostLinkState();
+}
+
+namespace {
+
+using room_table::Kind;
+
+// The simulated room through the correction Dravik's image holds: a run of the lab's
+// measurement object on the rig's room, which reads the lab channel back first.
+audio::Vec LabMeasure(sound_test::Rig& rig) {
+  lab::measure::AsioMeasurementDevice device(*rig.meter, rig.drivers.get());
+  int rate = 48000;
+  if (!device.MeasureStart(0, 0, 0, rate, 1000, sound_test::Files().sw, sound_test::Files().isw).isEmpty() ||
+      rig.Wait() != audio::kMeasureReady)
+    return {};
+  return device.ImpulseResponse();
+}
+
+double Verified(const audio::Vec& raw, const audio::AeqResults& r, const audio::AeqParamSet& p) {
+  audio::AeqParamIrWindow w = r.IrWindowResult;
+  audio::AeqParamSmoothing sm = p.SmoothMagn, sp = p.SmoothPhase;
+  audio::Vec v[12];
+  if (raw.empty() || audio::AeqEngine::VerifyEngine(raw, 0, w, sm, sp, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                                                    v[8], v[9], v[10], v[11], 48000) != 0)
+    return -1;
+  return audio::OctaveDeviation(v[2], v[8], r.TargetPostEqMagn, r.MagnCorrResult.AutoMinFreq,
+                                r.MagnCorrResult.AutoMaxFreq);
+}
+
+// An output in XOVER-IIR + FIR + 4 PEQ.
+constexpr std::int16_t kRoomChannel = 6;
+
+}  // namespace
+
+// Measured, corrected at the first settings, stored and enabled through the lab's upload and
+// requests, measured again: the room is heard as predicted, and as before once bypassed.
+TEST_F(LabEndToEnd, StoredAndEnabledTheRoomIsHeardCorrectedAsPredictedBypassedAsBefore) {
+  SetMode(kRoomChannel, 3);
+  HandOver(kRoomChannel);
+  WarningDontAsk = 1;
+  audio::SimOptions o;
+  o.room = audio::GenerateDemoRoom();
+  o.snrDb = 60;
+  sound_test::Rig rig(o);
+  for (Kind kind : {Kind::Iir, Kind::FirMagnitude}) {
+    SCOPED_TRACE(room_table::KindName(kind));
+    audio::Vec before, after, bypassed;
+    AsLab([&] { before = LabMeasure(rig); });
+    ASSERT_FALSE(before.empty());
+    const audio::AeqParamSet p = room_table::FirstSettings(kind);
+    auto engine = audio_test::RunSync(p, room_table::TripleOf(before));
+    const audio::AeqResults& r = engine->Results();
+    const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
+    const double uncorrected = audio::OctaveDeviation(r.IrCutFreqLin, r.IrCutSmoothMagn, r.TargetPostEqMagn, lo, hi);
+    const double predicted = audio::OctaveDeviation(r.IrCutFreqLin, r.IrCutSmoothEqMagn, r.TargetPostEqMagn, lo, hi);
+    ASSERT_LT(predicted, uncorrected - 0.3);
+    AeqFirTaps = r.AeqFirTaps;
+    AeqIirFreq = r.AeqIirFreq;
+    AeqIirGainCode = r.AeqIirGainCode;
+    AeqIirQCode = r.AeqIirQCode;
+    const std::int16_t code = kind == Kind::Iir ? lab::BridgeSetPeqBypass : lab::BridgeSetFirBypass;
+    lab::UploadOutcome stored = lab::UploadOutcome::Failed;
+    bool enabled = false, bypassedAgain = false;
+    testing_support::TestGui().Expect(gui::Answer::Ok);
+    AsLab([&] {
+      stored = lab::UploadAeqToChannel(LabSlot, lab_side::Channel(), kind == Kind::Iir ? 1 : 0);
+      enabled = lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, code, 0, 0);
+      after = LabMeasure(rig);
+      bypassedAgain = lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, code, 0, 1);
+      bypassed = LabMeasure(rig);
+    });
+    ASSERT_EQ(stored, lab::UploadOutcome::Done);
+    ASSERT_TRUE(enabled && bypassedAgain);
+    EXPECT_NEAR(Verified(after, r, p), predicted, 0.3) << "uncorrected " << uncorrected;
+    EXPECT_NEAR(Verified(bypassed, r, p), uncorrected, 0.3) << "predicted " << predicted;
+  }
+}
+
+// A sweep's switch-off is relayed to the device, not written into the image: the read-back
+// says what the device holds all the same, and after the restore what the image says.
+TEST_F(LabEndToEnd, TheReadBackFollowsASweepsSwitchOffAndItsRestore) {
+  SetMode(kRoomChannel, 3);
+  P().OutEqBypass() = 0;
+  P().OutFirBypass() = 0;
+  P().OutPeqGain(kRoomChannel - 4, 1) = 40;
+  HandOver(kRoomChannel);
+  std::optional<lab::measure::HeldCorrection> on, off, back;
+  AsLab([&] {
+    on = lab::measure::ReadHeldCorrection(LabDeviceIndex);
+    const lab::measure::ProcessChoice filters{false, true, true};
+    for (const auto& c : lab::measure::BypassCommands(kRoomChannel, filters, 0, false))
+      lab::measure::SendCheckedCommand(c);
+    off = lab::measure::ReadHeldCorrection(LabDeviceIndex);
+    for (const auto& c : lab::measure::BypassCommands(kRoomChannel, filters, 0, true))
+      lab::measure::SendCheckedCommand(c);
+    back = lab::measure::ReadHeldCorrection(LabDeviceIndex);
+  });
+  ASSERT_TRUE(on && off && back);
+  EXPECT_TRUE(on->PeqOn && on->FirOn);
+  EXPECT_FALSE(off->PeqOn || off->FirOn);
+  EXPECT_TRUE(back->PeqOn && back->FirOn);
+  ASSERT_EQ(on->Bands.size(), 4u);
+  EXPECT_EQ(on->Bands[1][4], 40);
+  EXPECT_EQ(on->Taps.size(), 512u);
+  EXPECT_EQ(P().OutEqBypass() & (1 << (kRoomChannel - 4)), 0);
 }
