@@ -341,8 +341,13 @@ TEST_F(PlotWidget, ABatchPaintsTheSamePicturesOncePerPlotWhenItEnds) {
     p->RedrawPlot();
     p->RedrawPlot();
   }
-  // Switched off after its redraw was asked: nothing of it is painted.
+  // Off and on again within the batch: its selector stays. Switched off after its redraw
+  // was asked: nothing of it is painted, and its selector goes when the batch ends.
+  plots[1]->setUcPlotEnabled(false);
+  EXPECT_TRUE(plots[1]->Selector->isVisible());
+  plots[1]->setUcPlotEnabled(true);
   plots[2]->setUcPlotEnabled(false);
+  EXPECT_TRUE(plots[2]->Selector->isVisible());
   for (std::size_t i = 0; i < plots.size(); ++i) EXPECT_EQ(plots[i]->Pic->Refreshes, refreshes[i]) << i;
   UCPlotCalcolate::EndRedrawBatch();
   for (std::size_t i = 0; i < 2; ++i) {
@@ -350,6 +355,8 @@ TEST_F(PlotWidget, ABatchPaintsTheSamePicturesOncePerPlotWhenItEnds) {
     EXPECT_EQ(plots[i]->Pic->Surface.Kept(), plain[i]) << "plot " << i << " paints as a plain redraw";
   }
   EXPECT_EQ(plots[2]->Pic->Refreshes, refreshes[2]);
+  EXPECT_TRUE(plots[1]->Selector->isVisible());
+  EXPECT_FALSE(plots[2]->Selector->isVisible());
   EXPECT_EQ(plots[2]->Pic->Surface.Kept().pixel(10, 10), qRgb(255, 255, 255));
   // Outside a batch a redraw paints at once again.
   plots[0]->Pic->Surface.Kept().fill(Qt::white);

@@ -144,6 +144,9 @@ void FillIirResultGrid() {
 void TimerPlotTick() {
   PlotTimer().stop();
   timing::RefreshBegan();
+  // The plots switched off and on again redraw together, each painting its own picture on
+  // a thread; without the batch each paints as it is switched on.
+  if (ResultPlots.BeginRedraws) ResultPlots.BeginRedraws();
   for (int p = 0; p < 3; ++p)
     for (int f : {kCalcPlots, kMisPlots})
       if (Enabled(f, p)) hook::Need(ResultPlots.SetEnabled)(f, p, false);
@@ -174,9 +177,6 @@ void TimerPlotTick() {
   }
   ClearPendingFlags();
   params::IrCutWinDragged = false;
-  // The plots switched back on redraw together, each painting its own picture on a
-  // thread; without the batch each paints as it is switched on.
-  if (ResultPlots.BeginRedraws) ResultPlots.BeginRedraws();
   for (int p = 0; p < 3; ++p)
     for (int f : {kCalcPlots, kMisPlots})
       if (!Enabled(f, p)) hook::Need(ResultPlots.SetEnabled)(f, p, true);

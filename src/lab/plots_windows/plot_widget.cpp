@@ -577,7 +577,11 @@ void LabPlotWidget::RedrawPlot() {
   current_ = false;
   batched_ = false;
   if (!Model.ucPlotEnabled) {
-    if (Selector) SetVisible(Selector, false);
+    // In a batch the selector goes only if the plot is still off when the batch ends: the
+    // result refresh switches every plot off and on again, and each hide and show of the
+    // selector cost a round trip to the display.
+    if (Selector && redrawBatch) QueueRedraw();
+    else if (Selector) SetVisible(Selector, false);
     // Nothing is laid out yet: axis captions would stand on one another at the corner.
     // Once laid out they stay with the picture, which keeps its last image.
     if (!laidOut_) {
@@ -606,7 +610,7 @@ void LabPlotWidget::RedrawPlot() {
   if (redrawBatch) {
     // Painted when the batch ends, with the others of the batch.
     batched_ = true;
-    if (std::find(redrawBatch->begin(), redrawBatch->end(), this) == redrawBatch->end()) redrawBatch->push_back(this);
+    QueueRedraw();
     return;
   }
   PaintPicture();
@@ -638,6 +642,10 @@ void LabPlotWidget::FinishRedraw() {
   LastRedrawMicros = redrawStart_.nsecsElapsed() / 1000;
 }
 
+void LabPlotWidget::QueueRedraw() {
+  if (std::find(redrawBatch->begin(), redrawBatch->end(), this) == redrawBatch->end()) redrawBatch->push_back(this);
+}
+
 void LabPlotWidget::BeginRedrawBatch() {
   if (!redrawBatch) redrawBatch = std::make_unique<std::vector<LabPlotWidget*>>();
 }
@@ -645,8 +653,10 @@ void LabPlotWidget::BeginRedrawBatch() {
 void LabPlotWidget::EndRedrawBatch() {
   if (!redrawBatch) return;
   std::vector<LabPlotWidget*> plots;
-  for (LabPlotWidget* p : *redrawBatch)
+  for (LabPlotWidget* p : *redrawBatch) {
     if (p->batched_) plots.push_back(p);
+    else if (!p->Model.ucPlotEnabled && p->Selector) SetVisible(p->Selector, false);
+  }
   redrawBatch.reset();
   // Each plot paints only its own picture from data no one writes meanwhile: one thread a
   // plot, this one painting the first.

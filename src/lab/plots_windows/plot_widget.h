@@ -73,7 +73,8 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   void RedrawPlot();
   // Redraws asked between the two calls paint their pictures together, one thread a plot,
   // when the batch ends (the result refresh redraws every plot at once); a plot redrawn
-  // twice paints once, as its last redraw asked. Batches do not nest.
+  // twice paints once, as its last redraw asked, and a plot switched off loses its
+  // selector only if it is still off then. Batches do not nest.
   static void BeginRedrawBatch();
   static void EndRedrawBatch();
 
@@ -172,6 +173,7 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   // The traces into the kept image (any thread), then the rest on the window's thread.
   void PaintPicture();
   void FinishRedraw();
+  void QueueRedraw();
   void ApplyGrid(const GridModel& g);
   void PaintTraces(QImage& img);
   void ShowCaption(int view);
