@@ -298,6 +298,7 @@ void DataAvailable(const audio::AeqResults& r) {
     TrackMagn(TargetPostEqMagn, AeqFreqLin, 8);
   }
   if (r.CorrectionReady) TakeCorrection(r);
+  timing::ResultsTaken();
   ArmTimerPlot();
 }
 

@@ -14,10 +14,12 @@ namespace {
 struct Open {
   bool Active = false;
   bool EngineDone = false;
-  bool AwaitPaint = false;
+  bool ResultsPending = false;  // taken since the last refresh
+  bool Drawn = false;           // a refresh drew the last results taken
+  bool PaintDone = false;       // and a paint showed them
   bool FinishQueued = false;
   const char* What = "";
-  qint64 Input = 0, Request = 0, Engine = 0, Refresh = 0, Drawn = 0, Paint = 0;
+  qint64 Input = 0, Request = 0, Engine = 0, RefreshStart = 0, Refresh = 0, DrawnAt = 0, Paint = 0;
 };
 Open open;
 const char* scopeWhat = nullptr;
@@ -25,15 +27,24 @@ qint64 scopeInput = 0;
 
 double Ms(qint64 from, qint64 to) { return double(to - from) * 1e-6; }
 
+bool Answered() { return open.Active && open.EngineDone && open.Drawn && open.PaintDone; }
+
 void Finish() {
   open.FinishQueued = false;
   // A later edit reopened the wait: its own results answer it.
-  if (!open.Active || !open.AwaitPaint) return;
+  if (!Answered()) return;
   const Open o = open;
   open = {};
   const Reading r{o.What, Ms(o.Input, o.Request), Ms(o.Input, o.Engine), Ms(o.Input, o.Refresh),
-                  Ms(o.Input, o.Drawn), Ms(o.Input, o.Paint)};
+                  Ms(o.Input, o.DrawnAt), Ms(o.Input, o.Paint)};
   if (OnAnswered) OnAnswered(r);
+}
+
+// The plots paint in one pass; the answer is read once the pass is over.
+void FinishSoon() {
+  if (!Answered() || open.FinishQueued || !QCoreApplication::instance()) return;
+  open.FinishQueued = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] { Finish(); });
 }
 
 }  // namespace
@@ -64,33 +75,42 @@ void Requested(const char* what) {
     open.Input = scopeWhat ? scopeInput : now;
   }
   // Results computed before this edit do not answer it.
-  open.EngineDone = open.AwaitPaint = false;
+  open.EngineDone = open.ResultsPending = open.Drawn = open.PaintDone = false;
   open.Request = now;
+}
+
+void ResultsTaken() {
+  if (!open.Active) return;
+  open.ResultsPending = true;
+  open.Drawn = open.PaintDone = false;
 }
 
 void EngineEnded() {
   if (!open.Active) return;
   open.EngineDone = true;
   open.Engine = Now();
+  // Under load the end can come after the refresh and the paint of the last results.
+  FinishSoon();
 }
 
 void RefreshBegan() {
-  if (open.Active && open.EngineDone) open.Refresh = Now();
+  if (open.Active) open.RefreshStart = Now();
 }
 
 void RefreshEnded() {
-  if (!open.Active || !open.EngineDone) return;
-  open.AwaitPaint = true;
-  open.Drawn = Now();
+  if (!open.Active || !open.ResultsPending) return;
+  open.ResultsPending = false;
+  open.Drawn = true;
+  open.PaintDone = false;
+  open.Refresh = open.RefreshStart;
+  open.DrawnAt = Now();
 }
 
 void Painted() {
-  if (!open.Active || !open.AwaitPaint) return;
+  if (!open.Active || !open.Drawn) return;
+  open.PaintDone = true;
   open.Paint = Now();
-  // The plots paint in one pass; the answer is read once the pass is over.
-  if (open.FinishQueued || !QCoreApplication::instance()) return;
-  open.FinishQueued = true;
-  QTimer::singleShot(0, QCoreApplication::instance(), [] { Finish(); });
+  FinishSoon();
 }
 
 void Reset() { open = {}; }

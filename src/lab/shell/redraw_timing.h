@@ -1,6 +1,6 @@
 #pragma once
 // How long an edit takes from its input event to the end of the paint that shows the
-// engine's new results (a target-handle drag step, a Max Boost click). With LUMBREX_TIMING
+// engine's last results for it (a target-handle drag step, a Max Boost click). With LUMBREX_TIMING
 // set each answer is printed on stderr with its stages; benchmarks read it by OnAnswered.
 
 #include <QtGlobal>
@@ -23,7 +23,9 @@ class InputScope {
 // An edit sent to the engine, dated from the input scope's event, else from now. While an
 // earlier edit is still unanswered its time stays: the user still waits for it.
 void Requested(const char* what);
-// The engine's end of processing reached the window's thread.
+// Results of the engine were taken in; the engine's end of processing reached the window's
+// thread (the end can come after the last results were drawn).
+void ResultsTaken();
 void EngineEnded();
 // The plot refresh tick began and finished.
 void RefreshBegan();

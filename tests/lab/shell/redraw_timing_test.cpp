@@ -1,10 +1,10 @@
-// The redraw timing: an edit is answered by the first paint after a refresh that followed
-// the engine's end, once the paint pass is over, dated from its input event.
+// The redraw timing: an edit is answered by the paint that shows the engine's last results
+// for it (the engine's end seen, those results drawn by a refresh), once the paint pass is
+// over, dated from its input event.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <optional>
 #include <vector>
 
 #include "lab/shell/redraw_timing.h"
@@ -27,22 +27,28 @@ class RedrawTiming : public ::testing::Test {
     RefreshBegan();
     RefreshEnded();
   }
+  // Results taken, drawn and painted.
+  static void Shown() {
+    ResultsTaken();
+    Refresh();
+    Painted();
+  }
   std::vector<Reading> answers;
 };
 
-TEST_F(RedrawTiming, TheFirstPaintPassAfterTheEngineEndAndARefreshAnswers) {
+TEST_F(RedrawTiming, ThePaintOfTheLastResultsAnswersOnceThePassIsOver) {
   const qint64 input = Now();
   {
     const InputScope scope("target drag", input);
     Requested("target");
   }
-  // The snapshot before the engine's end (the target stage) is painted: not yet the answer.
-  Refresh();
-  Painted();
+  // The target stage's snapshot is painted while the correction is computed: not yet.
+  Shown();
   QCoreApplication::processEvents();
   EXPECT_TRUE(answers.empty());
+  ResultsTaken();
   EngineEnded();
-  Painted();  // a paint before the refresh shows old curves
+  Painted();  // a paint before the refresh shows the old curves
   QCoreApplication::processEvents();
   EXPECT_TRUE(answers.empty());
   Refresh();
@@ -60,14 +66,25 @@ TEST_F(RedrawTiming, TheFirstPaintPassAfterTheEngineEndAndARefreshAnswers) {
   EXPECT_LE(r.Drawn, r.Total);
   EXPECT_LE(r.Total, double(Now() - input) * 1e-6);
   // Nothing open: later paints answer nothing.
-  Refresh();
-  Painted();
+  Shown();
   QCoreApplication::processEvents();
   EXPECT_EQ(answers.size(), 1u);
 }
 
+TEST_F(RedrawTiming, AnEndThatComesAfterThePaintOfTheLastResultsAnswersAtThatPaint) {
+  Requested("Max Boost");
+  Shown();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(answers.empty());
+  EngineEnded();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_LE(answers[0].Total, answers[0].Engine);
+}
+
 TEST_F(RedrawTiming, AnEditBeforeTheAnswerWaitsForItsOwnResultsFromTheFirstInput) {
   Requested("Max Boost");
+  ResultsTaken();
   EngineEnded();
   Refresh();
   Painted();
@@ -75,6 +92,7 @@ TEST_F(RedrawTiming, AnEditBeforeTheAnswerWaitsForItsOwnResultsFromTheFirstInput
   Requested("target");
   QCoreApplication::processEvents();
   EXPECT_TRUE(answers.empty());
+  ResultsTaken();
   EngineEnded();
   Refresh();
   Painted();
