@@ -209,6 +209,7 @@ LabPlotWidget::LabPlotWidget(const PlotVariant& variant, QWidget* parent) : QWid
 LabPlotWidget::~LabPlotWidget() {
   // The base destructor hides the picture: its events must not reach a half-destroyed owner.
   if (Pic) Pic->owner_ = nullptr;
+  if (redrawBatch) std::erase(*redrawBatch, this);
 }
 
 // ---- Properties and set-up ----------------------------------------------------------
