@@ -1,14 +1,19 @@
-// A parameter change in the lab window to its redrawn plots, end to end: the editor's
-// target-level step, the engine's run on its own thread, the results' intake, the plot
-// refresh tick and the paint of the plot pictures, with the window as the lab starts it
-// (offscreen, the ZOV page shown). Against one plain 65,536-point transform.
+// An edit in the lab window to its redrawn plots, end to end: the editor's step, the
+// engine's run on its own thread, the results' intake, the plot refresh tick and the paint
+// of the plot pictures, with the window as the lab starts it (offscreen, the ZOV page
+// shown). A target-level step against one plain 65,536-point transform; a target-handle
+// drag step and a Max Boost click from their input events to the end of the paint (as
+// LUMBREX_TIMING prints them) against the engine's own drag step, measured in this run.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -21,17 +26,23 @@
 #include "lab/measure/engine_calls.h"
 #include "lab/measure/intake.h"
 #include "lab/measure/refresh.h"
+#include "lab/params/correction.h"
 #include "lab/params/editors.h"
+#include "lab/params/state.h"
 #include "lab/params_windows/install.h"
 #include "lab/plots_windows/plot_calc.h"
 #include "lab/plots_windows/plot_misure.h"
 #include "lab/plots_windows/plot_widget.h"
+#include "lab/plots_windows/point_handle.h"
 #include "lab/shell/hooks.h"
+#include "lab/shell/host_state.h"
+#include "lab/shell/redraw_timing.h"
 #include "lab/shell/state.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/gui/scripted_gui.h"
 #include "room_ir.h"
+#include "ui/controls/uc_up_down.h"
 
 namespace {
 
@@ -64,89 +75,249 @@ int Refreshes(const std::vector<const PlotPicture*>& pictures) {
   return n;
 }
 
-void BM_PlainFftw65536(benchmark::State& state) { bench::RunPlainFftw(state, std::vector<double>(65536, 0.5), 1); }
+const Vec& RoomSpectrum(int part) {
+  static const std::array<Vec, 3> s = [] {
+    std::array<Vec, 3> a;
+    audio::AeqEngine::ConvertRawIr(bench::RoomIr(), a[0], a[1], a[2], 48000);
+    return a;
+  }();
+  return s[std::size_t(part)];
+}
 
-void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
-  QTemporaryDir dir;
-  ResetLabShellState();
-  InstallFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-  AeqFolder = dir.path();
-  gui::ScriptedGui scripted;
-  gui::Install(&scripted);
-  lab::Hooks.EndProgram = [] {};
-  audio::AudioLibrary library;
-  audio::AeqEngine& engine = *library.Engine();
-  lab::plots::windows::InstallCalcPlots();
-  lab::plots::windows::InstallMisPlots();
-  lab::params::windows::InstallParams(&engine);
-  lab::files::InstallFileHooks();
-  lab::files::windows::InstallFileWindows();
-  auto window = std::make_unique<FrmWizPellix>();
-  lab::params::windows::AttachParamPanels(*window);
-  lab::measure::ConnectEngine(engine);
-  lab::InstallBusyPicture(*window);
-  bool idle = false;
-  QObject::connect(&engine, &audio::AeqEngine::EndProcessing, &engine, [&idle] { idle = true; });
-  window->resize(1920, 1080);
-  window->Load();
-  PlotsReady = true;
-  window->show();
-  window->PageButtonClicked(2);
-  PaintCounter counter;
-  qApp->installEventFilter(&counter);
-  const std::vector<const PlotPicture*> pictures = Pictures(*window);
+// The lab window on the real engine with the room's IR drawn, the ZOV page shown.
+class LabWindow {
+ public:
+  // `kind`: the correction the ZOV page computes (0 FIR, 1 IIR) on a channel that has both.
+  explicit LabWindow(int kind = 0) {
+    ResetLabShellState();
+    LabChannel = 5;
+    LabDevice.ModelType = 6;
+    LabProgram.OutXoverMode(1) = 3;
+    InstallFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    AeqFolder = dir_.path();
+    gui::Install(&scripted_);
+    lab::Hooks.EndProgram = [] {};
+    lab::plots::windows::InstallCalcPlots();
+    lab::plots::windows::InstallMisPlots();
+    lab::params::windows::InstallParams(&engine_);
+    lab::files::InstallFileHooks();
+    lab::files::windows::InstallFileWindows();
+    window = std::make_unique<FrmWizPellix>();
+    lab::params::windows::AttachParamPanels(*window);
+    lab::measure::ConnectEngine(engine_);
+    lab::InstallBusyPicture(*window);
+    QObject::connect(&engine_, &audio::AeqEngine::EndProcessing, &engine_, [this] { idle_ = true; });
+    window->resize(1920, 1080);
+    window->Load();
+    PlotsReady = true;
+    window->show();
+    window->PageButtonClicked(2);
+    if (kind != 0) lab::params::LabelSelCorr_Click(std::int16_t(kind));
+    qApp->installEventFilter(&counter_);
+    pictures_ = Pictures(*window);
+    idle_ = false;
+    engine_.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
+    ready = Settle(Refreshes(pictures_));
+  }
+  ~LabWindow() {
+    lab::timing::OnAnswered = {};
+    qApp->removeEventFilter(&counter_);
+    lab::measure::CancelTimerPlot();
+    lab::measure::Busy = {};
+    lab::params::windows::DetachParamPanels();
+    window.reset();
+    library_.Close();
+    gui::Install(nullptr);
+  }
 
   // Runs until the engine is idle, the refresh tick has run and every refresh was painted.
-  auto settle = [&](int refreshesBefore) {
+  bool Settle(int refreshesBefore) {
     QElapsedTimer t;
     t.start();
     int seenRefreshes = -1, paintsAtRefresh = 0;
     while (t.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      const int r = Refreshes(pictures);
+      const int r = Refreshes(pictures_);
       if (r != seenRefreshes) {
         seenRefreshes = r;
-        paintsAtRefresh = counter.paints;
+        paintsAtRefresh = counter_.paints;
       }
-      if (idle && !lab::measure::TimerPlotArmed() && r > refreshesBefore && counter.paints > paintsAtRefresh) return true;
+      if (idle_ && !lab::measure::TimerPlotArmed() && r > refreshesBefore && counter_.paints > paintsAtRefresh)
+        return true;
     }
     return false;
-  };
+  }
+  int Refreshed() const { return Refreshes(pictures_); }
+  void WillRun() { idle_ = false; }
 
-  const Vec raw = bench::RoomIr();
-  Vec f, m, ph;
-  audio::AeqEngine::ConvertRawIr(raw, f, m, ph, 48000);
-  idle = false;
-  engine.SetImpulseResponse(f, m, ph);
-  if (!settle(Refreshes(pictures))) {
+  // Posts `input` to the event loop and runs it until the edit's paint is answered.
+  std::optional<lab::timing::Reading> Answer(const std::function<void()>& input) {
+    lab::timing::Reset();
+    std::optional<lab::timing::Reading> got;
+    QEventLoop loop;
+    lab::timing::OnAnswered = [&](const lab::timing::Reading& r) {
+      got = r;
+      loop.quit();
+    };
+    QTimer::singleShot(0, &loop, input);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    lab::timing::OnAnswered = {};
+    // The next input finds the window idle, as a step of a slow drag does.
+    QEventLoop rest;
+    QTimer::singleShot(30, &rest, &QEventLoop::quit);
+    rest.exec();
+    return got;
+  }
+
+  std::unique_ptr<FrmWizPellix> window;
+  bool ready = false;
+
+ private:
+  QTemporaryDir dir_;
+  gui::ScriptedGui scripted_;
+  audio::AudioLibrary library_;
+  audio::AeqEngine& engine_ = *library_.Engine();
+  PaintCounter counter_;
+  std::vector<const PlotPicture*> pictures_;
+  bool idle_ = false;
+};
+
+void Send(QWidget* w, QEvent::Type t, QPointF at, Qt::MouseButtons held) {
+  QMouseEvent e(t, at, w->mapToGlobal(at), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void Count(benchmark::State& state, const lab::timing::Reading& r, lab::timing::Reading& sum) {
+  sum.Request += r.Request;
+  sum.Engine += r.Engine;
+  sum.Refresh += r.Refresh;
+  sum.Drawn += r.Drawn;
+  sum.Total += r.Total;
+  state.SetIterationTime(r.Total * 1e-3);
+}
+void Counters(benchmark::State& state, const lab::timing::Reading& sum, int n) {
+  if (n == 0) return;
+  state.counters["asked_ms"] = sum.Request / n;
+  state.counters["engine_end_ms"] = sum.Engine / n;
+  state.counters["refresh_ms"] = sum.Refresh / n;
+  state.counters["drawn_ms"] = sum.Drawn / n;
+}
+
+void BM_PlainFftw65536(benchmark::State& state) { bench::RunPlainFftw(state, std::vector<double>(65536, 0.5), 1); }
+
+// The engine alone, as bench_aeq_engine's BM_TargetDragStep: computed inside the call.
+void BM_EngineTargetDragStep(benchmark::State& state) {
+  audio::AeqEngine e;
+  e.setSynchronousForTests(true);
+  e.SetParameters(audio::AeqParamSet{});
+  e.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
+  audio::AeqParamTarget t;
+  int i = 0;
+  for (auto _ : state) {
+    t.TargetLevel = (i++ % 10) * 0.5;
+    e.TargetChanged(t);
+  }
+}
+
+void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
+  LabWindow w;
+  if (!w.ready) {
     state.SkipWithError("the first IR was not drawn");
     return;
   }
   std::int16_t level = 100;
   for (auto _ : state) {
-    const int before = Refreshes(pictures);
-    idle = false;
+    const int before = w.Refreshed();
+    w.WillRun();
     QElapsedTimer t;
     t.start();
     level = level == 100 ? 104 : 100;
     lab::params::OnTargetLevelUpDown(level);
-    if (!settle(before)) {
+    if (!w.Settle(before)) {
       state.SkipWithError("the change was not drawn");
       break;
     }
     state.SetIterationTime(double(t.nsecsElapsed()) * 1e-9);
   }
-  qApp->removeEventFilter(&counter);
-  lab::measure::CancelTimerPlot();
-  lab::measure::Busy = {};
-  lab::params::windows::DetachParamPanels();
-  window.reset();
-  library.Close();
-  gui::Install(nullptr);
+}
+
+// A target-EQ filter selected; its handle on the plot that shows the magnitude view.
+QWidget* TargetHandle(LabWindow& w) {
+  lab::params::OnTargetEqAddRow();
+  lab::params::OnTargetEqCurveChanged(0, QStringLiteral("500"), QStringLiteral("3"), QStringLiteral("2"));
+  lab::params::OnTargetEqItemSelect(0);
+  if (!w.Settle(0)) return nullptr;
+  // The Target trace ticked on the plots' magnitude view, as the user does to drag.
+  for (int i = 0; i < 3; ++i)
+    if (auto* p = w.window->ControlAs<lab::plots::windows::UCPlotCalcolate>("UCPlot1", i);
+        p && p->Model.TraceTable[1].size() > 4) {
+      p->Model.TraceTable[1][4].Shown = 1;
+      p->RedrawPlot();
+    }
+  QCoreApplication::processEvents();
+  for (QWidget* c : w.window->findChildren<QWidget*>())
+    if (dynamic_cast<lab::plots::windows::PointHandle*>(c) && c->isVisible()) return c;
+  return nullptr;
+}
+
+void BM_TargetHandleDragToPaint(benchmark::State& state) {
+  LabWindow w(int(state.range(0)));
+  QWidget* handle = w.ready ? TargetHandle(w) : nullptr;
+  if (!handle) {
+    state.SkipWithError("no target handle shown");
+    return;
+  }
+  const QPointF mid(4, 4);
+  Send(handle, QEvent::MouseButtonPress, mid, Qt::LeftButton);
+  lab::timing::Reading sum;
+  int n = 0, dx = 1;
+  for (auto _ : state) {
+    dx = -dx;  // back and forth, so the handle stays inside its limits
+    const auto r = w.Answer([&] { Send(handle, QEvent::MouseMove, mid + QPointF(dx * 6, dx * 2), Qt::LeftButton); });
+    if (!r || QString::fromLatin1(r->What) != QStringLiteral("target drag")) {
+      state.SkipWithError("the drag step was not painted");
+      break;
+    }
+    Count(state, *r, sum);
+    ++n;
+  }
+  Send(handle, QEvent::MouseButtonRelease, mid, Qt::NoButton);
+  Counters(state, sum, n);
+}
+
+void BM_MaxBoostClickToPaint(benchmark::State& state) {
+  LabWindow w(int(state.range(0)));
+  auto* boost = w.ready ? w.window->ControlAs<UCUpDown>("UCUpDownBoost") : nullptr;
+  if (!boost) {
+    state.SkipWithError("no Max Boost control");
+    return;
+  }
+  lab::timing::Reading sum;
+  int n = 0;
+  for (auto _ : state) {
+    // Down and up in turn, so the value stays inside its range.
+    const QPointF at = QRectF(boost->ArrowRect(n % 2 == 0 ? 0 : 1)).center();
+    const auto r = w.Answer([&] {
+      Send(boost, QEvent::MouseButtonPress, at, Qt::LeftButton);
+      Send(boost, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    });
+    if (!r) {
+      state.SkipWithError("the click was not painted");
+      break;
+    }
+    Count(state, *r, sum);
+    ++n;
+  }
+  Counters(state, sum, n);
 }
 
 BENCHMARK(BM_PlainFftw65536)->Repetitions(3);
+BENCHMARK(BM_EngineTargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ParameterChangeToRedrawnPlots)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_TargetHandleDragToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_MaxBoostClickToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
 
 }  // namespace
 
@@ -156,9 +327,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  // The goal: 50 ms, 246 times the transform's 203 us on an idle machine.
-  std::printf("\nGoal:\n");
+  // The goals: a level step in 50 ms, 246 times the transform's 203 us on an idle machine;
+  // a drag step and a Max Boost click painted within two frames (33 ms), 5 times the
+  // engine's 6.6 ms drag step.
+  std::printf("\nGoals:\n");
   bench::PrintRatio(reporter, "BM_ParameterChangeToRedrawnPlots/iterations:20/manual_time", "BM_PlainFftw65536", 246);
+  for (const char* edit : {"BM_TargetHandleDragToPaint", "BM_MaxBoostClickToPaint"})
+    for (const char* kind : {"/0", "/1"})
+      bench::PrintRatio(reporter, std::string(edit) + kind + "/iterations:20/manual_time", "BM_EngineTargetDragStep", 5);
   benchmark::Shutdown();
   return 0;
 }

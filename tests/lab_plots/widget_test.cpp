@@ -313,3 +313,53 @@ TEST_F(PlotWidget, OffAndOnAgainRedrawsOnlyWhatChanged) {
   offAndOn([&] { plot->resize(plot->width() - 40, plot->height()); });
   EXPECT_EQ(plot->Pic->Refreshes, refreshes + 4);
 }
+
+TEST_F(PlotWidget, ABatchPaintsTheSamePicturesOncePerPlotWhenItEnds) {
+  synthetic::FillResults(6001, 9600);
+  std::vector<std::unique_ptr<UCPlotCalcolate>> plots;
+  for (int v = 0; v < 3; ++v) {
+    auto p = std::make_unique<UCPlotCalcolate>();
+    p->setUcPlotIdx(std::int16_t(v));
+    p->InitCurve(4, 9, 6, 6, 6);
+    p->InitPlot(std::int16_t(v), std::int16_t(v), true);
+    p->resize(1084, 341);
+    p->show();
+    for (int t = 0; t <= p->Model.TraceUpper[std::size_t(v)]; ++t)
+      p->AddCurve(std::int16_t(t), std::int16_t(v), CalcTraceColors(v)[std::size_t(t)]);
+    plots.push_back(std::move(p));
+  }
+  std::vector<QImage> plain;
+  std::vector<int> refreshes;
+  for (auto& p : plots) {
+    p->RedrawPlot();
+    plain.push_back(p->Pic->Surface.Kept().copy());
+    p->Pic->Surface.Kept().fill(Qt::white);
+    refreshes.push_back(p->Pic->Refreshes);
+  }
+  UCPlotCalcolate::BeginRedrawBatch();
+  for (auto& p : plots) {
+    p->RedrawPlot();
+    p->RedrawPlot();
+  }
+  // Off and on again within the batch: its selector stays. Switched off after its redraw
+  // was asked: nothing of it is painted, and its selector goes when the batch ends.
+  plots[1]->setUcPlotEnabled(false);
+  EXPECT_TRUE(plots[1]->Selector->isVisible());
+  plots[1]->setUcPlotEnabled(true);
+  plots[2]->setUcPlotEnabled(false);
+  EXPECT_TRUE(plots[2]->Selector->isVisible());
+  for (std::size_t i = 0; i < plots.size(); ++i) EXPECT_EQ(plots[i]->Pic->Refreshes, refreshes[i]) << i;
+  UCPlotCalcolate::EndRedrawBatch();
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(plots[i]->Pic->Refreshes, refreshes[i] + 1) << i;
+    EXPECT_EQ(plots[i]->Pic->Surface.Kept(), plain[i]) << "plot " << i << " paints as a plain redraw";
+  }
+  EXPECT_EQ(plots[2]->Pic->Refreshes, refreshes[2]);
+  EXPECT_TRUE(plots[1]->Selector->isVisible());
+  EXPECT_FALSE(plots[2]->Selector->isVisible());
+  EXPECT_EQ(plots[2]->Pic->Surface.Kept().pixel(10, 10), qRgb(255, 255, 255));
+  // Outside a batch a redraw paints at once again.
+  plots[0]->Pic->Surface.Kept().fill(Qt::white);
+  plots[0]->RedrawPlot();
+  EXPECT_EQ(plots[0]->Pic->Surface.Kept(), plain[0]);
+}

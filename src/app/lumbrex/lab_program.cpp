@@ -25,6 +25,7 @@
 #include "lab/shell/hooks.h"
 #include "lab/shell/host_link.h"
 #include "lab/shell/host_state.h"
+#include "lab/shell/redraw_timing.h"
 #include "lab/shell/startup.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
@@ -95,6 +96,7 @@ void LabProgram::Install() {
   lab::measure::AsioMeasurer = &p.measurer;
   lab::InstallHostHooks();
   lab::UseLocalBridge();
+  lab::timing::OnAnswered = lab::timing::PrintAnswer;
 
   lab::plots::windows::InstallCalcPlots();
   lab::plots::windows::InstallMisPlots();

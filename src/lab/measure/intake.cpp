@@ -13,6 +13,7 @@
 #include "lab/params/views.h"
 #include "lab/results/results.h"
 #include "lab/shell/hooks.h"
+#include "lab/shell/redraw_timing.h"
 #include "lab/shell/upload.h"
 #include "platform/audio/aeq_results.h"
 #include "ui/common/hook.h"
@@ -297,6 +298,7 @@ void DataAvailable(const audio::AeqResults& r) {
     TrackMagn(TargetPostEqMagn, AeqFreqLin, 8);
   }
   if (r.CorrectionReady) TakeCorrection(r);
+  timing::ResultsTaken();
   ArmTimerPlot();
 }
 
@@ -310,6 +312,7 @@ void TimerProcessingTick() {
 }
 
 void EndProcessing() {
+  timing::EngineEnded();
   if (Busy.TimerRunning && Busy.TimerRunning()) hook::Need(Busy.SetTimerRunning)(false);
   BusyFrame = 0;
   hook::Need(Busy.ShowPicture)(0);

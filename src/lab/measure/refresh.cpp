@@ -13,6 +13,7 @@
 #include "lab/plots/trace_tables.h"
 #include "lab/results/results.h"
 #include "lab/shell/hooks.h"
+#include "lab/shell/redraw_timing.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/numeric/q_table.h"
@@ -142,6 +143,10 @@ void FillIirResultGrid() {
 
 void TimerPlotTick() {
   PlotTimer().stop();
+  timing::RefreshBegan();
+  // The plots switched off and on again redraw together, each painting its own picture on
+  // a thread; without the batch each paints as it is switched on.
+  if (ResultPlots.BeginRedraws) ResultPlots.BeginRedraws();
   for (int p = 0; p < 3; ++p)
     for (int f : {kCalcPlots, kMisPlots})
       if (Enabled(f, p)) hook::Need(ResultPlots.SetEnabled)(f, p, false);
@@ -175,8 +180,10 @@ void TimerPlotTick() {
   for (int p = 0; p < 3; ++p)
     for (int f : {kCalcPlots, kMisPlots})
       if (!Enabled(f, p)) hook::Need(ResultPlots.SetEnabled)(f, p, true);
+  if (ResultPlots.EndRedraws) ResultPlots.EndRedraws();
   ComputedAeqUploaded = false;
   PlotsReady = true;
+  timing::RefreshEnded();
 }
 
 void InstallResultRefresh() {

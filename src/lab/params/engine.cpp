@@ -1,5 +1,6 @@
 #include "lab/params/engine.h"
 
+#include "lab/shell/redraw_timing.h"
 #include "platform/audio/aeq_engine.h"
 
 namespace lab::params {
@@ -22,18 +23,54 @@ int ParamEngine::VerifyEngine(const audio::Vec& rawIr, int aeqMode, audio::AeqPa
                                         smUnwrap, smGroupDly, sampleRate);
 }
 
-void EngineAdapter::SetParameters(const audio::AeqParamSet& p) { e_.SetParameters(p); }
-void EngineAdapter::IrWindowChanged(const audio::AeqParamIrWindow& w) { e_.IrWindowChanged(w); }
-void EngineAdapter::SmoothMagnChanged(const audio::AeqParamSmoothing& s) { e_.SmoothMagnChanged(s); }
-void EngineAdapter::SmoothPhaseChanged(const audio::AeqParamSmoothing& s) { e_.SmoothPhaseChanged(s); }
-void EngineAdapter::TargetChanged(const audio::AeqParamTarget& t) { e_.TargetChanged(t); }
-void EngineAdapter::PostEqChanged(const audio::AeqParamPostEq& p) { e_.PostEqChanged(p); }
-void EngineAdapter::CorrMagnChanged(const audio::AeqParamCorrection& c) { e_.CorrMagnChanged(c); }
-void EngineAdapter::CorrPhaseChanged(const audio::AeqParamCorrection& c) { e_.CorrPhaseChanged(c); }
-void EngineAdapter::FirChanged(const audio::AeqParamFir& f) { e_.FirChanged(f); }
-void EngineAdapter::IirChanged(const audio::AeqParamIir& i) { e_.IirChanged(i); }
-void EngineAdapter::SetCorrectionKind(std::int32_t kind) { e_.setCorrectionKind(kind); }
-void EngineAdapter::SetMaxBoost(double db) { e_.setMaxBoost(db); }
+void EngineAdapter::SetParameters(const audio::AeqParamSet& p) {
+  timing::Requested("parameters");
+  e_.SetParameters(p);
+}
+void EngineAdapter::IrWindowChanged(const audio::AeqParamIrWindow& w) {
+  timing::Requested("IR window");
+  e_.IrWindowChanged(w);
+}
+void EngineAdapter::SmoothMagnChanged(const audio::AeqParamSmoothing& s) {
+  timing::Requested("magnitude smoothing");
+  e_.SmoothMagnChanged(s);
+}
+void EngineAdapter::SmoothPhaseChanged(const audio::AeqParamSmoothing& s) {
+  timing::Requested("phase smoothing");
+  e_.SmoothPhaseChanged(s);
+}
+void EngineAdapter::TargetChanged(const audio::AeqParamTarget& t) {
+  timing::Requested("target");
+  e_.TargetChanged(t);
+}
+void EngineAdapter::PostEqChanged(const audio::AeqParamPostEq& p) {
+  timing::Requested("post-EQ");
+  e_.PostEqChanged(p);
+}
+void EngineAdapter::CorrMagnChanged(const audio::AeqParamCorrection& c) {
+  timing::Requested("magnitude range");
+  e_.CorrMagnChanged(c);
+}
+void EngineAdapter::CorrPhaseChanged(const audio::AeqParamCorrection& c) {
+  timing::Requested("phase range");
+  e_.CorrPhaseChanged(c);
+}
+void EngineAdapter::FirChanged(const audio::AeqParamFir& f) {
+  timing::Requested("FIR");
+  e_.FirChanged(f);
+}
+void EngineAdapter::IirChanged(const audio::AeqParamIir& i) {
+  timing::Requested("IIR");
+  e_.IirChanged(i);
+}
+void EngineAdapter::SetCorrectionKind(std::int32_t kind) {
+  timing::Requested("correction kind");
+  e_.setCorrectionKind(kind);
+}
+void EngineAdapter::SetMaxBoost(double db) {
+  timing::Requested("Max Boost");
+  e_.setMaxBoost(db);
+}
 int EngineAdapter::SetImpulseResponse(const audio::Vec& f, const audio::Vec& m, const audio::Vec& p) {
   return e_.SetImpulseResponse(f, m, p);
 }

@@ -15,6 +15,7 @@
 #include "lab/plots/trace_tables.h"
 #include "lab/plots_windows/point_handle.h"
 #include "lab/results/results.h"
+#include "lab/shell/redraw_timing.h"
 #include "lab/shell/state.h"
 #include "ui/controls/uc_cursor.h"
 #include "ui/controls/uc_vertical_line.h"
@@ -225,12 +226,15 @@ void CalcHandles::HideReadout() { Show(plot_->LabelShowAxis, false); }
 
 void CalcHandles::Arm(std::int16_t kind, int index, std::int16_t button, std::int16_t shift, float x, float y) {
   if (!MouseDragging) return;
-  PendingDrag = {std::int16_t(index), button, shift, x, y, kind};
+  const qint64 since = PendingDrag.InputNs ? PendingDrag.InputNs : timing::Now();
+  PendingDrag = {std::int16_t(index), button, shift, x, y, kind, since};
   plot_->DragKind = kind;
   plot_->PendingX = x;
   plot_->PendingY = y;
-  // Armed only when idle: a stream of moves must not keep postponing the step.
-  if (!plot_->Timer1.isActive()) plot_->Timer1.start(10);
+  // Armed only when idle: a stream of moves must not keep postponing the step. The step
+  // runs once the moves already queued are read, not 10 ms later: the engine and the
+  // redraw follow it, and the wait was the longest part of a step on an idle machine.
+  if (!plot_->Timer1.isActive()) plot_->Timer1.start(0);
 }
 
 bool CalcHandles::Begin(int kind) {
@@ -259,6 +263,7 @@ void CalcHandles::DragStep(std::int16_t kind, int, int, double, double) {
     case kSeg: MoveCursorSeg(d.Index, d.X, d.Y); break;
     default: break;
   }
+  PendingDrag.InputNs = 0;
 }
 
 void CalcHandles::Redrawn() {
@@ -412,6 +417,8 @@ void CalcHandles::MoveCursor(bool post, int i, float x, float y) {
   const double f = RoundHalfEven(*f0, 1);
   const double g = RoundHalfEven(PlotYToGain(mid, step, top + half), 1);
   Readout(NumberText(f, 0) + QStringLiteral("Hz; ") + NumberText(g, 1) + QStringLiteral("dB"));
+  const timing::InputScope input(post ? "post-EQ drag" : "target drag",
+                                 PendingDrag.InputNs ? PendingDrag.InputNs : timing::Now());
   if (post) emit Events.SendPEQPost(std::int16_t(i), f, g);
   else emit Events.SendPEQ(std::int16_t(i), f, g);
 }

@@ -59,6 +59,8 @@ struct PendingDragRecord {
   std::int16_t Index = 0, Button = 0, Shift = 0;
   float X = 0, Y = 0;
   std::int16_t Kind = 0;
+  // When the first move since the last step arrived (the redraw timing).
+  qint64 InputNs = 0;
 };
 
 class CalcHandles : public PlotHandles {

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "lab/plots/map_curve.h"
 #include "lab/plots_windows/tool_pictures.h"
 #include "lab/results/results.h"
+#include "lab/shell/redraw_timing.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
@@ -19,6 +22,11 @@
 #include "ui/plotcore/lines.h"
 
 namespace lab::plots::windows {
+
+namespace {
+// The plots whose redraw waits for the end of the batch; null outside a batch.
+std::unique_ptr<std::vector<LabPlotWidget*>> redrawBatch;
+}  // namespace
 
 namespace plotui {
 
@@ -83,6 +91,7 @@ void PlotPicture::paintEvent(QPaintEvent*) {
   if (kept.width() < width()) g.fillRect(kept.width(), 0, width() - kept.width(), height(), Qt::black);
   if (kept.height() < height()) g.fillRect(0, kept.height(), width(), height() - kept.height(), Qt::black);
   g.drawImage(0, 0, kept);
+  timing::Painted();
 }
 
 void PlotPicture::mousePressEvent(QMouseEvent* e) {
@@ -200,6 +209,7 @@ LabPlotWidget::LabPlotWidget(const PlotVariant& variant, QWidget* parent) : QWid
 LabPlotWidget::~LabPlotWidget() {
   // The base destructor hides the picture: its events must not reach a half-destroyed owner.
   if (Pic) Pic->owner_ = nullptr;
+  if (redrawBatch) std::erase(*redrawBatch, this);
 }
 
 // ---- Properties and set-up ----------------------------------------------------------
@@ -566,8 +576,13 @@ void LabPlotWidget::RedrawPlot() {
   QElapsedTimer clock;
   clock.start();
   current_ = false;
+  batched_ = false;
   if (!Model.ucPlotEnabled) {
-    if (Selector) SetVisible(Selector, false);
+    // In a batch the selector goes only if the plot is still off when the batch ends: the
+    // result refresh switches every plot off and on again, and each hide and show of the
+    // selector cost a round trip to the display.
+    if (Selector && redrawBatch) QueueRedraw();
+    else if (Selector) SetVisible(Selector, false);
     // Nothing is laid out yet: axis captions would stand on one another at the corner.
     // Once laid out they stay with the picture, which keeps its last image.
     if (!laidOut_) {
@@ -589,16 +604,35 @@ void LabPlotWidget::RedrawPlot() {
   }
   redrawWhenShown_ = false;
   Pic->Surface.Resize(W, H);
+  gridRows_ = g.Rows;
+  gridCols_ = g.Cols;
+  gridSize_ = QSize(W, H);
+  redrawStart_ = clock;
+  if (redrawBatch) {
+    // Painted when the batch ends, with the others of the batch.
+    batched_ = true;
+    QueueRedraw();
+    return;
+  }
+  PaintPicture();
+  FinishRedraw();
+}
+
+void LabPlotWidget::PaintPicture() {
   QImage& img = Pic->Surface.Kept();
+  const int W = gridSize_.width(), H = gridSize_.height();
   img.fill(Qt::black);
   // Written straight into the image: the painter's line set-up cost more than the lines.
   const auto line = [](double v, int size) {
     return std::isfinite(v) ? int(std::clamp(std::floor(v), -1.0, double(size))) : -1;
   };
-  for (double y : g.Rows) plotcore::DrawRow(img, line(y, H), qRgb(64, 64, 64));
-  for (double x : g.Cols) plotcore::DrawColumn(img, line(x, W), qRgb(64, 64, 64));
+  for (double y : gridRows_) plotcore::DrawRow(img, line(y, H), qRgb(64, 64, 64));
+  for (double x : gridCols_) plotcore::DrawColumn(img, line(x, W), qRgb(64, 64, 64));
   PaintTraces(img);
-  PaintOver(img);
+}
+
+void LabPlotWidget::FinishRedraw() {
+  PaintOver(Pic->Surface.Kept());
   OnRedrawn();
   if (Selector) {
     SetVisible(Selector, true);
@@ -606,7 +640,35 @@ void LabPlotWidget::RedrawPlot() {
   }
   plotRefresh();
   current_ = true;
-  LastRedrawMicros = clock.nsecsElapsed() / 1000;
+  LastRedrawMicros = redrawStart_.nsecsElapsed() / 1000;
+}
+
+void LabPlotWidget::QueueRedraw() {
+  if (std::find(redrawBatch->begin(), redrawBatch->end(), this) == redrawBatch->end()) redrawBatch->push_back(this);
+}
+
+void LabPlotWidget::BeginRedrawBatch() {
+  if (!redrawBatch) redrawBatch = std::make_unique<std::vector<LabPlotWidget*>>();
+}
+
+void LabPlotWidget::EndRedrawBatch() {
+  if (!redrawBatch) return;
+  std::vector<LabPlotWidget*> plots;
+  for (LabPlotWidget* p : *redrawBatch) {
+    if (p->batched_) plots.push_back(p);
+    else if (!p->Model.ucPlotEnabled && p->Selector) SetVisible(p->Selector, false);
+  }
+  redrawBatch.reset();
+  // Each plot paints only its own picture from data no one writes meanwhile: one thread a
+  // plot, this one painting the first.
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < plots.size(); ++i) helpers.emplace_back([p = plots[i]] { p->PaintPicture(); });
+  if (!plots.empty()) plots[0]->PaintPicture();
+  for (std::thread& t : helpers) t.join();
+  for (LabPlotWidget* p : plots) {
+    p->batched_ = false;
+    p->FinishRedraw();
+  }
 }
 
 // ---- Mouse --------------------------------------------------------------------------
@@ -715,6 +777,9 @@ void InstallResultPlotFamily(int family, std::function<LabPlotWidget*(int plot)>
       w->AddCurve(std::int16_t(ix), std::int16_t(view), colour);
     }
   };
+  // One batch for every family: the families' plots paint together.
+  hooks.BeginRedraws = &LabPlotWidget::BeginRedrawBatch;
+  hooks.EndRedraws = &LabPlotWidget::EndRedrawBatch;
   hooks.ReInitUndo = [prev = hooks.ReInitUndo, family, at](int f, int p) {
     if (f != family) {
       if (prev) prev(f, p);

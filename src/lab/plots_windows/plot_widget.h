@@ -4,6 +4,7 @@
 // drag timer. A family is a thin subclass: it hands its `PlotVariant` to the constructor
 // and overrides the few hooks below (selector, extra drawing, handles).
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,12 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   QMenu* OpenPlotTypeMenu();
   void plotRefresh();
   void RedrawPlot();
+  // Redraws asked between the two calls paint their pictures together, one thread a plot,
+  // when the batch ends (the result refresh redraws every plot at once); a plot redrawn
+  // twice paints once, as its last redraw asked, and a plot switched off loses its
+  // selector only if it is still off then. Batches do not nest.
+  static void BeginRedrawBatch();
+  static void EndRedrawBatch();
 
   // Toolbar actions as the buttons call them.
   void ClickLinLog(int index);
@@ -158,6 +165,15 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   // present state would paint (false after any redraw that painted nothing).
   bool laidOut_ = false;
   bool current_ = false;
+  // Waits in the redraw batch; the grid lines and start of the redraw it paints.
+  bool batched_ = false;
+  std::vector<double> gridRows_, gridCols_;
+  QSize gridSize_;
+  QElapsedTimer redrawStart_;
+  // The traces into the kept image (any thread), then the rest on the window's thread.
+  void PaintPicture();
+  void FinishRedraw();
+  void QueueRedraw();
   void ApplyGrid(const GridModel& g);
   void PaintTraces(QImage& img);
   void ShowCaption(int view);

@@ -73,6 +73,9 @@ struct ResultPlotHooks {
   // Registers trace ix of view `view` with its colour (0xBBGGRR).
   std::function<void(int family, int plot, int ix, int view, std::int32_t colour)> AddCurve;
   std::function<void(int family, int plot)> ReInitUndo;
+  // Redraws asked between the two are painted together when the second is called.
+  std::function<void()> BeginRedraws;
+  std::function<void()> EndRedraws;
 };
 extern ResultPlotHooks ResultPlots;
 inline constexpr int kCalcPlots = 0;

@@ -30,6 +30,7 @@
 #include "lab/results/results.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/host_link.h"
+#include "lab/shell/redraw_timing.h"
 #include "lab/shell/upload.h"
 #include "lab/shell_windows/lab_controls.h"
 #include "support/hook_scan.h"
@@ -95,7 +96,8 @@ std::vector<testing_support::HookTable> Tables() {
       TABLE(PlotRecolourHooks, lab::plots::RecolourHooks, M(RefreshCalcPlots), M(RefreshListenPlots),
             M(RefreshVerifyPlots)),
       TABLE(RangeHooks, lab::plots::PlotRangeHooks, M(CheckMinMaxPlotUnWrap), M(CheckMinMaxPlotGroupDly)),
-      TABLE(ResultPlotHooks, lab::ResultPlots, M(Enabled), M(SetEnabled), M(AddCurve), M(ReInitUndo)),
+      TABLE(ResultPlotHooks, lab::ResultPlots, M(Enabled), M(SetEnabled), M(AddCurve), M(ReInitUndo),
+            M(BeginRedraws), M(EndRedraws)),
       TABLE(SaveNameViews, lab::files::SaveNameView, M(SetTargetCaption), M(SetPostCaption),
             M(SetListenSessionCaption), M(RebuildTargetMenu), M(RebuildPostMenu), M(RefreshListenName)),
       TABLE(SessionViews, lab::files::SessionView, M(SetSessionCaption), M(SetSessionMenu)),
@@ -107,6 +109,7 @@ std::vector<testing_support::HookTable> Tables() {
             M(ClearVerifyTraces)),
       TABLE(TargetFileViews, lab::files::TargetViews, M(LoadPEQRemove), M(LoadPEQPostRemove)),
       GLOBAL(lab::OnServerGone),
+      GLOBAL(lab::timing::OnAnswered),
       GLOBAL(lab::ShowUploadWarning),
       GLOBAL(lab::plots::windows::ResetListenTraceLayouts),
   };
