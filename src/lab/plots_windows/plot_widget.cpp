@@ -8,7 +8,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "lab/plots/map_curve.h"
 #include "lab/plots_windows/tool_pictures.h"
@@ -17,6 +16,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "platform/numeric/pool.h"
 #include "ui/language/state.h"
 #include "ui/plotcore/drag.h"
 #include "ui/plotcore/lines.h"
@@ -659,12 +659,10 @@ void LabPlotWidget::EndRedrawBatch() {
     else if (!p->Model.ucPlotEnabled && p->Selector) SetVisible(p->Selector, false);
   }
   redrawBatch.reset();
-  // Each plot paints only its own picture from data no one writes meanwhile: one thread a
-  // plot, this one painting the first.
-  std::vector<std::thread> helpers;
-  for (std::size_t i = 1; i < plots.size(); ++i) helpers.emplace_back([p = plots[i]] { p->PaintPicture(); });
-  if (!plots.empty()) plots[0]->PaintPicture();
-  for (std::thread& t : helpers) t.join();
+  // Each plot paints only its own picture from data no one writes meanwhile, so the
+  // pictures are painted side by side on the program's pool (in turn while it is busy).
+  numeric::Pool::Shared().Run(int(plots.size()), int(plots.size()) - 1,
+                              [&plots](int i) { plots[std::size_t(i)]->PaintPicture(); });
   for (LabPlotWidget* p : plots) {
     p->batched_ = false;
     p->FinishRedraw();
