@@ -25,6 +25,9 @@ enum BridgeCode : std::uint8_t {
 };
 
 inline constexpr std::uint8_t LinkMarker = 0x99;
+// Byte 5 of the reply to a bypass switch (30, 31) that the device did not take; a taken
+// one echoes the state asked for.
+inline constexpr std::uint8_t kBridgeNotTaken = 0xFF;
 // Largest reply a relay may ask for: its 8-byte header and the whole ReplyBuffer.
 inline constexpr int kMaxRelayReply = 8 + 2049;
 
