@@ -1,7 +1,7 @@
 // dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]... [--usb]
 //                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
 //                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]... [--announce PORT]
-//                 [--dyneq-of K]... [--moving-levels] [--edits SECONDS] [--log-frames FILE]
+//                 [--dyneq-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]
 // Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
 // numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
 // --log-frames appends one line per frame received to FILE, about once a second.
@@ -30,7 +30,7 @@ int Usage(const std::string& why) {
             << "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
                " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
                " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
-               " [--announce PORT] [--dyneq-of K]... [--moving-levels] [--edits SECONDS] [--log-frames FILE]\n";
+               " [--announce PORT] [--dyneq-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]\n";
   return 2;
 }
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   };
   std::vector<RangeArg> ranges;
   bool usb = false, silentPty = false, deadPort = false, movingLevels = false;
-  int announcePort = 0, editSeconds = 0;
+  int announcePort = 0, editSeconds = 0, replyDelayMs = 0;
   std::string logPath;
   std::map<int, int> modelOf;
   std::map<int, std::array<std::uint8_t, 6>> uidOf;
@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
       if (!value(v) || !ParseInt(v, 1, 65535, announcePort)) return Usage("--announce takes a UDP port");
     } else if (a == "--moving-levels") {
       movingLevels = true;
+    } else if (a == "--reply-delay") {
+      if (!value(v) || !ParseInt(v, 1, 10000, replyDelayMs)) return Usage("--reply-delay takes 1..10000 ms");
     } else if (a == "--edits") {
       if (!value(v) || !ParseInt(v, 1, 3600, editSeconds)) return Usage("--edits takes 1..3600 seconds");
     } else if (a == "--log-frames") {
@@ -226,6 +228,11 @@ int main(int argc, char** argv) {
     std::cerr << "dravik-emulator: " << error << "\n";
     return 1;
   }
+  if (replyDelayMs > 0)
+    for (int ep : endpoints) {
+      const std::vector<int> ids = emu.Kind(ep) == emulator::EndpointKind::Rs485 ? emu.BusIds(ep) : std::vector<int>{0};
+      for (int id : ids) emu.SetReplyDelay(ep, id, replyDelayMs);
+    }
   if (movingLevels)
     for (int ep : endpoints) {
       const std::vector<int> ids = emu.Kind(ep) == emulator::EndpointKind::Rs485 ? emu.BusIds(ep) : std::vector<int>{0};

@@ -11,6 +11,8 @@
 #include "link/transport/model_table.h"
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
+#include "link/transport/exchange_count.h"
+#include "platform/gui/boxes_to_front.h"
 #include "shell/hooks.h"
 #include "shell/lab_processes.h"
 #include "shell/lab_requests.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace shell {
 
@@ -93,6 +96,15 @@ std::vector<Span> WritableSpans(std::int16_t channel) {
   }
   spans.push_back({image::kFirAddress + channel * 1536, 1536});
   return spans;
+}
+
+// Carries out a change of the lab channel: true only when the channel is free, something
+// was sent and the device answered every frame of it (the lab believes nothing else).
+bool LabChannelTakes(std::int16_t slot, const std::function<void()>& change) {
+  if (IsLabChannelLocked(slot, LabLink.Channel) == 1) return false;
+  const ExchangeCount count;
+  change();
+  return count.AllAnswered() && SlotConnected(slot);
 }
 
 bool IsRead(std::uint8_t command) {
@@ -243,18 +255,20 @@ void RequestReplay(std::int32_t ConnId, const QByteArray& BuffReceive) {
     return Log(ConnId, "message with a wrong slot or marker; dropped");
   const auto slot = static_cast<std::int16_t>(ConnId);
   const std::uint8_t code = At(m, 2);
+  // The lab waits behind its own window for this answer: a box of ours must not hide.
+  const gui::BoxesToFront front;
   QByteArray reply;  // empty: the answer to a known code of the wrong length
   switch (code) {
     case BridgeSetPeqBypass:
     case BridgeSetFirBypass:
       if (m.size() == 6) {
-        if (IsLabChannelLocked(slot, LabLink.Channel) != 1) {
+        const bool taken = LabChannelTakes(slot, [&] {
           if (code == BridgeSetPeqBypass)
             SetLabPeqBypass(slot, LabLink.Channel, At(m, 5));
           else
             SetLabFirBypass(slot, LabLink.Channel, At(m, 5));
-        }
-        reply = SixByteReply(m, At(m, 5));
+        });
+        reply = SixByteReply(m, taken ? At(m, 5) : kBridgeNotTaken);
       }
       break;
     case BridgeQueryOnline:
@@ -272,9 +286,10 @@ void RequestReplay(std::int32_t ConnId, const QByteArray& BuffReceive) {
     case BridgeLoadPeqBands:
       if (m.size() >= 5 && m.size() == Word(m, 3) + 6) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(m.constData()) + 6;
-        if (IsLabChannelLocked(slot, LabLink.Channel) != 1)
+        const bool taken = LabChannelTakes(slot, [&] {
           ApplyLabPeqBands(slot, LabLink.Channel, std::span<const std::uint8_t>(bytes, std::size_t(m.size() - 6)));
-        reply = SixByteReply(m, SlotConnected(slot) ? 1 : 0);
+        });
+        reply = SixByteReply(m, taken ? 1 : 0);
       }
       break;
     case BridgeLoadFirTaps:
@@ -286,8 +301,8 @@ void RequestReplay(std::int32_t ConnId, const QByteArray& BuffReceive) {
           for (int j = 0; j < 3; ++j) v = v * 256 + (at + j < m.size() ? At(m, at + j) : 0);
           taps[std::size_t(k)] = (v > 0x7FFFFF ? v - 0x1000000 : v) / 2097152.0;
         }
-        if (IsLabChannelLocked(slot, LabLink.Channel) != 1) ApplyLabFir(slot, LabLink.Channel, taps);
-        reply = SixByteReply(m, SlotConnected(slot) ? 1 : 0);
+        const bool taken = LabChannelTakes(slot, [&] { ApplyLabFir(slot, LabLink.Channel, taps); });
+        reply = SixByteReply(m, taken ? 1 : 0);
       }
       break;
     case BridgeReadCorrection:

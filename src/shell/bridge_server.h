@@ -30,6 +30,9 @@ inline constexpr std::uint8_t LinkMarker = 0x99;
 // the largest lab range (five bytes each), then 512 taps of three bytes.
 inline constexpr int kHeldBandsMax = 31;
 inline constexpr int kHeldCorrectionReply = 9 + 5 * kHeldBandsMax + 3 * 512;
+// Byte 5 of the reply to a bypass switch (30, 31) that the device did not take; a taken
+// one echoes the state asked for.
+inline constexpr std::uint8_t kBridgeNotTaken = 0xFF;
 // Largest reply a relay may ask for: its 8-byte header and the whole ReplyBuffer.
 inline constexpr int kMaxRelayReply = 8 + 2049;
 

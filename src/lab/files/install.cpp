@@ -7,7 +7,9 @@
 #include "lab/files/target_files.h"
 #include "lab/params/state.h"
 #include "lab/plots/trace_tables.h"
+#include "lab/results/results.h"
 #include "lab/shell/hooks.h"
+#include "lab/shell/state.h"
 
 namespace lab::files {
 
@@ -39,12 +41,18 @@ void InstallFileHooks() {
     return false;
   };
   Hooks.LoadExtraTmp = [] {
-    LoadStoredTmp();
+    if (LoadStoredTmp()) {
+      if (auto raw = LoadVerifyRawTmp(UploadedSession, UploadedAeqFile)) {
+        VerifyRawIr = std::move(*raw);
+        VerifyKept = true;
+      }
+    }
     if (!LoadExtraTmp()) return false;
     const qsizetype at = SessionLast >= 0 ? SessionNames.indexOf(LastSessionName) : -1;
     if (at >= 0) CurrentSession = std::int16_t(at);
     return true;
   };
+  Hooks.RenameKeptVerify = RenameVerifyRawTmp;
   Hooks.LoadAsioTmp = LoadAsioTmp;
   Hooks.ListSessions = ListSessions;
   Hooks.SaveAeqFile = SaveAeqFile;

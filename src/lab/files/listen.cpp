@@ -124,21 +124,23 @@ void StoreOff() {
 
 QString TwoDigits(std::int32_t v) { return v < 10 ? QStringLiteral("0%1").arg(v) : QString::number(v); }
 
-bool SendBypass(std::uint8_t code, int value) {
-  const bool answered = SendBridgeRequest(LabDeviceIndex, HandoverMarker, code, 0, std::int16_t(value));
-  LastBridgeResult[0] = answered;
-  return answered;
+BridgeAnswer SendBypass(std::uint8_t code, int value) {
+  const BridgeAnswer answer = AskBridge(LabDeviceIndex, HandoverMarker, code, 0, std::int16_t(value));
+  LastBridgeResult[0] = answer == BridgeAnswer::Taken;
+  return answer;
 }
 
 // The device did not get a switch: the lab's copy and the button keep the device's state.
-void BypassFailed() {
-  gui::MsgBox(GetLangText("StrBypassFailed"), QStringLiteral("Enable"), gui::Icon::Exclamation);
+void BypassFailed(BridgeAnswer answer) {
+  gui::MsgBox(GetLangText(answer == BridgeAnswer::NotTaken ? "StrBypassNotTaken" : "StrBypassFailed"),
+              QStringLiteral("Enable"), gui::Icon::Exclamation);
 }
 
-// Switches one section (IIR or FIR) to `bypassed`; false when Dravik did not take it.
+// Switches one section (IIR or FIR) to `bypassed`; false when the device did not take it.
 bool SwitchSection(int index, BypassBit bit, int bypassed) {
-  if (!SendBypass(index == 0 ? BridgeSetPeqBypass : BridgeSetFirBypass, bypassed)) {
-    BypassFailed();
+  const BridgeAnswer answer = SendBypass(index == 0 ? BridgeSetPeqBypass : BridgeSetFirBypass, bypassed);
+  if (answer != BridgeAnswer::Taken) {
+    BypassFailed(answer);
     return false;
   }
   SetBypassBit(LabProgram, bit, bypassed);
@@ -428,7 +430,7 @@ void CheckAeqAgainstDevice() {
     StoreOff();
     if (ListenUploaded) {
       Listen->SetButtonEnabled(AsioBtn(2), true);
-      if (VerifyAvailable) Listen->SetButtonEnabled(AsioBtn(3), true);
+      if (VerifyAvailable || VerifyKept) Listen->SetButtonEnabled(AsioBtn(3), true);
     } else {
       VerifyOff();
     }
@@ -579,11 +581,11 @@ void BypassLinkClicked() {
 void BypassButtonClicked(std::int16_t index) {
   if (!Listen) return;
   ChannelLocked = 0;
-  const bool answered = SendBridgeRequest(LabDeviceIndex, HandoverMarker, BridgeQueryLock, 0, LabChannel);
-  LastBridgeResult[0] = answered;
+  const BridgeAnswer lock = AskBridge(LabDeviceIndex, HandoverMarker, BridgeQueryLock, 0, LabChannel);
+  LastBridgeResult[0] = lock == BridgeAnswer::Taken;
   // An unanswered lock query changes nothing: the lock is unknown.
-  if (!answered) {
-    BypassFailed();
+  if (lock != BridgeAnswer::Taken) {
+    BypassFailed(lock);
     return;
   }
   if (ChannelLocked == 1) {

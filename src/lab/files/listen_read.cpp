@@ -159,7 +159,8 @@ void ApplyListenFile(const AeqFileData& f) {
 
   ListenAeqInfo.Kind = f.AeqMode.CorrectionKind;
   ListenAeqInfo.MagnitudeCorrection = f.MagnCorr.Record.CorrActive != 0 ? 1 : 0;
-  ListenAeqInfo.PhaseCorrection = f.PhaseCorr.Record.CorrActive != 0 ? 1 : 0;
+  // An IIR result corrects no phase, whatever the greyed PHASE option kept.
+  ListenAeqInfo.PhaseCorrection = f.AeqMode.CorrectionKind != 1 && f.PhaseCorr.Record.CorrActive != 0 ? 1 : 0;
   ListenAeqInfo.FirTaps = f.Coefs.TapCount;
   ListenAeqInfo.IirFilters = f.Coefs.BandCount;
   ListenAeqInfo.Year = f.Coefs.Year;

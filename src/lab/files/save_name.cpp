@@ -1,6 +1,7 @@
 #include "lab/files/save_name.h"
 
 #include <QDir>
+#include <optional>
 
 #include "lab/files/aeq_file.h"
 #include "lab/files/names.h"
@@ -46,14 +47,17 @@ QString Trim(const QString& s) {
   return s.mid(a, b - a);
 }
 
-bool Refused(std::int16_t mode, const QString& name) {
-  if (!IsValidName(name)) return true;
+// Why the name cannot be taken: characters not allowed, or the name of a built-in entry;
+// nothing when it can.
+std::optional<QString> Refusal(std::int16_t mode, const QString& name) {
+  if (!IsValidName(name)) return GetLangText("StrMsgBox_26");
   // The next LISTEN entry deletes the auto-saved entry; a custom FLAT or AUTO would show as
   // the unmodified built-in.
-  if ((mode == kAeqInSession || mode == kRenameAeq) && name == QLatin1String(kAutoSavedName)) return true;
-  if (mode == kSaveTarget && (name == QLatin1String("FLAT") || name == QLatin1String("AUTO"))) return true;
-  if (mode == kSavePostTarget && name == QLatin1String("FLAT")) return true;
-  return false;
+  const bool reserved = ((mode == kAeqInSession || mode == kRenameAeq) && name == QLatin1String(kAutoSavedName)) ||
+                        (mode == kSaveTarget && (name == QLatin1String("FLAT") || name == QLatin1String("AUTO"))) ||
+                        (mode == kSavePostTarget && name == QLatin1String("FLAT"));
+  if (reserved) return GetLangText("StrNameReserved").arg(name);
+  return std::nullopt;
 }
 
 bool SavePreset(std::int16_t mode, const QString& name) {
@@ -111,8 +115,8 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
     Warn(GetLangText("StrMsgBox_28"), SaveNameCaption(mode));
     return false;
   }
-  if (Refused(mode, name)) {
-    Warn(GetLangText("StrMsgBox_26"), SaveNameCaption(mode));
+  if (const std::optional<QString> why = Refusal(mode, name)) {
+    Warn(*why, SaveNameCaption(mode));
     return false;
   }
   switch (mode) {
@@ -152,7 +156,10 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
       SessionNames[CurrentSession] = name;
       // The LISTEN page and the channel's record follow the folder.
       if (ListenSessionName == old) ListenSessionName = name;
-      if (UploadedSession == old) UploadedSession = name;
+      if (UploadedSession == old) {
+        RenameVerifyRawTmp(old, UploadedAeqFile, name, UploadedAeqFile);
+        UploadedSession = name;
+      }
       Call(SessionView.SetSessionCaption, name);
       Call(SaveNameView.SetListenSessionCaption, name);
       Call(SessionView.SetSessionMenu, SessionNames);
@@ -169,7 +176,10 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
       const QString old = ListenAeqName;
       if (name != old && !QDir().rename(folder + old + QStringLiteral(".aeq"), target)) return Failed(target, mode);
       ListenAeqName = name;
-      if (UploadedSession == ListenSessionName && UploadedAeqFile == old) UploadedAeqFile = name;
+      if (UploadedSession == ListenSessionName && UploadedAeqFile == old) {
+        RenameVerifyRawTmp(UploadedSession, old, UploadedSession, name);
+        UploadedAeqFile = name;
+      }
       if (ListenSelectedRow >= 0 && ListenSelectedRow < SessionAeqNames.size()) {
         SessionAeqNames[ListenSelectedRow] = name;
         Call(SaveNameView.RefreshListenName, ListenSelectedRow, name);

@@ -261,6 +261,31 @@ bool LoadStoredTmp() {
   return true;
 }
 
+bool SaveVerifyRawTmp(const QString& session, const QString& file, const std::vector<double>& raw) {
+  return WriteTagged(QStringLiteral("VerifyRaw.tmp"), 17, [&](Enc& e) {
+    e.Text(session);
+    e.Text(file);
+    e.Arrays(true, {&raw});
+  });
+}
+
+std::optional<std::vector<double>> LoadVerifyRawTmp(const QString& session, const QString& file) {
+  QString s, f;
+  std::vector<double> raw;
+  std::optional<std::vector<double>> out;
+  LoadTagged(
+      QStringLiteral("VerifyRaw.tmp"), 17, [&](Dec& d) { s = d.Text(), f = d.Text(), raw = d.Curve(); },
+      [&] {
+        if (!file.isEmpty() && s == session && f == file && !raw.empty()) out = std::move(raw);
+      });
+  return out;
+}
+
+void RenameVerifyRawTmp(const QString& session, const QString& file, const QString& newSession,
+                        const QString& newFile) {
+  if (auto raw = LoadVerifyRawTmp(session, file)) SaveVerifyRawTmp(newSession, newFile, *raw);
+}
+
 bool SaveAllTmp() {
   struct Step {
     const char* file;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "lab/files/codec.h"
@@ -49,6 +50,13 @@ bool SaveAllTmp();
 // start-up read takes it only while its file is still there.
 bool SaveStoredTmp();
 bool LoadStoredTmp();
+// The raw impulse response of the last verify with the stored result it was measured
+// through, so that its curves come back after a restart; read back only for that result.
+bool SaveVerifyRawTmp(const QString& session, const QString& file, const std::vector<double>& raw);
+std::optional<std::vector<double>> LoadVerifyRawTmp(const QString& session, const QString& file);
+// The stored result was renamed: its kept verify follows it.
+void RenameVerifyRawTmp(const QString& session, const QString& file, const QString& newSession,
+                        const QString& newFile);
 
 // The impulse-response file: three arrays of equal length and a name. Unequal arrays or a
 // name CP936 cannot hold write nothing (false).

@@ -59,8 +59,8 @@ void WrongFile(std::int64_t badLine = 0) {
   gui::MsgBox(text, GetLangText(QStringLiteral("StrERROR")), gui::Icon::Exclamation, gui::Buttons::Ok);
 }
 
-void Silent() {
-  gui::MsgBox(SilentIrText(), GetLangText(QStringLiteral("StrERROR")), gui::Icon::Exclamation, gui::Buttons::Ok);
+void Silent(const QString& text = SilentIrText()) {
+  gui::MsgBox(text, GetLangText(QStringLiteral("StrERROR")), gui::Icon::Exclamation, gui::Buttons::Ok);
 }
 
 bool Sound(const IrArrays& ir) { return IrHoldsSound(ir.Freq, ir.Magn, ir.Phase); }
@@ -232,7 +232,7 @@ bool LoadLastIr() {
     read = d.Ok() && !ir.Freq.empty();
   }
   if (read && !IrHoldsSound(ir.Freq, ir.Magn, ir.Phase)) {
-    Silent();
+    Silent(RefusedIrText(ir.Freq));
     read = false;
   }
   if (!read) {
@@ -292,7 +292,7 @@ bool ImportIr() {
     ir = std::move(*air);
   }
   if (!Sound(ir)) {
-    Silent();
+    Silent(RefusedIrText(ir.Freq));
     return false;
   }
   if (!Store(*name, ir)) {

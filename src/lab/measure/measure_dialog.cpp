@@ -75,7 +75,7 @@ void MeasureDialog::Close() {
 void MeasureDialog::Start() {
   if (face.closed || Running()) return;
   try {
-    if (!SwitchOff(LabChannel, ProcessOptions, mode_, Title())) return Close();
+    if (!SendBypassMis(LabChannel, false)) return Close();
     MeasureSampleRate = 48000;
     if (!device_) throw std::runtime_error("no measurement object");
     const QString result = device_->MeasureStart(AsioDriverChoice, AsioInputChoice, AsioOutputChoice,
@@ -83,7 +83,7 @@ void MeasureDialog::Start() {
                                                  InverseSweepPath());
     if (!result.isEmpty()) {
       gui::MsgBox(result, Title(), gui::Icon::Exclamation);
-      RestoreOrReport(Title());
+      SendBypassMis(LabChannel, true);
       return Close();
     }
     face.startStatus = 1;
@@ -98,7 +98,7 @@ void MeasureDialog::Start() {
     face.startEnabled = false;
   } catch (const std::exception&) {
     // As the start's error path: restore and close without a message.
-    RestoreOrReport(Title());
+    SendBypassMis(LabChannel, true);
     Close();
   }
 }
@@ -142,7 +142,7 @@ void MeasureDialog::Done() {
   StopTimers();
   face.peakShown = false;
   face.messageShown = false;
-  if (!RestoreOrReport(Title())) {
+  if (!SendBypassMis(LabChannel, true)) {
     // Nothing counts as measured while the device may still be bypassed.
     MeasureCompleted = 0;
     Released();
@@ -173,7 +173,7 @@ void MeasureDialog::Done() {
 void MeasureDialog::StoreFailure(const QString& text) {
   StopTimers();
   Released();
-  RestoreOrReport(Title(), true);
+  SendBypassMis(LabChannel, true);  // sent again
   MeasureCompleted = 0;
   gui::MsgBox(text, mode_ == 0 ? Title() : AsioButtonCaptions.value(2), gui::Icon::Exclamation);
   Close();

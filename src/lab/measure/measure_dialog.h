@@ -65,6 +65,11 @@ class MeasureDialog : public GuardedRun {
   int MeasureSampleRate = 0;
   MeasureFace face;
 
+ protected:
+  const ProcessChoice& Processes() const override { return ProcessOptions; }
+  int RunMode() const override { return mode_; }
+  QString BoxTitle() const override { return Title(); }
+
  private:
   void StopTimers();
   void Close();

@@ -77,7 +77,7 @@ void MicTestDialog::Start() {
   try {
     face.startStatus = 1;
     face.startCaption = Entry(7);
-    if (!SwitchOff(LabChannel, ProcessOptions, 0, Title())) return Close();
+    if (!SendBypassMis(LabChannel, false)) return Close();
     MeasureSampleRate = 48000;
     if (!device_) throw std::runtime_error("no measurement object");
     const QString result = device_->MicTestStart(AsioDriverChoice, AsioInputChoice, AsioOutputChoice,
@@ -85,7 +85,7 @@ void MicTestDialog::Start() {
     if (!result.isEmpty()) {
       gui::MsgBox(result, Entry(7), gui::Icon::Exclamation);
       face.startStatus = 0;
-      RestoreOrReport(Title());
+      SendBypassMis(LabChannel, true);
       return Close();
     }
     face.peakShown = true;
@@ -96,7 +96,7 @@ void MicTestDialog::Start() {
     face.timing = true;
     face.polling = true;
   } catch (const std::exception&) {
-    RestoreOrReport(Title());
+    SendBypassMis(LabChannel, true);
     Close();
   }
 }
@@ -128,7 +128,7 @@ void MicTestDialog::Tick() {
     if (device_->MicTestRunning() != 0) return;
     StopTimers();
     face.peakShown = face.statusShown = face.progressShown = false;
-    const bool restored = RestoreOrReport(Title());
+    const bool restored = SendBypassMis(LabChannel, true);
     Idle();
     MeasureCompleted = restored ? -1 : 0;
   } catch (const std::exception&) {

@@ -60,6 +60,11 @@ class MicTestDialog : public GuardedRun {
   int MeasureSampleRate = 0;
   MicTestFace face;
 
+ protected:
+  const ProcessChoice& Processes() const override { return ProcessOptions; }
+  int RunMode() const override { return 0; }
+  QString BoxTitle() const override { return Title(); }
+
  private:
   void ShowMicLevel(double level);
   void StopTimers();

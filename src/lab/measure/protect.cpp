@@ -171,6 +171,11 @@ namespace lab::measure {
 
 GuardedRun::GuardedRun(MeasureDevice* device) : device_(device ? device : AsioMeasurer) {}
 
+bool GuardedRun::SendBypassMis(int channel, bool restore) {
+  if (!restore) return SwitchOff(channel, Processes(), RunMode(), BoxTitle());
+  return RestoreOrReport(BoxTitle(), true);
+}
+
 bool GuardedRun::SwitchOff(int channel, const ProcessChoice& options, int dialogMode, const QString& title) {
   guard_ = std::make_unique<ProtectionGuard>(channel, options, dialogMode, device_);
   if (guard_->SwitchOff()) return true;

@@ -85,10 +85,22 @@ class ProtectionGuard {
 class GuardedRun {
  public:
   explicit GuardedRun(MeasureDevice* device);
+  virtual ~GuardedRun() = default;
   MeasureDevice* Device() const { return device_; }
   bool Running() const { return guard_ != nullptr && guard_->Active(); }
 
+  // Switches the processes the dialog's options choose off for `channel` (restore false),
+  // or sends the lab image's own values back (restore true; again when already sent, once
+  // a switch-off was made). False when the device did not take it, which is told under the
+  // dialog's title.
+  bool SendBypassMis(int channel, bool restore);
+
  protected:
+  // The dialog's choice of processes, its mode (1 verify) and the title of its boxes.
+  virtual const ProcessChoice& Processes() const = 0;
+  virtual int RunMode() const = 0;
+  virtual QString BoxTitle() const = 0;
+
   // A new guard switches off; false (told, what went out restored) when the device did
   // not answer.
   bool SwitchOff(int channel, const ProcessChoice& options, int dialogMode, const QString& title);

@@ -159,7 +159,7 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
     return;
   }
   if (haveIr && !IrHoldsSound(irF, irM, irP)) {
-    gui::MsgBox(SilentIrText(), Lang("StrAEQ"), gui::Icon::Exclamation, gui::Buttons::Ok);
+    gui::MsgBox(RefusedIrText(irF), Lang("StrAEQ"), gui::Icon::Exclamation, gui::Buttons::Ok);
     return;
   }
   const QString inUse = LoadEditHooks.IrNameInUse ? LoadEditHooks.IrNameInUse() : QString();

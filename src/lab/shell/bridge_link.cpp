@@ -2,9 +2,24 @@
 
 #include "platform/bridge/bridge_client.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace lab {
 
+namespace {
+// While the lab waits for Dravik on its window's thread, the window keeps painting; input,
+// timers and sockets wait, so nothing else starts meanwhile.
+void KeepPainting() {
+  auto* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                  QEventLoop::X11ExcludeTimers);
+}
+}  // namespace
+
 BridgeClientLink::BridgeClientLink() : client_(std::make_unique<BridgeClient>()) {
+  client_->WhileWaiting = KeepPainting;
   client_->ServerDisconnected = [] { Client_ServerDisconnected(); };
   client_->ServerCommandReceived = [](double counter, const QByteArray& data) {
     Client_ServerCommandReceived(counter, data);
@@ -12,6 +27,7 @@ BridgeClientLink::BridgeClientLink() : client_(std::make_unique<BridgeClient>())
 }
 
 BridgeClientLink::~BridgeClientLink() {
+  client_->WhileWaiting = nullptr;
   client_->ServerDisconnected = nullptr;
   client_->ServerCommandReceived = nullptr;
 }

@@ -73,6 +73,13 @@ bool ConnectToServer(std::int32_t TcpPort) {
 std::int32_t WriteDataToServer(const QByteArray& CmdBuf, std::int32_t /*CmdLen*/, std::int32_t CmdLenRx,
                                std::int32_t timeoutMs) {
   if (BridgeConnected != 1 || !Client) return 1;
+  // The window paints while an exchange waits; whatever that runs sends nothing meanwhile.
+  static bool exchanging = false;
+  if (exchanging) return kExchangeFault;
+  exchanging = true;
+  struct Done {
+    ~Done() { exchanging = false; }
+  } done;
   try {
     std::int32_t r = Client->Send(CmdBuf);
     if (r > 0) return r;
@@ -160,25 +167,33 @@ bool DeviceReplyEchoes(std::uint8_t command, std::int32_t replyLength) {
          r[std::size_t(replyLength - 1)] == kFrameEnd;
 }
 
-bool SendBridgeRequest(std::int16_t device, std::int16_t marker, std::int16_t code, std::int16_t length,
+BridgeAnswer AskBridge(std::int16_t device, std::int16_t marker, std::int16_t code, std::int16_t length,
                        std::int16_t parameter) {
-  if (!ConnectToServer(LabBridgePort)) return false;
+  if (!ConnectToServer(LabBridgePort)) return BridgeAnswer::NoAnswer;
   const bool store = code == BridgeLoadPeqBands || code == BridgeLoadFirTaps;
-  const bool plain = code == BridgeSetPeqBypass || code == BridgeSetFirBypass || code == BridgeQueryOnline ||
-                     code == BridgeQueryLock;
-  if (!store && !plain) return false;
-  if (store && (length < 0 || length > kBridgePayloadSize)) return false;
+  const bool change = code == BridgeSetPeqBypass || code == BridgeSetFirBypass;
+  const bool query = code == BridgeQueryOnline || code == BridgeQueryLock;
+  if (!store && !change && !query) return BridgeAnswer::NoAnswer;
+  if (store && (length < 0 || length > kBridgePayloadSize)) return BridgeAnswer::NoAnswer;
   QByteArray m;
   m.append(char(Low(device))).append(char(Low(marker))).append(char(Low(code)));
   m.append(char((length >> 8) & 0xFF)).append(char(length & 0xFF)).append(char(Low(parameter)));
   if (store) m.append(reinterpret_cast<const char*>(BridgePayloadBuffer.data()), length);
   const std::int32_t timeout = ScaledTimeout(store ? kStoreTimeoutMs : kRequestTimeoutMs);
-  if (WriteDataToServer(m, std::int32_t(m.size()), 6, timeout) != 0) return false;
-  if (!EchoMatches(BridgeReplyBuffer, device, std::uint8_t(code))) return false;
+  if (WriteDataToServer(m, std::int32_t(m.size()), 6, timeout) != 0) return BridgeAnswer::NoAnswer;
+  if (!EchoMatches(BridgeReplyBuffer, device, std::uint8_t(code))) return BridgeAnswer::NoAnswer;
   const std::uint8_t answer = std::uint8_t(BridgeReplyBuffer[5]);
   if (code == BridgeQueryOnline) LabDevice.Connected = answer != 0 ? -1 : 0;
   if (code == BridgeQueryLock) ChannelLocked = answer;
-  return true;
+  // A change counts only when Dravik says the device took every frame of it.
+  if (store && answer != 1) return BridgeAnswer::NotTaken;
+  if (change && answer != Low(parameter)) return BridgeAnswer::NotTaken;
+  return BridgeAnswer::Taken;
+}
+
+bool SendBridgeRequest(std::int16_t device, std::int16_t marker, std::int16_t code, std::int16_t length,
+                       std::int16_t parameter) {
+  return AskBridge(device, marker, code, length, parameter) == BridgeAnswer::Taken;
 }
 
 void Client_ServerDisconnected() {

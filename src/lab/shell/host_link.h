@@ -90,7 +90,13 @@ bool RelayDeviceCommand(std::int16_t device, std::uint8_t command, std::uint8_t 
 // answer to `command` (F0, marker, id, command .. F7 over `replyLength` bytes): a relay
 // that Dravik passed on but the device never answered leaves zeros there.
 bool DeviceReplyEchoes(std::uint8_t command, std::int32_t replyLength = 5);
-// One of the lab's requests (30, 31, 32, 33, 34, 36): true when it was answered.
+// How Dravik answered one of the lab's requests (30, 31, 32, 33, 34, 36). A query is
+// taken when it is answered; a store (33, 34) or a switch (30, 31) only when Dravik says
+// the device acknowledged every frame of it (a locked channel takes nothing).
+enum class BridgeAnswer : std::uint8_t { Taken, NotTaken, NoAnswer };
+BridgeAnswer AskBridge(std::int16_t device, std::int16_t marker, std::int16_t code, std::int16_t length,
+                       std::int16_t parameter);
+// True when the request was taken.
 bool SendBridgeRequest(std::int16_t device, std::int16_t marker, std::int16_t code, std::int16_t length,
                        std::int16_t parameter);
 

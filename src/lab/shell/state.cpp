@@ -16,6 +16,7 @@ float ParamPanelWidth = 3765;
 std::int16_t WizardPage = 0;
 bool PlotsReady = false;
 bool VerifyAvailable = false;
+bool VerifyKept = false;
 std::int16_t ShowVerifyPlots = 0;
 bool ReloadRequested = false;
 bool ReloadBypassChanged = false;
@@ -65,6 +66,7 @@ void ResetLabShellState() {
   WizardPage = 0;
   PlotsReady = false;
   VerifyAvailable = false;
+  VerifyKept = false;
   ShowVerifyPlots = 0;
   ReloadRequested = ReloadBypassChanged = ReloadModeChanged = false;
   BridgeConnected = 0;

@@ -51,6 +51,9 @@ extern bool PlotsReady;
 // A verify result exists; the LISTEN page shows the verify plots while ShowVerifyPlots is 1.
 extern bool VerifyAvailable;
 extern std::int16_t ShowVerifyPlots;
+// VerifyRawIr holds the verify measured through the result in the channel before the lab
+// was last closed; SHOW computes it when first asked.
+extern bool VerifyKept;
 
 // A device reload announced by the host and read again; applied at the next hover tick.
 extern bool ReloadRequested;

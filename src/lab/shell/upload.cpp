@@ -41,6 +41,14 @@ void Say(const QString& text, gui::Icon icon) { gui::MsgBox(text, TxtSTORE, icon
 
 QString MessageText(int index) { return MessageTexts.value(index); }
 
+// Says what came of a store Dravik did not take: no answer, or the device did not take it.
+UploadOutcome StoreFailed(BridgeAnswer answer) {
+  Say(GetLangText(answer == BridgeAnswer::NotTaken ? QStringLiteral("StrUploadNotTaken")
+                                                   : QStringLiteral("StrUploadFailed")),
+      gui::Icon::Exclamation);
+  return UploadOutcome::Failed;
+}
+
 // The band fields of one channel's band b in the program.
 struct BandFields {
   std::uint8_t* type;
@@ -196,28 +204,28 @@ const char* CheckIirBands(const std::vector<UploadBand>& bands) {
   return nullptr;
 }
 
-bool UploadFirPart(std::int16_t /*device*/, std::int16_t /*channel*/, const std::vector<double>& taps) {
-  if (CheckFirTaps(taps)) return false;
+BridgeAnswer UploadFirPart(std::int16_t /*device*/, std::int16_t /*channel*/, const std::vector<double>& taps) {
+  if (CheckFirTaps(taps)) return BridgeAnswer::NoAnswer;
   const std::vector<std::uint8_t> payload = FirTapPayload(taps);
   std::copy(payload.begin(), payload.end(), BridgePayloadBuffer.begin());
-  return SendBridgeRequest(LabDeviceIndex, HandoverMarker, BridgeLoadFirTaps, std::int16_t(payload.size()), 0);
+  return AskBridge(LabDeviceIndex, HandoverMarker, BridgeLoadFirTaps, std::int16_t(payload.size()), 0);
 }
 
-bool UploadIirPart(std::int16_t /*device*/, std::int16_t channel, const std::vector<std::int32_t>& freqs,
-                   const std::vector<std::int32_t>& gainCodes, const std::vector<std::int32_t>& qCodes) {
+BridgeAnswer UploadIirPart(std::int16_t /*device*/, std::int16_t channel, const std::vector<std::int32_t>& freqs,
+                           const std::vector<std::int32_t>& gainCodes, const std::vector<std::int32_t>& qCodes) {
   const std::vector<UploadBand> bands = Bands(freqs, gainCodes, qCodes);
   if (freqs.size() != gainCodes.size() || freqs.size() != qCodes.size() || CheckIirBands(bands))
-    return false;
+    return BridgeAnswer::NoAnswer;
   // The lab's copy takes the bands only once Dravik has them, so both stay in step.
   ProgramRecord updated = LabProgram;
   const std::vector<std::uint8_t> payload =
       IirBandPayload(updated, LabDevice.ModelType, channel, bands, ResetUnusedFilters == 1);
-  if (payload.empty()) return false;
+  if (payload.empty()) return BridgeAnswer::NoAnswer;
   std::copy(payload.begin(), payload.end(), BridgePayloadBuffer.begin());
-  const bool ok =
-      SendBridgeRequest(LabDeviceIndex, HandoverMarker, BridgeLoadPeqBands, std::int16_t(payload.size()), 0);
-  if (ok) LabProgram = updated;
-  return ok;
+  const BridgeAnswer answer =
+      AskBridge(LabDeviceIndex, HandoverMarker, BridgeLoadPeqBands, std::int16_t(payload.size()), 0);
+  if (answer == BridgeAnswer::Taken) LabProgram = updated;
+  return answer;
 }
 
 UploadOutcome UploadAeqToChannel(std::int16_t device, std::int16_t channel, std::int32_t kind) {
@@ -268,12 +276,9 @@ UploadOutcome UploadAeqToChannel(std::int16_t device, std::int16_t channel, std:
 
   // A lock query that gets no answer counts as locked: nothing is stored.
   ChannelLocked = 0;
-  const bool answered = SendBridgeRequest(LabDeviceIndex, HandoverMarker, BridgeQueryLock, 0, channel);
-  LastBridgeResult[0] = answered;
-  if (!answered) {
-    Say(GetLangText(QStringLiteral("StrUploadFailed")), gui::Icon::Exclamation);
-    return UploadOutcome::Failed;
-  }
+  const BridgeAnswer lock = AskBridge(LabDeviceIndex, HandoverMarker, BridgeQueryLock, 0, channel);
+  LastBridgeResult[0] = lock == BridgeAnswer::Taken;
+  if (lock != BridgeAnswer::Taken) return StoreFailed(lock);
   if (ChannelLocked == 1) {
     Say(MessageText(25), gui::Icon::Exclamation);
     UploadRefused = true;
@@ -290,21 +295,18 @@ UploadOutcome UploadAeqToChannel(std::int16_t device, std::int16_t channel, std:
         return UploadOutcome::Refused;
       }
     }
-    const bool ok = UploadFirPart(device, channel, taps);
-    LastBridgeResult[0] = ok;
-    if (!ok) {
-      Say(GetLangText(QStringLiteral("StrUploadFailed")), gui::Icon::Exclamation);
-      return UploadOutcome::Failed;
-    }
+    const BridgeAnswer answer = UploadFirPart(device, channel, taps);
+    LastBridgeResult[0] = answer == BridgeAnswer::Taken;
+    if (answer != BridgeAnswer::Taken) return StoreFailed(answer);
   }
   if (iir != 255) {
-    const bool ok = UploadIirPart(device, channel, freqs, gains, qs);
-    LastBridgeResult[0] = ok;
-    if (!ok) {
-      Say(GetLangText(QStringLiteral("StrUploadFailed")), gui::Icon::Exclamation);
-      return UploadOutcome::Failed;
-    }
+    const BridgeAnswer answer = UploadIirPart(device, channel, freqs, gains, qs);
+    LastBridgeResult[0] = answer == BridgeAnswer::Taken;
+    if (answer != BridgeAnswer::Taken) return StoreFailed(answer);
   }
+  // A verify made through the correction stored before is not one of this one.
+  VerifyAvailable = VerifyKept = false;
+  ShowVerifyPlots = 0;
   if (!listen) Say(MessageText(26), gui::Icon::Information);
   return UploadOutcome::Done;
 }

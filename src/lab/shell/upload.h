@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "lab/shell/host_link.h"
 #include "link/image/program_record.h"
 
 namespace audio {
@@ -87,9 +88,9 @@ std::vector<std::uint8_t> IirBandPayload(ProgramRecord& program, std::int32_t mo
 const char* CheckFirTaps(const std::vector<double>& taps);
 const char* CheckIirBands(const std::vector<UploadBand>& bands);
 
-// The two parts; true when the host took the request.
-bool UploadFirPart(std::int16_t device, std::int16_t channel, const std::vector<double>& taps);
-bool UploadIirPart(std::int16_t device, std::int16_t channel, const std::vector<std::int32_t>& freqs,
+// The two parts and how Dravik answered (NoAnswer as well for data that cannot be sent).
+BridgeAnswer UploadFirPart(std::int16_t device, std::int16_t channel, const std::vector<double>& taps);
+BridgeAnswer UploadIirPart(std::int16_t device, std::int16_t channel, const std::vector<std::int32_t>& freqs,
                    const std::vector<std::int32_t>& gainCodes, const std::vector<std::int32_t>& qCodes);
 
 // Shows the STORE ZOV confirmation modally (the window installs it); WarningAnswer holds

@@ -879,6 +879,8 @@ void FrmWizPellix::EnterListenPage() {
     QFile::remove(folder + QStringLiteral("0_StoredAeq.aeq"));
     const bool kept =
         QFile::rename(folder + QStringLiteral("0_AutoSavedAeq.aeq"), folder + QStringLiteral("0_StoredAeq.aeq"));
+    if (kept && Hooks.RenameKeptVerify)
+      Hooks.RenameKeptVerify(UploadedSession, UploadedAeqFile, UploadedSession, QStringLiteral("0_StoredAeq"));
     SetUploadedAeq(kept ? UploadedSession : QString(), kept ? QStringLiteral("0_StoredAeq") : QString());
   }
   for (int i = 0; i <= SessionLast && i < SessionNames.size(); ++i) {

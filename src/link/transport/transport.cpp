@@ -1,6 +1,7 @@
 #include "link/transport/transport.h"
 
 #include "link/transport/device_table.h"
+#include "link/transport/exchange_count.h"
 #include "link/transport/state.h"
 #include "platform/gui/gui.h"
 #include "ui/language/language.h"
@@ -69,10 +70,33 @@ std::int16_t FailLink(std::int16_t slot) {
 
 }  // namespace
 
+namespace {
+ExchangeCount* Counting = nullptr;
+std::int16_t Exchange(std::int16_t slot, std::uint8_t command, std::uint8_t b4, std::uint8_t b5, std::uint8_t b6,
+                      std::uint8_t b7, std::uint8_t b8, std::uint8_t b9, std::uint8_t b10, std::uint8_t b11);
+}  // namespace
+
+ExchangeCount::ExchangeCount() : outer_(Counting) { Counting = this; }
+ExchangeCount::~ExchangeCount() { Counting = outer_; }
+void ExchangeCount::Note(bool answered) {
+  for (ExchangeCount* c = Counting; c; c = c->outer_) {
+    ++c->asked_;
+    if (answered) ++c->answered_;
+  }
+}
+
 std::int16_t SendDeviceCommand(std::int16_t slot, std::uint8_t command, std::uint8_t b4,
                                std::uint8_t b5, std::uint8_t b6, std::uint8_t b7,
                                std::uint8_t b8, std::uint8_t b9, std::uint8_t b10,
                                std::uint8_t b11) {
+  const std::int16_t result = Exchange(slot, command, b4, b5, b6, b7, b8, b9, b10, b11);
+  ExchangeCount::Note(result == 0 && LastExchangeReplied);
+  return result;
+}
+
+namespace {
+std::int16_t Exchange(std::int16_t slot, std::uint8_t command, std::uint8_t b4, std::uint8_t b5, std::uint8_t b6,
+                      std::uint8_t b7, std::uint8_t b8, std::uint8_t b9, std::uint8_t b10, std::uint8_t b11) {
   LastExchangeReplied = false;
   if (!IsDeviceSlot(slot)) return -1;
   DeviceRecord& d = DeviceTable[static_cast<std::size_t>(slot)];
@@ -145,3 +169,4 @@ std::int16_t SendDeviceCommand(std::int16_t slot, std::uint8_t command, std::uin
     if (attempt >= kSerialAttempts) return FailLink(slot);
   }
 }
+}  // namespace

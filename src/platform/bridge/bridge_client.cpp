@@ -8,6 +8,9 @@
 #include <deque>
 
 namespace {
+// A waiting window paints at least this often.
+constexpr qint64 kWaitSliceMs = 15;
+
 struct Depth {
   explicit Depth(int& d) : depth(d) { ++depth; }
   ~Depth() { --depth; }
@@ -205,7 +208,12 @@ std::int32_t BridgeClient::Receive(QByteArray& reply) {
       break;
     }
     if (deadline.hasExpired()) break;
-    socket->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    qint64 wait = std::max<qint64>(1, deadline.remainingTime());
+    if (WhileWaiting) wait = std::min<qint64>(wait, kWaitSliceMs);
+    if (!socket->waitForReadyRead(static_cast<int>(wait)) && WhileWaiting) {
+      WhileWaiting();
+      if (!state_) return bridge::LinkError;
+    }
   }
   s.waiting = false;
   if (!s.queued.empty() || s.lost || socket->bytesAvailable() > 0) Schedule();

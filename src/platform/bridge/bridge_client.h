@@ -54,6 +54,8 @@ class BridgeClient {
   // event was raised.
   bool WaitForCommand(std::int32_t timeoutMs);
 
+  // Called every few milliseconds while Receive waits (the window keeps painting).
+  std::function<void()> WhileWaiting;
   std::function<void()> ServerDisconnected;
   std::function<void(double CmdCounter, const QByteArray& Data)> ServerCommandReceived;
 

@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QPointer>
+#include <QTimer>
 
+#include "platform/gui/boxes_to_front.h"
 #include "platform/gui/look.h"
 
 namespace gui {
@@ -18,6 +20,7 @@ QtGui& Qt() {
   return g;
 }
 Gui* installed = nullptr;
+int toFront = 0;  // BoxesToFront alive
 
 // Qt's own dialog: it takes the program's look and language, a desktop's may not.
 constexpr QFileDialog::Option kOwnDialog = QFileDialog::DontUseNativeDialog;
@@ -28,6 +31,10 @@ QString SelectedEntry(const FileFilter& f) {
   return f.selected >= 1 && f.selected <= entries.size() ? entries[f.selected - 1] : QString();
 }
 }  // namespace
+
+BoxesToFront::BoxesToFront() { ++toFront; }
+BoxesToFront::~BoxesToFront() { --toFront; }
+bool BoxesComeToFront() { return toFront > 0; }
 
 Gui& Current() { return installed ? *installed : Qt(); }
 void Install(Gui* g) { installed = g; }
@@ -95,6 +102,13 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
     case Buttons::AbortRetryIgnore: set = B::Abort | B::Retry | B::Ignore; break;
   }
   box.setStandardButtons(set);
+  if (BoxesComeToFront()) {
+    box.setWindowFlag(::Qt::WindowStaysOnTopHint, true);
+    QTimer::singleShot(0, &box, [&box] {
+      box.raise();
+      box.activateWindow();
+    });
+  }
   // A box sizes itself to its text only: a short question under a long title would have
   // the title cut. The window's frame (icon and buttons) needs room beside the title too.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {

@@ -3,6 +3,10 @@
 #include "aeq_sample.h"
 #include "fixture.h"
 #include "lab/files/listen_read.h"
+#include "lab/files/names.h"
+#include "lab/files/save_name.h"
+#include "lab/files/state_files.h"
+#include "lab/shell/state.h"
 #include "support/broken_files.h"
 #include "lab/files/aeq_file.h"
 #include "lab/files/target_files.h"
@@ -535,3 +539,48 @@ TEST_F(AeqFiles, ABandCodeTooBigWritesNoFileAndSaysSo) {
 }
 
 }  // namespace
+
+// The save-name dialog's paths that succeed: each leaves its files and the lab's lists as
+// the user sees them next.
+TEST_F(AeqFiles, TheSaveNameDialogsThreeSavesAndRenamesGoThrough) {
+  using namespace lab::files;
+  QString caption, refreshed;
+  std::int16_t refreshedRow = -1;
+  SaveNameView.SetPostCaption = [&](const QString& c) { caption = c; };
+  SaveNameView.RefreshListenName = [&](std::int16_t row, const QString& n) { refreshedRow = row, refreshed = n; };
+
+  // Renaming the ZOV shown, which is the one in the channel.
+  QDir(Path("Sessions")).mkpath("S1");
+  ASSERT_TRUE(SaveAeqFile(Path("Sessions/S1/old")));
+  ListenSessionName = "S1";
+  ListenAeqName = "old";
+  SessionAeqNames = {"old"};
+  ListenSelectedRow = 0;
+  UploadedSession = "S1";
+  UploadedAeqFile = "old";
+  EXPECT_TRUE(RunSaveNameAction(kRenameAeq, " new "));
+  EXPECT_TRUE(QFile::exists(Path("Sessions/S1/new.aeq")));
+  EXPECT_FALSE(QFile::exists(Path("Sessions/S1/old.aeq")));
+  EXPECT_EQ(ListenAeqName, "new");
+  EXPECT_EQ(UploadedAeqFile, "new");
+  EXPECT_EQ(SessionAeqNames.value(0), "new");
+  EXPECT_EQ(refreshedRow, 0);
+  EXPECT_EQ(refreshed, "new");
+
+  // A project: its ZOV with the trace colours beside it, in a folder of its name.
+  EXPECT_TRUE(RunSaveNameAction(kSaveProject, "Hall"));
+  EXPECT_TRUE(QFile::exists(Path("Project/Hall/Hall.aeq")));
+  EXPECT_TRUE(LoadTraceColors(Path("Project/Hall/Hall.clr")));
+
+  // A post-target preset: written, listed, chosen and no longer modified.
+  PostEqModified = -1;
+  EXPECT_TRUE(RunSaveNameAction(kSavePostTarget, "Warm"));
+  EXPECT_TRUE(Bytes("Post Target/Warm.txt").startsWith("EQ\r\n"));
+  ASSERT_TRUE(PostTargetPresetNames.contains("Warm"));
+  EXPECT_EQ(PostTargetPresetNames.value(PostTargetPresetIndex), "Warm");
+  EXPECT_EQ(caption, "Warm");
+  EXPECT_EQ(PostEqModified, 0);
+
+  EXPECT_TRUE(gui_.Boxes().empty());
+  SaveNameView = {};
+}

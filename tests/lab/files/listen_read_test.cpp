@@ -96,6 +96,22 @@ TEST_F(ListenRead, CountsOfZero) {
   EXPECT_EQ(ListenIirQCode, std::vector<std::int32_t>{0});
 }
 
+// The mode the LISTEN page tells: an IIR result corrects no phase, whatever the greyed
+// PHASE option kept when it was computed.
+TEST_F(ListenRead, AnIirResultCorrectsTheMagnitudeOnly) {
+  aeq_sample::Recipe iir, fir;
+  iir.kind = 1;
+  iir.freqs = {500};
+  iir.phase = fir.phase = true;
+  ASSERT_TRUE(aeq_sample::Write(Session(), "iir", iir));
+  ASSERT_TRUE(aeq_sample::Write(Session(), "fir", fir));
+  ASSERT_TRUE(ReadFileListen("S1", "iir"));
+  EXPECT_EQ(ListenAeqInfo.MagnitudeCorrection, 1);
+  EXPECT_EQ(ListenAeqInfo.PhaseCorrection, 0);
+  ASSERT_TRUE(ReadFileListen("S1", "fir"));
+  EXPECT_EQ(ListenAeqInfo.PhaseCorrection, 1);
+}
+
 TEST_F(ListenRead, MissingOrDamagedChangesNothing) {
   ASSERT_TRUE(aeq_sample::Write(Session(), "good"));
   ASSERT_TRUE(ReadFileListen("S1", "good"));

@@ -17,7 +17,11 @@
 #include "lab/files_windows/install_windows.h"
 #include "lab/files_windows/listen_page.h"
 #include "lab/host/fake_client.h"
+#include "lab/files/install.h"
 #include "lab/lab_hook_fakes.h"
+#include "lab/measure/measure_page.h"
+#include "lab/shell/asio_choice.h"
+#include "lab/results/results.h"
 #include "lab/params/state.h"
 #include "lab/plots/trace_tables.h"
 #include "lab/shell/host_link.h"
@@ -67,10 +71,11 @@ class ListenPage : public ::testing::Test {
     ChannelMaxIirFilters = 10;
     auto c = std::make_unique<FakeClient>();
     client = c.get();
-    // Not locked; every other request answered with the device on line.
+    // Not locked, the device on line, every change taken.
     client->answer = [this](const QByteArray& m, int length) {
       QByteArray r = client->Echo(m, length);
-      if (length > 5) r[5] = char(std::uint8_t(m[2]) == lab::BridgeQueryLock ? locked : 1);
+      if (length > 5 && std::uint8_t(m[2]) == lab::BridgeQueryLock) r[5] = char(locked);
+      if (length > 5 && std::uint8_t(m[2]) == lab::BridgeQueryOnline) r[5] = 1;
       return r;
     };
     lab::UseBridgeClient(std::move(c));
@@ -286,6 +291,19 @@ TEST_F(ListenPage, DeleteStoreAndDoubleClick) {
   EXPECT_EQ(LastBox().text, GetLangText("StrMsgBox_1"));
   EXPECT_EQ(LastBox().title, GetLangText("StrCantstorefLC"));
 
+  // A store the device did not take: told, STORE stays, no VERIFY, nothing remembered.
+  GridItemSelect(std::int16_t(Row("C")));
+  client->storeByte = 0;
+  Expect(gui::Answer::Ok);
+  SessionCommand(4);
+  client->storeByte = 1;
+  EXPECT_EQ(LastBox().text, "The correction could not be stored: the device did not take it.");
+  EXPECT_EQ(UploadedAeqFile, "B");
+  EXPECT_FALSE(ListenUploaded);
+  CheckAeqAgainstDevice();
+  EXPECT_TRUE(Enabled("UCBtnSession", 4));
+  EXPECT_FALSE(Shown("Label6", 19));
+
   // A locked channel: refused and not remembered.
   GridItemSelect(std::int16_t(Row("C")));
   locked = 1;
@@ -333,6 +351,61 @@ TEST_F(ListenPage, TheStoredAutoSaveOutlivesTheNextEntryAndARestart) {
   // Another listing keeps it.
   ListSessionAeqFiles();
   EXPECT_EQ(UploadedAeqFile, "0_StoredAeq");
+}
+
+// A verify measured through the result in the channel is there again after a restart:
+// SHOW works for it; storing another result ends it.
+TEST_F(ListenPage, TheVerifyOfTheStoredResultOutlivesARestart) {
+  WizardPage = 3;
+  aeq_sample::Write(Folder("S1"), "B");
+  aeq_sample::Write(Folder("S1"), "C");
+  Sessions();
+  ListSessionAeqFiles();
+  GridItemSelect(std::int16_t(Row("B")));
+  lab::Hooks.QueryDeviceOnline = [] { return std::optional<bool>(true); };
+  SessionCommand(4);
+  ASSERT_EQ(UploadedAeqFile, "B");
+  int computed = 0;
+  auto& page = lab::measure::MeasurePage;
+  page.ComputeVerify = [&] { return ++computed, true; };
+  page.ShowFrmMeasure = [] { MeasureCompleted = -1; };
+  page.ButtonStatus = [](std::int16_t, std::int16_t, const QString&) {};
+  page.ButtonEnabled = [](std::int16_t, bool) {};
+  page.PlotResize = [] {};
+  AsioDriverChoice = AsioInputChoice = AsioOutputChoice = 0;
+  lab::VerifyRawIr = {0.0, 1.0, 0.5};
+  lab::measure::AsioButtonClick(2);  // VERIFY
+  ASSERT_TRUE(VerifyAvailable);
+  ASSERT_EQ(computed, 1);
+
+  // A restart: nothing in memory, the state files read at start.
+  SetUploadedAeq(QString(), QString());
+  VerifyAvailable = false;
+  lab::VerifyRawIr.clear();
+  const auto hooks = lab::Hooks;
+  lab::files::InstallFileHooks();
+  lab::Hooks.LoadExtraTmp();
+  lab::Hooks = hooks;
+  EXPECT_EQ(UploadedAeqFile, "B");
+  EXPECT_EQ(lab::VerifyRawIr, (std::vector<double>{0.0, 1.0, 0.5}));
+  ListSessionAeqFiles();
+  GridItemSelect(std::int16_t(Row("B")));
+  CheckAeqAgainstDevice();
+  EXPECT_TRUE(Enabled("UCBtnAsio", 3));
+  lab::measure::AsioButtonClick(3);  // SHOW
+  EXPECT_EQ(computed, 2);
+  EXPECT_TRUE(VerifyAvailable);
+  EXPECT_EQ(ShowVerifyPlots, 1);
+
+  // Another result stored: its verify is still to be made.
+  GridItemSelect(std::int16_t(Row("C")));
+  SessionCommand(4);
+  ASSERT_EQ(UploadedAeqFile, "C");
+  CheckAeqAgainstDevice();
+  EXPECT_FALSE(Enabled("UCBtnAsio", 3));
+  EXPECT_FALSE(VerifyAvailable || VerifyKept);
+  lab::measure::MeasurePage = {};
+  AsioDriverChoice = AsioInputChoice = AsioOutputChoice = -1;
 }
 
 TEST_F(ListenPage, DeleteTheOnlySession) {
@@ -408,25 +481,31 @@ TEST_F(ListenPage, EnableButtons) {
 }
 
 TEST_F(ListenPage, EnableButtonsFollowOnlyWhatTheDeviceGot) {
-  // Dravik does not answer the requests of `dropped`: the lab's bits and the buttons keep
-  // the device's state, and the user is told.
-  std::vector<int> dropped;
-  client->answer = [this, &dropped](const QByteArray& m, int length) {
+  // Dravik does not answer the requests of `dropped`, and answers those of `refused` with
+  // the device not having taken them: the lab's bits and the buttons keep the device's
+  // state, and the user is told which it was.
+  std::vector<int> dropped, refused;
+  client->answer = [this, &dropped, &refused](const QByteArray& m, int length) {
     const int code = std::uint8_t(m[2]);
     if (std::find(dropped.begin(), dropped.end(), code) != dropped.end()) return QByteArray(length, 0);
     QByteArray r = client->Echo(m, length);
-    if (length > 5) r[5] = char(code == lab::BridgeQueryLock ? 0 : 1);
+    if (std::find(refused.begin(), refused.end(), code) != refused.end()) r[5] = char(0xFF);
     return r;
   };
+  const QString noAnswer = "Dravik did not answer: the section of the channel was not switched.";
+  const QString notTaken = "The device did not take the switch: the section of the channel was not switched.";
   const struct Case {
     const char* what;
-    std::vector<int> dropped;
+    std::vector<int> dropped, refused;
     int after85, after706, iirStatus, firStatus;
     std::vector<int> codes;
+    QString text;
   } cases[] = {
-      {"IIR request lost", {30}, 0x00, 0x00, 1, 1, {36, 30}},
-      {"linked FIR request lost", {31}, 0x01, 0x00, 0, 1, {36, 30, 31}},
-      {"lock query lost", {36}, 0x00, 0x00, 1, 1, {36}},
+      {"IIR request lost", {30}, {}, 0x00, 0x00, 1, 1, {36, 30}, noAnswer},
+      {"linked FIR request lost", {31}, {}, 0x01, 0x00, 0, 1, {36, 30, 31}, noAnswer},
+      {"lock query lost", {36}, {}, 0x00, 0x00, 1, 1, {36}, noAnswer},
+      {"IIR switch not taken", {}, {30}, 0x00, 0x00, 1, 1, {36, 30}, notTaken},
+      {"linked FIR switch not taken", {}, {31}, 0x01, 0x00, 0, 1, {36, 30, 31}, notTaken},
   };
   LabChannel = 0;
   LabProgram.InpEqMode(0) = 2;
@@ -436,6 +515,7 @@ TEST_F(ListenPage, EnableButtonsFollowOnlyWhatTheDeviceGot) {
     LabProgram[85] = LabProgram[706] = 0;
     for (int i = 0; i < 2; ++i) w->ControlAs<UCButton>("UCBtnByp", i)->eStatus(1, i == 0 ? QStringLiteral("IIR") : QStringLiteral("FIR"));
     dropped = c.dropped;
+    refused = c.refused;
     client->sent.clear();
     Expect(gui::Answer::Ok);
     BypassButtonClicked(0);
@@ -444,7 +524,7 @@ TEST_F(ListenPage, EnableButtonsFollowOnlyWhatTheDeviceGot) {
     EXPECT_EQ(w->ControlAs<UCButton>("UCBtnByp", 0)->myStatus, c.iirStatus);
     EXPECT_EQ(w->ControlAs<UCButton>("UCBtnByp", 1)->myStatus, c.firStatus);
     EXPECT_EQ(client->Codes(), c.codes);
-    EXPECT_EQ(LastBox().text, "Dravik did not answer: the section of the channel was not switched.");
+    EXPECT_EQ(LastBox().text, c.text);
     EXPECT_EQ(LastBox().title, "Enable");
   }
 }

@@ -11,9 +11,11 @@
 class FakeClient : public lab::BridgeClientApi {
  public:
   // The reply to `message` of `length` bytes; by default the echo of a host that answers
-  // every request with `answer` and every relay with the device on line.
+  // every query with `answerByte`, every store with `storeByte` (1: the device took it
+  // all), every switch with its state (taken) and every relay with the device on line.
   std::function<QByteArray(const QByteArray& message, int length)> answer;
   std::uint8_t answerByte = 0;
+  std::uint8_t storeByte = 1;
   int connectResult = 0;
   int receiveResult = 0;
   int connects = 0;
@@ -45,7 +47,12 @@ class FakeClient : public lab::BridgeClientApi {
   QByteArray Echo(const QByteArray& m, int length) const {
     QByteArray r(length, 0);
     for (int i = 0; i < 5 && i < m.size() && i < length; ++i) r[i] = m[i];
-    if (length > 5) r[5] = char(std::uint8_t(m[2]) == 13 ? 1 : answerByte);
+    const std::uint8_t code = std::uint8_t(m[2]);
+    if (length > 5)
+      r[5] = char(code == 13                 ? 1
+                  : code == 33 || code == 34 ? storeByte
+                  : code == 30 || code == 31 ? std::uint8_t(m.size() > 5 ? m[5] : 0)
+                                             : answerByte);
     if (std::uint8_t(m[2]) == 13) {
       r[6] = m[6];
       r[7] = m[7];

@@ -336,6 +336,38 @@ TEST_F(Upload, AFailedStoreIsReportedAndTheLabCopyKeepsItsBands) {
   EXPECT_EQ(client->Codes(), (std::vector<int>{36, 34}));
 }
 
+// What the user is told says what happened: Dravik did not answer, or answered that the
+// device did not take the part; the lab's copy of the bands changes only when it did.
+TEST_F(Upload, AStoreFailureSaysWhetherDravikOrTheDeviceFailed) {
+  struct Case {
+    const char* what;
+    int receiveResult;
+    std::uint8_t storeByte;
+    int kind;
+    const char* text;
+  } cases[] = {
+      {"no answer to the bands", 2, 1, 1, "The correction could not be stored: Dravik did not answer."},
+      {"bands not taken", 0, 0, 1, "The correction could not be stored: the device did not take it."},
+      {"taps not taken", 0, 0, 0, "The correction could not be stored: the device did not take it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Modes(5, 1, 2);
+    AeqFirTaps = {0.5};
+    Bands(3);
+    const ProgramRecord before = LabProgram;
+    client->storeByte = c.storeByte;
+    client->answer = [&](const QByteArray& m, int len) {
+      if (c.receiveResult != 0 && (std::uint8_t(m[2]) == 33 || std::uint8_t(m[2]) == 34)) return QByteArray();
+      return client->Echo(m, len);
+    };
+    ExpectBox();
+    EXPECT_EQ(lab::UploadAeqToChannel(LabSlot, LabChannel, c.kind), UploadOutcome::Failed);
+    EXPECT_EQ(LastBox(), QString::fromUtf8(c.text));
+    EXPECT_EQ(LabProgram, before);
+  }
+}
+
 TEST_F(Upload, NothingThatCouldGoIsARefusalWithNothingSent) {
   struct Case {
     int model, channel, mode, kind;

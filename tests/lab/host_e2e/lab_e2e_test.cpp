@@ -7,9 +7,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <csignal>
 #include <thread>
+
+#include <signal.h>
 
 #include "as_lab.h"
 #include "blocks/blocks_fixture.h"
@@ -29,9 +35,59 @@
 #include "shell/lab_start.h"
 #include "shell/meter.h"
 #include "shell/state.h"
+#include "link/transport/transport.h"
+#include "platform/gui/boxes_to_front.h"
+#include "platform/gui/scripted_gui.h"
+#include "ui/language/language.h"
 #include "ui/common/tap_code.h"
 
 namespace {
+
+// Records, for every box, whether it was to come to the front (Dravik's; the lab's is
+// another program's).
+class FrontRecordingGui : public gui::ScriptedGui {
+ public:
+  gui::Answer MessageBox(const QString& text, const QString& title, gui::Icon icon, gui::Buttons buttons) override {
+    toFront.push_back(gui::BoxesComeToFront());
+    return ScriptedGui::MessageBox(text, title, icon, buttons);
+  }
+  std::vector<bool> toFront;
+};
+
+// The device as a program of its own, so that it can be stopped or killed while Dravik
+// stores into it.
+class DeviceProgram {
+ public:
+  ~DeviceProgram() {
+    if (process_.state() == QProcess::NotRunning) return;
+    ::kill(pid_t(process_.processId()), SIGCONT);
+    process_.kill();
+    process_.waitForFinished(3000);
+  }
+  bool Start() {
+    process_.start(testing_support::BinDir() + QStringLiteral("/dravik-emulator"),
+                   {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--model"),
+                    QStringLiteral("9"), QStringLiteral("--reply-delay"), QStringLiteral("40")});
+    if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000)) return false;
+    const auto m = QRegularExpression(QStringLiteral("^tcp 127\\.0\\.0\\.1:(\\d+)"))
+                       .match(QString::fromUtf8(process_.readLine()));
+    port_ = std::uint16_t(m.hasMatch() ? m.captured(1).toInt() : 0);
+    return port_ != 0;
+  }
+  std::uint16_t Port() const { return port_; }
+  void Signal(int sig) const { ::kill(pid_t(process_.processId()), sig); }
+  // Bytes the program has read so far: it reads a frame as soon as one comes.
+  qint64 BytesRead() const {
+    QFile f(QStringLiteral("/proc/%1/io").arg(process_.processId()));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const auto m = QRegularExpression(QStringLiteral("rchar: (\\d+)")).match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+  }
+
+ private:
+  QProcess process_;
+  std::uint16_t port_ = 0;
+};
 
 class LabEndToEnd : public blocks_testing::BlocksFixture {
  protected:
@@ -388,4 +444,113 @@ TEST_F(LabEndToEnd, TheReadBackFollowsASweepsSwitchOffAndItsRestore) {
   EXPECT_EQ(on->Bands[1][4], 40);
   EXPECT_EQ(on->Taps.size(), 512u);
   EXPECT_EQ(P().OutEqBypass() & (1 << (kRoomChannel - 4)), 0);
+}
+
+// Dravik answers a store with whether the device took every frame of it: the device
+// stopped or killed before or during STORE makes it a failure that the lab tells as such
+// and that changes nothing of what the lab believes the device holds.
+TEST_F(LabEndToEnd, AStoreTheDeviceDidNotTakeIsAFailure) {
+  struct Case {
+    const char* what;
+    int signal;
+    bool midway;  // after the store's first frame reached the device
+  } cases[] = {
+      {"stopped", SIGSTOP, false}, {"killed", SIGKILL, false},
+      {"stopped during", SIGSTOP, true}, {"killed during", SIGKILL, true},
+  };
+  WarningDontAsk = 1;
+  // The lab's texts: its boxes are the ones to read here.
+  ASSERT_TRUE(ReadLanguageTables(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini")));
+  const QString notTaken = GetLangText(QStringLiteral("StrUploadNotTaken"));
+  ASSERT_EQ(notTaken, QStringLiteral("The correction could not be stored: the device did not take it."));
+  FrontRecordingGui boxes;
+  gui::Install(&boxes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes = FrontRecordingGui();
+    DeviceProgram device;
+    ASSERT_TRUE(device.Start());
+    TcpLink.Disconnect(kSlot);
+    Slot(kSlot).Connected = -1;
+    ASSERT_EQ(TcpLink.Connect(kSlot, "127.0.0.1", device.Port(), 1000), 0);
+    ASSERT_EQ(SendDeviceCommand(kSlot, CmdIdentify), 0);
+    P().InpEqMode(0) = 2;  // a FIR and 13 bands
+    HandOver(0);
+    AeqFirTaps = {0.5, 0.25};
+    AeqIirFreq = {100, 200};
+    AeqIirGainCode = {20, 40};
+    AeqIirQCode = {10, 20};
+    const ProgramRecord believed = LabProgram;
+    const qint64 readBefore = device.BytesRead();
+    ASSERT_GE(readBefore, 0);
+    std::atomic<bool> storing{false}, signalled{false};
+    std::thread stopper;
+    if (c.midway) {
+      stopper = std::thread([&] {
+        QElapsedTimer t;
+        t.start();
+        while (!storing && t.elapsed() < 10000) std::this_thread::yield();
+        while (device.BytesRead() == readBefore && t.elapsed() < 10000) std::this_thread::yield();
+        device.Signal(c.signal);
+        signalled = true;
+      });
+    } else {
+      device.Signal(c.signal);
+      signalled = true;
+    }
+    boxes.Expect(gui::Answer::Ok);  // Dravik: the link is closed
+    boxes.Expect(gui::Answer::Ok);  // the lab: not stored
+    lab::UploadOutcome outcome = lab::UploadOutcome::Done;
+    AsLab([&] {
+      storing = true;
+      outcome = lab::UploadAeqToChannel(LabSlot, lab_side::Channel(), 2);
+    });
+    if (stopper.joinable()) stopper.join();
+    ASSERT_TRUE(signalled);
+    EXPECT_EQ(outcome, lab::UploadOutcome::Failed);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_TRUE(boxes.toFront[0]) << "Dravik's box hides behind the waiting lab";
+    EXPECT_EQ(boxes.Boxes()[1].text, notTaken);
+    EXPECT_EQ(std::memcmp(&LabProgram, &believed, sizeof believed), 0);
+    EXPECT_EQ(Slot(kSlot).Connected, 0);
+  }
+  gui::Install(&testing_support::TestGui());
+}
+
+// A switch or a band list the device does not answer, and one for a locked channel, is
+// not taken; Dravik not answering at all is told apart.
+TEST_F(LabEndToEnd, ASwitchOrBandListNotTakenIsToldApartFromNoAnswer) {
+  SetMode(0, 2);
+  HandOver(0);
+  lab::BridgeAnswer silent = lab::BridgeAnswer::Taken, locked = lab::BridgeAnswer::Taken,
+                    taken = lab::BridgeAnswer::NoAnswer;
+  testing_support::TestGui().Expect(gui::Answer::Ok);  // Dravik: the link is closed
+  emu.InjectFault(ep_, emulator::Fault::Silent, 1);
+  AsLab([&] { silent = lab::AskBridge(LabDeviceIndex, HandoverMarker, 31, 0, 1); });
+  EXPECT_EQ(silent, lab::BridgeAnswer::NotTaken);
+
+  Slot(kSlot).Connected = -1;
+  ASSERT_EQ(TcpLink.Connect(kSlot, "127.0.0.1", emu.TcpPort(ep_), 1000), 0);
+  AsLab([&] { taken = lab::AskBridge(LabDeviceIndex, HandoverMarker, 30, 0, 1); });
+  EXPECT_EQ(taken, lab::BridgeAnswer::Taken);
+
+  P().ProgramLockMask(1) |= 1 << 7;
+  const std::uint8_t band[5] = {0, 0, 100, 10, 20};
+  std::copy(std::begin(band), std::end(band), lab::BridgePayloadBuffer.begin());
+  const std::size_t frames = emu.FramesReceived();
+  AsLab([&] { locked = lab::AskBridge(LabDeviceIndex, HandoverMarker, 33, 5, 0); });
+  EXPECT_EQ(locked, lab::BridgeAnswer::NotTaken);
+  EXPECT_EQ(emu.FramesReceived(), frames);
+
+  // No Dravik: no answer.
+  shell::StopBridgeServer();
+  lab::BridgeAnswer gone = lab::BridgeAnswer::Taken;
+  std::thread lab([&] {
+    lab::HostTimeScale = 0.1;
+    lab::UseLocalBridge();
+    gone = lab::AskBridge(LabDeviceIndex, HandoverMarker, 30, 0, 1);
+    lab::ResetHostLinkState();
+  });
+  lab.join();
+  EXPECT_EQ(gone, lab::BridgeAnswer::NoAnswer);
 }

@@ -114,6 +114,25 @@ TEST_F(LabMessages, EachSituationShowsWhatHappened) {
        "iir6 already exists.", "RENAME ZOV"},
       {"project exists", [&] { RunSaveNameAction(kSaveProject, "P"); },
        "Project:P already exists,do you want to continue?", "SAVE ZOV PRJ"},
+      {"FLAT as a target name", [&] { RunSaveNameAction(kSaveTarget, "FLAT"); },
+       "\"FLAT\" is the name of a built-in entry: choose another name.", "SAVE TARGET"},
+      {"AUTO as a target name", [&] { RunSaveNameAction(kSaveTarget, "AUTO"); },
+       "\"AUTO\" is the name of a built-in entry: choose another name.", "SAVE TARGET"},
+      {"FLAT as a post-target name", [&] { RunSaveNameAction(kSavePostTarget, "FLAT"); },
+       "\"FLAT\" is the name of a built-in entry: choose another name.", "SAVE POST EQ"},
+      {"a name with a character not allowed", [&] { RunSaveNameAction(kSaveTarget, "a/b"); },
+       "The name holds characters that are not allowed.", "SAVE TARGET"},
+      // An impulse response the engine cannot read.
+      {"an IR whose frequencies do not rise",
+       [&] {
+         LoadAEQFromPrj(1, 0, Zov("g", fir));
+         lab::params::LoadEditHooks.StoredIr = [](QString& n, auto& f, auto& m, auto& p) {
+           n = "room", f = {0, 0, 0}, m = {0, 0, 0}, p = {0, 0, 0};
+           return true;
+         };
+         lab::params::LoadEdit(1, 0);
+       },
+       "The frequencies of the impulse response do not rise from line to line: it is not used.", "ZOV"},
       // Loading a stored ZOV for editing whose IR is not the one in use.
       {"the ZOV's IR differs",
        [&] {

@@ -139,8 +139,8 @@ TEST_F(BridgeFixture, EachRequestCodeAnsweredAndCarriedOut) {
   EXPECT_EQ(replies[0], Hex("019920000001"));
   EXPECT_EQ(replies[1], Hex("019924000000"));
   EXPECT_EQ(replies[2], Hex("01991e000001"));
-  EXPECT_EQ(replies[3], Hex("01991f000001"));
-  EXPECT_EQ(replies[4], Hex("019921000c01"));  // bytes 0..4 repeated, connected
+  EXPECT_EQ(replies[3], Hex("01991f0000ff"));  // nothing to switch: not taken
+  EXPECT_EQ(replies[4], Hex("019921000c01"));  // bytes 0..4 repeated, every frame taken
   EXPECT_EQ(blocks::BitOf(P().InpEqBypass(), 2), 1);
   EXPECT_EQ(blocks::BitOf(P().InpFirBypass(), 2), 0);
   EXPECT_EQ(P().InpPeqType(2, 0), 4);
@@ -179,10 +179,10 @@ TEST_F(BridgeFixture, OnlineAndLockAnswersFollowTheDevice) {
   ASSERT_EQ(IsAdminProgramOpen(kSlot), 1);
   EXPECT_EQ(shell::IsLabChannelLocked(kSlot, 2), 0);
   F().AdminMode = 0;
-  // A locked channel takes no bypass change, though the request is answered.
+  // A locked channel takes no bypass change: answered as not taken.
   QByteArray r30;
   WithPeer([&](BridgeClient& c) { Exchange(c, Request(1, 30, 1), 6, &r30); });
-  EXPECT_EQ(r30, Hex("01991e000001"));
+  EXPECT_EQ(r30, Hex("01991e0000ff"));
   EXPECT_EQ(blocks::BitOf(P().InpEqBypass(), 2), 0);
 
   Slot(kSlot).Connected = 0;
