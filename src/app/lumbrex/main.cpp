@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Lumbrex");
   gui::UseDarkLook(app);
   gui::KeepWindowsOnScreen(app);
+  gui::FollowAskingWindows(app);
   StepTimer timer;
 
   lab::LabProgram program;

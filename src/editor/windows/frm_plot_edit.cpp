@@ -284,7 +284,10 @@ void FrmPlotEdit::Expander() {
   QWidget* main = hook::Need(Hooks.MainClientArea)();
   // The same place relative to the main window's client area as inside the frame.
   const QPoint at = pos();
-  FloatPlotWindow(this, main, main ? std::optional<QPoint>(main->mapToGlobal(at)) : std::nullopt);
+  // Owned by its editor (which the main window owns), so that it comes back whenever the
+  // editor does and never stays behind it.
+  QWidget* owner = isWindow() ? main : window();
+  FloatPlotWindow(this, owner, main ? std::optional<QPoint>(main->mapToGlobal(at)) : std::nullopt);
   expanderShown_ = false;
   const std::int16_t ch = SelectedOf(slot_);
   if (slot_ >= 0 && slot_ <= 32 && ch >= 0 && ch < 14)
