@@ -185,7 +185,7 @@ void CopyChannelDialog::ClickCopy() {
     }
   }
   const QString confirm = T(inOutSel_ == 0 ? "StrCopyInput" : "StrCopyOutput");
-  if (gui::MsgBox(T("StrAreyuoSure"), confirm, gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes) return;
+  if (gui::MsgBox(T("StrAreyuoSure"), confirm, gui::Icon::Question, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes) return;
   cmd[0].status = 1;
   if (CopyStatusChanged) CopyStatusChanged();
   for (int i = 0; i < n; ++i)

@@ -216,7 +216,7 @@ bool RemoveDeviceFromTile(std::int16_t s) {
                 title, gui::Icon::Exclamation);
     return false;
   }
-  if (gui::MsgBox(T("StrAreyuoSure"), title, gui::Icon::Question, gui::Buttons::YesNo) !=
+  if (gui::MsgBox(T("StrAreyuoSure"), title, gui::Icon::Question, gui::Buttons::YesNoDefaultNo) !=
       gui::Answer::Yes)
     return false;
   FlagHold busy(LinkTaskBusy);

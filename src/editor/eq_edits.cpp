@@ -54,7 +54,7 @@ int ShownInput(std::int16_t slot) { return IsInput(Shown(slot)) ? Shown(slot) : 
 int ShownOutput(std::int16_t slot) { return IsOutput(Shown(slot)) ? Shown(slot) : -1; }
 
 bool Ask(const char* textKey, const char* titleKey) {
-  return gui::MsgBox(GetLangText(S(textKey)), GetLangText(S(titleKey)), gui::Icon::Question, gui::Buttons::YesNo) ==
+  return gui::MsgBox(GetLangText(S(textKey)), GetLangText(S(titleKey)), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) ==
          gui::Answer::Yes;
 }
 
@@ -91,7 +91,7 @@ void EqModeSelectedItem(std::int16_t slot, int index) {
   ProgramRecord& r = P(slot);
   if (r.InpEqMode(ch) == index) return;
   const QString text = GetLangText(S("StrAllEQfilterswillbereset")) + S(",\r\n") + GetLangText(S("Strdoyouwanttocontinue"));
-  if (gui::MsgBox(text, GetLangText(S("StrCHANGEEQMODE")), gui::Icon::Question, gui::Buttons::YesNo) !=
+  if (gui::MsgBox(text, GetLangText(S("StrCHANGEEQMODE")), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) !=
       gui::Answer::Yes)
     return;
   ResetCursorBig();

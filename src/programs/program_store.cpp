@@ -62,7 +62,7 @@ bool WriteProgramLocks(std::int16_t slot, const PasswordPanel::Choice& c) {
 }
 
 bool AskSure() {
-  return gui::MsgBox(T("StrAreyuoSure"), T("StrStoreProgram"), gui::Icon::Question, gui::Buttons::YesNo) ==
+  return gui::MsgBox(T("StrAreyuoSure"), T("StrStoreProgram"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) ==
          gui::Answer::Yes;
 }
 
@@ -170,7 +170,7 @@ OkOutcome StoreOk(std::int16_t slot, const StoreRequest& r, const DeviceJob& job
 OkOutcome RecallOk(std::int16_t slot, std::int16_t index, const std::function<void()>& reading) {
   if (!Connected(slot)) return OkOutcome::Stay;
   const QString text = T("StrThesystemwilloverwritethecurrentsettings") + QStringLiteral("\r\n") + T("Strdoyouwanttocontinue");
-  if (gui::MsgBox(text, T("StrRecallProgram"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes)
+  if (gui::MsgBox(text, T("StrRecallProgram"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
     return OkOutcome::Stay;
   if (reading) reading();
   RecallProgram(slot, index);

@@ -333,7 +333,7 @@ bool CheckRestorablePrograms(std::int16_t slot, RestoreNotes& notes) {
   if (list.isEmpty()) return true;
   const QString text = T("StrThefollowingLC") + QStringLiteral(":") + Crlf() + list + Crlf() + T("Strcantberestored") +
                        QStringLiteral(", ") + T("Strdoyouwanttocontinue");
-  return gui::MsgBox(text, T("StrRESTORE"), gui::Icon::None, gui::Buttons::YesNo) != gui::Answer::No;
+  return gui::MsgBox(text, T("StrRESTORE"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) != gui::Answer::No;
 }
 
 std::array<std::uint8_t, 68> FactoryRta60Block() {
@@ -431,12 +431,12 @@ RestoreOutcome RunRestore(std::int16_t slot, const std::array<std::int16_t, 5>& 
       }
       const auto& flags = FirTable[std::size_t(slot)].ProgramFlags;
       if (std::find(flags.begin(), flags.begin() + 32, std::int16_t(1)) != flags.begin() + 32 &&
-          gui::MsgBox(T("StrLockedprogramcantbeoverwriten"), T("StrRESTORE"), gui::Icon::None, gui::Buttons::YesNo) ==
+          gui::MsgBox(T("StrLockedprogramcantbeoverwriten"), T("StrRESTORE"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) ==
               gui::Answer::No)
         return RestoreOutcome::Refused;
     }
   }
-  if (gui::MsgBox(T("StrAreyuoSure"), T("StrRESTORE"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes)
+  if (gui::MsgBox(T("StrAreyuoSure"), T("StrRESTORE"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
     return RestoreOutcome::Refused;
   // The file was checked whole by the pre-check; read it once more for the run.
   BackupFileOpen = -1;

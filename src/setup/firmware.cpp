@@ -88,6 +88,15 @@ bool FirmwareUpdate::Start() {
     Warn(T("StrPleaseinsertasfufile"));
     return false;
   }
+  // The file is judged before anything reaches the device: a refused one leaves the
+  // device connected and on line.
+  const std::optional<fwloader::FirmwareImage> fw = fwloader::ReadFirmwareFile(FirmwarePath);
+  const bool connected = Twin == FirmwareTwin::Update && Slot >= 1 && Slot <= 32 &&
+                         DeviceTable[std::size_t(Slot)].Connected == -1;
+  if (!fw || (connected && fw->model != DeviceTable[std::size_t(Slot)].ModelType)) {
+    FwLoadProgress(fwloader::WrongFile, QStringLiteral("Wrong file"), 0);
+    return false;
+  }
   if (Twin == FirmwareTwin::Update && Slot >= 1 && Slot <= 32) {
     DeviceRecord& d = DeviceTable[std::size_t(Slot)];
     if (d.Connected == -1) {

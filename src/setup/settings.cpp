@@ -483,7 +483,7 @@ void SettingsPages::ResetGroupInput(int i) {
   if (i < 0 || i >= InputCount || !ResetEnabled[std::size_t(i)]) return;
   const QString text = T("StrResetGroupparameteronchannel") + QLatin1Char(' ') +
                        ShownNames[std::size_t(1 + i)] + QStringLiteral(", ") + T("StrAreyuoSure");
-  if (gui::MsgBox(text, T("StrGROUPRESET"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes)
+  if (gui::MsgBox(text, T("StrGROUPRESET"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
     return;
   DeviceHeader& h = H(slot_);
   h.HdrGroupGainHigh(i) = 2;

@@ -99,7 +99,7 @@ void NewProjectCommand() {
   if (AnySlotInUse()) {
     const gui::Answer a = gui::MsgBox(T("StrAllsettingsnotsavedwillbelost") + QStringLiteral(", ") +
                                           T("Strdoyouwanttocontinue"),
-                                      T("StrNewProjectlc"), gui::Icon::Question, gui::Buttons::YesNo);
+                                      T("StrNewProjectlc"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo);
     if (a != gui::Answer::Yes) return;
   }
   ModalBusy = -1;

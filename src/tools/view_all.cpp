@@ -221,7 +221,7 @@ void ViewAllModel::ClickSum(int output, int row) {
 
 void ViewAllModel::ClickReset() {
   if (gui::MsgBox(GetLangText(QStringLiteral("StrAreyuoSure")), ResetCaption, gui::Icon::Question,
-                  gui::Buttons::YesNo) != gui::Answer::Yes)
+                  gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
     return;
   ViewAllSelection& rec = ViewAllTable[std::size_t(slot_)];
   rec.fill(0);

@@ -119,7 +119,7 @@ TEST_F(CopyDialogTest, RefusalsLocksConfirmationAndTheCopyLoop) {
   d.ClickCopy();
   EXPECT_EQ(LastBox(), T("StrAreyuoSure"));
   EXPECT_EQ(Gui().Boxes().back().title, T("StrCopyInput"));
-  EXPECT_EQ(Gui().Boxes().back().buttons, gui::Buttons::YesNo);
+  EXPECT_EQ(Gui().Boxes().back().buttons, gui::Buttons::YesNoDefaultNo);
   EXPECT_TRUE(Trace(emu).empty());  // No copies nothing
   d.ClickEn(6);
   Gui().Expect(gui::Answer::Ok);

@@ -139,6 +139,34 @@ TEST_F(FirmwareTest, OffLineDeviceGetsNoReleaseAndEmptyFileIsRefusedNotDeleted) 
   EXPECT_EQ(DeviceVersion(), (std::vector<std::uint8_t>{5, 2}));
 }
 
+// A file the device would refuse is refused before the release: the device stays
+// connected and on line, and nothing reaches it.
+TEST_F(FirmwareTest, AWrongFileIsRefusedBeforeTheDeviceIsReleased) {
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  png += QByteArray(200, '\x11');
+  QByteArray corrupt = Firmware();
+  corrupt[40] = char(corrupt[40] ^ 1);
+  const std::vector<std::pair<const char*, QByteArray>> cases = {
+      {"a picture named .sfu", png}, {"a damaged image", corrupt}, {"another model's image", Firmware(4)}};
+  const auto before = DeviceVersion();
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    FwUpdateDemo w(kSlot);
+    Choose(w, File(bytes));
+    EXPECT_EQ(w.LabelNameFile()->text(), QStringLiteral("new.sfu"));
+    ExpectBox();
+    w.ImageSetDefault()->Click();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, T("StrWrongfirmwarefile"));
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_EQ(emu.FrameCount(), 0u);
+    EXPECT_EQ(Slot(kSlot).Connected, -1);
+    EXPECT_TRUE(TcpLink.IsConnected(kSlot));
+  }
+  EXPECT_EQ(DeviceVersion(), before);
+}
+
 TEST_F(FirmwareTest, ProgressRepaintsTheStatusEachTimeAndTheBarOnChange) {
   setup::FirmwareUpdate f;
   f.Load(setup::FirmwareTwin::Bootloader, 0, QStringLiteral("127.0.0.9"), QStringLiteral("0A0B0C0D0E00"));

@@ -4,6 +4,7 @@
 #include "apps/selection/windows/install.h"
 #include "blocks/windows/install.h"
 #include "fir/windows/install.h"
+#include "platform/gui/look.h"
 #include "programs/windows/install.h"
 #include "setup/windows/install.h"
 #include "shell/bridge_server.h"
@@ -12,11 +13,13 @@
 #include "shell/windows/frm_main.h"
 #include "tools/windows/install.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace dravik {
 
 void InstallWindowHooks() {
+  // The boxes and dialogs of an action belong to the window the action started in.
+  if (qApp) gui::FollowAskingWindows(*qApp);
   shell::Hooks.EndProgram = [] { QCoreApplication::exit(0); };
   shell::InstallBridgeServer();
   programs::InstallProgramHooks();

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Lumbrex");
   gui::UseDarkLook(app);
   gui::KeepWindowsOnScreen(app);
+  gui::FollowAskingWindows(app);
   gui::FitWindowsToTitles(app);  // after: widened before it is placed
   StepTimer timer;
 

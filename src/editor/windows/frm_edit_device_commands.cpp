@@ -208,7 +208,7 @@ void FrmEditDevice::FactoryRecallClick() {
   const std::int16_t s = CurrentDevice;
   if (Refused(s, 14)) return;
   const gui::Answer a = gui::MsgBox(T("StrThesystemwilloverwritethecurrentsettings") + S(", ") + T("Strdoyouwanttocontinue"),
-                                    T("StrRecallFactoryProgramlc"), gui::Icon::Question, gui::Buttons::YesNo);
+                                    T("StrRecallFactoryProgramlc"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo);
   if (a != gui::Answer::Yes) return;
   ModalBusy = -1;
   auto* icon = Control(S("ImageBtn"), 14);

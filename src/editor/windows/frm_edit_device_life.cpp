@@ -23,6 +23,8 @@
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
 #include "link/state.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "tables/name_tables.h"
 #include "tables/value_tables.h"
 #include "ui/common/display.h"
@@ -61,17 +63,24 @@ void ShowClosedEditIcon(std::int16_t slot) {
   hook::Need(devices::Hooks.TileChanged)(slot);
 }
 
+// The floated plot comes back in front with its editor.
+void RaiseFloatingPlot() {
+  QWidget* plot = PlotFloating != 0 && PlotWindow.Window ? PlotWindow.Window() : nullptr;
+  if (plot && plot->isWindow() && plot->isVisible()) plot->raise();
+}
+
 }  // namespace
 
 FrmEditDevice* FrmEditDevice::Current() { return gWindow.data(); }
 
 FrmEditDevice* FrmEditDevice::ShowWindow() {
   if (!gWindow) {
-    gWindow = new FrmEditDevice();
+    gWindow = new FrmEditDevice(gui::ProgramWindow());
     gWindow->Load();
   }
   gWindow->show();
   gWindow->raise();
+  RaiseFloatingPlot();
   return gWindow.data();
 }
 
@@ -80,7 +89,8 @@ void FrmEditDevice::Unload() {
   gWindow->close();
 }
 
-FrmEditDevice::FrmEditDevice(QWidget* parent) : QWidget(parent, Qt::Window) {
+// Owned by the main window: a click on it does not bury the editor.
+FrmEditDevice::FrmEditDevice(QWidget* parent) : QWidget(parent, gui::OwnedWindowFlags()) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(S("FrmEditDevice"));
   QPalette p = palette();
@@ -465,6 +475,7 @@ void InstallEditorWindowHooks() {
       w->show();
       w->raise();
       w->activateWindow();
+      RaiseFloatingPlot();
     }
   };
   devices::Hooks.InitGUI = [](std::int16_t slot) {

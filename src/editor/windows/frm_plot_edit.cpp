@@ -292,7 +292,10 @@ void FrmPlotEdit::Expander() {
   // not known before the window shows): room for a title bar keeps it clear either way.
   if (frame) at = frame->mapToGlobal(QPoint(x(), std::max(0, y()) + style()->pixelMetric(QStyle::PM_TitleBarHeight)));
   else if (main) at = main->mapToGlobal(pos());
-  FloatPlotWindow(this, main, at);
+  // Owned by its editor (which the main window owns), so that it comes back whenever the
+  // editor does and never stays behind it.
+  QWidget* owner = isWindow() ? main : window();
+  FloatPlotWindow(this, owner, at);
   expanderShown_ = false;
   const std::int16_t ch = SelectedOf(slot_);
   if (slot_ >= 0 && slot_ <= 32 && ch >= 0 && ch < 14)

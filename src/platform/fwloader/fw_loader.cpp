@@ -130,6 +130,13 @@ std::optional<FirmwareImage> ParseFirmwareFile(const QByteArray& file) {
   return fw;
 }
 
+std::optional<FirmwareImage> ReadFirmwareFile(const QString& path) {
+  // A firmware file is small: a bigger one is not ours, and is not read whole.
+  const fileio::ReadResult file = fileio::ReadWholeFile(path, qint64(kMaxImage) + kHeaderSize);
+  if (!file.Ok()) return std::nullopt;
+  return ParseFirmwareFile(QByteArray(reinterpret_cast<const char*>(file.Bytes.data()), qsizetype(file.Bytes.size())));
+}
+
 QByteArray BuildFirmwareFile(const FirmwareImage& fw) {
   QByteArray f(kHeaderSize, 0);
   auto* p = reinterpret_cast<std::uint8_t*>(f.data());
@@ -151,11 +158,7 @@ int FirmwareLoader::Load(const QString& path, const QString& host) {
   };
 
   report(Progress, QStringLiteral("Reading file"), 0);
-  // A firmware file is small: a bigger one is not ours, and is not read whole.
-  const fileio::ReadResult file = fileio::ReadWholeFile(path, qint64(kMaxImage) + kHeaderSize);
-  if (!file.Ok()) return fail(WrongFile, QStringLiteral("Wrong file"));
-  const std::optional<FirmwareImage> fw = ParseFirmwareFile(
-      QByteArray(reinterpret_cast<const char*>(file.Bytes.data()), qsizetype(file.Bytes.size())));
+  const std::optional<FirmwareImage> fw = ReadFirmwareFile(path);
   if (!fw) return fail(WrongFile, QStringLiteral("Wrong file"));
   const auto length = std::uint32_t(fw->image.size());
 

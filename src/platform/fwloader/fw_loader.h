@@ -64,6 +64,8 @@ struct FirmwareImage {
 };
 // The file's image when every field and the CRC hold; nothing otherwise.
 std::optional<FirmwareImage> ParseFirmwareFile(const QByteArray& file);
+// The same for the file at `path`; nothing when it cannot be read or is too big.
+std::optional<FirmwareImage> ReadFirmwareFile(const QString& path);
 QByteArray BuildFirmwareFile(const FirmwareImage& fw);
 
 class FirmwareLoader {

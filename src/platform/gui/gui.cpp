@@ -39,12 +39,18 @@ bool BoxesComeToFront() { return toFront > 0; }
 Gui& Current() { return installed ? *installed : Qt(); }
 void Install(Gui* g) { installed = g; }
 
+namespace {
+QPointer<QWidget> programWindow;
+}  // namespace
+
 QWidget* ProgramWindow() {
+  if (programWindow) return programWindow;
   const auto* qt = dynamic_cast<const QtGui*>(&Current());
   return qt ? qt->Parent() : nullptr;
 }
 
 void SetProgramWindow(QWidget* w) {
+  programWindow = w;
   if (auto* qt = dynamic_cast<QtGui*>(&Current())) qt->SetParent(w);
 }
 
@@ -54,7 +60,8 @@ Answer DefaultAnswer(Buttons b) {
     case Buttons::OkCancel:
     case Buttons::YesNoCancel:
     case Buttons::RetryCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return Answer::No;
     case Buttons::AbortRetryIgnore: return Answer::Abort;
   }
   return Answer::Cancel;
@@ -63,18 +70,22 @@ Answer DefaultAnswer(Buttons b) {
 QWidget* QtGui::Owner() const { return AskingWindow(parent_); }
 
 namespace {
-// Hands the focus back to the window that asked once its box or dialog has gone, whatever
-// the window manager does with it.
+// Brings the window that asked back in front once its box or dialog has gone, with the
+// focus on the control that had it, whatever the window manager does with it.
 class GiveFocusBack {
  public:
-  explicit GiveFocusBack(QWidget* owner) : owner_(owner) {}
+  explicit GiveFocusBack(QWidget* owner) : owner_(owner), focus_(owner ? owner->focusWidget() : nullptr) {}
   ~GiveFocusBack() {
-    if (owner_ && owner_->isVisible()) owner_->activateWindow();
+    if (!owner_ || !owner_->isVisible()) return;
+    owner_->raise();
+    owner_->activateWindow();
+    if (focus_ && focus_->isVisible() && focus_->window() == owner_) focus_->setFocus(Qt::ActiveWindowFocusReason);
   }
   QWidget* get() const { return owner_; }
 
  private:
   QPointer<QWidget> owner_;
+  QPointer<QWidget> focus_;
 };
 }  // namespace
 
@@ -96,7 +107,8 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
   switch (buttons) {
     case Buttons::Ok: set = B::Ok; break;
     case Buttons::OkCancel: set = B::Ok | B::Cancel; break;
-    case Buttons::YesNo: set = B::Yes | B::No; break;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: set = B::Yes | B::No; break;
     case Buttons::YesNoCancel: set = B::Yes | B::No | B::Cancel; break;
     case Buttons::RetryCancel: set = B::Retry | B::Cancel; break;
     case Buttons::AbortRetryIgnore: set = B::Abort | B::Retry | B::Ignore; break;
@@ -108,6 +120,11 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
       box.raise();
       box.activateWindow();
     });
+  }
+  if (buttons == Buttons::YesNoDefaultNo) {
+    // Yes throws something away: Enter and Space must not.
+    box.setDefaultButton(B::No);
+    box.setEscapeButton(B::No);
   }
   // A box sizes itself to its text only: a short question under a long title would have
   // the title cut. The window's frame (icon and buttons) needs room beside the title too.

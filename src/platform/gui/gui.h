@@ -11,7 +11,9 @@ class QWidget;
 namespace gui {
 
 enum class Icon { None, Information, Exclamation, Critical, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+// YesNoDefaultNo: a question whose Yes throws data away; No is the button Enter and Space
+// press.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, YesNoDefaultNo };
 // Values as the classic message-box answers, so they compare with stored codes.
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
@@ -38,11 +40,11 @@ Gui& Current();
 // Installs `g` (not owned); nullptr brings back the Qt implementation.
 void Install(Gui* g);
 
-// The program's main window, as the installed Qt implementation knows it; nullptr while
-// another implementation (a test's) is installed or none was given.
+// The program's main window: the one SetProgramWindow gave, else the owner the installed
+// Qt implementation was given; nullptr when none.
 QWidget* ProgramWindow();
-// Makes `w` the owner of the Qt implementation's boxes when no window of ours is active,
-// and the program window (nothing while another implementation is installed).
+// Makes `w` the program window, the owner of its editor, tool and group windows, and the
+// owner of the Qt implementation's boxes when no window of ours asks.
 void SetProgramWindow(QWidget* w);
 
 // The answer a box gets when nobody is there to click: the one that changes nothing.

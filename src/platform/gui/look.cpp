@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -99,12 +101,77 @@ QMargins FrameOf(const QWidget* w) {
 
 }  // namespace
 
+namespace {
+
+// The standard boxes and dialogs the seam shows: they answer an action, they never start one.
+bool IsSeamDialog(const QWidget* w) {
+  return w->inherits("QMessageBox") || w->inherits("QFileDialog") || w->inherits("QColorDialog");
+}
+
+// The window in which the user last pressed a key or a mouse button, the boxes and
+// dialogs of the seam and pop-ups aside: the window whose action is running. A window
+// that goes hands the action back to the window that was acting when it came.
+QPointer<QWidget> actionWindow;
+QHash<const QWidget*, QPointer<QWidget>> askedBy;
+
+class ActionFollower : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:
+        if (QWidget* top = w->window(); CanOwn(top) && !IsSeamDialog(top)) actionWindow = top;
+        break;
+      case QEvent::Show:
+        if (w->isWindow() && w != actionWindow && !IsSeamDialog(w)) askedBy.insert(w, actionWindow);
+        break;
+      case QEvent::Hide:
+        if (w->isWindow()) {
+          if (w == actionWindow) actionWindow = askedBy.value(w);
+          askedBy.remove(w);
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
+// An application-wide filter of type F, installed once.
+template <class F>
+void InstallOnce(QApplication& app) {
+  static F* filter = nullptr;
+  if (filter) return;
+  filter = new F(&app);
+  app.installEventFilter(filter);
+}
+
+}  // namespace
+
+void FollowAskingWindows(QApplication& app) { InstallOnce<ActionFollower>(app); }
+
 QWidget* AskingWindow(QWidget* fallback) {
-  QWidget* w = QApplication::activeModalWidget();
-  if (!CanOwn(w)) w = QApplication::activeWindow();
+  // A dialog of ours that waits for its answer asks from itself.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (CanOwn(modal)) return modal;
+  // The window the action started in, not the active one: right after a file dialog or a
+  // box closes, the window manager has handed the activation to none or to another window.
+  if (CanOwn(actionWindow)) return actionWindow;
+  QWidget* w = QApplication::activeWindow();
   if (w && w->windowType() == Qt::Popup && w->parentWidget()) w = w->parentWidget()->window();
   if (CanOwn(w)) return w;
   return fallback;
+}
+
+Qt::WindowFlags OwnedWindowFlags() {
+  return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+         Qt::WindowCloseButtonHint;
 }
 
 namespace {
@@ -162,11 +229,6 @@ class ScreenKeeper : public QObject {
 
 }  // namespace
 
-void KeepWindowsOnScreen(QApplication& app) {
-  static ScreenKeeper* keeper = nullptr;
-  if (keeper) return;
-  keeper = new ScreenKeeper(&app);
-  app.installEventFilter(keeper);
-}
+void KeepWindowsOnScreen(QApplication& app) { InstallOnce<ScreenKeeper>(app); }
 
 }  // namespace gui

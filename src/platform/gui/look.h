@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QtCore/qnamespace.h>
 
 class QApplication;
 class QPalette;
@@ -36,9 +37,20 @@ void UseDarkLook(QApplication& app);
 // installed (the texts then stay English).
 bool UseQtLanguage(int languageIndex);
 
-// The window a box or dialog asked now belongs to: the active window of ours (the editor,
-// the lab window, a group window...), else `fallback`. Pop-ups and tool tips never own one.
+// The window a box or dialog asked now belongs to: the dialog of ours waiting for its
+// answer; else the window of ours (the editor, the lab window, a group window...) whose
+// action asks, the one the user last pressed a key or button in (kept through the file
+// dialogs and boxes of the action); else the active window of ours; else `fallback`.
+// Pop-ups and tool tips never own one.
 QWidget* AskingWindow(QWidget* fallback);
+// Keeps the window of each user action for AskingWindow (an application-wide filter;
+// installed once).
+void FollowAskingWindows(QApplication& app);
+
+// The flags of a framed window that belongs to another (the main window): the window
+// manager keeps it in front of its owner and brings it back with it, which it does not
+// for a plain window.
+Qt::WindowFlags OwnedWindowFlags();
 
 // Moves and, when it is taller or wider than the screen and may be resized, shrinks the
 // top-level `w` so that its frame lies wholly on the screen that shows `owner` (w's own

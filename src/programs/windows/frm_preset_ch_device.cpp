@@ -321,7 +321,7 @@ void FrmPresetChDevice::ClickLoad() {
 
 void FrmPresetChDevice::ClickReset() {
   if (gui::MsgBox(T("StrMsgboxChn_3") + QStringLiteral(". ") + T("StrAreyuoSure"), T("StrRESET"), gui::Icon::None,
-                  gui::Buttons::YesNo) != gui::Answer::Yes)
+                  gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
     return;
   for (int i = 0; i < programs::kAssignmentCount; ++i) {
     if (!table_[std::size_t(i)].Assigned()) continue;

@@ -154,7 +154,7 @@ void FrmAddGroup::Confirm() {
 void FrmAddGroup::reject() {
   if (mode_ == 1 && !closingSilently_ && SilentClose == 0) {
     const auto a = gui::MsgBox(T("StrAllthechangeswillbelost") + QStringLiteral(", ") + T("Strdoyouwanttocontinue"),
-                               T("StrGroup"), gui::Icon::Question, gui::Buttons::YesNo);
+                               T("StrGroup"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo);
     if (a != gui::Answer::Yes) return;
   }
   QDialog::reject();

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
@@ -138,9 +139,21 @@ FrmGroupEdit::FrmGroupEdit(int group, QWidget* parent)
 }
 
 FrmGroupEdit::~FrmGroupEdit() {
-  if (Windows[std::size_t(group_)] == this) Windows[std::size_t(group_)] = nullptr;
+  LeaveGroup();
   UnregisterDeviceWindow(this);
+}
+
+void FrmGroupEdit::LeaveGroup() {
+  if (Windows[std::size_t(group_)] != this) return;
+  Windows[std::size_t(group_)] = nullptr;
   if (GroupTable[std::size_t(group_)].WindowHandle == group_ + 1000) GroupTable[std::size_t(group_)].WindowHandle = 255;
+}
+
+void FrmGroupEdit::closeEvent(QCloseEvent* e) {
+  // Closed is gone: the window is deleted later, and a project load opens the group's new
+  // window before that.
+  LeaveGroup();
+  QWidget::closeEvent(e);
 }
 
 FrmGroupEdit* FrmGroupEdit::Of(int group) {
@@ -357,7 +370,7 @@ void FrmGroupEdit::ClickSettings() {
 void FrmGroupEdit::ClickClose() {
   CurrentGroup = std::int16_t(group_);
   if (SilentClose == 0) {
-    if (gui::MsgBox(T("StrAreyuoSure"), T("StrRemoveGrouplc"), gui::Icon::Question, gui::Buttons::YesNo) !=
+    if (gui::MsgBox(T("StrAreyuoSure"), T("StrRemoveGrouplc"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) !=
         gui::Answer::Yes)
       return;
     DeleteGroup(group_);

@@ -74,6 +74,7 @@ class FrmGroupEdit : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   struct RowParts {
@@ -84,6 +85,8 @@ class FrmGroupEdit : public QWidget {
   };
   void Layout();
   void ShowTexts();
+  // No longer the group's window.
+  void LeaveGroup();
 
   int group_;
   bool filling_ = false;

@@ -22,6 +22,7 @@
 #include "link/transport/device_table.h"
 #include "link/transport/model_table.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "plots/state.h"
 #include "shell/meter_view.h"
 #include "tables/grids.h"
@@ -125,14 +126,14 @@ FrmNoiseGenerator* FrmNoiseGenerator::Instance() { return gWindow.data(); }
 
 void FrmNoiseGenerator::ShowWindow() {
   if (!gWindow) {
-    gWindow = new FrmNoiseGenerator();
+    gWindow = new FrmNoiseGenerator(gui::ProgramWindow());
     gWindow->setAttribute(Qt::WA_DeleteOnClose);
   }
   gWindow->show();
   gWindow->raise();
 }
 
-FrmNoiseGenerator::FrmNoiseGenerator(QWidget* parent) : QWidget(parent) {
+FrmNoiseGenerator::FrmNoiseGenerator(QWidget* parent) : QWidget(parent, gui::OwnedWindowFlags()) {
   parts::SetUpWindow(this, "FrmNoiseGenerator", QStringLiteral("SIGNAL GENERATOR"));
   gWindow = this;
   for (auto& c : GeneratorBandCurves) c.assign(std::size_t(GridPoints), 0.0f);
@@ -667,7 +668,7 @@ void FrmNoiseGenerator::EqBypassClick() {
 }
 
 void FrmNoiseGenerator::EqFlatClick() {
-  if (gui::MsgBox(T("StrAreyuoSure"), T("StrEQUALIZERFLAT"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes)
+  if (gui::MsgBox(T("StrAreyuoSure"), T("StrEQUALIZERFLAT"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
     return;
   // The guard keeps the analyser's gain from taking the window's own writes meanwhile;
   // it is cleared again when FLAT ends.

@@ -13,6 +13,7 @@
 #include "link/plugin/state.h"
 #include "link/transport/device_table.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "plots/state.h"
 #include "shell/meter.h"
 #include "tables/name_tables.h"
@@ -69,14 +70,14 @@ FrmRTA* FrmRTA::Instance() { return gRta.data(); }
 
 void FrmRTA::ShowWindow() {
   if (!gRta) {
-    gRta = new FrmRTA();
+    gRta = new FrmRTA(gui::ProgramWindow());
     gRta->setAttribute(Qt::WA_DeleteOnClose);
   }
   gRta->show();
   gRta->raise();
 }
 
-FrmRTA::FrmRTA(QWidget* parent) : QWidget(parent) {
+FrmRTA::FrmRTA(QWidget* parent) : QWidget(parent, gui::OwnedWindowFlags()) {
   parts::SetUpWindow(this, "FrmRTA", QStringLiteral("RTA"));
   gRta = this;
 

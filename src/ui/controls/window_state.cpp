@@ -106,7 +106,8 @@ void UpdateWindowFrame(QWidget* window) {
   Qt::WindowFlags f = window->windowFlags();
   if (PlotFloating != 0) {
     f &= ~Qt::WindowType_Mask;
-    f |= Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog-type window, which the window manager keeps in front of its owner.
+    f |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
     f &= ~Qt::MSWindowsFixedSizeDialogHint;
   } else {
@@ -130,7 +131,7 @@ void DockPlotWindow(QWidget* plot, QWidget* frame) {
   if (wasVisible) plot->show();
 }
 
-void FloatPlotWindow(QWidget* plot, QWidget* mainWindow, std::optional<QPoint> at) {
+void FloatPlotWindow(QWidget* plot, QWidget* owner, std::optional<QPoint> at) {
   if (!plot) return;
   // Hidden while it turns from a child into a window, so that it never shows at the
   // screen's corner before it is placed.
@@ -138,8 +139,8 @@ void FloatPlotWindow(QWidget* plot, QWidget* mainWindow, std::optional<QPoint> a
   if (wasVisible) plot->hide();
   PlotFloating = 2;
   UpdateWindowFrame(plot);
-  plot->setParent(mainWindow, plot->windowFlags());
-  if (at) gui::PlaceOnOwnerScreen(plot, *at, mainWindow);
+  plot->setParent(owner, plot->windowFlags());
+  if (at) gui::PlaceOnOwnerScreen(plot, *at, owner);
   if (wasVisible) {
     plot->show();
     plot->raise();

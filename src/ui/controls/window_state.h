@@ -52,11 +52,11 @@ void EnsureFolder(const QString& path);
 void UpdateWindowFrame(QWidget* window);
 
 // The callers' steps: set PlotFloating, frame the window, then re-parent it into the
-// editor's plot frame (sized to it) or under the main window.
+// editor's plot frame (sized to it) or under its owner window.
 void DockPlotWindow(QWidget* plot, QWidget* frame);
 // Floating, the window opens with its frame's top-left at `at` (screen coordinates) when
-// given, wholly on the main window's screen.
-void FloatPlotWindow(QWidget* plot, QWidget* mainWindow, std::optional<QPoint> at = std::nullopt);
+// given, wholly on the owner's screen.
+void FloatPlotWindow(QWidget* plot, QWidget* owner, std::optional<QPoint> at = std::nullopt);
 
 // Back to the start-up state (no windows, no hooks), for tests.
 void ResetWindowState();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -197,6 +198,64 @@ TEST_F(Look, ABoxAskedByTheEditorBelongsToTheEditor) {
   editor.hide();
   main.hide();
   EXPECT_EQ(gui::AskingWindow(&main), &main);
+}
+
+// The box of an action belongs to the window the action started in, also after a dialog of
+// ours closed and the window manager activated the main window meanwhile.
+TEST_F(Look, ABoxAfterADialogBelongsToTheWindowWhoseActionAsked) {
+  gui::FollowAskingWindows(*qApp);
+  gui::QtGui dialogs;
+  QWidget main;
+  main.setGeometry(0, 0, 400, 300);
+  dialogs.SetParent(&main);
+  gui::Install(&dialogs);
+  QWidget editor;
+  editor.setGeometry(60, 60, 300, 200);
+  auto* load = new QPushButton(QStringLiteral("LD"), &editor);
+  main.show();
+  editor.show();
+  editor.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  std::vector<QWidget*> owners;
+  QObject::connect(load, &QPushButton::clicked, [&] {
+    QDialog own;
+    auto* ok = new QPushButton(QStringLiteral("OK"), &own);
+    QObject::connect(ok, &QPushButton::clicked, &own, &QDialog::accept);
+    QTimer::singleShot(50, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    own.exec();
+    main.activateWindow();
+    QApplication::processEvents();
+    WhenModalUp([&](QWidget* box) { owners.push_back(box->parentWidget()); },
+                [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
+    gui::MsgBox(QStringLiteral("Can't load the file"), QStringLiteral("Load"), gui::Icon::Exclamation);
+  });
+  QTest::mouseClick(load, Qt::LeftButton);
+  EXPECT_EQ(owners, std::vector<QWidget*>{&editor});
+}
+
+// A question whose Yes throws data away: Enter and Space answer No, Escape too; a plain
+// question keeps Qt's own default (Yes).
+TEST_F(Look, EnterAndSpaceAnswerNoWhereYesDiscards) {
+  gui::QtGui dialogs;
+  gui::Install(&dialogs);
+  struct Case {
+    gui::Buttons buttons;
+    Qt::Key key;
+    gui::Answer expected;
+  };
+  const std::vector<Case> cases = {{gui::Buttons::YesNoDefaultNo, Qt::Key_Return, gui::Answer::No},
+                                   {gui::Buttons::YesNoDefaultNo, Qt::Key_Enter, gui::Answer::No},
+                                   {gui::Buttons::YesNoDefaultNo, Qt::Key_Space, gui::Answer::No},
+                                   {gui::Buttons::YesNoDefaultNo, Qt::Key_Escape, gui::Answer::No},
+                                   {gui::Buttons::YesNo, Qt::Key_Return, gui::Answer::Yes}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    WhenModalUp([](QWidget*) {},
+                [&c](QWidget* box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, c.key); });
+    EXPECT_EQ(gui::MsgBox(QStringLiteral("All settings not saved will be lost, continue?"), QStringLiteral("New Project"),
+                          gui::Icon::Question, c.buttons),
+              c.expected);
+  }
 }
 
 // A short question under a long title: the box is wide enough for the whole title.

@@ -12,6 +12,8 @@
 #include "editor/editor_rules.h"
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/look.h"
 #include "tables/name_tables.h"
 #include "ui/controls/popup_menus.h"
 #include "plots/state.h"
@@ -101,7 +103,7 @@ FrmDynEq* FrmDynEq::Instance() { return instance; }
 
 FrmDynEq* FrmDynEq::ShowWindow() {
   if (!instance) {
-    new FrmDynEq();
+    new FrmDynEq(gui::ProgramWindow());
     instance->setFocus();
   }
   instance->show();
@@ -110,7 +112,7 @@ FrmDynEq* FrmDynEq::ShowWindow() {
   return instance;
 }
 
-FrmDynEq::FrmDynEq(QWidget* parent) : QWidget(parent, Qt::Window) {
+FrmDynEq::FrmDynEq(QWidget* parent) : QWidget(parent, gui::OwnedWindowFlags()) {
   instance = this;
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("FrmDynEq"));
