@@ -39,7 +39,11 @@ else
   flags=(-DCMAKE_BUILD_TYPE=${DRAVIK_BUILD_TYPE:-RelWithDebInfo})
 fi
 
-cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" -DDRAVIK_WERROR=ON >/dev/null
+# Warnings are errors with GCC, the compiler the code is kept clean for; clang (CXX=clang++)
+# builds it with its warnings shown.
+werror=ON
+case "$(basename "${CXX:-c++}")" in clang*) werror=OFF ;; esac
+cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" -DDRAVIK_WERROR=$werror >/dev/null
 targets=()
 if (($#)); then targets=(--target "$@"); fi
 cmake --build "$build" "${targets[@]}" -- ${DRAVIK_BUILD_ARGS:-}
