@@ -13,13 +13,33 @@ function(dravik_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# dravik_test(<name> [DEPS <targets>...])
+# dravik_light_test_build(<target> [ONE_BY_ONE])
+# Test programs were three quarters of the build: a few files compiled as one (their
+# headers and the instantiations they share built once per batch), and in the usual build
+# light optimisation and line tables only, which keep stacks and a debugger's steps.
+# ONE_BY_ONE: files whose helpers share names or whose namespaces clash keep one file each.
+function(dravik_light_test_build name)
+  cmake_parse_arguments(ARG "ONE_BY_ONE" "" "" ${ARGN})
+  if(NOT ARG_ONE_BY_ONE)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+  # A fixture in a file's unnamed namespace is no fault once the file is part of a batch.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>
+                         $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# dravik_test(<name> [ONE_BY_ONE] [DEPS <targets>...])
 # Every .cpp of the calling folder, run under CTest with the offscreen platform.
 function(dravik_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_BY_ONE" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${_src})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_ONE_BY_ONE)
+    dravik_light_test_build(${name} ONE_BY_ONE)
+  else()
+    dravik_light_test_build(${name})
+  endif()
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up of ./test and ./run: install the Debian packages that are missing, then
-# configure and build in build/ (or $DRAVIK_BUILD_DIR).
+# configure and build in build/ (or $DRAVIK_BUILD_DIR): everything, or only the targets given
+# as arguments.
 set -euo pipefail
 
 packages=(qt6-base-dev qt6-serialport-dev libfftw3-dev googletest libgtest-dev
@@ -38,5 +39,11 @@ else
   flags=(-DCMAKE_BUILD_TYPE=${DRAVIK_BUILD_TYPE:-RelWithDebInfo})
 fi
 
-cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" -DDRAVIK_WERROR=ON >/dev/null
-cmake --build "$build" -- ${DRAVIK_BUILD_ARGS:-}
+# Warnings are errors with GCC, the compiler the code is kept clean for; clang (CXX=clang++)
+# builds it with its warnings shown.
+werror=ON
+case "$(basename "${CXX:-c++}")" in clang*) werror=OFF ;; esac
+cmake -S "$top" -B "$build" -G Ninja "${flags[@]}" -DDRAVIK_WERROR=$werror >/dev/null
+targets=()
+if (($#)); then targets=(--target "$@"); fi
+cmake --build "$build" "${targets[@]}" -- ${DRAVIK_BUILD_ARGS:-}

@@ -31,9 +31,10 @@ QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 constexpr std::int32_t kActive = 0x80FF, kIdle = 0xC0C0C0;
 
 // A modal window of the click: announcements are ignored while it is up.
-void Modal(const std::function<void()>& show, std::source_location at = std::source_location::current()) {
+void Modal(const std::function<void()>& show, const char* file = __builtin_FILE(),
+           unsigned line = __builtin_LINE()) {
   ModalBusy = -1;
-  hook::Need(show, at)();
+  hook::Need(show, file, line)();
   ModalBusy = 0;
 }
 

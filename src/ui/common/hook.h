@@ -7,24 +7,31 @@
 
 #include <QtGlobal>
 #include <functional>
-#include <source_location>
 #include <type_traits>
 #include <utility>
 
 namespace hook {
 
+// Where a call was written. __builtin_FILE()/__builtin_LINE() as default arguments give the
+// caller's place with GCC and clang alike; clang 14 with libstdc++ 12 has no
+// std::source_location.
+struct CallSite {
+  const char* file;
+  unsigned line;
+};
+
 // Where a test sends the reports; unset: the log only.
 inline std::function<void(const char* file, unsigned line)> UnsetReporter;
 
-inline void ReportUnset(const std::source_location& at) {
-  qCritical("hook called while not installed, at %s:%u", at.file_name(), unsigned(at.line()));
-  if (UnsetReporter) UnsetReporter(at.file_name(), unsigned(at.line()));
+inline void ReportUnset(const CallSite& at) {
+  qCritical("hook called while not installed, at %s:%u", at.file, at.line);
+  if (UnsetReporter) UnsetReporter(at.file, at.line);
 }
 
 template <class R, class... A>
 class Required {
  public:
-  Required(const std::function<R(A...)>& f, std::source_location at) : f_(f), at_(at) {}
+  Required(const std::function<R(A...)>& f, CallSite at) : f_(f), at_(at) {}
   template <class... B>
   R operator()(B&&... args) const {
     if (f_) return f_(std::forward<B>(args)...);
@@ -35,14 +42,14 @@ class Required {
 
  private:
   const std::function<R(A...)>& f_;
-  std::source_location at_;
+  CallSite at_;
 };
 
 // Need(Calls.ShowCopyCh)() calls the hook, or reports the call site when it is unset.
 template <class R, class... A>
-Required<R, A...> Need(const std::function<R(A...)>& f,
-                       std::source_location at = std::source_location::current()) {
-  return Required<R, A...>(f, at);
+Required<R, A...> Need(const std::function<R(A...)>& f, const char* file = __builtin_FILE(),
+                       unsigned line = __builtin_LINE()) {
+  return Required<R, A...>(f, CallSite{file, line});
 }
 
 }  // namespace hook
