@@ -50,6 +50,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor and controller of networked loudsp
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Without the debugging data the package is a quarter of the size.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(_depends "libc6, libstdc++6, libgcc-s1"
     "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4)"

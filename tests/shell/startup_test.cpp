@@ -35,7 +35,7 @@ TEST_F(ShellFixture, SplashMakesWorkingFoldersUnderTheUserFolderAndMovesToThePro
   // the one IR folder the lab and the editor's import share, are the user's.
   EXPECT_EQ(LabExePath, program_.path() + "/Bin/Lumbrex");
   EXPECT_EQ(HandoverPath, WorkPath("Bin/bin.ini"));
-  EXPECT_EQ(editor::ImportIrFolder, WorkPath("ZOV/IR"));
+  EXPECT_EQ(ImportIrFolder, WorkPath("ZOV/IR"));
   EXPECT_EQ(SoftwareVersion, "0.5.0");
   EXPECT_EQ(OfflineFirmwareText, "?");
 }
