@@ -62,8 +62,14 @@ FolderClaim UserFolderLock::Claim(const QString& folder) {
       first.write("front\n");
       first.waitForBytesWritten(2000);
       first.disconnectFromServer();
+      return FolderClaim::HeldByRunning;
     }
-    return FolderClaim::HeldByRunning;
+    // Held from another machine (a shared home folder), or by a program that hangs.
+    qint64 pid = 0;
+    QString host, app;
+    QLockFile(folder + u'/' + QLatin1String(kUserFolderLockFile)).getLockInfo(&pid, &host, &app);
+    reason_ = QStringLiteral("%1 %2 on %3").arg(app.isEmpty() ? QStringLiteral("Dravik") : app).arg(pid).arg(host);
+    return FolderClaim::HeldUnreached;
   }
   const QString name = ServerName(folder);
   // The lock is ours, so a socket of that name is left over from a program that ended.
@@ -85,6 +91,12 @@ QString UnusableFolderText(const QString& folder, const QString& reason) {
   return QStringLiteral("Dravik cannot keep its files in the folder \"%1\": %2.\n\n"
                         "Make the folder writable, or set DRAVIK_HOME to a folder that can be written.")
       .arg(QDir::toNativeSeparators(folder), reason);
+}
+
+QString HeldFolderText(const QString& folder, const QString& holder) {
+  return QStringLiteral("Dravik is already running with the folder \"%1\" (%2), and it does not answer.\n\n"
+                        "End that one first, or set DRAVIK_HOME to another folder.")
+      .arg(QDir::toNativeSeparators(folder), holder);
 }
 
 }  // namespace shell

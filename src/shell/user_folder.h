@@ -22,6 +22,7 @@ inline constexpr const char* kUserFolderLockFile = "Dravik.lock";
 enum class FolderClaim {
   Ours,            // the folder is usable and this program holds it
   HeldByRunning,   // another Dravik holds it and was asked to come to the front
+  HeldUnreached,   // another Dravik holds it but did not answer: Reason() names it
   Unusable,        // the folder cannot be created or written: Reason() says why
 };
 
@@ -47,5 +48,7 @@ class UserFolderLock {
 
 // The one message given at start for a folder that cannot be used.
 QString UnusableFolderText(const QString& folder, const QString& reason);
+// The message for a folder held by a Dravik that could not be brought to the front.
+QString HeldFolderText(const QString& folder, const QString& holder);
 
 }  // namespace shell

@@ -32,6 +32,9 @@ std::optional<int> ClaimUserFolder(shell::UserFolderLock& lock) {
       std::fprintf(stderr, "Dravik: already running with the folder %s; that one was brought to the front\n",
                    qPrintable(QDir::toNativeSeparators(folder)));
       return 0;
+    case shell::FolderClaim::HeldUnreached:
+      gui::MsgBox(shell::HeldFolderText(folder, lock.Reason()), QStringLiteral("Dravik"), gui::Icon::Exclamation);
+      return 0;
     case shell::FolderClaim::Unusable:
       break;
   }

@@ -121,6 +121,33 @@ TEST(UserFolder, AFolderThatCannotBeMadeGivesOneMessageNamingItAndTheReason) {
   EXPECT_TRUE(AppFolder.isEmpty());
 }
 
+TEST(UserFolder, AHolderThatDoesNotAnswerIsNamedAndNothingIsWritten) {
+  // Held by a running program (this one) that listens for no later start on it.
+  QTemporaryDir dir;
+  QFile lock(dir.path() + "/Dravik.lock");
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+             QCoreApplication::applicationName().toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  lock.close();
+  const QByteArray value = dir.path().toLocal8Bit();
+  EnvSet d("DRAVIK_HOME", &value);
+  AppFolder.clear();
+  auto& g = testing_support::TestGui();
+  g.Expect(gui::Answer::Ok);
+  UserFolderLock claim;
+  EXPECT_EQ(dravik::ClaimUserFolder(claim), std::optional<int>(0));
+  ASSERT_EQ(g.Boxes().size(), 1u);
+  EXPECT_EQ(g.Boxes()[0].text, "Dravik is already running with the folder \"" + dir.path() + "\" (" +
+                                   QCoreApplication::applicationName() + " " +
+                                   QString::number(QCoreApplication::applicationPid()) + " on " +
+                                   QSysInfo::machineHostName() +
+                                   "), and it does not answer.\n\nEnd that one first, or set DRAVIK_HOME to "
+                                   "another folder.");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"Dravik.lock"});
+  EXPECT_TRUE(AppFolder.isEmpty());
+}
+
 // The real program, offscreen, on one user folder.
 class TwoStarts : public ::testing::Test {
  protected:
