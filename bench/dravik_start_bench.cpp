@@ -1,4 +1,4 @@
-// Dravik's start as the user sees it: the program started in an empty working folder
+// Dravik's start as the user sees it: the program started on an empty user folder
 // (offscreen), each start-up step as the program reports it (DRAVIK_TIMING), and the first
 // paint of the main window beside the splash's 2 s, both measured in the same run.
 
@@ -30,6 +30,7 @@ void BM_DravikStart(benchmark::State& state) {
     env.insert(QStringLiteral("DRAVIK_TIMING"), QStringLiteral("1"));
     env.insert(QStringLiteral("DRAVIK_SERIAL_PORTS"), QString());  // none of the machine's ports
     env.insert(QStringLiteral("DRAVIK_ANNOUNCE_PORT"), QStringLiteral("3097"));
+    env.insert(QStringLiteral("DRAVIK_HOME"), work.path());  // a first start, never the user's folder
     dravik.setProcessEnvironment(env);
     dravik.setWorkingDirectory(work.path());
     dravik.start(exe, {});

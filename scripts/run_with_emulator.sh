@@ -52,7 +52,9 @@ export LUMBREX_AUDIO=${LUMBREX_AUDIO:-sim:clock=real,room=demo}
 export DRAVIK_LOCAL_ADDRESSES=${DRAVIK_LOCAL_ADDRESSES:-127.0.0.100/8}
 
 mkdir -p "$work"
-cd "$work"  # the program's working folders are created under the current directory
+# The user folder of the demo, in place of the user's own.
+export DRAVIK_HOME=$(cd "$work" && pwd)
+cd "$DRAVIK_HOME"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" "$build/bin/Dravik" "$@"
 else

@@ -1,4 +1,5 @@
 #include "devices/connect.h"
+#include "devices/serial_failures.h"
 
 #include "devices/device_slots.h"
 #include "devices/groups.h"
@@ -316,6 +317,7 @@ bool writeAllParameter(std::int16_t slot) {
 
 void RunConnect() {
   ConnectState = 0;
+  devices::TakeSerialOpenFailureText();  // only this run's ports are reported
   PollingPaused = -1;
   auto editorSteps = [](std::int16_t slot) {
     if (Rec(slot).EditorOpen == 0) return;
@@ -338,7 +340,7 @@ void RunConnect() {
       RefreshOnlineStatus(slot);
       const int state = ConnectState;
       const char* key = state == ConnectNothing || state == ConnectEnded ? nullptr : FailureKey(state);
-      if (key) gui::MsgBox(T(key), T("StrCantConnect"), gui::Icon::Exclamation);
+      if (key) gui::MsgBox(devices::WithSerialOpenFailures(T(key)), T("StrCantConnect"), gui::Icon::Exclamation);
     } else {
       RefreshOnlineStatus(slot);
       RefreshDeviceName(slot);
@@ -368,9 +370,10 @@ void RunConnect() {
     }
     if (!failed.isEmpty()) {
       failed.chop(kCrLf.size());
-      gui::MsgBox(failed, T("StrCantConnect"), gui::Icon::Exclamation);
+      gui::MsgBox(devices::WithSerialOpenFailures(failed), T("StrCantConnect"), gui::Icon::Exclamation);
     } else if (!any) {
-      gui::MsgBox(T("StrDevicenotfound"), T("StrCantConnect"), gui::Icon::Exclamation);
+      gui::MsgBox(devices::WithSerialOpenFailures(T("StrDevicenotfound")), T("StrCantConnect"),
+                  gui::Icon::Exclamation);
     }
   }
   PollingPaused = 0;

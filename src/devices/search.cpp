@@ -1,4 +1,5 @@
 #include "devices/search.h"
+#include "devices/serial_failures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -327,7 +328,9 @@ void TakeSearchResults() {
       ShowDeviceTile(slot);
       added = true;
     }
-    if (!added) gui::MsgBox(T("StrNonewDevicesfound"), T("StrSearchdeviceslc"), gui::Icon::Exclamation);
+    if (!added)
+      gui::MsgBox(devices::WithSerialOpenFailures(T("StrNonewDevicesfound")), T("StrSearchdeviceslc"),
+                  gui::Icon::Exclamation);
   }
   SearchCancelled = 0;
   PollingPaused = 0;

@@ -10,6 +10,7 @@ ImportedMeasureRecord ImportedMeasure;
 std::int16_t IrMeasureLoaded = 0;
 std::int16_t IrImportPending = 0;
 QString ImportIrName;
+QString ImportIrFolder;
 std::vector<double> PendingIrMagnitude;
 std::vector<double> PendingIrPhase;
 std::vector<double> ImportDisplayMagnitude;
@@ -37,6 +38,7 @@ void ResetEditorState() {
   IrMeasureLoaded = 0;
   IrImportPending = 0;
   ImportIrName.clear();
+  ImportIrFolder.clear();
   PendingIrMagnitude.clear();
   PendingIrPhase.clear();
   ImportDisplayMagnitude.clear();

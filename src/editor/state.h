@@ -39,6 +39,9 @@ extern std::int16_t IrMeasureLoaded;
 extern std::int16_t IrImportPending;
 // File title of the last imported file.
 extern QString ImportIrName;
+// The folder the external IR import opens: the user folder's ZOV/IR, which the lab also
+// uses. Set by the start-up.
+extern QString ImportIrFolder;
 // What the last run of the chain produced: magnitude in dB and unwrapped radians on the
 // grid points 0..ResponsePointMax (what CONFIRM stores), and the whole working curves
 // over FreqGrid96 as the import window draws them (dB, wrapped degrees).

@@ -2,6 +2,7 @@
 #include "shell/startup_timing.h"
 
 #include "devices/groups.h"
+#include "editor/state.h"
 #include "devices/state.h"
 #include "devices/device_slots.h"
 #include "devices/tile_grid.h"
@@ -13,6 +14,7 @@
 #include "platform/netlink/device_link_tcp.h"
 #include "shell/hooks.h"
 #include "shell/state.h"
+#include "shell/user_folder.h"
 #include "shell/wiring.h"
 #include "tables/grids.h"
 #include "tables/startup.h"
@@ -103,7 +105,8 @@ QStringList WorkingFolders() {
           AppFolder + QStringLiteral("/FIR"),
           AppFolder + QStringLiteral("/Preset"),
           AppFolder + QStringLiteral("/Project"),
-          AppFolder + QStringLiteral("/Backup")};
+          AppFolder + QStringLiteral("/Backup"),
+          AppFolder + QStringLiteral("/Bin")};
 }
 
 bool SplashLoad() {
@@ -111,13 +114,15 @@ bool SplashLoad() {
   OfflineFirmwareText = QStringLiteral("?");
   SoftwareVersion = QStringLiteral("0.5.0");
 
-  AppFolder = QDir::currentPath();
+  // The program's start took the user folder already; elsewhere (tests) it is found here.
+  if (AppFolder.isEmpty()) AppFolder = UserFolderPath();
   if (ProgramFolder.isEmpty()) ProgramFolder = QCoreApplication::applicationDirPath();
   QDir::setCurrent(ProgramFolder);
 
   AeqFolder = AppFolder + QStringLiteral("/ZOV");
-  // The lab and its hand-over file belong to the installation, not to the working folder.
-  HandoverPath = ProgramFolder + QStringLiteral("/Bin/bin.ini");
+  ImportIrFolder = AeqFolder + QStringLiteral("/IR");
+  // The lab belongs to the installation; its hand-over file, written here, to the user.
+  HandoverPath = AppFolder + QStringLiteral("/Bin/bin.ini");
   LabExePath = ProgramFolder + QStringLiteral("/Bin/Lumbrex");
 
   for (const QString& folder : WorkingFolders()) {

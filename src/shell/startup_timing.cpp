@@ -22,9 +22,13 @@ const QElapsedTimer& Clock() {
 
 }  // namespace
 
-void MarkStartupStep(const char* step) {
+void MarkStartupStep(const char* step) { MarkStartupStep(step, QString()); }
+
+void MarkStartupStep(const char* step, const QString& detail) {
   static const bool on = qEnvironmentVariableIsSet("DRAVIK_TIMING");
-  if (on) std::fprintf(stderr, "Dravik timing: %s %lld ms\n", step, static_cast<long long>(Clock().elapsed()));
+  if (on)
+    std::fprintf(stderr, "Dravik timing: %s %lld ms%s%s\n", step, static_cast<long long>(Clock().elapsed()),
+                 detail.isEmpty() ? "" : " ", detail.toUtf8().constData());
 }
 
 }  // namespace shell

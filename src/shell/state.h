@@ -13,15 +13,15 @@
 
 #include "ui/controls/state.h"
 
-// The folder that was current when the program started: every working folder and the
-// user's files (language index, sessions) live under it.
+// The user's folder (DRAVIK_HOME, else the per-user data folder): every working folder and
+// the user's files (language index, sessions, the lab's hand-over file) live under it.
 extern QString AppFolder;
 // The folder of the program's own files (data/sysdata.bin, the language files, Bin/): the
 // executable's folder, made current at start-up. Tests set it before the start-up.
 extern QString ProgramFolder;
 // AppFolder + "/ZOV": the lab's working folder.
 extern QString AeqFolder;
-// The lab hand-over file and the lab program, in the program's Bin/ folder.
+// The lab hand-over file in AppFolder's Bin/ and the lab program in the program's Bin/.
 extern QString HandoverPath;
 extern QString LabExePath;
 

@@ -6,6 +6,14 @@
 #include "devices_fixture.h"
 #include "link/image/memory_map.h"
 #include "link/transport/commands.h"
+#include "platform/serial/serial_link.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <grp.h>
+#include <unistd.h>
 
 using namespace devices_testing;
 
@@ -29,7 +37,12 @@ class Connect : public DevicesFixture {
     Known(1, LinkKindTcp, model, "127.0.0.1");
     return SendConnectDevice(1);
   }
+  void TearDown() override {
+    serial::DeviceOpenError = real_;
+    DevicesFixture::TearDown();
+  }
   int tcp = 0, usb = 0, bus = 0;
+  int (*const real_)(const QString&) = serial::DeviceOpenError;
 };
 
 TEST_F(Connect, TcpReadAllTakesTheDeviceWhole) {
@@ -159,9 +172,60 @@ TEST_F(Connect, NoPortOrNoHostGivesDeviceNotFound) {
     testing_support::TestGui().Expect(gui::Answer::Ok);
     RunConnect();
     EXPECT_EQ(ConnectState, slot == 3 ? ConnectNoPort : ConnectTcpFailed);
-    EXPECT_EQ(testing_support::TestGui().Boxes().back().text, GetLangText("StrDevicenotfound"));
+    // The port that did not open is named with its file and the system's reason.
+    EXPECT_EQ(testing_support::TestGui().Boxes().back().text,
+              slot == 3 ? "Device not found\r\n\r\nThe serial port COM1 (/dev/dravik-no-such-port) cannot be opened: No "
+                          "such file or directory. The device is gone: check that it is plugged in."
+                        : "Device not found");
     EXPECT_EQ(DeviceTable[std::size_t(slot)].Connected, 0);
   }
+}
+
+// Tests run as root, whom a file's mode does not stop: the system's answer to the open is
+// put in at the port layer, for a file of the group that owns serial ports.
+TEST_F(Connect, APortThatDoesNotOpenIsNamedWithItsFileTheReasonAndWhatToDo) {
+  QTemporaryDir dir;
+  const QString port = dir.filePath("ttyACM0");
+  QFile f(port);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  const group* dialout = ::getgrnam("dialout");
+  if (!dialout) GTEST_SKIP() << "no dialout group on this machine";
+  ASSERT_EQ(::chown(port.toLocal8Bit().constData(), uid_t(-1), dialout->gr_gid), 0);
+  qputenv("DRAVIK_SERIAL_PORTS", port.toLocal8Bit());
+  static int injected = 0;
+  serial::DeviceOpenError = [](const QString&) { return injected; };
+  const QString head = "The serial port COM1 (" + port + ") cannot be opened: ";
+  const struct {
+    int error;
+    QString text;
+  } cases[] = {
+      {EACCES, head + "Permission denied. Only members of the group \"dialout\" that owns it may use it: add your user "
+                      "to that group (sudo adduser $USER dialout), then log out and log in again."},
+      {EBUSY, head + "Device or resource busy. It is in use by another program."},
+  };
+  Known(2, LinkKindUsb, 6, "USB");
+  auto& g = testing_support::TestGui();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    injected = c.error;
+    ConnectSingleMode = -1;
+    ConnectSlot = 2;
+    g.Expect(gui::Answer::Ok);
+    RunConnect();
+    EXPECT_EQ(ConnectState, ConnectNoPort);
+    EXPECT_EQ(g.Boxes().back().title, "Can't connect");
+    EXPECT_EQ(g.Boxes().back().text, "Device not found\r\n\r\n" + c.text);
+  }
+  // The same in Chinese, with the system's own words.
+  LanguageIndex = 1;
+  injected = EACCES;
+  g.Expect(gui::Answer::Ok);
+  RunConnect();
+  LanguageIndex = 0;
+  EXPECT_TRUE(g.Boxes().back().text.contains("串口 COM1（" + port + "）无法打开：Permission denied。")) << g.Boxes().back().text.toStdString();
+  EXPECT_TRUE(g.Boxes().back().text.contains("sudo adduser $USER dialout")) << g.Boxes().back().text.toStdString();
+  serial::DeviceOpenError = real_;
 }
 
 TEST_F(Connect, ConnectAllWithNothingToConnect) {

@@ -140,6 +140,11 @@ TEST_F(Search, UsbScanTriesPortsUntilOneAnswers) {
   testing_support::TestGui().Expect(gui::Answer::Ok);
   search::TakeSearchResults();
   EXPECT_EQ(DeviceTable[2].InUse, 0);
+  // Nothing new, and the port that did not open is named with its file and the reason.
+  ASSERT_FALSE(testing_support::TestGui().Boxes().empty());
+  EXPECT_EQ(testing_support::TestGui().Boxes().back().text,
+            "No new devices found\r\n\r\nThe serial port COM1 (/dev/dravik-no-such-port) cannot be opened: No such "
+            "file or directory. The device is gone: check that it is plugged in.");
 
   // A connected USB device stops the scan before any port is tried.
   DeviceTable[1].Connected = -1;

@@ -79,11 +79,14 @@ class ShellFixture : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/data/sysdata.bin"),
                             program_.filePath(QStringLiteral("data/sysdata.bin"))));
     QDir::setCurrent(work_.path());
+    // The user folder of this run.
+    qputenv("DRAVIK_HOME", work_.path().toLocal8Bit());
     ProgramFolder = program_.path();
     TransportTimeScale = 0.3;
   }
   void TearDown() override {
     main_.reset();
+    qunsetenv("DRAVIK_HOME");
     QDir::setCurrent(startFolder_);
     ResetEverything();
   }

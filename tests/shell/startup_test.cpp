@@ -5,6 +5,7 @@
 
 #include "devices/device_slots.h"
 #include "devices/windows/frm_device.h"
+#include "editor/state.h"
 #include "link/image/hooks.h"
 #include "link/plugin/state.h"
 #include "platform/gui/gui.h"
@@ -23,16 +24,18 @@ namespace {
 
 using shell::LoadResult;
 
-TEST_F(ShellFixture, SplashMakesWorkingFoldersUnderTheStartFolderAndMovesToTheProgram) {
+TEST_F(ShellFixture, SplashMakesWorkingFoldersUnderTheUserFolderAndMovesToTheProgram) {
   ASSERT_TRUE(shell::SplashLoad());
   EXPECT_EQ(QDir(AppFolder).canonicalPath(), QDir(work_.path()).canonicalPath());
   EXPECT_EQ(QDir::current().canonicalPath(), QDir(program_.path()).canonicalPath());
   for (const char* rel : {"ZOV", "ZOV/Sessions", "ZOV/Tmp", "ZOV/Target", "ZOV/Post Target",
-                          "ZOV/IR", "ZOV/Project", "FIR", "Preset", "Project", "Backup"})
+                          "ZOV/IR", "ZOV/Project", "FIR", "Preset", "Project", "Backup", "Bin"})
     EXPECT_TRUE(QDir(WorkPath(rel)).exists()) << rel;
-  // The program's own files stay with the program.
+  // The program's own files stay with the program; what Dravik writes for the lab, and
+  // the one IR folder the lab and the editor's import share, are the user's.
   EXPECT_EQ(LabExePath, program_.path() + "/Bin/Lumbrex");
-  EXPECT_EQ(HandoverPath, program_.path() + "/Bin/bin.ini");
+  EXPECT_EQ(HandoverPath, WorkPath("Bin/bin.ini"));
+  EXPECT_EQ(ImportIrFolder, WorkPath("ZOV/IR"));
   EXPECT_EQ(SoftwareVersion, "0.5.0");
   EXPECT_EQ(OfflineFirmwareText, "?");
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <string>
 
 namespace testing_support {
@@ -54,6 +55,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("DRAVIK_BIN_DIR")) qputenv("DRAVIK_BIN_DIR", DRAVIK_DEFAULT_BIN_DIR);
   if (qEnvironmentVariableIsEmpty("DRAVIK_SOURCE_DIR"))
     qputenv("DRAVIK_SOURCE_DIR", DRAVIK_DEFAULT_SOURCE_DIR);
+  // No test writes into the real home folder: what a program keeps per user goes into a
+  // temporary home of this run.
+  QTemporaryDir home;
+  if (home.isValid()) {
+    qputenv("HOME", home.path().toLocal8Bit());
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) qunsetenv(v);
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::TestGui().onUnexpected = [](const QString& what) {

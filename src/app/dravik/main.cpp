@@ -6,6 +6,8 @@
 #include "platform/gui/title_room.h"
 #include "shell/commands.h"
 #include "shell/quit_signals.h"
+#include "shell/startup_timing.h"
+#include "shell/user_folder.h"
 #include "shell/windows/frm_main.h"
 #include "shell/windows/frm_splash.h"
 
@@ -24,10 +26,20 @@ int main(int argc, char** argv) {
 
   static gui::QtGui dialogs;
   gui::Install(&dialogs);
+  // Nothing is written before the user folder is ours.
+  shell::UserFolderLock folder;
+  if (const auto code = dravik::ClaimUserFolder(folder)) return *code;
   dravik::InstallWindowHooks();
 
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;
+  folder.onLaterStart = [&] {
+    QWidget* w = main ? static_cast<QWidget*>(main.get()) : &splash;
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+    shell::MarkStartupStep("brought to the front by a later start");
+  };
   int fatal = 0;
   splash.onFatal = [&](int code) {
     fatal = code;

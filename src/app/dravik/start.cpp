@@ -10,12 +10,39 @@
 #include "shell/bridge_server.h"
 #include "shell/hooks.h"
 #include "shell/lab_start.h"
+#include "shell/state.h"
+#include "shell/user_folder.h"
+#include "platform/gui/gui.h"
 #include "shell/windows/frm_main.h"
 #include "tools/windows/install.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
 
 namespace dravik {
+
+std::optional<int> ClaimUserFolder(shell::UserFolderLock& lock) {
+  const QString folder = shell::UserFolderPath();
+  switch (lock.Claim(folder)) {
+    case shell::FolderClaim::Ours:
+      AppFolder = folder;
+      return std::nullopt;
+    case shell::FolderClaim::HeldByRunning:
+      std::fprintf(stderr, "Dravik: already running with the folder %s; that one was brought to the front\n",
+                   qPrintable(QDir::toNativeSeparators(folder)));
+      return 0;
+    case shell::FolderClaim::HeldUnreached:
+      gui::MsgBox(shell::HeldFolderText(folder, lock.Reason()), QStringLiteral("Dravik"), gui::Icon::Exclamation);
+      return 0;
+    case shell::FolderClaim::Unusable:
+      break;
+  }
+  gui::MsgBox(shell::UnusableFolderText(folder, lock.Reason()), QStringLiteral("Dravik"), gui::Icon::Critical);
+  return 1;
+}
 
 void InstallWindowHooks() {
   // The boxes and dialogs of an action belong to the window the action started in.

@@ -2,9 +2,19 @@
 // Dravik's start-up wiring: what main installs around the splash. The main window's
 // constructor and load install the rest (FrmMain::InstallHooks, shell::MainWindowLoad).
 
+#include <optional>
+
 class FrmMain;
+namespace shell {
+class UserFolderLock;
+}
 
 namespace dravik {
+
+// Takes the user folder for this run before anything is written: AppFolder is set and
+// nullopt returned, or the exit code of a program that must end (another Dravik holds the
+// folder and was brought to the front; the folder cannot be used, which the message says).
+std::optional<int> ClaimUserFolder(shell::UserFolderLock& lock);
 
 // The hooks of the window libraries, installed before the splash loads.
 void InstallWindowHooks();

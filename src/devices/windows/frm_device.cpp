@@ -1,5 +1,7 @@
 #include "devices/windows/frm_device.h"
 
+#include "platform/serial/serial_link.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -175,6 +177,15 @@ void FrmDevice::Refresh() {
   setText(name_, v.Name, v.NameColour);
   setText(connect_, v.ConnectCaption, v.ConnectColour);
   setText(ip_, v.LinkText, 0xC0C0C0);
+  // COM numbers follow the machine's sorted port list: say which device file is meant.
+  const DeviceRecord& d = DeviceTable[std::size_t(slot_)];
+  if (d.LinkKind != tipKind_ || d.ComPort != tipPort_) {
+    tipKind_ = d.LinkKind;
+    tipPort_ = d.ComPort;
+    const bool serialPort = (d.LinkKind == LinkKindUsb || d.LinkKind == LinkKindRs485) && d.ComPort > 0;
+    const QString com = QStringLiteral("COM") + QString::number(d.ComPort);
+    ip_->setToolTip(serialPort ? com + QStringLiteral(" = ") + serial::PortPath(com) : QString());
+  }
   if (!v.ConnectToolTip.isEmpty()) connect_->setToolTip(v.ConnectToolTip);
   static_cast<QLabel*>(edit_)->setPixmap(QPixmap::fromImage(frmImages.ImageEdit(v.EditIcon ? 1 : 0))
                                              .scaled(edit_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

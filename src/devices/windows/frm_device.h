@@ -48,6 +48,8 @@ class FrmDevice : public QWidget {
   QLabel* name_ = nullptr;
   QLabel* connect_ = nullptr;
   QLabel* ip_ = nullptr;
+  // The serial link and COM number that ip_'s tool tip was made for (listing the ports is slow).
+  int tipKind_ = -1, tipPort_ = -1;
   QWidget* about_ = nullptr;
   QWidget* edit_ = nullptr;
   QWidget* remove_ = nullptr;

@@ -1,5 +1,7 @@
 #include "devices/windows/frm_search.h"
 
+#include "devices/serial_failures.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -193,6 +195,7 @@ void FrmSearch::ClickOk() {
     if (!why.isEmpty()) return refuse(why);
   }
   run_.LastEntry = -1;
+  devices::TakeSerialOpenFailureText();  // only this search's ports are reported
   if (check_[0]->isChecked()) {
     bool usbConnected = false;
     for (int s = 1; s <= 32; ++s) {

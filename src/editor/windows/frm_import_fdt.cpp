@@ -200,7 +200,7 @@ void FrmImportFdt::DrawMeasureTraces() {
 
 void FrmImportFdt::ClickLoad() {
   setCursor(Qt::WaitCursor);
-  const ImportResult r = ImportExtIrFile(QDir::currentPath() + QStringLiteral("/IR"));
+  const ImportResult r = ImportExtIrFile(ImportIrFolder);
   unsetCursor();
   if (r == ImportResult::Imported) {
     smoothingShown_ = true;

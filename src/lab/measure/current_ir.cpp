@@ -72,10 +72,10 @@ void NotWritten(const QString& path) {
 
 QString IrTmpPath() { return files::TmpPath(QStringLiteral("Ir.tmp")); }
 
-// The IR dialogs' folder, made when missing: a dialog given a folder that does not exist
-// opens its parent (the program folder) with the folder's name typed in as the file name.
+// The IR dialogs' folder, ZOV/IR, made when missing: a dialog given a folder that does not
+// exist opens its parent with the folder's name typed in as the file name.
 QString IrFolder() {
-  const QString folder = InstallFolder + QStringLiteral("/IR");
+  const QString folder = AeqFolder + QStringLiteral("/IR");
   QDir().mkpath(folder);
   return folder + QLatin1Char('/');
 }

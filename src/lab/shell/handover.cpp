@@ -88,7 +88,7 @@ HandoverRead ParseLabHandover(const QByteArray& file) {
   return {std::move(read), QString()};
 }
 
-QString HandoverPath() { return InstallFolder + QStringLiteral("/Bin/bin.ini"); }
+QString HandoverPath() { return UserFolder + QStringLiteral("/Bin/bin.ini"); }
 
 bool ReadLabHandover() {
   const fileio::ReadResult f = fileio::ReadWholeFile(HandoverPath(), kMaxHandoverFile);

@@ -51,7 +51,7 @@ void UnpackLabProgram(std::span<const std::uint8_t> block, ProgramRecord& progra
 // Checks and decodes the bytes of a hand-over file; touches no global.
 HandoverRead ParseLabHandover(const QByteArray& file);
 
-// InstallFolder + "/Bin/bin.ini".
+// UserFolder + "/Bin/bin.ini", which Dravik writes.
 QString HandoverPath();
 
 // Reads, checks and deletes the hand-over file (accepted or refused) and, when it is good,

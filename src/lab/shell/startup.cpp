@@ -20,8 +20,10 @@ QString PrepareLabStart(const QStringList& arguments, const QString& programFold
   const auto root = InstallFolderOf(programFolder);
   if (!root) return QStringLiteral("the program is not in a Bin folder");
   InstallFolder = *root;
+  // Dravik starts the lab in the user folder.
+  UserFolder = QDir::currentPath();
   if (!ReadLabHandover()) return QStringLiteral("hand-over refused: ") + LastHandoverError();
-  AeqFolder = QDir::currentPath() + QStringLiteral("/ZOV");
+  AeqFolder = UserFolder + QStringLiteral("/ZOV");
   return {};
 }
 

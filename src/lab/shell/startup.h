@@ -7,8 +7,9 @@
 
 namespace lab {
 
-// Checks the arguments and the program's folder, sets InstallFolder and AeqFolder (the
-// working folder, shared with Dravik, + "/ZOV") and reads the hand-over. Empty on
+// Checks the arguments and the program's folder, sets InstallFolder, UserFolder (the
+// working folder, Dravik's user folder) and AeqFolder (UserFolder + "/ZOV") and reads the
+// hand-over. Empty on
 // success, else the reason the lab must end.
 QString PrepareLabStart(const QStringList& arguments, const QString& programFolder);
 

@@ -47,6 +47,7 @@ std::int16_t SessionLast = -1;
 std::int16_t CurrentSession = 0;
 QString InstallFolder;
 namespace lab {
+QString UserFolder;
 QString AeqFolder;
 }
 std::int16_t LabChannel = 0;
@@ -87,6 +88,7 @@ void ResetLabShellState() {
   WarningDontAsk = 0;
   WarningAnswer = 7;
   InstallFolder.clear();
+  lab::UserFolder.clear();
   AeqFolder.clear();
   LabChannel = 0;
   UploadedSession.clear();

@@ -117,11 +117,13 @@ extern std::int16_t CurrentSession;
 // shared confirmation globals, WarningDontAsk and WarningAnswer.
 #include "ui/controls/state.h"
 
-// The lab's folder (above its Bin) and its ZOV folder.
+// The lab's folder (above its Bin): its read-only files.
 extern QString InstallFolder;
-// Dravik has a global of the same name and meaning; the lab's lives in its own namespace
-// so that a test may link both programs' libraries.
+// Dravik has globals of the same name and meaning; the lab's live in its own namespace
+// so that a test may link both programs' libraries. The user folder that Dravik starts
+// the lab in (its hand-over file in Bin/) and its ZOV folder.
 namespace lab {
+extern QString UserFolder;
 extern QString AeqFolder;
 }
 using lab::AeqFolder;

@@ -5,6 +5,13 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <utility>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace serial {
 
@@ -34,7 +41,38 @@ bool NaturalLess(const QString& a, const QString& b) {
 
 constexpr int kWriteTimeoutMs = 2000;
 
+int SystemOpenError(const QString& path) {
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+std::vector<OpenFailure>& Failures() {
+  static std::vector<OpenFailure> failures;
+  return failures;
+}
+
+void NoteOpenFailure(const QString& portName, const QString& path, const QSerialPort& port) {
+  std::vector<OpenFailure>& all = Failures();
+  if (std::any_of(all.begin(), all.end(), [&](const OpenFailure& f) { return f.path == path; })) return;
+  OpenFailure f{portName, path, DeviceOpenError(path), false, port.errorString()};
+  f.lockedByOther = f.error == 0 && port.error() == QSerialPort::PermissionError;
+  all.push_back(f);
+}
+
 }  // namespace
+
+int (*DeviceOpenError)(const QString& path) = SystemOpenError;
+
+std::vector<OpenFailure> TakeOpenFailures() { return std::exchange(Failures(), {}); }
+
+QString OwningGroup(const QString& path) {
+  struct stat st {};
+  if (::stat(path.toLocal8Bit().constData(), &st) != 0) return {};
+  const group* g = ::getgrgid(st.st_gid);
+  return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+}
 
 QStringList PortPaths() {
   if (qEnvironmentVariableIsSet("DRAVIK_SERIAL_PORTS"))
@@ -53,7 +91,7 @@ QString PortPath(const QString& portName) {
   const int n = m.captured(1).toInt();
   const QStringList paths = PortPaths();
   if (n > paths.size()) return {};
-  return paths[n - 1];
+  return paths[n - 1];  // "" for an empty entry: no port
 }
 
 SerialLink::SerialLink() = default;
@@ -72,6 +110,7 @@ std::int32_t SerialLink::Connect(const QString& portName, std::int32_t baud) {
     port_->setPortName(path);
     if (!port_->open(QIODevice::ReadWrite)) {
       result = OpenFailed;
+      NoteOpenFailure(portName, path, *port_);
     } else if (!port_->setBaudRate(baud) || !port_->setDataBits(QSerialPort::Data8) ||
                !port_->setParity(QSerialPort::NoParity) ||
                !port_->setStopBits(QSerialPort::OneStop) ||

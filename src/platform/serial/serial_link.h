@@ -31,6 +31,24 @@ QStringList PortPaths();
 // The device path of `portName` ("COM" + decimal number from 1), or "" when none.
 QString PortPath(const QString& portName);
 
+// A port whose device file did not open, and why: the system's error number, or 0 when the
+// file opens by itself (the port's own lock is held by another program, or it is no
+// serial port), with the port layer's text for it.
+struct OpenFailure {
+  QString portName;
+  QString path;
+  int error = 0;
+  bool lockedByOther = false;
+  QString portText;
+};
+// The open failures since the last call, oldest first, each device file once.
+std::vector<OpenFailure> TakeOpenFailures();
+// The system's error number for opening a device file that the port could not open. Tests
+// stand in for the system here: they run as root, whom a file's mode does not stop.
+extern int (*DeviceOpenError)(const QString& path);
+// The name of the group that owns a file ("dialout" for serial ports on Debian), or "".
+QString OwningGroup(const QString& path);
+
 class SerialLink {
  public:
   SerialLink();

@@ -10,6 +10,7 @@
 #include "tables/grids.h"
 #include "ui/common/display.h"
 #include "ui/controls/frm_images.h"
+#include "ui/language/language.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -95,7 +96,8 @@ void FrmSplash::Tick() {
   if (QScreen* screen = main_->screen()) main_->setGeometry(screen->availableGeometry());
   main_->installEventFilter(new FirstPaint(main_, "main window painted"));
   main_->showMaximized();
-  shell::MarkStartupStep("main window shown");
+  // The language menu's caption tells which language file was found and chosen.
+  shell::MarkStartupStep("main window shown", QStringLiteral("language: ") + GetLangText(QStringLiteral("StrLanguage")));
   shell::ReopenSessionWindows();
   shell::MarkStartupStep("session windows");
   close();

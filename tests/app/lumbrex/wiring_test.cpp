@@ -126,10 +126,10 @@ class LumbrexStart : public ::testing::Test {
     ASSERT_TRUE(root_.isValid());
     start_ = QDir::currentPath();
     QDir(root_.path()).mkpath(QStringLiteral("Bin"));
-    QDir(root_.path()).mkpath(QStringLiteral("work"));
+    QDir(root_.path()).mkpath(QStringLiteral("work/Bin"));
     QFile::copy(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini"),
                 root_.filePath(QStringLiteral("VorelLanguagesAeq.ini")));
-    QFile f(root_.filePath(QStringLiteral("Bin/bin.ini")));
+    QFile f(root_.filePath(QStringLiteral("work/Bin/bin.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(fx_.Write());
     f.close();

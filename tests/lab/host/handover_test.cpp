@@ -27,7 +27,7 @@ class Handover : public ::testing::Test {
     ResetHostState();
     lab::ResetHostLinkState();
     ASSERT_TRUE(dir.isValid());
-    InstallFolder = dir.path();
+    lab::UserFolder = dir.path();
     QDir(dir.path()).mkdir(QStringLiteral("Bin"));
     LanguageIndex = 0;
   }

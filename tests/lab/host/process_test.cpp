@@ -1,5 +1,6 @@
-// Lumbrex as Dravik starts it: a copy of the program in a Bin folder, the hand-over file
-// beside it, a bridge server of this test on loopback.
+// Lumbrex as Dravik starts it: a copy of the program in a Bin folder, started in a user
+// folder that holds the hand-over file in its own Bin, a bridge server of this test on
+// loopback.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class LumbrexProcess : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(root.isValid());
     QDir(root.path()).mkpath(QStringLiteral("Bin"));
-    QDir(root.path()).mkpath(QStringLiteral("work"));
+    QDir(root.path()).mkpath(QStringLiteral("work/Bin"));
     const QString exe = testing_support::BinDir() + QStringLiteral("/Bin/Lumbrex");
     ASSERT_TRUE(QFile::copy(exe, Program())) << exe.toStdString();
     QFile::copy(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini"),
@@ -38,7 +39,7 @@ class LumbrexProcess : public ::testing::Test {
     fx.port = port;
   }
   QString Program() const { return root.filePath(QStringLiteral("Bin/Lumbrex")); }
-  QString HandoverFile() const { return root.filePath(QStringLiteral("Bin/bin.ini")); }
+  QString HandoverFile() const { return root.filePath(QStringLiteral("work/Bin/bin.ini")); }
   void PutHandover(const QByteArray& bytes) {
     QFile f(HandoverFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -69,6 +70,8 @@ class LumbrexProcess : public ::testing::Test {
   // Files the run left in the work folder and beside the program.
   QStringList Written() const {
     QStringList all = QDir(root.filePath(QStringLiteral("work"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    all.removeOne(QStringLiteral("Bin"));
+    all << QDir(root.filePath(QStringLiteral("work/Bin"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     for (const QString& f : QDir(root.filePath(QStringLiteral("Bin"))).entryList(QDir::Files))
       if (f != QStringLiteral("Lumbrex")) all << f;
     return all;

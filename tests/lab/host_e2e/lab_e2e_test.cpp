@@ -128,7 +128,7 @@ class LabEndToEnd : public blocks_testing::BlocksFixture {
     SelectedChannel[kSlot] = channel;
     ASSERT_TRUE(shell::WriteLabHandover(kSlot, channel));
     ResetHostState();
-    lab_side::SetInstallFolder(program_.path());
+    lab_side::SetLabFolder(program_.path());
     ASSERT_TRUE(lab::ReadLabHandover()) << lab::LastHandoverError().toStdString();
   }
   // Runs `body` as the lab on its own thread, connected; the test's thread serves meanwhile.

@@ -4,7 +4,10 @@
 
 namespace lab_side {
 void Reset() { ResetLabShellState(); }
-void SetInstallFolder(const QString& folder) { InstallFolder = folder; }
+void SetLabFolder(const QString& folder) {
+  InstallFolder = folder;
+  lab::UserFolder = folder;
+}
 std::int16_t Channel() { return LabChannel; }
 bool Connected() { return BridgeConnected == 1; }
 bool ReloadRequested() { return ::ReloadRequested; }

@@ -7,7 +7,8 @@
 
 namespace lab_side {
 void Reset();
-void SetInstallFolder(const QString& folder);
+// The lab's program and user folder in one, where the test's Dravik writes the hand-over.
+void SetLabFolder(const QString& folder);
 std::int16_t Channel();
 bool Connected();
 bool ReloadRequested();

@@ -308,15 +308,15 @@ TEST_F(CurrentIr, BrokenImportsChangeNothingAndWhatIsTakenExportsBack) {
 
 TEST_F(CurrentIr, ImportDialogShowsTheLastKindAndCancelChangesNothing) {
   auto& g = testing_support::TestGui();
-  // A program folder without its IR folder yet: the dialog opens in it, made, with no
-  // name typed in (else the dialog opens the program folder with "IR" as the name).
-  InstallFolder = dir.path() + "/program";
+  // The ZOV folder has no IR folder yet: the dialog opens in it, made, with no name typed
+  // in (else the dialog opens the ZOV folder with "IR" as the name).
+  ASSERT_FALSE(QFileInfo::exists(AeqFolder + "/IR"));
   g.ExpectPath(std::nullopt);
   EXPECT_FALSE(lab::measure::ImportIr());
   ASSERT_EQ(g.Dialogs().size(), 1u);
   EXPECT_EQ(g.Dialogs()[0].filter.filter, "Text IR (*.txt);;Raw IR (*.irw);;Aeq IR (*.air)");
-  EXPECT_EQ(g.Dialogs()[0].filter.directory, InstallFolder + "/IR/");
-  EXPECT_TRUE(QFileInfo(InstallFolder + "/IR").isDir());
+  EXPECT_EQ(g.Dialogs()[0].filter.directory, AeqFolder + "/IR/");
+  EXPECT_TRUE(QFileInfo(AeqFolder + "/IR").isDir());
   EXPECT_TRUE(g.Dialogs()[0].filter.fileName.isEmpty());
   EXPECT_EQ(g.Dialogs()[0].filter.selected, 1);
   EXPECT_TRUE(g.Boxes().empty());

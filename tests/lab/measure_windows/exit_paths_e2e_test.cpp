@@ -110,7 +110,7 @@ class MeasureExitPaths : public blocks_testing::BlocksFixture {
     SelectedChannel[kSlot] = channel;
     ASSERT_TRUE(shell::WriteLabHandover(kSlot, channel));
     ResetHostState();
-    measure_side::SetInstallFolder(program_.path());
+    measure_side::SetLabFolder(program_.path());
     ASSERT_TRUE(lab::ReadLabHandover()) << lab::LastHandoverError().toStdString();
     ASSERT_EQ(measure_side::Channel(), channel);
   }

@@ -4,7 +4,10 @@
 
 namespace measure_side {
 void Reset() { ResetLabShellState(); }
-void SetInstallFolder(const QString& folder) { InstallFolder = folder; }
+void SetLabFolder(const QString& folder) {
+  InstallFolder = folder;
+  lab::UserFolder = folder;
+}
 void SetDialogMode(int mode) { DialogMode = std::int16_t(mode); }
 int Channel() { return LabChannel; }
 bool Connected() { return BridgeConnected == 1; }

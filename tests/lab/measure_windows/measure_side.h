@@ -6,7 +6,8 @@
 
 namespace measure_side {
 void Reset();
-void SetInstallFolder(const QString& folder);
+// The lab's program and user folder in one, where the test's Dravik writes the hand-over.
+void SetLabFolder(const QString& folder);
 void SetDialogMode(int mode);
 int Channel();
 bool Connected();

@@ -27,9 +27,10 @@ class BridgeFixture : public blocks_testing::BlocksFixture {
     editor::EditorWindow.LabClientDisconnected = [this](std::int16_t slot) { editorCalls.push_back(-slot); };
     ASSERT_TRUE(program_.isValid() && work_.isValid());
     ASSERT_TRUE(QDir(program_.path()).mkpath(QStringLiteral("Bin")));
+    ASSERT_TRUE(QDir(work_.path()).mkpath(QStringLiteral("Bin")));
     ProgramFolder = program_.path();
     AppFolder = work_.path();
-    HandoverPath = program_.filePath(QStringLiteral("Bin/bin.ini"));
+    HandoverPath = work_.filePath(QStringLiteral("Bin/bin.ini"));
     LabExePath = program_.filePath(QStringLiteral("Bin/Lumbrex"));
     BridgePort = shell::StartBridgeServer(33);
     ASSERT_GT(BridgePort, 0);

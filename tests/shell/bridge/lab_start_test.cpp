@@ -132,7 +132,7 @@ TEST_F(LabStartTest, FailedStartsLeaveNoFileAndFreeTheButton) {
   EXPECT_FALSE(shell::StartLabProgram(kSlot));
   EXPECT_EQ(Read("runs.txt"), "<none>");
   // A connected lab: the button does nothing.
-  HandoverPath = program_.filePath("Bin/bin.ini");
+  HandoverPath = work_.filePath("Bin/bin.ini");
   shell::LabClientConnected = -1;
   EXPECT_FALSE(shell::StartLabProgram(kSlot));
   EXPECT_FALSE(QFileInfo::exists(HandoverPath));
