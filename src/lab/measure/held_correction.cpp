@@ -2,6 +2,7 @@
 
 #include "lab/shell/host_link.h"
 #include "lab/shell/host_state.h"
+#include "platform/audio/aeq_correction.h"
 #include "platform/audio/asio_driver_list.h"
 #include "platform/audio/simulated_duplex_device.h"
 #include "platform/numeric/bell.h"
@@ -52,7 +53,7 @@ void PlayHeldCorrection(audio::AsioDriverList* drivers, int driver) {
   for (const auto& b : held->Bands) {
     // The lab stores bells; bit 7 of the gain byte bypasses a band.
     if (b[0] != 0 || (b[4] & 0x80) != 0 || b[3] >= PeqQTable.size()) continue;
-    const double gain = (b[4] & 0x7F) * 0.5 - 15;
+    const double gain = audio::GainOfCode(b[4] & 0x7F);
     if (gain == 0) continue;
     o.correctionBells.push_back(DesignBell(b[1] * 256 + b[2], PeqQTable[b[3]], gain));
   }
