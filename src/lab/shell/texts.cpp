@@ -1,6 +1,7 @@
 #include "lab/shell/texts.h"
 
 #include "lab/shell/form.h"
+#include "platform/audio/audio_texts.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
 
@@ -83,7 +84,40 @@ QString BilingualText(const char* english, const char* chinese) {
   return LanguageIndex == 1 ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
 }
 
+namespace {
+
+// The sound devices' and the measurement's failures, in the lab's language.
+void BuildAudioTexts() {
+  audio::AudioTexts t;
+  t.alreadyRunning = GetLangText("StrAudioBusy");
+  t.noDevice = GetLangText("StrAudioNoDevice");
+  t.cannotOpen = GetLangText("StrAudioCannotOpen");
+  t.noInput = GetLangText("StrAudioNoInput");
+  t.noOutput = GetLangText("StrAudioNoOutput");
+  t.rateOnly = GetLangText("StrAudioRateOnly");
+  t.deviceRate = GetLangText("StrAudioDeviceRate");
+  t.irLength = GetLangText("StrAudioIrLength");
+  t.deviceLost = GetLangText("StrAudioLost");
+  t.droppedBlock = GetLangText("StrAudioDropped");
+  t.inputClipped = GetLangText("StrAudioClipped");
+  t.stoppedDelivering = GetLangText("StrAudioStopped");
+  t.sweepMissing = GetLangText("StrAudioSweepMissing");
+  t.sweepUnreadable = GetLangText("StrAudioSweepUnreadable");
+  t.sweepNotFloat = GetLangText("StrAudioSweepNotFloat");
+  t.sweepCutShort = GetLangText("StrAudioSweepCutShort");
+  t.noSuchChannel = GetLangText("StrAudioNoChannel");
+  t.notAvailable = GetLangText("StrAudioNotAvailable");
+  t.jackNotRunning = GetLangText("StrAudioJackNotRunning");
+  t.jackNoPort = GetLangText("StrAudioJackNoPort");
+  t.jackNotActivated = GetLangText("StrAudioJackNotActivated");
+  t.jackNotConnected = GetLangText("StrAudioJackNotConnected");
+  audio::SetTexts(t);
+}
+
+}  // namespace
+
 void BuildLabTextTables() {
+  BuildAudioTexts();
   TxtMainBtn_2 = GetLangText("StrMainBtn_2");
   TxtMainBtn_3 = GetLangText("StrMainBtn_3");
   TxtENABLE = GetLangText("StrENABLE");
@@ -357,6 +391,7 @@ void BuildLabTextTables() {
 }
 
 void ResetLabTexts() {
+  audio::SetTexts({});
   WelcomePageTexts.clear();
   CorrectionModeTexts.clear();
   WelcomeInfoTexts.clear();

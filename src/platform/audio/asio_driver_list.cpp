@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/audio/simulated_duplex_device.h"
+#include "platform/audio/audio_texts.h"
 #include "platform/gui/gui.h"
 
 namespace audio {
@@ -79,7 +80,7 @@ int AsioDriverList::ShowControlPanel(int index) {
     const QString path = QStandardPaths::findExecutable(program);
     if (!path.isEmpty() && QProcess::startDetached(path, {})) return 0;
   }
-  const QString text = b->Open() ? b->Describe() : QStringLiteral("The device is not available.");
+  const QString text = b->Open() ? b->Describe() : Texts().notAvailable;
   gui::MsgBox(text, b->Name(), gui::Icon::Information);
   return 0;
 }

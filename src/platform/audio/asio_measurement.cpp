@@ -12,6 +12,7 @@
 #include "platform/audio/aeq_stages.h"
 #include "platform/audio/asio_driver_list.h"
 #include "platform/audio/sweep.h"
+#include "platform/audio/audio_texts.h"
 
 namespace audio {
 
@@ -134,24 +135,24 @@ QString AsioMeasurement::Begin(int driver, int input, int output, int& sampleRat
                                const QString& inversePath, int keepMs, bool mic) {
   const int st = state_.load();
   if (st == kMeasurePlaying || st == kMeasureDeconvolving || micRunning_)
-    return QStringLiteral("A measurement is already running.");
+    return Texts().alreadyRunning;
   if (worker_.joinable()) worker_.join();
   if (lagging_.joinable()) lagging_.join();
   AudioBackend* b = drivers_ ? drivers_->Backend(driver) : nullptr;
-  if (!b) return QStringLiteral("No sound device number %1.").arg(driver);
-  if (!b->Open()) return QStringLiteral("The sound device %1 cannot be opened.").arg(b->Name());
+  if (!b) return Texts().noDevice.arg(driver);
+  if (!b->Open()) return Texts().cannotOpen.arg(b->Name());
   if (input < 0 || input >= b->InputNames().size())
-    return QStringLiteral("The sound device %1 has no input %2.").arg(b->Name()).arg(input + 1);
+    return Texts().noInput.arg(b->Name()).arg(input + 1);
   if (output < 0 || output >= b->OutputNames().size())
-    return QStringLiteral("The sound device %1 has no output %2.").arg(b->Name()).arg(output + 1);
+    return Texts().noOutput.arg(b->Name()).arg(output + 1);
   if (sampleRate != kSweepRate)
-    return QStringLiteral("Measurements run at %1 Hz only, not at %2 Hz.").arg(kSweepRate).arg(sampleRate);
+    return Texts().rateOnly.arg(kSweepRate).arg(sampleRate);
   const int deviceRate = b->SampleRate();
   if (deviceRate != kSweepRate)
-    return QStringLiteral("The sound device %1 runs at %2 Hz; measurements need %3 Hz.")
+    return Texts().deviceRate
         .arg(b->Name()).arg(deviceRate).arg(kSweepRate);
   if (!mic && (keepMs < 1 || keepMs > 5000))
-    return QStringLiteral("The impulse response length %1 ms lies outside 1..5000 ms.").arg(keepMs);
+    return Texts().irLength.arg(keepMs);
 
   auto run = std::make_unique<Run>();
   std::vector<float> sweep;
@@ -231,15 +232,15 @@ void AsioMeasurement::Work() {
       break;
     }
     if (const char* why = r.lost.load()) {
-      failure = QStringLiteral("The sound device was lost (%1).").arg(QString::fromUtf8(why));
+      failure = Texts().deviceLost.arg(QString::fromUtf8(why));
       break;
     }
     if (r.xrun && !r.mic) {
-      failure = QStringLiteral("The sound device dropped a block; the measurement is not valid. Try a longer period.");
+      failure = Texts().droppedBlock;
       break;
     }
     if (r.clipped) {
-      failure = QStringLiteral("The input clipped; lower the input gain and measure again.");
+      failure = Texts().inputClipped;
       break;
     }
     const std::int64_t f = r.frames.load(std::memory_order_acquire);
@@ -249,7 +250,7 @@ void AsioMeasurement::Work() {
       lastFrames = f;
       lastMove = now;
     } else if (now - lastMove > kSilentDevice) {
-      failure = QStringLiteral("The sound device stopped delivering audio.");
+      failure = Texts().stoppedDelivering;
       break;
     }
   }

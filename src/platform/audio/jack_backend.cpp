@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_texts.h"
 
 namespace audio {
 namespace {
@@ -48,21 +49,21 @@ class JackBackend : public AudioBackend {
   int SampleRate() override { return client_ ? int(jack_get_sample_rate(client_)) : 0; }
 
   QString Start(int input, int output, DuplexClient* client) override {
-    if (!Open()) return QStringLiteral("The JACK server is not running.");
+    if (!Open()) return Texts().jackNotRunning;
     InputNames();
     OutputNames();
     if (input < 0 || input >= int(capture_.size()) || output < 0 || output >= int(playback_.size()))
-      return QStringLiteral("JACK has no such port.");
+      return Texts().jackNoPort;
     client_cb_.store(client);
     if (jack_activate(client_) != 0) {
       client_cb_.store(nullptr);
-      return QStringLiteral("The JACK client cannot be activated.");
+      return Texts().jackNotActivated;
     }
     active_ = true;
     if (jack_connect(client_, capture_[std::size_t(input)].c_str(), jack_port_name(in_)) != 0 ||
         jack_connect(client_, jack_port_name(out_), playback_[std::size_t(output)].c_str()) != 0) {
       Stop();
-      return QStringLiteral("The JACK ports cannot be connected.");
+      return Texts().jackNotConnected;
     }
     return {};
   }
@@ -74,7 +75,7 @@ class JackBackend : public AudioBackend {
   }
 
   QString Describe() override {
-    if (!Open()) return QStringLiteral("The JACK server is not running.");
+    if (!Open()) return Texts().jackNotRunning;
     jack_latency_range_t lat{0, 0};
     if (out_) jack_port_get_latency_range(out_, JackPlaybackLatency, &lat);
     return QStringLiteral("JACK: %1 Hz, period %2 frames, output latency %3 frames")

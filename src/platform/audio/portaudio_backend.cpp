@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_texts.h"
 
 namespace audio {
 namespace {
@@ -47,7 +48,7 @@ class PortAudioBackend : public AudioBackend {
 
   QString Start(int input, int output, DuplexClient* client) override {
     if (input < 0 || input >= inputs_ || output < 0 || output >= outputs_)
-      return QStringLiteral("%1 has no such channel.").arg(name_);
+      return Texts().noSuchChannel.arg(name_);
     channelIn_ = input;
     channelOut_ = output;
     client_ = client;

@@ -12,6 +12,7 @@
 #include "platform/fileio/file_io.h"
 
 #include "platform/audio/aeq_dsp.h"
+#include "platform/audio/audio_texts.h"
 
 namespace audio {
 namespace {
@@ -118,20 +119,20 @@ bool WriteFloatWav(const QString& path, const std::vector<float>& samples, int r
 QString ReadFloatWav(const QString& path, int rate, std::vector<float>* samples, int maxSamples) {
   const QString name = QFileInfo(path).fileName();
   const fileio::ReadResult file = fileio::ReadWholeFile(path, qint64(maxSamples) * 4 + 4096);
-  if (file.Status == fileio::ReadStatus::NotFound) return QStringLiteral("The sweep file %1 is missing.").arg(path);
+  if (file.Status == fileio::ReadStatus::NotFound) return Texts().sweepMissing.arg(path);
   if (!file.Ok() && file.Status != fileio::ReadStatus::Empty)
-    return QStringLiteral("The sweep file %1 cannot be read.").arg(path);
+    return Texts().sweepUnreadable.arg(path);
   const QByteArray b(reinterpret_cast<const char*>(file.Bytes.data()), qsizetype(file.Bytes.size()));
-  const QString bad = QStringLiteral("The sweep file %1 is not a mono 32-bit float WAV at %2 Hz.").arg(name).arg(rate);
+  const QString bad = Texts().sweepNotFloat.arg(name).arg(rate);
   if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE") return bad;
-  if (qint64(U32(b, 4)) + 8 > b.size()) return QStringLiteral("The sweep file %1 is cut short.").arg(name);
+  if (qint64(U32(b, 4)) + 8 > b.size()) return Texts().sweepCutShort.arg(name);
   bool fmtOk = false;
   qsizetype at = 12;
   while (at + 8 <= b.size()) {
     const QByteArray id = b.mid(at, 4);
     const qint64 size = U32(b, at + 4);
     const qsizetype body = at + 8;
-    if (body + size > b.size()) return QStringLiteral("The sweep file %1 is cut short.").arg(name);
+    if (body + size > b.size()) return Texts().sweepCutShort.arg(name);
     if (id == "fmt ") {
       if (size < 16) return bad;
       std::uint16_t format = U16(b, body);

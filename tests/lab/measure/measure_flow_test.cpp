@@ -14,12 +14,16 @@
 #include "lab/measure/measure_page.h"
 #include "lab/results/results.h"
 #include "lab/shell/asio_choice.h"
+#include "lab/shell/texts.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/audio/asio_driver_list.h"
 #include "platform/audio/asio_measurement.h"
+#include "platform/audio/audio_texts.h"
 #include "platform/audio/simulated_duplex_device.h"
 #include "results_fixture.h"
 #include "support/support.h"
+#include "ui/language/language.h"
+#include "ui/language/state.h"
 
 namespace {
 
@@ -81,6 +85,39 @@ TEST_F(MeasureFlow, TheMeasuredRoomReachesIrTmpTheEngineAndEveryPlot) {
     EXPECT_FALSE(Only(QStringLiteral("calc%1 add 0/").arg(plot)).isEmpty()) << plot;
   }
   engine.Close();
+}
+
+// A failing sound device says so in the lab's language, as the measurement dialog shows it.
+TEST(MeasureFailureTexts, SayWhatHappenedInTheLabsLanguage) {
+  const QString ts = testing_support::BinDir() + "/TS/";
+  const struct {
+    std::int16_t language;
+    QString lost, noInput;
+  } cases[] = {
+      {0, QStringLiteral("The sound device was lost ("), QStringLiteral("The sound device Simulated room has no input 4.")},
+      {1, QStringLiteral("声音设备已丢失（"), QStringLiteral("声音设备 Simulated room 没有输入 4。")},
+  };
+  for (const auto& c : cases) {
+    LanguageIndex = c.language;
+    ASSERT_TRUE(ReadLanguageTables(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini")));
+    BuildLabTextTables();
+    audio::SimOptions room;
+    room.loseBlock = 20;
+    audio::BackendList backends;
+    backends.push_back(std::make_unique<audio::SimulatedDuplexDevice>(room));
+    audio::AsioDriverList drivers(std::move(backends));
+    audio::AsioMeasurement meter(&drivers);
+    int rate = 48000;
+    EXPECT_EQ(meter.MeasureStart(0, 3, 0, rate, 1000, ts + "SW.wav", ts + "ISW.wav"), c.noInput) << c.language;
+    ASSERT_EQ(meter.MeasureStart(0, 0, 0, rate, 1000, ts + "SW.wav", ts + "ISW.wav"), "");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (meter.MeasureState() != audio::kMeasureFailed && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(meter.LastError().startsWith(c.lost)) << meter.LastError().toStdString();
+  }
+  ResetLabTexts();
+  ResetLanguageState();
+  EXPECT_EQ(audio::Texts().deviceLost, audio::EnglishTexts().deviceLost);
 }
 
 }  // namespace
