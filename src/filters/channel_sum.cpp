@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filters/band_response.h"
+#include "filters/biquad.h"
 #include "filters/hooks.h"
 #include "filters/state.h"
 #include "link/image/access.h"
@@ -22,8 +23,6 @@
 namespace filters {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 constexpr std::int16_t kLockOutputCrossover = 3;
 constexpr std::int16_t kLockOutputGain = 5;
