@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(qt6-base-dev qt6-serialport-dev libfftw3-dev googletest libgtest-dev
           libbenchmark-dev cmake ninja-build xvfb xauth ccache pkg-config g++
           libsleef-dev libeigen3-dev fonts-wqy-microhei qt6-translations-l10n
-          libjack-jackd2-dev portaudio19-dev zlib1g-dev)
+          libjack-jackd2-dev portaudio19-dev zlib1g-dev lld)
 
 missing=()
 for p in "${packages[@]}"; do
