@@ -42,11 +42,15 @@ function(dravik_light_test_build name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
 endfunction()
 
-# dravik_test(<name> [ONE_BY_ONE] [DEPS <targets>...])
-# Every .cpp of the calling folder, run under CTest with the offscreen platform.
+# dravik_test(<name> [ONE_BY_ONE] [ALONE <files>...] [DEPS <targets>...])
+# Every .cpp of the calling folder, run under CTest with the offscreen platform. ALONE as for
+# dravik_library.
 function(dravik_test name)
-  cmake_parse_arguments(ARG "ONE_BY_ONE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_BY_ONE" "" "DEPS;ALONE" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(ARG_ALONE)
+    set_source_files_properties(${ARG_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   add_executable(${name} ${_src})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(ARG_ONE_BY_ONE)
