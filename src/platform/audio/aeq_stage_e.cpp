@@ -276,13 +276,20 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const Vec magDb = fr.magDb;
     Vec db;  // of the whole correction
     FirDesign d;
+    // One transform and its buffers serve every response of the design.
+    ForwardTransform fft(cut.Nc);
     const auto response = [&] {
-      Vec buf(std::size_t(cut.Nc), 0.0);
-      std::copy(d.taps.begin(), d.taps.end(), buf.begin());
-      firC = ForwardReal(buf.data(), cut.Nc);
-      CVec total(m);
-      for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
-      db = DbOf(total);
+      double* x = fft.Input();
+      std::fill(std::copy(d.taps.begin(), d.taps.end(), x), x + cut.Nc, 0.0);
+      const Cplx* bins = reinterpret_cast<const Cplx*>(fft.Run());
+      firC.assign(bins, bins + cut.Nc / 2 + 1);
+      if (bells.empty()) {
+        db = DbOf(firC);  // the IIR part is 1
+      } else {
+        CVec total(m);
+        for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
+        db = DbOf(total);
+      }
       return WorstExcess(f, db, boostLimit);
     };
     const Vec& wanted = tg.sum;
