@@ -404,15 +404,22 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     outMagn = std::move(sumMagn);
     outPhase = std::move(sumPhase);
   };
-  corrected(sm.magDb, sm.phaseRad, r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap,
-            r.IrCutSmoothEqGroupDly);
+  const auto smoothCorrected = [&] {
+    corrected(sm.magDb, sm.phaseRad, r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap,
+              r.IrCutSmoothEqGroupDly);
+  };
   if (cut.magDb.Storage() == sm.magDb.Storage() && cut.phase.Storage() == sm.phaseRad.Storage()) {
+    smoothCorrected();
     r.IrCutEqMagn = r.IrCutSmoothEqMagn;
     r.IrCutEqPhase = r.IrCutSmoothEqPhase;
     r.IrCutEqPhaseUnwrap = r.IrCutSmoothEqPhaseUnwrap;
     r.IrCutEqGroupDly = r.IrCutSmoothEqGroupDly;
   } else {
-    corrected(cut.magDb, cut.phase, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+    // Two independent sums: jobs of the pool.
+    numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
+      if (i == 0) smoothCorrected();
+      else corrected(cut.magDb, cut.phase, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+    });
   }
   r.AeqMagn = std::move(aeqMagn);
   r.AeqPhase = std::move(aeqPhase);
