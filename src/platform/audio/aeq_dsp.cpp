@@ -266,12 +266,16 @@ void TukeyWin(Vec& buf, int nl, int nr, int taperPercent) {
 
 double PlotLog10(double f) { return f > 0 ? std::log(f) * 0.434294481903252 : -10.0; }
 
-void LevelDb(const Vec& lin, Vec& db) {
-  db.resize(lin.size());
-  for (std::size_t i = 0; i < lin.size(); ++i) {
+void LevelDb(const double* lin, double* db, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
     const double a = std::fabs(lin[i]) / 100.0;
     db[i] = a > 1e-10 ? std::max(-200.0, 20.0 * std::log10(a)) : -200.0;
   }
+}
+
+void LevelDb(const Vec& lin, Vec& db) {
+  db.resize(lin.size());
+  LevelDb(lin.data(), db.data(), lin.size());
 }
 
 void TimeAxis(Vec& out, double firstTime) {
