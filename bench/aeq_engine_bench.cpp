@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "first_settings.h"
 #include "room_ir.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
@@ -120,6 +121,30 @@ void BM_TargetDragStep(benchmark::State& state) {
   }
 }
 
+std::unique_ptr<audio::AeqEngine> FirstSettingsEngine() {
+  auto e = std::make_unique<audio::AeqEngine>();
+  e->setSynchronousForTests(true);
+  e->SetParameters(bench::FirstSettings());
+  e->SetImpulseResponse(Data().f, Data().m, Data().ph);
+  return e;
+}
+
+// At the first settings: a target drag step, and a Max Boost click (down and up in turn).
+void BM_FirstSettingsDragStep(benchmark::State& state) {
+  auto e = FirstSettingsEngine();
+  audio::AeqParamTarget t = bench::FirstSettings().Target;
+  int i = 0;
+  for (auto _ : state) {
+    t.TargetLevel = (i++ % 10) * 0.5;
+    e->TargetChanged(t);
+  }
+}
+void BM_FirstSettingsMaxBoost(benchmark::State& state) {
+  auto e = FirstSettingsEngine();
+  int i = 0;
+  for (auto _ : state) e->setMaxBoost(i++ % 2 ? 6 : 4);
+}
+
 void BM_VerifyEngine(benchmark::State& state) {
   auto e = Engine(0);
   audio::AeqParamIrWindow w = e->Results().IrWindowResult;
@@ -140,6 +165,8 @@ BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond)->Repetitions(kR
 BENCHMARK(BM_StageE)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_StageE_NewRange)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_FirstSettingsDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_FirstSettingsMaxBoost)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
@@ -159,6 +186,8 @@ int main(int argc, char** argv) {
   }
   bench::PrintRatio(reporter, "BM_NewIr_LongestWindow", "BM_PlainFftw65536", 100);
   bench::PrintRatio(reporter, "BM_TargetDragStep", "BM_PlainFftw65536", 39);
+  bench::PrintRatio(reporter, "BM_FirstSettingsDragStep", "BM_PlainFftw65536", 39);
+  bench::PrintRatio(reporter, "BM_FirstSettingsMaxBoost", "BM_PlainFftw65536", 39);
   bench::PrintRatio(reporter, "BM_VerifyEngine", "BM_PlainFftw65536", 25);
   if (reporter.us.count("BM_NewIr_LongestWindow")) {
     const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);

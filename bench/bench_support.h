@@ -57,6 +57,14 @@ inline void PrintRatio(const RatioReporter& reporter, const std::string& name,
               ratio <= goal ? "met" : "NOT MET");
 }
 
+// One run against a goal in time.
+inline void PrintWithin(const RatioReporter& reporter, const std::string& name, double goalUs) {
+  const auto t = reporter.us.find(name);
+  if (t == reporter.us.end()) return;
+  std::printf("  %-36s %8.1f us  (goal <= %.1f us) %s\n", name.c_str(), t->second, goalUs,
+              t->second <= goalUs ? "met" : "NOT MET");
+}
+
 // The floor itself: `transforms` plain real-to-complex transforms of input per iteration.
 inline void RunPlainFftw(benchmark::State& state, const std::vector<double>& input, int transforms) {
   const int n = int(input.size());

@@ -1,9 +1,10 @@
 // An edit in the lab window to its redrawn plots, end to end: the editor's step, the
 // engine's run on its own thread, the results' intake, the plot refresh tick and the paint
 // of the plot pictures, with the window as the lab starts it (offscreen, the ZOV page
-// shown). A target-level step against one plain 65,536-point transform; a target-handle
-// drag step and a Max Boost click from their input events to the end of the paint (as
-// LUMBREX_TIMING prints them) against the engine's own drag step, measured in this run.
+// shown, at its first settings). A target-level step against one plain 65,536-point
+// transform; a target-handle drag step and a Max Boost click from their input events to
+// the end of the paint (as LUMBREX_TIMING prints them) against the engine's own drag step
+// at the same settings, measured in this run, and against two frames.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 
 #include "app/lumbrex/lab_program.h"
 #include "bench_support.h"
+#include "first_settings.h"
 #include "lab/files/install.h"
 #include "lab/files_windows/install_windows.h"
 #include "lab/measure/engine_calls.h"
@@ -113,6 +115,11 @@ class LabWindow {
     window->show();
     window->PageButtonClicked(2);
     if (kind != 0) lab::params::LabelSelCorr_Click(std::int16_t(kind));
+    // The page's first settings as the user makes them: the magnitude smoothed by 1/3
+    // octave, Max Boost 6.
+    lab::params::OnSmoothCurveChanged(0, 0, QStringLiteral("0"), QStringLiteral("24000"), QStringLiteral("1/3"));
+    if (auto* boost = window->ControlAs<UCUpDown>("UCUpDownBoost")) boost->SetValues(6);
+    lab::params::OnBoostUpDown(6);
     qApp->installEventFilter(&counter_);
     pictures_ = Pictures(*window);
     idle_ = false;
@@ -207,13 +214,14 @@ void Counters(benchmark::State& state, const lab::timing::Reading& sum, int n) {
 
 void BM_PlainFftw65536(benchmark::State& state) { bench::RunPlainFftw(state, std::vector<double>(65536, 0.5), 1); }
 
-// The engine alone, as bench_aeq_engine's BM_TargetDragStep: computed inside the call.
+// The engine alone at the same settings, as bench_aeq_engine's BM_FirstSettingsDragStep:
+// computed inside the call.
 void BM_EngineTargetDragStep(benchmark::State& state) {
   audio::AeqEngine e;
   e.setSynchronousForTests(true);
-  e.SetParameters(audio::AeqParamSet{});
+  e.SetParameters(bench::FirstSettings());
   e.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
-  audio::AeqParamTarget t;
+  audio::AeqParamTarget t = bench::FirstSettings().Target;
   int i = 0;
   for (auto _ : state) {
     t.TargetLevel = (i++ % 10) * 0.5;
@@ -335,6 +343,9 @@ int main(int argc, char** argv) {
   for (const char* edit : {"BM_TargetHandleDragToPaint", "BM_MaxBoostClickToPaint"})
     for (const char* kind : {"/0", "/1"})
       bench::PrintRatio(reporter, std::string(edit) + kind + "/iterations:20/manual_time", "BM_EngineTargetDragStep", 5);
+  for (const char* edit : {"BM_TargetHandleDragToPaint", "BM_MaxBoostClickToPaint"})
+    for (const char* kind : {"/0", "/1"})
+      bench::PrintWithin(reporter, std::string(edit) + kind + "/iterations:20/manual_time", 33000);
   benchmark::Shutdown();
   return 0;
 }

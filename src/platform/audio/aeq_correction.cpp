@@ -35,15 +35,16 @@ double Interp(const Vec& grid, const Vec& v, double f) {  // uniform grid from 0
   return v[std::size_t(i)] * (1 - t) + v[std::size_t(i) + 1] * t;
 }
 
-// The lags of FirDesigner's correlation: C(n) and S(n) summed in four lanes over the
-// points (a tail in lane 0), then each point's rotation advanced by one lag.
+// Lags n0 .. n1 - 1 of FirDesigner's correlation (of t): C(n) and S(n) summed in four
+// lanes over the points (a tail in lane 0), then each point's rotation advanced by one lag.
+// cr, ci hold the rotations of lag n0 on entry and those of lag n1 on return.
 template <int>
 inline __attribute__((always_inline)) void CorrelationSumsBody(const double* gr, const double* gi, const double* sr,
                                                                const double* si, double* cr, double* ci,
-                                                               std::size_t np, int t, double* c) {
+                                                               std::size_t np, int t, int n0, int n1, double* c) {
   using namespace lanes;
   const std::size_t body = np / 4 * 4;
-  for (int n = 0; n < t; ++n) {
+  for (int n = n0; n < n1; ++n) {
     D4 sc = Splat(0.0), ss = Splat(0.0);
     for (std::size_t k = 0; k < body; k += 4) {
       const D4 a = Load(cr + k), b = Load(ci + k), xr = Load(sr + k), xi = Load(si + k);
@@ -67,29 +68,30 @@ inline __attribute__((always_inline)) void CorrelationSumsBody(const double* gr,
 }
 AEQ_LANES_DISPATCH(CorrelationSums, CorrelationSumsBody,
                    (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
-                    std::size_t np, int t, double* c),
-                   (gr, gi, sr, si, cr, ci, np, t, c))
+                    std::size_t np, int t, int n0, int n1, double* c),
+                   (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
 
 // Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
-// or of L^T x = y (Up true: m holds L by columns, the rows below are done).
-template <int R, bool Up>
+// or of L^T x = y (Up true: m holds L by columns, the rows below are done), on W fours of
+// columns (a row of y holds 4 W).
+template <int R, bool Up, int W>
 inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::size_t ld, int n, int i0, double* y) {
   using namespace lanes;
-  D4 acc[R][2];
+  constexpr std::size_t S = 4 * W;
+  D4 acc[R][W];
   const double* mr[R];
 #pragma GCC unroll 4
   for (int r = 0; r < R; ++r) {
     mr[r] = m + std::size_t(i0 + r) * ld;
-    acc[r][0] = Load(y + 8 * std::size_t(i0 + r));
-    acc[r][1] = Load(y + 8 * std::size_t(i0 + r) + 4);
+    for (int w = 0; w < W; ++w) acc[r][w] = Load(y + S * std::size_t(i0 + r) + 4 * w);
   }
   for (int j = Up ? i0 + R : 0; j < (Up ? n : i0); ++j) {
-    const D4 y0 = Load(y + 8 * std::size_t(j)), y1 = Load(y + 8 * std::size_t(j) + 4);
+    D4 yj[W];
+    for (int w = 0; w < W; ++w) yj[w] = Load(y + S * std::size_t(j) + 4 * w);
 #pragma GCC unroll 4
     for (int r = 0; r < R; ++r) {
       const D4 l = Splat(mr[r][j]);
-      acc[r][0] -= l * y0;
-      acc[r][1] -= l * y1;
+      for (int w = 0; w < W; ++w) acc[r][w] -= l * yj[w];
     }
   }
   for (int k = 0; k < R; ++k) {  // the block's own triangle, from the side already done
@@ -97,36 +99,43 @@ inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::
     for (int kq = 0; kq < k; ++kq) {
       const int q = Up ? R - 1 - kq : kq;
       const D4 l = Splat(mr[r][i0 + q]);
-      acc[r][0] -= l * acc[q][0];
-      acc[r][1] -= l * acc[q][1];
+      for (int w = 0; w < W; ++w) acc[r][w] -= l * acc[q][w];
     }
     const D4 d = Splat(mr[r][i0 + r]);
-    acc[r][0] /= d;
-    acc[r][1] /= d;
-    Store(y + 8 * std::size_t(i0 + r), acc[r][0]);
-    Store(y + 8 * std::size_t(i0 + r) + 4, acc[r][1]);
+    for (int w = 0; w < W; ++w) {
+      acc[r][w] /= d;
+      Store(y + S * std::size_t(i0 + r) + 4 * w, acc[r][w]);
+    }
   }
 }
-// L L^T X = B for the columns of B in place. B holds its columns eight at a time: panel p
-// is n rows of 8 at b + 8 n p. lower holds L by columns and rows holds it by rows (both
-// with stride ld). Four rows are solved together: each row of the panel loaded serves all
-// four, and their sums stay in registers.
-template <int>
-inline __attribute__((always_inline)) void CholeskySolveBody(const double* lower, const double* rows, int ld, int n,
-                                                             double* b, int panels) {
+// L L^T X = B for the columns of B in place: n rows of 4 W columns. lower holds L by
+// columns and rows holds it by rows (both with stride ld). Four rows are solved together:
+// each row of B loaded serves all four, and their sums stay in registers. Every column is
+// solved alike, whatever the width.
+template <int W>
+inline __attribute__((always_inline)) void CholeskySolveColumns(const double* lower, const double* rows, int ld, int n,
+                                                                double* y) {
   const std::size_t s = std::size_t(ld);
-  for (int p = 0; p < panels; ++p) {
-    double* y = b + 8 * std::size_t(n) * std::size_t(p);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) SubstituteRows<4, false>(rows, s, n, i, y);
-    for (; i < n; ++i) SubstituteRows<1, false>(rows, s, n, i, y);
-    for (i = n; i >= 4; i -= 4) SubstituteRows<4, true>(lower, s, n, i - 4, y);
-    for (; i > 0; --i) SubstituteRows<1, true>(lower, s, n, i - 1, y);
-  }
+  int i = 0;
+  for (; i + 4 <= n; i += 4) SubstituteRows<4, false, W>(rows, s, n, i, y);
+  for (; i < n; ++i) SubstituteRows<1, false, W>(rows, s, n, i, y);
+  for (i = n; i >= 4; i -= 4) SubstituteRows<4, true, W>(lower, s, n, i - 4, y);
+  for (; i > 0; --i) SubstituteRows<1, true, W>(lower, s, n, i - 1, y);
 }
-AEQ_LANES_DISPATCH(CholeskySolve, CholeskySolveBody,
-                   (const double* lower, const double* rows, int ld, int n, double* b, int panels),
-                   (lower, rows, ld, n, b, panels))
+template <int>
+inline __attribute__((always_inline)) void CholeskySolve8Body(const double* lower, const double* rows, int ld, int n,
+                                                              double* b) {
+  CholeskySolveColumns<2>(lower, rows, ld, n, b);
+}
+template <int>
+inline __attribute__((always_inline)) void CholeskySolve4Body(const double* lower, const double* rows, int ld, int n,
+                                                              double* b) {
+  CholeskySolveColumns<1>(lower, rows, ld, n, b);
+}
+AEQ_LANES_DISPATCH(CholeskySolve8, CholeskySolve8Body,
+                   (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
+AEQ_LANES_DISPATCH(CholeskySolve4, CholeskySolve4Body,
+                   (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
 
 }  // namespace
 
@@ -249,14 +258,22 @@ struct FirDesigner::Impl {
   int factorizations = 0;
   Vec pf, pw;  // fit points and weights
 
+  // The rotations of the correlation's points: one lag's step, and those of the first lag
+  // of every block of kBlockLags lags as the lags taken in order reach them (for
+  // `rotationTaps`).
+  static constexpr int kBlockLags = 64;
+  Vec stepR, stepI;
+  std::vector<Vec> startR, startI;
+  int rotationTaps = 0;
+
   void Prepare(const FirRequest& r) {
     constexpr int kPoints = 1500;
-    pf.resize(kPoints);
-    pw.resize(kPoints);
-    for (int k = 0; k < kPoints; ++k) {
-      pf[std::size_t(k)] = 20.0 * std::pow(22000.0 / 20.0, double(k) / (kPoints - 1));
-      pw[std::size_t(k)] = std::max(Interp(r.freq, r.weight, pf[std::size_t(k)]), 0.02);
+    if (pf.size() != std::size_t(kPoints)) {
+      pf.resize(kPoints);
+      for (int k = 0; k < kPoints; ++k) pf[std::size_t(k)] = 20.0 * std::pow(22000.0 / 20.0, double(k) / (kPoints - 1));
     }
+    pw.resize(kPoints);
+    for (int k = 0; k < kPoints; ++k) pw[std::size_t(k)] = std::max(Interp(r.freq, r.weight, pf[std::size_t(k)]), 0.02);
     const int t = r.fir.Taps;
     if (t == taps && pw == weightKey) return;
     // Each lag sums over the points in their order; lags in blocks over the pool.
@@ -285,42 +302,67 @@ struct FirDesigner::Impl {
   // c(n) = sum W Re(H0 e^{jwn}) for n = -(T-1)..T-1, index n + T - 1. With g = W H0,
   // c(+-n) = C(n) -+ S(n), C = sum Re g cos wn and S = sum Im g sin wn: one rotation a
   // point and lag serves both signs, and the points of one lag sum in four lanes.
-  Vec Correlation(const CVec& h0) const {
+  // The rotations depend on the points alone, so the blocks of lags run as jobs of the
+  // pool, each from its first lag's rotations: every lag is summed as in one run.
+  Vec Correlation(const CVec& h0) {
     const int t = taps;
     const std::size_t np = pf.size();
-    Vec gr(np), gi(np), cr(np, 1.0), ci(np, 0.0), sr(np), si(np);
+    const int blocks = (t + kBlockLags - 1) / kBlockLags;
+    if (rotationTaps != t || stepR.size() != np) {
+      stepR.resize(np);
+      stepI.resize(np);
+      for (std::size_t k = 0; k < np; ++k) {
+        const Cplx step = std::polar(1.0, 2 * kPi * pf[k] / kLabRate);
+        stepR[k] = step.real();
+        stepI[k] = step.imag();
+      }
+      startR.clear();
+      startI.clear();
+      Vec cr(np, 1.0), ci(np, 0.0), none(np, 0.0), sums(std::size_t(2 * t - 1));
+      for (int b = 0; b < blocks; ++b) {
+        startR.push_back(cr);
+        startI.push_back(ci);
+        CorrelationSums(none.data(), none.data(), stepR.data(), stepI.data(), cr.data(), ci.data(), np, t, b * kBlockLags,
+                        std::min(t, b * kBlockLags + kBlockLags), sums.data());
+      }
+      rotationTaps = t;
+    }
+    Vec gr(np), gi(np);
     for (std::size_t k = 0; k < np; ++k) {
       const Cplx g = h0[k] * pw[k];
       gr[k] = g.real();
       gi[k] = g.imag();
-      const Cplx step = std::polar(1.0, 2 * kPi * pf[k] / kLabRate);
-      sr[k] = step.real();
-      si[k] = step.imag();
     }
     Vec c(std::size_t(2 * t - 1), 0.0);
-    CorrelationSums(gr.data(), gi.data(), sr.data(), si.data(), cr.data(), ci.data(), np, t, c.data());
+    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) {
+      Vec cr = startR[std::size_t(b)], ci = startI[std::size_t(b)];
+      CorrelationSums(gr.data(), gi.data(), stepR.data(), stepI.data(), cr.data(), ci.data(), np, t, b * kBlockLags,
+                      std::min(t, b * kBlockLags + kBlockLags), c.data());
+    });
     return c;
   }
 
   // h for the desired H0 delayed by ls[8 p .. 8 p + 7] (panel p), over the first n taps,
   // into the same places of hs: one column a delay, so the triangular solves run on eight
-  // at once. Panels are independent of each other.
+  // at once (four or fewer delays on a panel half as wide). Panels are independent of
+  // each other.
   void SolvePanel(const Vec& c, const std::vector<int>& ls, int n, std::size_t p, std::vector<Vec>& hs) const {
     const std::size_t rows = std::size_t(n), first = 8 * p, count = std::min<std::size_t>(8, ls.size() - first);
-    Vec b(8 * rows, 0.0);  // the delays' right-hand sides side by side
+    const std::size_t width = count <= 4 ? 4 : 8;
+    Vec b(width * rows, 0.0);  // the delays' right-hand sides side by side
     for (std::size_t j = 0; j < count; ++j) {
       const int l = ls[first + j];
       for (int m = 0; m < n; ++m) {
         const int d = m - l;
-        b[8 * std::size_t(m) + j] = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
+        b[width * std::size_t(m) + j] = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
       }
-      if (l >= 0 && l < n) b[8 * std::size_t(l) + j] += lambda;
+      if (l >= 0 && l < n) b[width * std::size_t(l) + j] += lambda;
     }
-    CholeskySolve(lower.data(), lowerRows.data(), taps, n, b.data(), 1);
+    (width == 4 ? CholeskySolve4 : CholeskySolve8)(lower.data(), lowerRows.data(), taps, n, b.data());
     for (std::size_t j = 0; j < count; ++j) {
       Vec& h = hs[first + j];
       h.assign(std::size_t(taps), 0.0);
-      for (std::size_t m = 0; m < rows; ++m) h[m] = b[8 * m + j];
+      for (std::size_t m = 0; m < rows; ++m) h[m] = b[width * m + j];
     }
   }
   std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
@@ -352,6 +394,7 @@ struct ErrorBins {
     Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
   };
   mutable Scratch own;
+  // A design that does not correct the phase takes no phase of the bins.
   ErrorBins(const FirRequest& r, const Vec& phaseTarget) {
     for (int k = 1; k <= kN / 2; ++k) {
       const double fk = double(k) * kLabRate / kN;
@@ -361,7 +404,7 @@ struct ErrorBins {
       f.push_back(fk);
       w.push_back(wk / fk);  // equal weight per octave
       db.push_back(Interp(r.freq, r.magDb, fk));
-      phase.push_back(Interp(r.freq, phaseTarget, fk));
+      if (r.phaseOn) phase.push_back(Interp(r.freq, phaseTarget, fk));
       sw += wk / fk;
     }
   }
@@ -411,16 +454,21 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   const int lMin = std::min(48, t / 2), lMax = std::max(t - 48, lMin);
 
   // Phases on the fit points: the minimum phase of the desired magnitude, plus the extra
-  // phase when the phase is corrected.
-  const Vec minPhase = MinimumPhase(r.magDb);
-  Vec phaseTarget(r.freq.size(), 0.0);
-  for (std::size_t k = 0; k < r.freq.size(); ++k)
-    phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
-  CVec zeroPhase(d.pf.size()), shaped(d.pf.size());
+  // phase when the phase is corrected. Only the phase correction and the minimum-phase
+  // design take them: the other designs are spared the cepstrum.
+  const bool shapedUsed = r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency);
+  Vec phaseTarget;
+  if (shapedUsed) {
+    const Vec minPhase = MinimumPhase(r.magDb);
+    phaseTarget.assign(r.freq.size(), 0.0);
+    for (std::size_t k = 0; k < r.freq.size(); ++k)
+      phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
+  }
+  CVec zeroPhase(d.pf.size()), shaped(shapedUsed ? d.pf.size() : 0);
   for (std::size_t k = 0; k < d.pf.size(); ++k) {
     const double a = std::pow(10.0, Interp(r.freq, r.magDb, d.pf[k]) / 20);
     zeroPhase[k] = a;
-    shaped[k] = std::polar(a, Interp(r.freq, phaseTarget, d.pf[k]));
+    if (shapedUsed) shaped[k] = std::polar(a, Interp(r.freq, phaseTarget, d.pf[k]));
   }
 
   const bool manualLatency = !r.fir.AutoLatency;

@@ -266,12 +266,16 @@ void TukeyWin(Vec& buf, int nl, int nr, int taperPercent) {
 
 double PlotLog10(double f) { return f > 0 ? std::log(f) * 0.434294481903252 : -10.0; }
 
-void LevelDb(const Vec& lin, Vec& db) {
-  db.resize(lin.size());
-  for (std::size_t i = 0; i < lin.size(); ++i) {
+void LevelDb(const double* lin, double* db, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
     const double a = std::fabs(lin[i]) / 100.0;
     db[i] = a > 1e-10 ? std::max(-200.0, 20.0 * std::log10(a)) : -200.0;
   }
+}
+
+void LevelDb(const Vec& lin, Vec& db) {
+  db.resize(lin.size());
+  LevelDb(lin.data(), db.data(), lin.size());
 }
 
 void TimeAxis(Vec& out, double firstTime) {
@@ -385,24 +389,31 @@ Vec MinimumPhase(const Vec& magDb) {
   const int n0 = 2 * (m - 1);
   const int n = std::max(n0, 65536);
   const int mm = n / 2 + 1;
-  CVec lnH(static_cast<std::size_t>(mm));
+  // Each step writes the next transform's input in place: no copies between them.
+  InverseTransform inverse(n);
+  double* lnH = inverse.Input();  // (re, im) pairs
   for (int k = 0; k < mm; ++k) {
     const double x = double(k) * (m - 1) / (mm - 1);
     const int i = std::min(m - 2, int(x));
     const double t = x - i;
     const double db = magDb[std::size_t(i)] * (1 - t) + magDb[std::size_t(i) + 1] * t;
-    lnH[std::size_t(k)] = std::max(db, -200.0) * std::log(10.0) / 20.0;
+    lnH[2 * std::size_t(k)] = std::max(db, -200.0) * std::log(10.0) / 20.0;
+    lnH[2 * std::size_t(k) + 1] = 0.0;
   }
-  Vec c = InverseReal(lnH, n);
-  for (int i = 1; i < n / 2; ++i) c[std::size_t(i)] *= 2.0;
-  for (int i = n / 2 + 1; i < n; ++i) c[std::size_t(i)] = 0.0;
-  const CVec spec = ForwardReal(c.data(), n);
+  const double* c = inverse.Run();
+  ForwardTransform forward(n);
+  double* folded = forward.Input();
+  folded[0] = c[0];
+  for (int i = 1; i < n / 2; ++i) folded[i] = c[i] * 2.0;
+  folded[n / 2] = c[n / 2];
+  std::fill(folded + n / 2 + 1, folded + n, 0.0);
+  const double* spec = forward.Run();  // (re, im) pairs
   Vec phase(static_cast<std::size_t>(m));
   for (int k = 0; k < m; ++k) {
     const double x = double(k) * (mm - 1) / (m - 1);
     const int i = std::min(mm - 2, int(x));
     const double t = x - i;
-    phase[std::size_t(k)] = spec[std::size_t(i)].imag() * (1 - t) + spec[std::size_t(i) + 1].imag() * t;
+    phase[std::size_t(k)] = spec[2 * std::size_t(i) + 1] * (1 - t) + spec[2 * std::size_t(i) + 3] * t;
   }
   return phase;
 }

@@ -25,6 +25,8 @@ double PlotLog10(double f);
 
 // Level of linear traces in hundredths: 20 log10(|x| / 100), floor -200 dB.
 void LevelDb(const Vec& lin, Vec& db);
+// The same for the n values from lin into db.
+void LevelDb(const double* lin, double* db, std::size_t n);
 // out[i] = firstTime + i / 48000, for the size out already has.
 void TimeAxis(Vec& out, double firstTime);
 // The spectra's uniform axis 0..24000 Hz for the size the array has.

@@ -276,13 +276,20 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const Vec magDb = fr.magDb;
     Vec db;  // of the whole correction
     FirDesign d;
+    // One transform and its buffers serve every response of the design.
+    ForwardTransform fft(cut.Nc);
     const auto response = [&] {
-      Vec buf(std::size_t(cut.Nc), 0.0);
-      std::copy(d.taps.begin(), d.taps.end(), buf.begin());
-      firC = ForwardReal(buf.data(), cut.Nc);
-      CVec total(m);
-      for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
-      db = DbOf(total);
+      double* x = fft.Input();
+      std::fill(std::copy(d.taps.begin(), d.taps.end(), x), x + cut.Nc, 0.0);
+      const Cplx* bins = reinterpret_cast<const Cplx*>(fft.Run());
+      firC.assign(bins, bins + cut.Nc / 2 + 1);
+      if (bells.empty()) {
+        db = DbOf(firC);  // the IIR part is 1
+      } else {
+        CVec total(m);
+        for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
+        db = DbOf(total);
+      }
       return WorstExcess(f, db, boostLimit);
     };
     const Vec& wanted = tg.sum;
@@ -348,8 +355,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Predictions from what the device will run.
   CVec c(m);
   for (std::size_t k = 0; k < m; ++k) c[k] = firC[k] * iirC[k];
-  // The three predictions below are independent: jobs of the pool.
-  Vec aeqMagn, aeqPhase;
+  // The spectrum and the two impulse responses first, then the corrected spectra and the
+  // responses' levels: each step's parts are independent, jobs of the pool.
+  Vec aeqMagn, aeqPhase, correctionLin, correctedLin;
   const auto spectrum = [&] {
     Vec unwrap, groupDly;
     SpectrumArrays(c, f, 0.0, aeqMagn, aeqPhase, unwrap, groupDly);
@@ -359,26 +367,18 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   const auto correctionIr = [&] {
     const Vec ci = InverseReal(c, cut.Nc);
     const std::size_t n = std::min<std::size_t>(kCorrectionTail, ci.size());
-    Vec lin(ci.begin(), ci.begin() + std::ptrdiff_t(n)), db;
-    for (double& v : lin) v *= 100.0;
-    LevelDb(lin, db);
-    r.AeqLin = std::move(lin);
-    r.AeqTime = TimeAxisOf(r.Times, 0, n);
-    r.AeqDb = std::move(db);
+    correctionLin.assign(ci.begin(), ci.begin() + std::ptrdiff_t(n));
+    for (double& v : correctionLin) v *= 100.0;
   };
   const auto correctedIr = [&] {
     CVec y(m);
     for (std::size_t k = 0; k < m; ++k) y[k] = cut.spectrum[k] * c[k];
     const Vec yt = InverseReal(y, cut.Nc);
     const std::size_t n = std::min<std::size_t>(cut.hc.size() + kCorrectionTail, std::size_t(cut.Nc));
-    Vec lin(n), db;
+    correctedLin.resize(n);
     const std::size_t nc = std::size_t(cut.Nc);
     for (std::size_t i = 0, j = Wrap(cut.firstSample, cut.Nc); i < n; ++i, j = j + 1 == nc ? 0 : j + 1)
-      lin[i] = 100.0 * yt[j] / peak;
-    LevelDb(lin, db);
-    r.IrCutEqLin = std::move(lin);
-    r.IrCutEqTime = TimeAxisOf(r.Times, cut.firstSample, n);
-    r.IrCutEqDb = std::move(db);
+      correctedLin[i] = 100.0 * yt[j] / peak;
   };
   numeric::RunOnPool(3, CorrectionThreads(), [&](int i) { i == 0 ? spectrum() : i == 1 ? correctionIr() : correctedIr(); });
   // The corrected spectra as the sums of their parts' dB and phases: the cut (level
@@ -397,16 +397,37 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     outMagn = std::move(sumMagn);
     outPhase = std::move(sumPhase);
   };
-  corrected(sm.magDb, sm.phaseRad, r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap,
-            r.IrCutSmoothEqGroupDly);
-  if (cut.magDb.Storage() == sm.magDb.Storage() && cut.phase.Storage() == sm.phaseRad.Storage()) {
+  const bool oneSpectrum = cut.magDb.Storage() == sm.magDb.Storage() && cut.phase.Storage() == sm.phaseRad.Storage();
+  Vec correctionDb(correctionLin.size()), correctedDb(correctedLin.size());
+  const int correctionChunks = int((correctionLin.size() + kChunk - 1) / kChunk);
+  const int correctedChunks = int((correctedLin.size() + kChunk - 1) / kChunk);
+  const auto levels = [&](const Vec& lin, Vec& db, int chunk) {
+    const std::size_t from = std::size_t(chunk) * kChunk;
+    LevelDb(lin.data() + from, db.data() + from, std::min(lin.size() - from, kChunk));
+  };
+  numeric::RunOnPool(2 + correctionChunks + correctedChunks, CorrectionThreads(), [&](int i) {
+    if (i == 0)
+      corrected(sm.magDb, sm.phaseRad, r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap,
+                r.IrCutSmoothEqGroupDly);
+    else if (i == 1 && !oneSpectrum)
+      corrected(cut.magDb, cut.phase, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+    else if (i >= 2 && i < 2 + correctionChunks)
+      levels(correctionLin, correctionDb, i - 2);
+    else if (i >= 2 + correctionChunks)
+      levels(correctedLin, correctedDb, i - 2 - correctionChunks);
+  });
+  if (oneSpectrum) {
     r.IrCutEqMagn = r.IrCutSmoothEqMagn;
     r.IrCutEqPhase = r.IrCutSmoothEqPhase;
     r.IrCutEqPhaseUnwrap = r.IrCutSmoothEqPhaseUnwrap;
     r.IrCutEqGroupDly = r.IrCutSmoothEqGroupDly;
-  } else {
-    corrected(cut.magDb, cut.phase, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
   }
+  r.AeqTime = TimeAxisOf(r.Times, 0, correctionLin.size());
+  r.AeqLin = std::move(correctionLin);
+  r.AeqDb = std::move(correctionDb);
+  r.IrCutEqTime = TimeAxisOf(r.Times, cut.firstSample, correctedLin.size());
+  r.IrCutEqLin = std::move(correctedLin);
+  r.IrCutEqDb = std::move(correctedDb);
   r.AeqMagn = std::move(aeqMagn);
   r.AeqPhase = std::move(aeqPhase);
 }

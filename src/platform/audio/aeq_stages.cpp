@@ -1,6 +1,8 @@
 #include "platform/audio/aeq_stages.h"
 
+#include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_lanes.h"
+#include "platform/numeric/pool.h"
 #include "platform/numeric/vec_kernels.h"
 
 #include <algorithm>
@@ -56,11 +58,16 @@ double MeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
 // dB of the enabled bells on the grid.
 Vec BellsDb(const std::array<AeqParamPeq, 10>& peq, const Vec& f) {
   Vec db(f.size(), 0.0);
-  for (const auto& p : peq) {
-    if (!p.Enabled || p.FilterType != 0 || p.Gain == 0) continue;
-    const BiquadRecord s = DesignBell(p.Freq, p.Q, p.Gain);
-    for (std::size_t k = 0; k < f.size(); ++k) db[k] += 20 * std::log10(std::abs(SectionResponse(s, f[k])));
-  }
+  std::vector<BiquadRecord> bells;
+  for (const auto& p : peq)
+    if (p.Enabled && p.FilterType == 0 && p.Gain != 0) bells.push_back(DesignBell(p.Freq, p.Q, p.Gain));
+  if (bells.empty()) return db;
+  // Each point sums its bells in their order; the points in chunks over the pool.
+  constexpr std::size_t kChunk = 2048;
+  numeric::RunOnPool(int((f.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(f.size(), k + kChunk); k < to; ++k)
+      for (const BiquadRecord& s : bells) db[k] += 20 * std::log10(std::abs(SectionResponse(s, f[k])));
+  });
   return db;
 }
 
