@@ -79,3 +79,6 @@ void HandleLabel::EndDrag(QPointF pos) {
 }
 
 }  // namespace plots
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_handle_label.cpp"

@@ -328,3 +328,6 @@ void PlotWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace plots
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_plot_widget.cpp"

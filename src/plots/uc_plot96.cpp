@@ -95,3 +95,6 @@ QString UCPlot96::Readout(double x, double y) {
 }
 
 }  // namespace plots
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_plot96.cpp"

@@ -569,3 +569,6 @@ void UCPl0tDynEq::QReleased(int side) {
 }
 
 }  // namespace plots
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_plot_dyn_eq.cpp"

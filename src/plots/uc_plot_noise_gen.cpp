@@ -200,3 +200,6 @@ void UCPlotNoiseGen::PointReleased(int band) {
 }
 
 }  // namespace plots
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_plot_noise_gen.cpp"

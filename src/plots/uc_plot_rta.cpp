@@ -113,3 +113,6 @@ void UCPlotRTA::PicPressed(QPointF pos, Qt::MouseButton b) {
 }
 
 }  // namespace plots
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_plot_rta.cpp"

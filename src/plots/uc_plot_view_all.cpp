@@ -47,3 +47,6 @@ void UCPlotViewAll::DrawContent() {
 }
 
 }  // namespace plots
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_plot_view_all.cpp"

@@ -113,3 +113,6 @@ void FrmCopyCh::Show() {
     ShowButton(en_[std::size_t(i)], logic_.en[std::size_t(i)]);
   }
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_copy_ch.cpp"

@@ -172,3 +172,6 @@ bool FrmAddDevice::IdBoxVisible() const { return comboId_->isVisibleTo(this); }
 bool FrmAddDevice::IpEntryVisible() const { return ipFrame_->isVisibleTo(this); }
 QString FrmAddDevice::ModelCaption() const { return comboDev_->CaptionText(); }
 QString FrmAddDevice::IdCaption() const { return comboId_->CaptionText(); }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_add_device.cpp"

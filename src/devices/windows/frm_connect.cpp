@@ -89,3 +89,6 @@ void FrmConnect::keyPressEvent(QKeyEvent* e) {
 bool FrmConnect::SendConnectDevice(std::int16_t& slot) { return ::SendConnectDevice(slot); }
 bool FrmConnect::writeAllParameter(std::int16_t& slot) { return ::writeAllParameter(slot); }
 void FrmConnect::StoreParameterOfTheGroup(std::int16_t& slot) { ::StoreParameterOfTheGroup(slot); }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_connect.cpp"

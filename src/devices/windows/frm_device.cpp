@@ -310,3 +310,6 @@ void FrmDevice::ConnectClicked() {
   PollingPaused = 0;
   LinkTaskBusy = 0;
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_device.cpp"

@@ -270,3 +270,6 @@ void RunDeviceSearch(QWidget* parent) {
   ModalBusy = 0;
   search::TakeSearchResults();
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_search.cpp"

@@ -282,3 +282,6 @@ void EdPicture::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace editor
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_editor_widgets.cpp"

@@ -557,3 +557,6 @@ void FrmEditDevice::SetLatency(int cell, const QString& text, bool linked) {
 }
 
 }  // namespace editor
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_edit_device.cpp"

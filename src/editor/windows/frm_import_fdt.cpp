@@ -321,3 +321,6 @@ void FrmImportFdt::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace editor
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_import_fdt.cpp"

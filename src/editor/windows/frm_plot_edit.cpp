@@ -880,3 +880,6 @@ void InstallPlotWindowHooks() {
 }
 
 }  // namespace editor
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_plot_edit.cpp"

@@ -135,3 +135,6 @@ bool AskExternalFirStore() {
 }
 
 }  // namespace editor
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_warning.cpp"

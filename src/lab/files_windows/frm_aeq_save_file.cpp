@@ -64,3 +64,6 @@ void FrmAEQSaveFile::ShowModal(QWidget* parent) {
   FrmAEQSaveFile w(DialogMode, parent);
   w.exec();
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_aeq_save_file.cpp"

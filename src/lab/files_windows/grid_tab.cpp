@@ -590,3 +590,6 @@ bool GridTab::eventFilter(QObject* o, QEvent* e) {
       return QWidget::eventFilter(o, e);
   }
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_grid_tab.cpp"

@@ -212,3 +212,6 @@ bool GridTabFile::eventFilter(QObject* o, QEvent* e) {
   }
   return QWidget::eventFilter(o, e);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_grid_tab_file.cpp"

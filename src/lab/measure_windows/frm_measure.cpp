@@ -85,3 +85,6 @@ void FrmMeasure::Sync() {
   start_->eEnabled(f.startEnabled);
   SyncRun(f.polling, f.timing, f.closed);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_measure.cpp"

@@ -195,3 +195,6 @@ void FrmTestMic::Sync() {
   buttons_[1]->eStatus(std::int16_t(f.startStatus), f.startCaption);
   SyncRun(f.polling, f.timing, f.closed);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_test_mic.cpp"

@@ -895,3 +895,6 @@ void CalcHandles::MoveDragWindow(int i, float x) {
 }
 
 }  // namespace lab::plots::windows
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_calc_handles.cpp"

@@ -107,3 +107,7 @@ void FrmWarning::Answer(std::int16_t answer) {
 }
 
 void FrmWarning::ShowDontAsk() { Colour(label1_[2], WarningDontAsk == 1 ? 0x1CA0FA : 0xC0C0C0); }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_warning.cpp"
+#include "moc_click_label.cpp"

@@ -1291,3 +1291,7 @@ void FrmWizPellix::RestartCheckScroll() {
   t->setInterval(1000);
   t->start();
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_lab_text_box.cpp"
+#include "moc_frm_wiz_pellix.cpp"

@@ -425,3 +425,6 @@ void AudioLibrary::Close() {
 }
 
 }  // namespace audio
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_aeq_engine.cpp"

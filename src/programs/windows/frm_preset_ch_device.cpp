@@ -378,3 +378,6 @@ bool FrmPresetChDevice::eventFilter(QObject* o, QEvent* e) {
   }
   return QDialog::eventFilter(o, e);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_preset_ch_device.cpp"

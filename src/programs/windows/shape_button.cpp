@@ -38,3 +38,6 @@ void ShapeButton::SetLit(bool lit) {
 void ShapeButton::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && isEnabled()) emit Clicked();
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_shape_button.cpp"

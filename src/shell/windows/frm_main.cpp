@@ -452,3 +452,6 @@ void FrmMain::resizeEvent(QResizeEvent* e) {
   if (isMinimized() || width() <= Px(9500)) return;
   langFrame_->move(width() - langFrame_->width(), langFrame_->y());
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_main.cpp"

@@ -141,3 +141,6 @@ void FrmSplash::paintEvent(QPaintEvent*) {
   p.drawText(QRectF(30, 440, 710, 30), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Starting..."));
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_splash.cpp"

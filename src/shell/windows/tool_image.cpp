@@ -163,3 +163,6 @@ QPixmap ProgramIcon(int size) {
   p.drawPath(curve);
   return pm;
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_tool_image.cpp"

@@ -764,3 +764,6 @@ void InstallGeneratorWindow() {
 }
 
 }  // namespace tools
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_noise_generator.cpp"

@@ -360,3 +360,6 @@ void InstallRtaWindow() {
 }
 
 }  // namespace tools
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_rta.cpp"

@@ -162,3 +162,6 @@ void FrmViewAll::Show() {
   ShowButton(reset_, model_.ResetButton);
   label2_->setVisible(model_.SumIndicatorVisible);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_view_all.cpp"

@@ -66,3 +66,6 @@ void ArrowStepper::mouseReleaseEvent(QMouseEvent*) {
 }
 
 }  // namespace ui::controls
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_arrow_stepper.cpp"

@@ -44,3 +44,6 @@ void BoxedFader::LedColor(std::int16_t nled) {
 }
 
 }  // namespace ui::controls
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_boxed_fader.cpp"

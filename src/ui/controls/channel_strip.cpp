@@ -103,3 +103,6 @@ void ChannelStrip::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 }  // namespace ui::controls
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_channel_strip.cpp"

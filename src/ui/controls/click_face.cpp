@@ -100,3 +100,6 @@ void ClickFace::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 }  // namespace ui::controls
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_click_face.cpp"

@@ -69,3 +69,6 @@ void DragHandle::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 }  // namespace ui::controls
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_drag_handle.cpp"

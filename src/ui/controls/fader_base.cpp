@@ -237,3 +237,6 @@ void PaintDrawnTrack(QPainter& p, const QRect& ground, const DrawnTrack& t) {
 }
 
 }  // namespace ui::controls
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_fader_base.cpp"

@@ -51,3 +51,6 @@ void FrmSavedInfo::showEvent(QShowEvent* e) {
   // The second starts when the note is on screen.
   timer1_->start();
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_saved_info.cpp"

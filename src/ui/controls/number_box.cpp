@@ -119,3 +119,6 @@ void NumberBox::LabKeyPress(QKeyEvent* e, int code) {
 }
 
 }  // namespace ui::controls
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_number_box.cpp"

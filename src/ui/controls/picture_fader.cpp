@@ -36,3 +36,6 @@ void PictureFader::PaintTrack(QPainter& p) {
 }
 
 }  // namespace ui::controls
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_picture_fader.cpp"

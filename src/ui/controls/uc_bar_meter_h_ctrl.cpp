@@ -101,3 +101,6 @@ void UCBarMeterHCtrl::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(57, 87, 128));
   if (!bar_.isNull()) p.drawImage(0, 0, bar_);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_bar_meter_h_ctrl.cpp"

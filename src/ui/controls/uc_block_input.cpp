@@ -74,3 +74,6 @@ void UCBlockInput::ShowHideAppDsp(bool tvisible) {
 }
 
 void UCBlockInput::RefreshCaptions() { SetCaptions(InputBlockNames); }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_block_input.cpp"

@@ -57,3 +57,6 @@ void UCBlockOutput::ShowBlock(std::int16_t Index, bool tvisible) {
 }
 
 void UCBlockOutput::RefreshCaptions() { SetCaptions(OutputBlockNames); }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_block_output.cpp"

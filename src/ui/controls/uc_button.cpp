@@ -37,3 +37,6 @@ void UCButton::paintEvent(QPaintEvent*) {
   PaintFace(p, ui::ColorFromBgr(lit ? ui::colours::kLit : ui::colours::kFill),
             ui::ColorFromBgr(lit ? ui::colours::kLit : ui::colours::kBorder));
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_button.cpp"

@@ -35,3 +35,6 @@ void UCButtonPage::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintFace(p, Qt::black, foreColor_);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_button_page.cpp"

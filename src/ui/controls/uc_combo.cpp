@@ -48,3 +48,6 @@ void UCCombo::paintEvent(QPaintEvent*) {
   if (!LooksEnabled()) p.setOpacity(ui::controls::kDisabledOpacity);
   p.drawImage(ArrowRect().topLeft(), frmImages.ComboArrow());
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_combo.cpp"

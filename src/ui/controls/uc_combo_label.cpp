@@ -30,3 +30,6 @@ void UCComboLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintFace(p, Qt::black, ui::ColorFromBgr(0x848182));
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_combo_label.cpp"

@@ -31,3 +31,6 @@ void UCCursor::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::black);
   p.drawImage(rect(), frmImages.CursorHandle(look_));
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_cursor.cpp"

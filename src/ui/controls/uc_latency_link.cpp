@@ -101,3 +101,6 @@ void UCLatencyLink::mouseReleaseEvent(QMouseEvent* e) {
   if (was >= 0 && BoxRect(was).contains(e->position().toPoint()))
     emit LatencyClick(std::int16_t(was));
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_latency_link.cpp"

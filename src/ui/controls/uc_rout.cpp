@@ -148,3 +148,6 @@ void UCRout::paintEvent(QPaintEvent*) {
   p.drawImage(ImageRect(), frmImages.ImgRoutOnOff(ucStatus));
   DimIfDisabled(p, *this);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_rout.cpp"

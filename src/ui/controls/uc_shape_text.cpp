@@ -80,3 +80,6 @@ void UCShapeText::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(20, 20, 20));
   DrawRoundedBox(p, rect(), Qt::black, isEnabled() ? QColor(128, 128, 128) : QColor(64, 64, 64));
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_shape_text.cpp"

@@ -83,3 +83,6 @@ void UCShapeTextCtrl::paintEvent(QPaintEvent*) {
   if (!frame_.isNull()) p.drawImage(0, 0, frame_);
   DimIfDisabled(p, *this, text1_->isEnabled());
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_shape_text_ctrl.cpp"

@@ -4,3 +4,6 @@
 
 UCSlderSimple::UCSlderSimple(QWidget* parent)
     : PictureFader(frmImages.TrackSimple(), 157, true, parent) {}
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_slder_simple.cpp"

@@ -37,3 +37,6 @@ void UCSlider::DrawFader() {
 }
 
 void UCSlider::PaintTrack(QPainter& p) { PaintDrawnTrack(p, rect(), track_); }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_slider.cpp"

@@ -39,3 +39,6 @@ void UCSliderCtrl::PaintTrack(QPainter& p) {
   PaintDrawnTrack(p, rect(), track_);
   if (ledVisible_) p.drawImage(QRect(35, 24, 6, 6), led_);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_slider_ctrl.cpp"

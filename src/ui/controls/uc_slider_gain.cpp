@@ -4,3 +4,6 @@
 
 UCSliderGain::UCSliderGain(QWidget* parent)
     : PictureFader(frmImages.TrackGain(), 147, false, parent) {}
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_slider_gain.cpp"

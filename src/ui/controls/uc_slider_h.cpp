@@ -35,3 +35,6 @@ void UCSliderH::PaintTrack(QPainter& p) {
   p.fillRect(rect(), QColor(20, 20, 20));
   p.drawImage(0, 0, frmImages.TrackH());
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_slider_h.cpp"

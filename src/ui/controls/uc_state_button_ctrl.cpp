@@ -94,3 +94,6 @@ void UCStateButtonCtrl::mouseReleaseEvent(QMouseEvent* e) {
   if (was && clickEnabled_ && QRect(0, 0, SurfaceWidth, SurfaceHeight).contains(e->position().toPoint()))
     emit Click();
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_state_button_ctrl.cpp"

@@ -91,3 +91,6 @@ void UCUpDown::paintEvent(QPaintEvent*) {
   }
   DimIfDisabled(p, *this, EnabledState);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_up_down.cpp"

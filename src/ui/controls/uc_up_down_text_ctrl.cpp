@@ -161,3 +161,6 @@ void UCUpDownTextCtrl::paintEvent(QPaintEvent*) {
   if (!surface_.isNull()) p.drawImage(0, 0, surface_);
   DimIfDisabled(p, *this, EnabledState);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_up_down_text_ctrl.cpp"

@@ -179,3 +179,6 @@ void UCvScroll::paintEvent(QPaintEvent*) {
   if (initialised_ && thumbHeight_ > 0) p.fillRect(ThumbRect(), thumbColour_);
   DimIfDisabled(p, *this, enabled_);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_v_scroll.cpp"

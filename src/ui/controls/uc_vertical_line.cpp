@@ -24,3 +24,6 @@ void UCverticalLine::paintEvent(QPaintEvent*) {
   p.drawLine(x, 0, x, height());
   p.drawImage(HandleRect(), frmImages.LineHandle());
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_vertical_line.cpp"

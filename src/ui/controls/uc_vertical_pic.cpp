@@ -70,3 +70,6 @@ void UCVerticalPic::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, picture_);
   DimIfDisabled(p, *this);
 }
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_uc_vertical_pic.cpp"

@@ -54,3 +54,6 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 }  // namespace plotcore
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_widgets.cpp"

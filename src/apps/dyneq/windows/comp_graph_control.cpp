@@ -162,3 +162,6 @@ void CmpGraph::DrawGrid() {
 }
 
 }  // namespace apps::dyneq
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_comp_graph_control.cpp"

@@ -389,3 +389,7 @@ QString FrmDynEq::Caption() const {
 }
 
 }  // namespace apps::dyneq
+
+// Meta-object code, compiled with this file rather than in an object of its own.
+#include "moc_frm_dyn_eq.cpp"
+#include "moc_dyn_eq_view.cpp"
