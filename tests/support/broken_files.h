@@ -84,12 +84,13 @@ inline std::vector<std::size_t> Spread(const std::vector<std::size_t>& v, std::s
   return out;
 }
 
-inline std::vector<BrokenFile> BrokenCopies(const FileLayout& l) {
-  std::vector<BrokenFile> out;
+// Each broken copy in turn. Copies of a long file are made one at a time, in one buffer:
+// a table of them all at once was hundreds of megabytes of fresh memory.
+inline void ForEachBrokenCopy(const FileLayout& l, const std::function<void(const BrokenFile&)>& use) {
   const FileBytes& g = l.Good;
-  out.push_back({BrokenKind::Empty, "empty file", {}});
-  out.push_back({BrokenKind::Folder, "a folder in its place", {}});
-  out.push_back({BrokenKind::Pipe, "a named pipe in its place", {}});
+  use({BrokenKind::Empty, "empty file", {}});
+  use({BrokenKind::Folder, "a folder in its place", {}});
+  use({BrokenKind::Pipe, "a named pipe in its place", {}});
   std::vector<std::size_t> starts;
   for (std::size_t s : l.Starts)
     if (s < g.size()) starts.push_back(s);
@@ -100,8 +101,14 @@ inline std::vector<BrokenFile> BrokenCopies(const FileLayout& l) {
   for (std::size_t s : starts)
     if (s > 0) cuts.push_back(s);
   cuts.push_back(g.size() - 1);
-  for (std::size_t c : Spread(cuts, l.Limit))
-    out.push_back({BrokenKind::Cut, "cut to " + std::to_string(c) + " bytes", FileBytes(g.begin(), g.begin() + std::ptrdiff_t(c))});
+  BrokenFile b;
+  for (std::size_t c : Spread(cuts, l.Limit)) {
+    b.Kind = BrokenKind::Cut;
+    b.What = "cut to " + std::to_string(c) + " bytes";
+    b.Bytes.assign(g.begin(), g.begin() + std::ptrdiff_t(c));
+    use(b);
+  }
+  b.Bytes = g;
   const std::vector<std::size_t> fields = Spread(starts, l.Limit);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::size_t at = fields[i];
@@ -109,19 +116,22 @@ inline std::vector<BrokenFile> BrokenCopies(const FileLayout& l) {
     const std::size_t end = next == starts.end() ? g.size() : *next;
     // First, last or middle byte of the field, in turn.
     const std::size_t pos = i % 3 == 0 ? at : i % 3 == 1 ? end - 1 : at + (end - at) / 2;
-    FileBytes b = g;
-    b[pos] ^= 0xFF;
-    out.push_back({BrokenKind::Flip, "byte " + std::to_string(pos) + " flipped", std::move(b)});
+    b.Kind = BrokenKind::Flip;
+    b.What = "byte " + std::to_string(pos) + " flipped";
+    b.Bytes[pos] ^= 0xFF;
+    use(b);
+    b.Bytes[pos] = g[pos];
   }
   for (const FileLayout::Length& len : l.Lengths) {
     for (std::uint32_t huge : {0x7FFFFFFFu, 0xFFFFFFFFu}) {
-      FileBytes b = g;
-      for (int k = 0; k < len.Width; ++k) b[len.At + std::size_t(k)] = std::uint8_t(huge >> (8 * k));
-      if (len.Width == 2 && huge == 0x7FFFFFFFu) b[len.At] = 0xFF, b[len.At + 1] = 0x7F;
-      out.push_back({BrokenKind::HugeLength, "length at " + std::to_string(len.At) + " huge", std::move(b)});
+      for (int k = 0; k < len.Width; ++k) b.Bytes[len.At + std::size_t(k)] = std::uint8_t(huge >> (8 * k));
+      if (len.Width == 2 && huge == 0x7FFFFFFFu) b.Bytes[len.At] = 0xFF, b.Bytes[len.At + 1] = 0x7F;
+      b.Kind = BrokenKind::HugeLength;
+      b.What = "length at " + std::to_string(len.At) + " huge";
+      use(b);
+      for (int k = 0; k < len.Width; ++k) b.Bytes[len.At + std::size_t(k)] = g[len.At + std::size_t(k)];
     }
   }
-  return out;
 }
 
 inline bool MustRefuse(const FileLayout& l, const BrokenFile& b) {
@@ -175,7 +185,7 @@ void ExpectBrokenRefused(const QString& path, const FileLayout& layout, const st
                          const std::function<State()>& state,
                          const std::function<void(const BrokenFile&)>& accepted = {}) {
   ASSERT_FALSE(layout.Good.empty());
-  for (const BrokenFile& b : BrokenCopies(layout)) {
+  ForEachBrokenCopy(layout, [&](const BrokenFile& b) {
     SCOPED_TRACE(b.What);
     PlaceBroken(path, b);
     const State before = state();
@@ -190,7 +200,7 @@ void ExpectBrokenRefused(const QString& path, const FileLayout& layout, const st
     } else {
       EXPECT_TRUE(state() == before) << "state changed by a refused file: " << b.What;
     }
-  }
+  });
   RemoveBroken(path);
 }
 
