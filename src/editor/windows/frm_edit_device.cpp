@@ -113,7 +113,8 @@ void FrmEditDevice::Place(Entry& e) {
     line->SetEnds(e.line.X1, e.line.Y1, e.line.X2, e.line.Y2);
     return;
   }
-  e.widget->setGeometry(PxRounded(e.left), PxRounded(e.top), std::max(1, PxRounded(e.width)), std::max(1, PxRounded(e.height)));
+  e.widget->setGeometry(PxRounded(e.left), PxRounded(e.top), std::max(1, PxRounded(e.width)),
+                        std::max(1, PxRounded(e.height)));
 }
 
 QWidget* FrmEditDevice::Control(const QString& name, int index) const {
