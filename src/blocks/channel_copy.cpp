@@ -30,7 +30,6 @@ constexpr F kInpLoudness[] = {&prg::InpLoudLowBoost, &prg::InpLoudHighBoost, &pr
 constexpr F kInpCmp[] = {&prg::InpCmpThreshold, &prg::InpCmpRatio, &prg::InpCmpKnee, &prg::InpCmpRelease,
                          &prg::InpCmpAttack,    &prg::InpCmpLevel, &prg::InpCmpFlags};
 constexpr F kInpAlign[] = {&prg::InpAlignHigh, &prg::InpAlignLow};
-constexpr F kInpBand[] = {&prg::InpPeqType, &prg::InpPeqFreqHigh, &prg::InpPeqFreqLow, &prg::InpPeqQ, &prg::InpPeqGain};
 
 constexpr F kOutGain[] = {&prg::OutGainHigh, &prg::OutGainLow};
 constexpr F kOutDelay[] = {&prg::OutDelayHigh, &prg::OutDelayLow, &prg::OutDelayFine};
@@ -39,14 +38,13 @@ constexpr F kOutCmp[] = {&prg::OutCmpThreshold, &prg::OutCmpRatio, &prg::OutCmpK
 constexpr F kOutLim[] = {&prg::OutLimThreshold, &prg::OutLimRelease, &prg::OutLimAttack};
 constexpr F kOutHLim[] = {&prg::OutHardLimThreshold, &prg::OutHardLimTime};
 constexpr F kOutAlign[] = {&prg::OutAlignHigh, &prg::OutAlignLow};
-constexpr F kOutBand[] = {&prg::OutPeqType, &prg::OutPeqFreqHigh, &prg::OutPeqFreqLow, &prg::OutPeqQ, &prg::OutPeqGain};
 constexpr F kOutFilters[] = {&prg::OutHpFreqHigh, &prg::OutHpFreqLow, &prg::OutHpSlope,
                              &prg::OutLpFreqHigh, &prg::OutLpFreqLow, &prg::OutLpSlope};
 constexpr F kOutSlopes[] = {&prg::OutHpSlopeMixed, &prg::OutLpSlopeMixed, &prg::OutHpSlopeXal, &prg::OutLpSlopeXal};
 
 void CopyBit(std::uint8_t& mask, int from, int to) { PutBit(mask, to, BitOf(mask, from)); }
 
-void CopyBand(ProgramRecord& p, Fields band, int from, int to, int b) {
+void CopyBandWithin(ProgramRecord& p, Fields band, int from, int to, int b) {
   for (F f : band) p.At(*f, to, b) = p.At(*f, from, b);
 }
 
@@ -173,7 +171,7 @@ void CopyInputEqSettings(std::int16_t slot, std::int16_t s, std::int16_t t) {
   const int mode = p.InpEqMode(t);
   const int bands = InpBandsInUse(DeviceTable[std::size_t(slot)].ModelType, mode);
   for (int b = 0; b < bands; ++b) {
-    CopyBand(p, kInpBand, s, t, b);
+    CopyBandWithin(p, kInpBand, s, t, b);
     CalcBandResponse(slot, t, std::int16_t(b));
     Send(slot, CmdSetPeqBand, 0, u, std::uint8_t(b), p.InpPeqType(t, b), p.InpPeqFreqHigh(t, b),
          p.InpPeqFreqLow(t, b), p.InpPeqQ(t, b), p.InpPeqGain(t, b));
@@ -212,7 +210,7 @@ void CopyOutputEqSettings(std::int16_t slot, std::int16_t s, std::int16_t t) {
   CopyBit(p.OutEqBypass(), os, ot);
   Send(slot, CmdSetBypass, 1, u, std::uint8_t(BitOf(p.OutEqBypass(), ot)));
   for (int b = 0; b < 8; ++b) {
-    CopyBand(p, kOutBand, os, ot, b);
+    CopyBandWithin(p, kOutBand, os, ot, b);
     CalcBandResponse(slot, t, std::int16_t(b));
     Send(slot, CmdSetPeqBand, 1, u, std::uint8_t(b), p.OutPeqType(ot, b), p.OutPeqFreqHigh(ot, b),
          p.OutPeqFreqLow(ot, b), p.OutPeqQ(ot, b), p.OutPeqGain(ot, b));

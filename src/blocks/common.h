@@ -52,6 +52,11 @@ void CopyFields(ProgramRecord& p, Fields fields, int from, int to);
 // When any of the fields of the channel differs between the image and ReadBackProgram,
 // all are taken over; true then.
 bool TakeFields(std::int16_t slot, Fields fields, int index);
+// The five bytes of a band: type, frequency high and low, Q code, gain byte.
+inline constexpr const ProgramFieldInfo* kInpBand[] = {&prg::InpPeqType, &prg::InpPeqFreqHigh, &prg::InpPeqFreqLow,
+                                                       &prg::InpPeqQ, &prg::InpPeqGain};
+inline constexpr const ProgramFieldInfo* kOutBand[] = {&prg::OutPeqType, &prg::OutPeqFreqHigh, &prg::OutPeqFreqLow,
+                                                       &prg::OutPeqQ, &prg::OutPeqGain};
 
 // Copies the fields of ch to every linked channel of its side, sends each copy with
 // `send(slot, channel)` and marks the outputs modified; no control is refreshed.

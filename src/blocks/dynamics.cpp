@@ -16,10 +16,10 @@ constexpr const ProgramFieldInfo* kGate[] = {&prg::InpGateThreshold, &prg::InpGa
                                                            &prg::InpGateAttack};
 constexpr const ProgramFieldInfo* kLoud[] = {&prg::InpLoudLowBoost, &prg::InpLoudHighBoost,
                                                            &prg::InpLoudTime, &prg::InpLoudParam};
-constexpr const ProgramFieldInfo* kInpCmp[] = {
+constexpr const ProgramFieldInfo* kInpCmpSent[] = {
     &prg::InpCmpFlags, &prg::InpCmpThreshold, &prg::InpCmpRatio, &prg::InpCmpKnee,
     &prg::InpCmpRelease, &prg::InpCmpAttack, &prg::InpCmpLevel};
-constexpr const ProgramFieldInfo* kOutCmp[] = {
+constexpr const ProgramFieldInfo* kOutCmpSent[] = {
     &prg::OutCmpThreshold, &prg::OutCmpRatio, &prg::OutCmpKnee,
     &prg::OutCmpRelease, &prg::OutCmpAttack, &prg::OutCmpLevel};
 
@@ -170,14 +170,14 @@ void ShowCmpAutoMode(std::int16_t slot, std::int16_t button, std::int16_t input)
 
 void LinkLoadCmp(std::int16_t slot, std::int16_t ch) {
   if (!IsSlot(slot) || !IsChannel(ch)) return;
-  LinkFieldsAndSend(slot, ch, ch < 4 ? Fields(kInpCmp) : Fields(kOutCmp),
+  LinkFieldsAndSend(slot, ch, ch < 4 ? Fields(kInpCmpSent) : Fields(kOutCmpSent),
                     [](std::int16_t s, int i) { LoadCmpPar(s, std::int16_t(i)); });
 }
 
 void AutoUpdateCmp(std::int16_t slot, std::int16_t ch) {
   if (!EditorShowsSlot(slot) || !IsChannel(ch)) return;
   const bool in = ch < 4;
-  if (!TakeFields(slot, in ? Fields(kInpCmp) : Fields(kOutCmp), in ? ch : ch - 4)) return;
+  if (!TakeFields(slot, in ? Fields(kInpCmpSent) : Fields(kOutCmpSent), in ? ch : ch - 4)) return;
   MarkOutPresetChanged(slot, ch);
   if (!IsShown(slot, ch)) return;
   if (in) ShowCmpAutoMode(slot, 0, ch);

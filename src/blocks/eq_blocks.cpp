@@ -18,13 +18,8 @@ namespace {
 std::int16_t ModelOf(std::int16_t slot) { return DeviceTable[std::size_t(slot)].ModelType; }
 bool SmallModel(std::int16_t t) { return t >= 0 && t <= 4; }
 
-// The five bytes of a band: type, frequency high and low, Q code, gain byte.
-constexpr const ProgramFieldInfo* kInpBand[] = {&prg::InpPeqType, &prg::InpPeqFreqHigh, &prg::InpPeqFreqLow,
-                                                &prg::InpPeqQ, &prg::InpPeqGain};
-constexpr const ProgramFieldInfo* kOutBand[] = {&prg::OutPeqType, &prg::OutPeqFreqHigh, &prg::OutPeqFreqLow,
-                                                &prg::OutPeqQ, &prg::OutPeqGain};
 
-void CopyBand(ProgramRecord& to, const ProgramRecord& from, Fields f, int toCh, int fromCh, int band) {
+void CopyBandFrom(ProgramRecord& to, const ProgramRecord& from, Fields f, int toCh, int fromCh, int band) {
   for (const ProgramFieldInfo* x : f) to.At(*x, toCh, band) = from.At(*x, fromCh, band);
 }
 bool SameBand(const ProgramRecord& a, const ProgramRecord& b, Fields f, int ch, int band) {
@@ -132,7 +127,7 @@ void AutoUpdateEqMode(std::int16_t slot, std::int16_t ch) {
   PutBit(p.InpEqBypass(), ch + 4, BitOf(ReadBackProgram.InpEqBypass(), ch + 4));
   const int mode = p.InpEqMode(ch);
   const int taken = InpBandsInUse(ModelOf(slot), mode);
-  for (int b = 0; b < taken; ++b) CopyBand(p, ReadBackProgram, kInpBand, ch, ch, b);
+  for (int b = 0; b < taken; ++b) CopyBandFrom(p, ReadBackProgram, kInpBand, ch, ch, b);
   const int computed = InpBandsComputed(ModelOf(slot));
   const bool shown = IsShown(slot, ch);
   if (shown) {
@@ -164,7 +159,7 @@ void LinkLoadInpPeq(std::int16_t slot, std::int16_t ch, std::int16_t b) {
   ProgramRecord& p = Prg(slot);
   for (std::int16_t i : LinkedPartners(slot, ch)) {
     if (p.InpEqMode(i) != p.InpEqMode(ch)) continue;
-    CopyBand(p, p, kInpBand, i, ch, b);
+    CopyBandFrom(p, p, kInpBand, i, ch, b);
     CalcBandResponse(slot, i, b);
     SendInpBand(slot, i, b);
     RefreshChannelResponse(slot, i);
@@ -176,7 +171,7 @@ void AutoUpdateInpPeq(std::int16_t slot, std::int16_t ch, std::int16_t b) {
   if (!EditorShowsSlot(slot) || !IsInput(ch) || b < 0 || b > 30) return;
   ProgramRecord& p = Prg(slot);
   if (SameBand(p, ReadBackProgram, kInpBand, ch, b)) return;
-  CopyBand(p, ReadBackProgram, kInpBand, ch, ch, b);
+  CopyBandFrom(p, ReadBackProgram, kInpBand, ch, ch, b);
   SetEdited(slot, ch);
   CalcBandResponse(slot, ch, b);
   if (IsShown(slot, ch)) LoadInpPeq(slot, ch, b);
@@ -240,7 +235,7 @@ void LinkLoadOutPeq(std::int16_t slot, std::int16_t ch, std::int16_t b) {
   const int o = ch - 4;
   for (std::int16_t i : LinkedPartners(slot, ch)) {
     if (!SameOutClass(p.OutXoverMode(o), p.OutXoverMode(i - 4))) continue;
-    CopyBand(p, p, kOutBand, i - 4, o, b);
+    CopyBandFrom(p, p, kOutBand, i - 4, o, b);
     CalcBandResponse(slot, i, b);
     SendOutBand(slot, i - 4, b);
     RefreshChannelResponse(slot, i);
@@ -254,7 +249,7 @@ void AutoUpdateOutPeq(std::int16_t slot, std::int16_t ch, std::int16_t b) {
   ProgramRecord& p = Prg(slot);
   const int o = ch - 4;
   if (SameBand(p, ReadBackProgram, kOutBand, o, b)) return;
-  CopyBand(p, ReadBackProgram, kOutBand, o, o, b);
+  CopyBandFrom(p, ReadBackProgram, kOutBand, o, o, b);
   MarkOutPresetChanged(slot, ch);
   SetEdited(slot, ch);
   CalcBandResponse(slot, ch, b);

@@ -117,7 +117,7 @@ void TakeOver(std::int16_t slot, std::initializer_list<const ProgramFieldInfo*> 
       for (int e = 0; e < f->Elements; ++e) p.At(*f, o, e) = ReadBackProgram.At(*f, o, e);
   }
 }
-void TakeBit(std::uint8_t& to, std::uint8_t from, int bit) { PutBit(to, bit, BitOf(from, bit)); }
+void TakeBitFrom(std::uint8_t& to, std::uint8_t from, int bit) { PutBit(to, bit, BitOf(from, bit)); }
 
 }  // namespace
 
@@ -380,7 +380,7 @@ void AutoUpdateXoverMode(std::int16_t slot, std::int16_t ch, std::int16_t m) {
     case 1:
       TakeOver(slot, {&prg::OutHpFreqHigh, &prg::OutHpFreqLow, &prg::OutHpSlopeXal, &prg::OutLpFreqHigh,
                       &prg::OutLpFreqLow, &prg::OutLpSlopeXal}, o);
-      TakeBit(p.OutXalLowLatency(), ReadBackProgram.OutXalLowLatency(), o);
+      TakeBitFrom(p.OutXalLowLatency(), ReadBackProgram.OutXalLowLatency(), o);
       MarkOutPresetChanged(slot, ch);
       if (shown) {
         ShowLowLatency(p, o);
@@ -396,9 +396,9 @@ void AutoUpdateXoverMode(std::int16_t slot, std::int16_t ch, std::int16_t m) {
       MarkOutPresetChanged(slot, ch);
       TakeOver(slot, {&prg::OutFirName}, o);
       Fir(slot).FirNames[std::size_t(ch)] = GetFirName(slot, ch);
-      TakeBit(p.OutFirBypass(), ReadBackProgram.OutFirBypass(), o);
+      TakeBitFrom(p.OutFirBypass(), ReadBackProgram.OutFirBypass(), o);
       TakeOver(slot, {&prg::OutFirLatencyHigh, &prg::OutFirLatencyLow}, o);
-      TakeBit(p.OutFirFlags(), ReadBackProgram.OutFirFlags(), o);
+      TakeBitFrom(p.OutFirFlags(), ReadBackProgram.OutFirFlags(), o);
       if (m == 3) {
         TakeOver(slot, {&prg::OutHpFreqHigh, &prg::OutHpFreqLow, &prg::OutHpSlopeMixed, &prg::OutLpFreqHigh,
                         &prg::OutLpFreqLow, &prg::OutLpSlopeMixed}, o);

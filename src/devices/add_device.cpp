@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "devices/device_parts.h"
 #include "devices/device_slots.h"
 #include "devices/state.h"
 #include "link/image/fir_record.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
+using devices_parts::T;
 
 bool Refuse(const char* key) {
   gui::MsgBox(T(key), T("StrCantadddevice"), gui::Icon::Exclamation);

@@ -1,6 +1,7 @@
 #include "devices/auto_update.h"
 
 #include "devices/auto_update_detail.h"
+#include "devices/device_parts.h"
 #include "devices/device_slots.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
@@ -56,7 +57,7 @@ namespace {
 
 using namespace devices::reread;
 
-bool Bit(int byte, int bit) { return ((byte >> bit) & 1) != 0; }
+using devices_parts::Bit;
 
 // The take-over of the plug-in head that the editor-closed and program-changed paths do:
 // kind 0 the FIR head, kind 1 the pair head, with their name texts.

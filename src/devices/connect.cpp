@@ -1,4 +1,6 @@
 #include "devices/connect.h"
+#include "devices/auto_update_detail.h"
+#include "devices/device_parts.h"
 #include "devices/serial_failures.h"
 
 #include "devices/device_slots.h"
@@ -29,11 +31,11 @@ bool ConnectReadMode = true;
 
 namespace {
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
+using devices_parts::T;
 const QString kCrLf = QStringLiteral("\r\n");
 
 DeviceRecord& Rec(std::int16_t slot) { return DeviceTable[std::size_t(slot)]; }
-bool Connected(std::int16_t slot) { return Rec(slot).Connected == -1; }
+using devices::reread::Connected;
 
 bool HasPlugin(std::int16_t slot) { return Rec(slot).ModelType >= 5 && Rec(slot).ModelType <= 14; }
 

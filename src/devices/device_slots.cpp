@@ -1,5 +1,6 @@
 #include "devices/device_slots.h"
 
+#include "devices/device_parts.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
 #include "devices/state.h"
@@ -17,12 +18,9 @@ namespace {
 constexpr std::int32_t kOnlineColour = 0x00FF00;
 constexpr std::int32_t kOfflineColour = 0xE0E0E0;
 
-bool InUse(std::int16_t slot) { return IsDeviceSlot(slot) && DeviceTable[std::size_t(slot)].InUse != 0; }
+using devices_parts::InUse;
 
-template <class F>
-void Call(const F& f, auto... args) {
-  if (f) f(args...);
-}
+using devices_parts::Call;
 
 QString OnlineText(int i) { return i < OnlineTexts.size() ? OnlineTexts[i] : QString(); }
 

@@ -2,6 +2,7 @@
 // slot's inputs (header byte 91) and carrying the group gain.
 
 #include "devices/connect.h"
+#include "devices/auto_update_detail.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
 #include "link/image/state.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-bool Connected(std::int16_t slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
+using devices::reread::Connected;
 
 void Refresh(int g, std::int16_t slot) {
   hook::Need(devices::Hooks.RefreshListFrmGroup)(g, slot);

@@ -4,6 +4,7 @@
 
 #include "devices/auto_update.h"
 #include "devices/auto_update_detail.h"
+#include "devices/device_parts.h"
 #include "devices/device_slots.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
@@ -27,7 +28,7 @@ constexpr std::int32_t kLockedColour = 0x0080FF;
 constexpr std::int32_t kUnlockedColour = 0xC0C0C0;
 constexpr int kGuiLockButton = 4, kPanelLockButton = 15;
 
-bool Bit(int byte, int bit) { return ((byte >> bit) & 1) != 0; }
+using devices_parts::Bit;
 
 QString Number(double v) {
   if (v == 0) v = 0;

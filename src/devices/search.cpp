@@ -1,4 +1,5 @@
 #include "devices/search.h"
+#include "devices/device_parts.h"
 #include "devices/serial_failures.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace {
 constexpr std::int32_t kSearchBaud = 115200;
 constexpr int kLastEntry = 32;
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
+using devices_parts::T;
 QString ComName(int n) { return QStringLiteral("COM") + QString::number(n); }
 
 std::int32_t Scaled(int ms) { return std::max<std::int32_t>(20, std::int32_t(std::lround(ms * TransportTimeScale))); }

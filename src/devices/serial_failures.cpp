@@ -1,5 +1,6 @@
 #include "devices/serial_failures.h"
 
+#include "devices/device_parts.h"
 #include "platform/serial/serial_link.h"
 #include "ui/language/language.h"
 
@@ -12,7 +13,7 @@ namespace devices {
 
 namespace {
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
+using devices_parts::T;
 
 QString Paragraph(const serial::OpenFailure& f) {
   const QString reason = f.error != 0 ? QString::fromLocal8Bit(std::strerror(f.error)) : f.portText;

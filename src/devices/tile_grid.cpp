@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "devices/device_parts.h"
 #include "devices/device_slots.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
@@ -22,14 +23,11 @@ std::array<TileCellPos, 36> TileGrid{};
 
 namespace {
 
-bool InUse(int slot) { return IsDeviceSlot(slot) && DeviceTable[std::size_t(slot)].InUse != 0; }
+using devices_parts::InUse;
 
-template <class F>
-void Call(const F& f, auto... args) {
-  if (f) f(args...);
-}
+using devices_parts::Call;
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
+using devices_parts::T;
 
 // Restores a flag on every way out of a handler.
 struct FlagHold {

@@ -15,6 +15,7 @@
 #include "blocks/view.h"
 #include "devices/device_slots.h"
 #include "devices/state.h"
+#include "editor/editor_parts.h"
 #include "filters/channel_sum.h"
 #include "link/image/device_header.h"
 #include "link/image/state.h"
@@ -34,25 +35,7 @@ using blocks::IsSlot;
 
 namespace {
 
-ProgramRecord& P(std::int16_t slot) { return ProgramTable[std::size_t(slot)]; }
-FirRecord& F(std::int16_t slot) { return FirTable[std::size_t(slot)]; }
-
-// The shown channel of the slot, -1 when the slot or the channel is none.
-int Shown(std::int16_t slot) {
-  if (!IsSlot(slot)) return -1;
-  const int ch = SelectedChannel[std::size_t(slot)];
-  return blocks::IsChannel(ch) ? ch : -1;
-}
-int ShownInput(std::int16_t slot) {
-  const int ch = Shown(slot);
-  return IsInput(ch) ? ch : -1;
-}
-int ShownOutput(std::int16_t slot) {
-  const int ch = Shown(slot);
-  return IsOutput(ch) ? ch : -1;
-}
 void MarkOut(std::int16_t slot, int ch) { blocks::MarkOutPresetChanged(slot, ch); }
-std::int16_t S16(int v) { return std::int16_t(v); }
 // A 7-bit value under a kept bit 7.
 std::uint8_t Keep7(std::uint8_t old, int value) { return std::uint8_t((old & 0x80) | (value & 0x7F)); }
 

@@ -1,5 +1,6 @@
 #include "editor/editor_rules.h"
 
+#include "editor/editor_parts.h"
 #include "editor/state.h"
 #include "link/image/access.h"
 #include "link/image/state.h"
@@ -7,10 +8,6 @@
 #include "link/transport/device_table.h"
 
 namespace editor {
-
-namespace {
-bool IsSlot(std::int16_t slot) { return slot >= 0 && slot <= 32; }
-}  // namespace
 
 QString EditCaptionPrefixOf(std::int16_t linkKind, const QString& linkText) {
   switch (linkKind) {
@@ -22,14 +19,14 @@ QString EditCaptionPrefixOf(std::int16_t linkKind, const QString& linkText) {
 }
 
 QString ProgramCaptionOf(std::int16_t slot) {
-  if (!IsSlot(slot)) return QString();
+  if (!ValidSlot(slot)) return QString();
   const int program = (HeaderTable[std::size_t(slot)].HdrCurrentProgram() & 0x7F) + 1;
   return QStringLiteral(" - P") + QString::number(program) + QStringLiteral(": ") +
          GetProgramName(slot);
 }
 
 QString RebuildEditorCaption(std::int16_t slot) {
-  if (!IsSlot(slot)) return QString();
+  if (!ValidSlot(slot)) return QString();
   const DeviceRecord& d = DeviceTable[std::size_t(slot)];
   EditCaptionPrefix[std::size_t(slot)] = EditCaptionPrefixOf(d.LinkKind, d.LinkText);
   ProgramCaption[std::size_t(slot)] = ProgramCaptionOf(slot);
@@ -47,7 +44,7 @@ std::array<QString, 4> EqModeTextKeys(std::int16_t modelType) {
 }
 
 bool PluginBlockShown(std::int16_t slot, int input) {
-  if (!IsSlot(slot)) return false;
+  if (!ValidSlot(slot)) return false;
   switch (ProgramTable[std::size_t(slot)].AppKind()) {
     case 0: return input == AppFirTable[std::size_t(slot)].Input;
     case 1: {
@@ -59,13 +56,13 @@ bool PluginBlockShown(std::int16_t slot, int input) {
 }
 
 bool RtaIconShown(std::int16_t slot) {
-  if (!IsSlot(slot)) return false;
+  if (!ValidSlot(slot)) return false;
   const std::int16_t model = DeviceTable[std::size_t(slot)].ModelType;
   return model >= 5 && model <= 14 && ProgramTable[std::size_t(slot)].AppKind() == 2;
 }
 
 std::optional<Refusal> CommandRefusal(std::int16_t slot, int index) {
-  if (!IsSlot(slot)) return std::nullopt;
+  if (!ValidSlot(slot)) return std::nullopt;
   const DeviceRecord& d = DeviceTable[std::size_t(slot)];
   const bool admin = FirTable[std::size_t(slot)].AdminMode == 1;
   const bool connected = d.Connected != 0;
@@ -105,7 +102,7 @@ std::optional<Refusal> CommandRefusal(std::int16_t slot, int index) {
 }
 
 bool NeedsProgramPassword(std::int16_t slot) {
-  if (!IsSlot(slot) || FirTable[std::size_t(slot)].AdminMode != 1) return false;
+  if (!ValidSlot(slot) || FirTable[std::size_t(slot)].AdminMode != 1) return false;
   if (IsAdminProgramOpen(slot) != 0) return false;
   const ProgramRecord& p = ProgramTable[std::size_t(slot)];
   return p.ProgramLockMask(0) != 0 || p.ProgramLockMask(1) != 0;
@@ -116,7 +113,7 @@ bool DspAppAllowed(std::int16_t slot) {
 }
 
 bool ChannelPresetLocked(std::int16_t slot) {
-  return IsSlot(slot) && GetUserLockBit(slot, 13) == 1 && FirTable[std::size_t(slot)].AdminMode != 1;
+  return ValidSlot(slot) && GetUserLockBit(slot, 13) == 1 && FirTable[std::size_t(slot)].AdminMode != 1;
 }
 
 bool InputEqLocked(std::int16_t slot) {

@@ -13,6 +13,7 @@
 #include "blocks/xover.h"
 #include "devices/state.h"
 #include "editor/channel_edits.h"
+#include "editor/editor_parts.h"
 #include "filters/band_response.h"
 #include "filters/channel_sum.h"
 #include "filters/xover_response.h"
@@ -39,19 +40,8 @@ using blocks::IsSlot;
 
 namespace {
 
-ProgramRecord& P(std::int16_t slot) { return ProgramTable[std::size_t(slot)]; }
-FirRecord& F(std::int16_t slot) { return FirTable[std::size_t(slot)]; }
-std::int16_t S16(int v) { return std::int16_t(v); }
 QString S(const char* s) { return QString::fromLatin1(s); }
 std::int16_t ModelOf(std::int16_t slot) { return DeviceTable[std::size_t(slot)].ModelType; }
-
-int Shown(std::int16_t slot) {
-  if (!IsSlot(slot)) return -1;
-  const int ch = SelectedChannel[std::size_t(slot)];
-  return blocks::IsChannel(ch) ? ch : -1;
-}
-int ShownInput(std::int16_t slot) { return IsInput(Shown(slot)) ? Shown(slot) : -1; }
-int ShownOutput(std::int16_t slot) { return IsOutput(Shown(slot)) ? Shown(slot) : -1; }
 
 bool Ask(const char* textKey, const char* titleKey) {
   return gui::MsgBox(GetLangText(S(textKey)), GetLangText(S(titleKey)), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) ==
@@ -61,10 +51,10 @@ bool Ask(const char* textKey, const char* titleKey) {
 void ResetCursorBig() { blocks::View().ResetCursorBig(); }
 
 // The five bytes of one band of the shown channel's side.
-struct Band {
+struct BandBytes {
   std::uint8_t *type, *hi, *lo, *q, *gain;
 };
-Band BandOf(std::int16_t slot, int ch, int band) {
+BandBytes BandOf(std::int16_t slot, int ch, int band) {
   ProgramRecord& r = P(slot);
   if (IsInput(ch))
     return {&r.InpPeqType(ch, band), &r.InpPeqFreqHigh(ch, band), &r.InpPeqFreqLow(ch, band), &r.InpPeqQ(ch, band),
@@ -153,7 +143,7 @@ std::uint8_t FlatGainByte(int type, std::uint8_t old) {
 
 void resetFilter(std::int16_t slot, std::int16_t input, std::int16_t band) {
   if (!IsSlot(slot) || !IsInput(input) || band < 0 || band > 30) return;
-  Band b = BandOf(slot, input, band);
+  BandBytes b = BandOf(slot, input, band);
   *b.gain = FlatGainByte(*b.type, *b.gain);
   blocks::LoadInpPeq(slot, input, band);
   blocks::LinkLoadInpPeq(slot, input, band);
@@ -162,7 +152,7 @@ void resetFilter(std::int16_t slot, std::int16_t input, std::int16_t band) {
 
 void resetOutFilter(std::int16_t slot, std::int16_t ch, std::int16_t band) {
   if (!IsSlot(slot) || !IsOutput(ch) || band < 0 || band > 7) return;
-  Band b = BandOf(slot, ch, band);
+  BandBytes b = BandOf(slot, ch, band);
   *b.gain = FlatGainByte(*b.type, *b.gain);
   blocks::LoadOutPeq(slot, ch, band);
   blocks::MarkOutPresetChanged(slot, ch);
@@ -270,7 +260,7 @@ void ReceivePEQFromPlot(std::int16_t slot, int index, int freq, int gain) {
   // of this channel's.
   const int band = index < 31 ? index : index - 31;
   if (ch < 0 || index < 0 || index > 38 || !BandShown(slot, index < 31 ? 0 : 1, band)) return;
-  Band b = BandOf(slot, ch, band);
+  BandBytes b = BandOf(slot, ch, band);
   const int hz = std::clamp(freq, 0, 0xFFFF);
   *b.hi = std::uint8_t(hz >> 8);
   *b.lo = std::uint8_t(hz & 0xFF);
@@ -511,7 +501,7 @@ int PeqType(std::int16_t slot, int side, int band) {
 void PeqTypeSelected(std::int16_t slot, int side, int band, int type) {
   if (type < 0 || type > 16 || !PeqTypeItems(slot, side, band)[std::size_t(type)]) return;
   const int ch = Shown(slot);
-  Band b = BandOf(slot, ch, band);
+  BandBytes b = BandOf(slot, ch, band);
   if (*b.type == type) return;
   *b.type = std::uint8_t(type);
   *b.gain = std::uint8_t(30 + (*b.gain & 0x80));
@@ -607,7 +597,7 @@ std::int16_t PeqBwTextToIndex(int type, const QString& text) {
 void SetPeqFrequency(std::int16_t slot, int side, int band, int hz) {
   if (!BandShown(slot, side, band)) return;
   const int ch = Shown(slot);
-  Band b = BandOf(slot, ch, band);
+  BandBytes b = BandOf(slot, ch, band);
   hz = std::clamp(hz, 20, 20000);
   *b.hi = std::uint8_t(hz >> 8);
   *b.lo = std::uint8_t(hz & 0xFF);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/state.h"
+#include "editor/editor_parts.h"
 #include "editor/state.h"
 #include "link/image/fir_record.h"
 #include "link/image/state.h"
@@ -14,8 +15,6 @@
 namespace editor {
 
 namespace {
-
-bool ValidSlot(std::int16_t slot) { return slot >= 0 && slot <= 32; }
 
 bool Bit(int bit, std::uint8_t byte) { return ((byte >> bit) & 1) != 0; }
 

@@ -4,6 +4,7 @@
 #include "blocks/fir_blocks.h"
 #include "blocks/view.h"
 #include "editor/editor_calls.h"
+#include "editor/editor_parts.h"
 #include "editor/form_ops.h"
 #include "editor/hooks.h"
 #include "editor/layout.h"
@@ -24,8 +25,6 @@ namespace editor {
 namespace {
 
 using namespace ops;
-
-bool EditorSlot(std::int16_t slot) { return IsDeviceSlot(slot) && slot == CurrentDevice; }
 
 int OutputCount(std::int16_t slot) { return GetOutputCount(slot).value_or(0); }
 int InputCount(std::int16_t slot) { return GetInputCount(slot).value_or(0); }

@@ -10,6 +10,7 @@
 #include "blocks/xover.h"
 #include "devices/device_slots.h"
 #include "devices/state.h"
+#include "editor/editor_parts.h"
 #include "editor/eq_panel.h"
 #include "editor/form_ops.h"
 #include "editor/hooks.h"
@@ -34,8 +35,6 @@ namespace editor {
 namespace {
 
 using namespace ops;
-
-bool EditorSlot(std::int16_t slot) { return IsDeviceSlot(slot) && slot == CurrentDevice; }
 
 // The links of one side: the buttons whose flag changed, then the link-gain button.
 void RefreshLinks(std::int16_t slot, int first, int count, int maskByte, int modeByte, int gainButton) {

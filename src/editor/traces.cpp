@@ -1,5 +1,6 @@
 #include "editor/traces.h"
 
+#include "editor/editor_parts.h"
 #include "editor/state.h"
 #include "link/image/access.h"
 #include "link/image/state.h"
@@ -11,8 +12,6 @@ namespace editor {
 namespace {
 
 constexpr std::int16_t kLockInputEq = 7, kLockPlugin = 10, kLockHide = 11;
-
-bool ValidSlot(std::int16_t slot) { return slot >= 0 && slot <= 32; }
 
 int EqMode(std::int16_t slot, std::int16_t input) {
   return ProgramTable[std::size_t(slot)].InpEqMode(input);

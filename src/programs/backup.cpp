@@ -21,6 +21,7 @@
 #include "platform/gui/gui.h"
 #include "programs/file_dialogs.h"
 #include "programs/hooks.h"
+#include "programs/program_parts.h"
 #include "programs/state.h"
 #include "ui/language/language.h"
 
@@ -34,11 +35,8 @@ using filetransform::RecordWriter;
 constexpr int kExportLockItem = 12;
 constexpr int kHeadLength = 450;
 
-QString Crlf() { return QStringLiteral("\r\n"); }
 
-bool Connected(std::int16_t slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
 
-bool HasPlugin(std::int16_t slot) { return DeviceTable[std::size_t(slot)].ModelType >= 5; }
 
 void PutBlock(RecordWriter& w, std::span<const std::uint8_t> plain) {
   filetransform::WritePackedBlock(w, plain, BlockWords::Int32PackedPlain);
@@ -48,7 +46,7 @@ void PutBlock(RecordWriter& w, std::span<const std::uint8_t> plain) {
 // False when the head read did not count.
 bool BuildStoredAppBlock(std::int16_t slot, std::int16_t kind, std::int16_t n, std::vector<std::uint8_t>& block) {
   block.assign(app::kFileBlockSize, 0);
-  if (!HasPlugin(slot)) return true;
+  if (!HasPluginOrNewer(slot)) return true;
   std::span<std::uint8_t> head(block.data(), kHeadLength);
   if (!ReadDeviceBlock(slot, image::StoredProgramBase(n) + image::kAppAddress, head)) return false;
   std::span<std::uint8_t> coef(block.data() + app::kFileBlockCoef, app::kCoefBytes);
@@ -197,7 +195,7 @@ std::optional<std::vector<std::uint8_t>> BuildBackupImage(std::int16_t slot, con
       PutFir(w, fir);
       job.DoStep();
       const std::int16_t kind = ProgramSpare[1742];
-      if (HasPlugin(slot) && !ReadAppForBackup(slot, kind, n))
+      if (HasPluginOrNewer(slot) && !ReadAppForBackup(slot, kind, n))
         return fail(Connected(slot) ? BackupResult::Failed : BackupResult::LinkLost);
       if (!BuildStoredAppBlock(slot, kind, n, appBlock))
         return fail(Connected(slot) ? BackupResult::Failed : BackupResult::LinkLost);

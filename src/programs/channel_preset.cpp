@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include "blocks/common.h"
 #include "blocks/eq_compare.h"
 #include "devices/auto_update_hooks.h"
 #include "devices/device_slots.h"
@@ -62,9 +63,7 @@ void CopyFields(ProgramRecord& to, const ProgramRecord& from, const ProgramField
 }
 
 int Bit(std::uint8_t byte, int bit) { return (byte >> bit) & 1; }
-void PutBit(std::uint8_t& byte, int bit, int value) {
-  byte = value ? std::uint8_t(byte | (1u << bit)) : std::uint8_t(byte & ~(1u << bit));
-}
+using blocks::PutBit;
 void CopyBit(std::uint8_t& to, std::uint8_t from, int t, int s) { PutBit(to, t, Bit(from, s)); }
 
 // The hourglass while the load works, where there is a screen to show it on.

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "blocks/common.h"
 #include "blocks/eq_blocks.h"
 #include "blocks/eq_compare.h"
 #include "filters/band_response.h"
@@ -63,9 +64,7 @@ void SetLabFlag(std::int16_t slot, std::int16_t flag) {
   if (flag == 1) ProgramTable[std::size_t(slot)].AeqMarker() = 1;
 }
 
-void PutBit(std::uint8_t& byte, int bit, bool on) {
-  byte = on ? std::uint8_t(byte | (1u << bit)) : std::uint8_t(byte & ~(1u << bit));
-}
+using blocks::PutBit;
 
 void Warn(const QString& key) {
   gui::MsgBox(GetLangText(key), GetLangText("StrCantloadFile"), gui::Icon::Exclamation);

@@ -22,6 +22,7 @@
 #include "platform/filetransform/packed_block.h"
 #include "platform/gui/gui.h"
 #include "programs/file_dialogs.h"
+#include "programs/program_parts.h"
 #include "programs/program_store.h"
 #include "programs/project_file.h"
 #include "tables/name_tables.h"
@@ -40,8 +41,6 @@ using filetransform::BlockWords;
 using filetransform::RecordReader;
 using filetransform::RecordWriter;
 
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
-bool Connected(std::int16_t slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
 
 // A packed block that unpacks to exactly `size` bytes and says so in its plain word.
 bool ReadSizedBlock(RecordReader& r, std::size_t size, std::vector<std::uint8_t>& out) {
@@ -59,10 +58,6 @@ void PutName(ProgramRecord& p, const QString& name) {
   for (int k = 0; k < 16; ++k) p.ProgramName(k) = b[std::size_t(k)];
 }
 
-bool HasPlugin(std::int16_t slot) {
-  const std::int16_t m = DeviceTable[std::size_t(slot)].ModelType;
-  return m >= 5 && m <= 14;
-}
 
 void TakeTaps(std::int16_t slot, const FirRecord& from, std::int16_t ch) {
   FirTable[std::size_t(slot)].Taps[std::size_t(ch)] = from.Taps[std::size_t(ch)];

@@ -2,13 +2,12 @@
 
 #include "link/image/access.h"
 #include "link/image/state.h"
+#include "programs/program_parts.h"
 #include "ui/language/language.h"
 
 namespace programs {
 
 namespace {
-
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
 
 bool Printable(QChar c) { return c.unicode() >= 32 && c.unicode() <= 127; }
 

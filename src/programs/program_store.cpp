@@ -16,6 +16,7 @@
 #include "link/transport/device_table.h"
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
+#include "programs/program_parts.h"
 #include "ui/common/hook.h"
 #include "ui/language/language.h"
 
@@ -23,15 +24,9 @@ namespace programs {
 
 namespace {
 
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
-bool Connected(std::int16_t slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
 // An exchange counts when it was acknowledged by a device still on line (an off-line
 // send "succeeds" without reaching anything).
 bool Acked(std::int16_t slot, bool ok) { return ok && Connected(slot); }
-bool HasPlugin(std::int16_t slot) {
-  const std::int16_t m = DeviceTable[std::size_t(slot)].ModelType;
-  return m >= 5 && m <= 14;
-}
 
 QString WithoutTrailingSpaces(QString s) {
   while (s.endsWith(QLatin1Char(' '))) s.chop(1);

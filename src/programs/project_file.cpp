@@ -68,7 +68,7 @@ bool ReadCurve(RecordReader& r, std::vector<float>& out) {
 }
 
 // A packed block that unpacks to exactly `size` bytes and says so in its plain word.
-bool ReadBlock(RecordReader& r, std::size_t size, std::vector<std::uint8_t>& out) {
+bool ReadInt16Block(RecordReader& r, std::size_t size, std::vector<std::uint8_t>& out) {
   auto block = filetransform::ReadPackedBlock(r, BlockWords::Int16PackedPlain);
   if (!block || block->Plain.size() != size || block->PlainWord != std::int32_t(size) - 1) {
     r.Fail();
@@ -157,7 +157,7 @@ std::unique_ptr<ProjectImage> ParseProjectFile(std::span<const std::uint8_t> byt
   auto img = std::make_unique<ProjectImage>();
   for (ProjectSlot& e : img->Slots) {
     if (!ReadDeviceRecord(r, e.Device) || !ValidDevice(e.Device)) return nullptr;
-    if (!ReadBlock(r, image::kDeviceBlockSize, e.Block)) return nullptr;
+    if (!ReadInt16Block(r, image::kDeviceBlockSize, e.Block)) return nullptr;
     if (!ReadFirRecord(r, e.Fir) || !ReadExtIrRecord(r, e.ExtIr)) return nullptr;
     for (std::size_t ch = 0; ch < 12; ++ch)
       if (!ReadCurve(r, e.Magnitude[ch]) || !ReadCurve(r, e.Phase[ch])) return nullptr;
@@ -168,7 +168,7 @@ std::unique_ptr<ProjectImage> ParseProjectFile(std::span<const std::uint8_t> byt
     r.Int32(img->Left[std::size_t(g)]);
   }
   for (ProjectSlot& e : img->Slots)
-    if (!ReadBlock(r, app::kFileBlockSize, e.App)) return nullptr;
+    if (!ReadInt16Block(r, app::kFileBlockSize, e.App)) return nullptr;
   if (!r.Ok() || r.Remaining() != 0) return nullptr;
   return img;
 }

@@ -26,6 +26,7 @@
 #include "platform/gui/gui.h"
 #include "programs/backup.h"
 #include "programs/file_dialogs.h"
+#include "programs/program_parts.h"
 #include "programs/state.h"
 #include "ui/language/language.h"
 
@@ -36,13 +37,9 @@ namespace {
 using filetransform::BlockWords;
 using filetransform::RecordReader;
 
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
-QString Crlf() { return QStringLiteral("\r\n"); }
-bool Connected(std::int16_t slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
-bool HasPlugin(std::int16_t slot) { return DeviceTable[std::size_t(slot)].ModelType >= 5; }
 bool Admin(std::int16_t slot) { return FirTable[std::size_t(slot)].AdminMode == 1; }
 
-bool ReadBlock(RecordReader& r, std::size_t size, std::vector<std::uint8_t>& out) {
+bool ReadInt32Block(RecordReader& r, std::size_t size, std::vector<std::uint8_t>& out) {
   auto b = filetransform::ReadPackedBlock(r, BlockWords::Int32PackedPlain);
   if (!b || b->Plain.size() != size || b->PlainWord != std::int32_t(size) - 1) {
     r.Fail();
@@ -53,8 +50,8 @@ bool ReadBlock(RecordReader& r, std::size_t size, std::vector<std::uint8_t>& out
 }
 
 bool ReadEntry(RecordReader& r, BackupEntry& e, std::size_t blockSize) {
-  return r.Byte(e.Mark) && ReadBlock(r, blockSize, e.Block) && ReadFirRecord(r, e.Fir) &&
-         ReadBlock(r, app::kFileBlockSize, e.App);
+  return r.Byte(e.Mark) && ReadInt32Block(r, blockSize, e.Block) && ReadFirRecord(r, e.Fir) &&
+         ReadInt32Block(r, app::kFileBlockSize, e.App);
 }
 
 // One run of the restore kinds: what was written, and where it stopped.
@@ -150,7 +147,7 @@ bool RestorePlugin(Run& run) {
   UnpackAppFileBlock(run.file.Current.App);
   ResetUnsetStagedBlocks(s);
   LoadAppFromBackup(s);
-  if (!HasPlugin(s)) return true;
+  if (!HasPluginOrNewer(s)) return true;
   const QString step = T("StrRESTOREACTUALPROGRAM");
   const std::int16_t kind = ProgramTable[std::size_t(s)][1742];
   if ((kind == 0 || kind == 1) && !run.Ok(WriteAppParameters(s), step)) return false;
@@ -208,7 +205,7 @@ bool WriteStored(Run& run, std::int16_t n) {
     app::PackTapBytes(e.Fir.Taps[std::size_t(c)], bytes);
     if (!run.Ok(WriteDeviceBlock(s, image::StoredProgramFirAddress(n, c), bytes), step)) return false;
   }
-  if (HasPlugin(s)) {
+  if (HasPluginOrNewer(s)) {
     std::span<const std::uint8_t> plain(e.App);
     if (!run.Ok(WriteAppParOnPreset(s, ProgramSpare[1742], n, plain.subspan(0, app::kImageSize),
                                     plain.subspan(app::kFileBlockCoef, app::kCoefBytes)),

@@ -10,14 +10,14 @@
 #include "link/transport/transport.h"
 #include "platform/gui/gui.h"
 #include "setup/state.h"
+#include "setup/texts.h"
 #include "ui/language/check_file_name.h"
 #include "ui/language/language.h"
 
 namespace setup {
 
 namespace {
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-void Warn(const QString& text) { gui::MsgBox(text, T("StrFirmwareUpdate"), gui::Icon::Exclamation); }
+void WarnFirmware(const QString& text) { gui::MsgBox(text, T("StrFirmwareUpdate"), gui::Icon::Exclamation); }
 }  // namespace
 
 QString FirmwareUpdate::StatusLine() const {
@@ -75,7 +75,7 @@ void FirmwareUpdate::ChooseFile() {
   if (!CheckFileName(base, false)) return;
   // An empty file is no firmware: refused and left where it is.
   if (!info.isFile() || info.size() == 0) {
-    Warn(T("StrWrongfirmwarefile"));
+    WarnFirmware(T("StrWrongfirmwarefile"));
     return;
   }
   FirmwarePath = info.absoluteFilePath();
@@ -85,7 +85,7 @@ void FirmwareUpdate::ChooseFile() {
 
 bool FirmwareUpdate::Start() {
   if (FileLabel == NoFileText()) {
-    Warn(T("StrPleaseinsertasfufile"));
+    WarnFirmware(T("StrPleaseinsertasfufile"));
     return false;
   }
   // The file is judged before anything reaches the device: a refused one leaves the
@@ -111,7 +111,7 @@ bool FirmwareUpdate::Start() {
   ResetProgress();
   if (RepaintStatus) RepaintStatus();
   if (RepaintBar) RepaintBar();
-  Warn(T("StrFirmwaresuccessfullyloaded"));
+  WarnFirmware(T("StrFirmwaresuccessfullyloaded"));
   return true;
 }
 
@@ -133,7 +133,7 @@ void FirmwareUpdate::FwLoadProgress(int errorCode, const QString& status, int pr
   if (errorCode < 1 || errorCode > 8) return;
   QString text = T(kKeys[errorCode - 1]);
   if (errorCode == 5) text += HostAddress;
-  Warn(text);
+  WarnFirmware(text);
   Status = T("StrStatus") + QLatin1Char(':');
   ResetProgress();
   if (RepaintStatus) RepaintStatus();

@@ -20,6 +20,7 @@
 #include "link/transport/transport.h"
 #include "platform/gui/gui.h"
 #include "setup/access.h"
+#include "setup/texts.h"
 #include "ui/common/hook.h"
 #include "ui/common/numbers.h"
 #include "devices/state.h"
@@ -35,7 +36,6 @@ void RefreshFormSettings(std::int16_t) {
 
 namespace {
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 void Warn(const QString& text, const QString& title) {
   gui::MsgBox(text, title, gui::Icon::Exclamation);
 }

@@ -14,6 +14,7 @@
 #include "shell/commands.h"
 #include "shell/hooks.h"
 #include "shell/meter.h"
+#include "shell/shell_parts.h"
 #include "tables/name_tables.h"
 #include "ui/common/hook.h"
 #include "ui/language/language.h"
@@ -30,7 +31,6 @@ namespace {
 const QString kLan = QStringLiteral("LAN");
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 
 struct Announcement {
   int kind = 0;

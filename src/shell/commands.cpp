@@ -16,6 +16,7 @@
 #include "platform/gui/look.h"
 #include "shell/hooks.h"
 #include "shell/lab_processes.h"
+#include "shell/shell_parts.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "ui/common/hook.h"
@@ -36,10 +37,8 @@ CommandWindows Windows;
 
 namespace {
 
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
 
-bool InUse(int slot) { return DeviceTable[std::size_t(slot)].InUse != 0; }
-bool Connected(int slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
+bool InUseAny(int slot) { return DeviceTable[std::size_t(slot)].InUse != 0; }
 
 // Clears the input's bit of header byte 91 and writes that one byte to the device (nothing
 // is sent to a slot that is not connected).
@@ -53,13 +52,13 @@ void Dispatch(const std::map<int, MenuReceiver>& receivers, const std::set<int>&
 
 bool AnySlotInUse() {
   for (int s = 1; s < kDeviceSlots; ++s)
-    if (InUse(s)) return true;
+    if (InUseAny(s)) return true;
   return false;
 }
 
 bool AnySlotConnected() {
   for (int s = 1; s < kDeviceSlots; ++s)
-    if (InUse(s) && Connected(s)) return true;
+    if (InUseAny(s) && Connected(s)) return true;
   return false;
 }
 
@@ -79,7 +78,7 @@ void AddGroupCommand() {
 void LoadProjectCommand() {
   if (!Hooks.LoadProject || Hooks.LoadProject() != -1) return;
   for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
-    if (!InUse(s)) continue;
+    if (!InUseAny(s)) continue;
     DeviceTable[std::size_t(s)].Connected = 0;
     DeviceTable[std::size_t(s)].EditorOpen = 0;
   }
@@ -158,7 +157,7 @@ void DisconnectAllCommand() {
   PollingPaused = -1;
   ModalBusy = -1;
   for (std::int16_t k = 1; k < kDeviceSlots; ++k) {
-    if (!InUse(k) || !Connected(k)) continue;
+    if (!InUseAny(k) || !Connected(k)) continue;
     DisconnectDevice(k);
     RefreshOnlineStatus(k);
   }
@@ -172,7 +171,7 @@ void SwitchLanguage(std::int16_t index) {
   gui::UseQtLanguage(index);
   BuildLanguageTables();
   for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
-    if (!InUse(s)) continue;
+    if (!InUseAny(s)) continue;
     hook::Need(Hooks.RefreshTileLanguage)(s);
     if (DeviceTable[std::size_t(s)].EditorOpen == 0) continue;
     hook::Need(devices::Hooks.InitGUI)(s);
@@ -221,7 +220,7 @@ void QuitProgram() {
   // Only the group marks this program set: an input another controller already held
   // keeps its mark, as disconnect-all leaves it.
   for (std::int16_t s = 1; s < kDeviceSlots; ++s)
-    if (InUse(s) && Connected(s)) ReleaseSlotGroupInputs(s);
+    if (InUseAny(s) && Connected(s)) ReleaseSlotGroupInputs(s);
   for (std::int16_t s = 1; s < kDeviceSlots; ++s)
     if (Connected(s)) SendDeviceCommand(s, CmdRelease);
   for (serial::SerialLink& link : SerialLinks)

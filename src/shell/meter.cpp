@@ -13,6 +13,7 @@
 #include "link/transport/transport.h"
 #include "link/state.h"
 #include "shell/hooks.h"
+#include "shell/shell_parts.h"
 #include "shell/state.h"
 #include "ui/common/hook.h"
 #include "ui/controls/state.h"
@@ -43,8 +44,7 @@ constexpr int kPicOff = 0, kPicClip = 3, kPicLimit = 4;
 // What the editor's status label was last given, per slot (the label has no read-back).
 std::array<QString, 33> gEditorStatus;
 
-bool InUse(int slot) { return DeviceTable[std::size_t(slot)].InUse == -1; }
-bool Connected(int slot) { return DeviceTable[std::size_t(slot)].Connected == -1; }
+bool InUseTrue(int slot) { return DeviceTable[std::size_t(slot)].InUse == -1; }
 bool Flag(std::uint8_t b) { return (b & 0x80) != 0; }
 std::uint8_t S(int slot, int i) { return StatusByte(slot, i); }
 
@@ -60,7 +60,7 @@ void SetColour(MeterView& v, MeterCtl c, int i, std::int32_t colour) {
 void SetPicture(MeterView& v, MeterCtl c, int i, int picture) {
   if (v.Picture(c, i) != picture) v.SetPicture(c, i, picture);
 }
-void SetVisible(MeterView& v, MeterCtl c, int i, bool on) {
+void ShowMeterControl(MeterView& v, MeterCtl c, int i, bool on) {
   if (v.Visible(c, i) != on) v.SetVisible(c, i, on);
 }
 void Meter(MeterView& v, int index, std::uint8_t b) {
@@ -75,9 +75,9 @@ void ReductionBar(MeterView& v, int n, std::uint8_t b) {
     const double height = std::nearbyint(-r / 30 * 1930);
     if (v.Top(MeterCtl::LabelCmpMeter, n) != 375) v.SetTop(MeterCtl::LabelCmpMeter, n, 375);
     if (v.Height(MeterCtl::LabelCmpMeter, n) != height) v.SetHeight(MeterCtl::LabelCmpMeter, n, height);
-    SetVisible(v, MeterCtl::LabelCmpMeter, n, true);
+    ShowMeterControl(v, MeterCtl::LabelCmpMeter, n, true);
   } else {
-    SetVisible(v, MeterCtl::LabelCmpMeter, n, false);
+    ShowMeterControl(v, MeterCtl::LabelCmpMeter, n, false);
   }
   const QString text = QLocale::system().toString(r);
   if (v.Text(MeterCtl::LabelActivity, n) != text) v.SetText(MeterCtl::LabelActivity, n, text);
@@ -208,7 +208,7 @@ void PollSlot(int slot) {
 
 bool PluginPollable(int s, const std::array<std::int16_t, 33>& open, int kind) {
   if (s < 1 || s > 32) return false;
-  if (open[std::size_t(s)] == 0 || !InUse(s)) return false;
+  if (open[std::size_t(s)] == 0 || !InUseTrue(s)) return false;
   if (DeviceTable[std::size_t(s)].EditorOpen == 0) return false;
   return ProgramTable[std::size_t(s)].AppKind() == kind;
 }
@@ -233,7 +233,7 @@ void MeterTick() {
   if (PollingPaused == -1 || DeviceTaskBusy == -1) return;
   LabLock();
   for (int slot = 1; slot <= 32; ++slot)
-    if (InUse(slot)) PollSlot(slot);
+    if (InUseTrue(slot)) PollSlot(slot);
 }
 
 void RtaTick() {
@@ -355,9 +355,9 @@ void PrintMeterInputGroup(std::int16_t slot, std::int16_t i) {
   if (h > -50) {
     const double w = GroupBarWidth(h);
     if (v->Width(MeterCtl::ImageVuMeter, k) != w) v->SetWidth(MeterCtl::ImageVuMeter, k, w);
-    SetVisible(*v, MeterCtl::ImageVuMeter, k, true);
+    ShowMeterControl(*v, MeterCtl::ImageVuMeter, k, true);
   } else {
-    SetVisible(*v, MeterCtl::ImageVuMeter, k, false);
+    ShowMeterControl(*v, MeterCtl::ImageVuMeter, k, false);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "link/transport/device_table.h"
 #include "link/transport/model_table.h"
 #include "link/transport/transport.h"
+#include "tools/tool_parts.h"
 #include "tables/nearest.h"
 #include "ui/common/locale.h"
 
@@ -21,8 +22,6 @@ namespace tools {
 namespace {
 
 DeviceHeader& H(std::int16_t slot) { return HeaderTable[std::size_t(slot)]; }
-AppImage& A(std::int16_t slot) { return AppTable[std::size_t(slot)]; }
-bool Valid(std::int16_t slot) { return slot >= 1 && slot <= 32; }
 
 int Inputs(std::int16_t slot) { return GetInputCount(slot).value_or(0); }
 int Outputs(std::int16_t slot) { return GetOutputCount(slot).value_or(0); }

@@ -10,14 +10,13 @@
 #include "link/transport/model_table.h"
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
+#include "tools/tool_parts.h"
 #include "ui/common/locale.h"
 
 namespace tools {
 
 namespace {
 
-bool Valid(std::int16_t slot) { return slot >= 1 && slot <= 32; }
-AppImage& A(std::int16_t slot) { return AppTable[std::size_t(slot)]; }
 
 }  // namespace
 

@@ -35,7 +35,7 @@ class SettingsWindow : public PlotFixture {
   void TearDown() override {
     RecolourHooks = {};
     lab::Hooks.SavePlotTraceLayouts = nullptr;
-    windows::ResetListenTraceLayouts = nullptr;
+    lab::plots::windows::ResetListenTraceLayouts = nullptr;
     fileio::TestWriteFaults = {};
     ResetLabTexts();
     ResetLanguageState();
@@ -139,7 +139,7 @@ TEST_F(SettingsWindow, CancelCloseAndTheColourReset) {
 
 TEST_F(SettingsWindow, LayoutResetAsksAndResetsEveryPlot) {
   int listenResets = 0, saves = 0;
-  windows::ResetListenTraceLayouts = [&] { ++listenResets; };
+  lab::plots::windows::ResetListenTraceLayouts = [&] { ++listenResets; };
   lab::Hooks.SavePlotTraceLayouts = [&] { ++saves; };
   FrmAEQSettings w;
   gui_.Expect(gui::Answer::No);

@@ -30,8 +30,8 @@ TEST_F(PlotFixture, LabWindowShowsThreeListenPlots) {
   // Again after the reset above: the lab window asks of the parts not here.
   lab_testing::RecordWindowHooks();
   const auto factory = lab::windows::ControlFactory;
-  windows::InstallCalcPlots();
-  windows::InstallListenPlots();
+  lab::plots::windows::InstallCalcPlots();
+  lab::plots::windows::InstallListenPlots();
   synthetic::FillListen(6001, 9600);
   {
     FrmWizPellix w;
@@ -64,7 +64,7 @@ TEST_F(PlotFixture, LabWindowShowsThreeListenPlots) {
     menu->actions()[4]->trigger();
     menu->hide();
     EXPECT_EQ(ListenPlots[2]->Model.ucPlotType, 4);
-    EXPECT_EQ(windows::CalcPlots[2]->Model.ucPlotType, 2);
+    EXPECT_EQ(lab::plots::windows::CalcPlots[2]->Model.ucPlotType, 2);
     // Every tool on a stored ZOV: zoom all, a step, undo.
     auto* p = ListenPlots[1].data();
     p->PressAdapt();
@@ -87,7 +87,7 @@ TEST_F(PlotFixture, LabWindowShowsThreeListenPlots) {
   lab::windows::ControlFactory = factory;
   lab::files::StoredPlots = {};
   RecolourHooks = {};
-  windows::ListenPlots = {};
+  lab::plots::windows::ListenPlots = {};
   lab::Hooks = {};
   ResetLabShellState();
 }

@@ -29,8 +29,8 @@ TEST_F(PlotFixture, LabWindowShowsThreeMeasurementPlots) {
   lab_testing::RecordWindowHooks();
   const auto factory = lab::windows::ControlFactory;
   const auto resultPlots = lab::ResultPlots;
-  windows::InstallCalcPlots();
-  windows::InstallMisPlots();
+  lab::plots::windows::InstallCalcPlots();
+  lab::plots::windows::InstallMisPlots();
   synthetic::FillResults(6001, 9600);
   {
     FrmWizPellix w;

@@ -48,7 +48,7 @@ TEST(PlotRules, TracesOfOnePointArePaintedOnlyWhereTheFamilyAllowsIt) {
     const PlotVariant& variant;
     bool onePoint;
   } families[] = {{"listen", ListenPlotVariant(), false},
-                  {"verify", windows::VerifyPlotVariant(), false},
+                  {"verify", lab::plots::windows::VerifyPlotVariant(), false},
                   {"measurement", MeasurePlotVariant(), true},
                   {"calculation", CalcPlotVariant(), true}};
   for (const auto& f : families) {
@@ -62,7 +62,7 @@ TEST(PlotRules, TracesOfOnePointArePaintedOnlyWhereTheFamilyAllowsIt) {
 class PlotReadout : public PlotFixture {};
 
 TEST_F(PlotReadout, DragStepsChangeTheCaptionButDoNotShowAHiddenLabel) {
-  windows::UCPlotCalcolate plot;
+  lab::plots::windows::UCPlotCalcolate plot;
   plot.setUcPlotIdx(0);
   plot.InitCurve(4, 9, 6, 6, 6);
   plot.InitPlot(0, 1, true);

@@ -32,8 +32,8 @@ TEST_F(PlotFixture, LabWindowShowsThreeVerifyPlotsOfAVerifyRun) {
   const auto factory = lab::windows::ControlFactory;
   const auto stored = lab::files::StoredPlots;
   const auto recolour = RecolourHooks;
-  windows::InstallCalcPlots();
-  windows::InstallVerifyPlots();
+  lab::plots::windows::InstallCalcPlots();
+  lab::plots::windows::InstallVerifyPlots();
   synthetic::VerifyStartRanges();
   {
     FrmWizPellix w;

@@ -28,7 +28,7 @@ TEST_F(PlotFixture, LabWindowShowsThreeCalculationPlots) {
   // Again after the reset above: the lab window asks of the parts not here.
   lab_testing::RecordWindowHooks();
   const auto factory = lab::windows::ControlFactory;
-  windows::InstallCalcPlots();
+  lab::plots::windows::InstallCalcPlots();
   synthetic::FillResults(6001, 9600);
   {
     FrmWizPellix w;

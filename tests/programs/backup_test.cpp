@@ -27,7 +27,7 @@ struct Entry {
   // 24 KB an entry, 33 entries: on the heap.
   std::vector<std::array<std::int32_t, 512>> taps = std::vector<std::array<std::int32_t, 512>>(12);
 };
-struct Decoded {
+struct DecodedBackup {
   bool ok = false;
   std::int16_t model = 0;
   Entry current;
@@ -47,8 +47,8 @@ void ReadEntry(programs_testing::FileWalker& w, Entry& e, std::int32_t blockWord
   e.app = w.Packed(28671);
 }
 
-Decoded Decode(const Bytes& bytes) {
-  Decoded d;
+DecodedBackup DecodeBackup(const Bytes& bytes) {
+  DecodedBackup d;
   programs_testing::FileWalker w{bytes, 4};
   d.model = std::int16_t(w.Int(2));
   ReadEntry(w, d.current, 4095);
@@ -118,7 +118,7 @@ TEST_F(BackupTest, BackupEqualsTheDevicesMemory) {
   ASSERT_TRUE(bytes);
   EXPECT_EQ(result, programs::BackupResult::Done);
   EXPECT_EQ(steps, 33);
-  const Decoded d = Decode(*bytes);
+  const DecodedBackup d = DecodeBackup(*bytes);
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.model, kModel + 39);
   RecordProperty("exchanges", int(emu.FrameCount() - frames));
@@ -159,7 +159,7 @@ TEST_F(BackupTest, ProgramsNotExportableKeepTheirMarkButNoContent) {
   ASSERT_TRUE(bytes);
   ASSERT_EQ(Gui().Boxes().size(), 1u);
   EXPECT_TRUE(Gui().Boxes()[0].text.contains(QStringLiteral(":\r\nProgram 3\r\nProgram 17\r\n\r\n")));
-  const Decoded d = Decode(*bytes);
+  const DecodedBackup d = DecodeBackup(*bytes);
   ASSERT_TRUE(d.ok);
   for (int n = 0; n < 32; ++n) {
     const Entry& e = d.programs[std::size_t(n)];
@@ -201,7 +201,7 @@ TEST_F(BackupTest, AbortAndCutKeepTheOldFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.bck"});
   steps = 0;
   EXPECT_EQ(programs::WriteBackupFile(1, CountingJob(&steps)), programs::BackupResult::Done);
-  EXPECT_TRUE(Decode(FileBytes(BackupPath)).ok);
+  EXPECT_TRUE(DecodeBackup(FileBytes(BackupPath)).ok);
 }
 
 class RestoreTest : public BackupTest {
@@ -372,7 +372,7 @@ TEST_F(RestoreTest, BrokenBackupsAreRefusedAndSendNothing) {
     EXPECT_EQ(programs::WriteBackupFile(1, CountingJob(&steps)), programs::BackupResult::Done);
     return FileBytes(BackupPath);
   });
-  const Decoded d = Decode(layout.Good);
+  const DecodedBackup d = DecodeBackup(layout.Good);
   ASSERT_TRUE(d.ok);
   layout.Lengths = {{3, 4}};  // the current entry's packed word
   Gui().onUnexpected = [](const QString&) {};

@@ -18,11 +18,7 @@ namespace {
 
 using programs_testing::Bytes;
 
-QString Gallery(const QString& name) {
-  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
-  QDir().mkpath(dir);
-  return QDir(dir).filePath(name);
-}
+using programs_testing::Gallery;
 
 class PresetWindowTest : public programs_testing::ProgramsFixture {
  protected:

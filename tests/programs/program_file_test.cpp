@@ -24,7 +24,7 @@ namespace {
 using programs_testing::Bytes;
 
 // A program file walked from the format's table.
-struct Decoded {
+struct DecodedProgramFile {
   bool ok = false;
   int magic = 0, model = 0, reserved = 0;
   Bytes block, app;
@@ -34,8 +34,8 @@ struct Decoded {
   std::size_t blockAt = 0, appAt = 0;  // offsets of the packed words
 };
 
-Decoded Decode(const Bytes& bytes) {
-  Decoded d;
+DecodedProgramFile DecodeProgramFile(const Bytes& bytes) {
+  DecodedProgramFile d;
   programs_testing::FileWalker w{bytes, 2};
   d.magic = w.Int(2);
   d.model = w.Int(2);
@@ -115,7 +115,7 @@ TEST_F(ProgramFileTest, LayoutFromTheFormatsTable) {
   for (int k = 0; k < 6; ++k) HeaderTable[1].HdrAdminPassword(k) = std::uint8_t('a' + k);
   DeviceTable[1].DeviceReserved = {};
   const Bytes b = Save(1, QStringLiteral("Layout"));
-  const Decoded d = Decode(b);
+  const DecodedProgramFile d = DecodeProgramFile(b);
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.magic, 19);
   EXPECT_EQ(d.model, 9);
@@ -129,10 +129,10 @@ TEST_F(ProgramFileTest, LayoutFromTheFormatsTable) {
   EXPECT_EQ(d.taps[5][7], f.Taps[5][7]);
   // A 16-character stored name takes 18 bytes.
   f.ProgramNames[0] = QStringLiteral("0123456789ABCDEF");
-  EXPECT_EQ(Decode(Save(1, QStringLiteral("Layout"))).firSize, 25168u + 16);
+  EXPECT_EQ(DecodeProgramFile(Save(1, QStringLiteral("Layout"))).firSize, 25168u + 16);
   // A model without a plug-in ends with an all-zero plug-in block.
   Known(2, 3, LinkKindTcp, 2);
-  const Decoded z = Decode(Save(2, QStringLiteral("Zero")));
+  const DecodedProgramFile z = DecodeProgramFile(Save(2, QStringLiteral("Zero")));
   ASSERT_TRUE(z.ok);
   EXPECT_TRUE(std::all_of(z.app.begin(), z.app.end(), [](auto v) { return v == 0; }));
 }
@@ -146,7 +146,7 @@ TEST_F(ProgramFileTest, SavedFromOneDeviceLoadedIntoAnother) {
   Attach(2, eps[1], 9, 22);
   ProgramTable[1][913] = 0x77;
   const Bytes file = Save(1, QStringLiteral("Carried"));
-  const Decoded d = Decode(file);
+  const DecodedProgramFile d = DecodeProgramFile(file);
   ASSERT_TRUE(d.ok);
   const FirRecord before2 = FirTable[2];
   const std::size_t from = emu.FrameCount();
@@ -221,7 +221,7 @@ TEST_F(ProgramFileTest, RefusedFilesChangeNothing) {
   const auto eps = Devices({9, 8});
   Attach(1, eps[0], 9, 1);
   const Bytes good = Save(1, QStringLiteral("Good"));
-  const Decoded d = Decode(good);
+  const DecodedProgramFile d = DecodeProgramFile(good);
   ASSERT_TRUE(d.ok);
   struct Case {
     const char* name;
@@ -289,7 +289,7 @@ TEST_F(ProgramFileTest, BrokenFilesChangeNothing) {
   const auto eps = Devices({9});
   Attach(1, eps[0], 9, 1);
   FileLayout layout = RecordedLayout([&] { return Save(1, QStringLiteral("Good")); });
-  const Decoded d = Decode(layout.Good);
+  const DecodedProgramFile d = DecodeProgramFile(layout.Good);
   ASSERT_TRUE(d.ok);
   layout.Lengths = {{d.blockAt, 2}, {d.firAt + 112, 2}, {d.appAt, 2}};
   Gui().onUnexpected = [](const QString&) {};
@@ -325,7 +325,7 @@ TEST_F(ProgramFileTest, NameAndExportLocksGoIntoTheFileOnly) {
                                          {"user", 0, QStringLiteral("Four"), QStringLiteral("Four            "), false}}) {
     SCOPED_TRACE(c.what);
     FirTable[1].AdminMode = c.admin;
-    const Decoded d = Decode(Save(1, c.name));
+    const DecodedProgramFile d = DecodeProgramFile(Save(1, c.name));
     ASSERT_TRUE(d.ok);
     const std::span<const std::uint8_t> img = std::span(d.block).subspan(192, 1920);
     EXPECT_EQ(image::BytesToText(img.subspan(0, 16)), c.stored);

@@ -49,7 +49,7 @@ Frame Write(std::uint32_t address, int length) { return {CmdBlockWrite, address,
 
 const QString kAdmin = QStringLiteral("ADMIN ");
 
-void SetPassword(ProgramRecord& p, const QString& pw) {
+void SetRecordPassword(ProgramRecord& p, const QString& pw) {
   const auto b = TextToPaddedBytes(pw, 6);
   for (int k = 0; k < 6; ++k) p.ProgramPassword(k) = pw.isEmpty() ? 0 : b[std::size_t(k)];
 }
@@ -124,7 +124,7 @@ TEST_F(ProgramStoreTest, StoreSendsWhatThePanelChoseAndTakesWhatWasAcknowledged)
     Attach(ep);
     FirTable[1].AdminMode = c.admin ? 1 : 0;
     ProgramRecord& p = ProgramTable[1];
-    SetPassword(p, c.programPassword);
+    SetRecordPassword(p, c.programPassword);
     p.ProgramLockMask(0) = 0x04;  // item 10
     p.ProgramLockMask(1) = 0x00;
     Sync();
@@ -231,7 +231,7 @@ TEST_F(ProgramStoreTest, LinkCutAtEachFrameKeepsOnlyTheAcknowledged) {
     Attach(ep);
     FirTable[1].AdminMode = 1;
     ProgramRecord& p = ProgramTable[1];
-    SetPassword(p, kAdmin);
+    SetRecordPassword(p, kAdmin);
     Sync();
     const ProgramRecord before = p;
     const QString oldName = FirTable[1].ProgramNames[7];

@@ -31,13 +31,9 @@ namespace {
 
 using programs_testing::Bytes;
 
-QString Gallery(const QString& name) {
-  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
-  QDir().mkpath(dir);
-  return QDir(dir).filePath(name);
-}
+using programs_testing::Gallery;
 
-void SetPassword(std::int16_t slot, const char* pw) {
+void SetSlotPassword(std::int16_t slot, const char* pw) {
   for (int k = 0; k < 6; ++k) ProgramTable[std::size_t(slot)].ProgramPassword(k) = pw ? std::uint8_t(pw[k]) : 0;
 }
 
@@ -91,7 +87,7 @@ TEST_F(ProgramWindowsTest, PasswordCasesInTheThreeWindows) {
     SCOPED_TRACE(c.text.toStdString());
     // Export dialog, Enter in the new-password box: a refused text stays in the box.
     {
-      SetPassword(1, nullptr);
+      SetSlotPassword(1, nullptr);
       FrmExportProgram w;
       w.Panel()->AdminBox()->setChecked(false);
       w.Panel()->Box(2)->setText(c.text);
@@ -161,7 +157,7 @@ TEST_F(ProgramWindowsTest, PasswordCasesInTheThreeWindows) {
     }
     // The prompt: Enter only; a refused text stays, a wrong password is emptied.
     {
-      SetPassword(1, "ab cd1");
+      SetSlotPassword(1, "ab cd1");
       FrmPwdProgram w;
       w.Box()->setText(c.text);
       if (c.message) Gui().Expect(gui::Answer::Ok);
@@ -207,7 +203,7 @@ TEST_F(ProgramWindowsTest, ExportModesGiveTheFilesPasswordAndMask) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetPassword(1, c.programPassword);
+    SetSlotPassword(1, c.programPassword);
     const ProgramRecord before = ProgramTable[1];
     FrmExportProgram w;
     LockPanelView* p = w.Panel();

@@ -40,6 +40,13 @@
 
 namespace programs_testing {
 
+// A picture file of the windows' gallery, its folder made.
+inline QString Gallery(const QString& name) {
+  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
+  QDir().mkpath(dir);
+  return QDir(dir).filePath(name);
+}
+
 using Bytes = std::vector<std::uint8_t>;
 
 // Everything a file reader of the programs may take, copied to be compared whole: the

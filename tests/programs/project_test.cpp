@@ -20,7 +20,7 @@ namespace {
 using programs_testing::Bytes;
 
 // The project layout walked from the file format's tables alone: where every part lies.
-struct Decoded {
+struct DecodedProject {
   bool ok = false;
   std::int16_t version = 0;
   std::array<std::size_t, 32> slot{}, block{}, fir{}, extIr{}, curves{}, app{};
@@ -30,8 +30,8 @@ struct Decoded {
   std::size_t end = 0;
 };
 
-Decoded Decode(const Bytes& bytes) {
-  Decoded d;
+DecodedProject DecodeProject(const Bytes& bytes) {
+  DecodedProject d;
   programs_testing::FileWalker w{bytes, 2};
   d.version = std::int16_t(w.Int(2));
   for (std::size_t s = 0; s < 32; ++s) {
@@ -117,7 +117,7 @@ TEST_F(ProjectTest, SavedClosedLoadedAndSavedAgainIsByteIdentical) {
   Workspace();
   SaveFile(Path("one"));  // the extension is added
   const Bytes first = FileBytes(Path("one.prj"));
-  const Decoded d = Decode(first);
+  const DecodedProject d = DecodeProject(first);
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.version, 9);
   EXPECT_EQ(d.model[4], 9);
@@ -180,7 +180,7 @@ TEST_F(ProjectTest, AFullProjectRoundTrips) {
   }
   SaveFile(Path("full"));
   const Bytes first = FileBytes(Path("full.prj"));
-  ASSERT_TRUE(Decode(first).ok);
+  ASSERT_TRUE(DecodeProject(first).ok);
   ASSERT_EQ(programs::CloseProject(), -1);
   ASSERT_EQ(LoadFile(Path("full.prj")), -1);
   EXPECT_EQ(DeviceTable[32].DeviceName, QStringLiteral("Front fill 32 long"));
@@ -194,7 +194,7 @@ TEST_F(ProjectTest, EmptyProjectHoldsEveryEntryAndNoSlotComesInConnected) {
   DeviceTable[2].Connected = -1;
   DeviceTable[2].EditorOpen = -1;
   const Bytes bytes = programs::BuildProjectFile();
-  EXPECT_TRUE(Decode(bytes).ok);
+  EXPECT_TRUE(DecodeProject(bytes).ok);
   auto img = programs::ParseProjectFile(bytes);
   ASSERT_TRUE(img);
   ResetAll();
@@ -204,7 +204,7 @@ TEST_F(ProjectTest, EmptyProjectHoldsEveryEntryAndNoSlotComesInConnected) {
   EXPECT_EQ(DeviceTable[2].EditorOpen, 0);
 
   ResetAll();
-  EXPECT_TRUE(Decode(programs::BuildProjectFile()).ok);
+  EXPECT_TRUE(DecodeProject(programs::BuildProjectFile()).ok);
 }
 
 // Every damaged file is refused whole: the message names it, nothing changes, nothing is
@@ -212,7 +212,7 @@ TEST_F(ProjectTest, EmptyProjectHoldsEveryEntryAndNoSlotComesInConnected) {
 TEST_F(ProjectTest, DamagedFilesAreRefusedAndChangeNothing) {
   Workspace();
   const Bytes good = programs::BuildProjectFile();
-  const Decoded d = Decode(good);
+  const DecodedProject d = DecodeProject(good);
   ASSERT_TRUE(d.ok);
 
   // The current workspace: one device on line.
@@ -294,7 +294,7 @@ TEST_F(ProjectTest, BrokenFilesChangeNothingAndWhatIsTakenReadsBack) {
   using namespace testing_support;
   Workspace();
   FileLayout layout = RecordedLayout([] { return programs::BuildProjectFile(); });
-  const Decoded d = Decode(layout.Good);
+  const DecodedProject d = DecodeProject(layout.Good);
   ASSERT_TRUE(d.ok);
   layout.Lengths = {{d.slot[0] + 6, 2}, {d.block[4], 2}, {d.app[31], 2}, {d.curves[4] + 2, 4}};
   ResetAll();
@@ -329,7 +329,7 @@ TEST_F(ProjectTest, BrokenFilesChangeNothingAndWhatIsTakenReadsBack) {
 TEST_F(ProjectTest, TapOutsideTheDevicesRangeIsRefused) {
   Workspace();
   Bytes good = programs::BuildProjectFile();
-  const Decoded d = Decode(good);
+  const DecodedProject d = DecodeProject(good);
   ASSERT_TRUE(d.ok);
   const std::size_t tap0 = d.extIr[4] - 228 - 24576;  // slot 5, tap 0 of channel 0
   const auto put32 = [](Bytes& b, std::size_t at, std::int32_t v) {
@@ -353,7 +353,7 @@ TEST_F(ProjectTest, TapOutsideTheDevicesRangeIsRefused) {
 TEST_F(ProjectTest, CurveHoldersOfSlotsInUseHoldEveryPoint) {
   Workspace();
   const Bytes bytes = programs::BuildProjectFile();
-  const Decoded d = Decode(bytes);
+  const DecodedProject d = DecodeProject(bytes);
   ASSERT_TRUE(d.ok);
   const auto count = [&](std::size_t slot, int holder) {
     programs_testing::FileWalker w{bytes, 2};

@@ -16,11 +16,7 @@
 
 namespace {
 
-QString Gallery(const QString& name) {
-  const QString dir = QDir(testing_support::BinDir()).filePath(QStringLiteral("../gallery"));
-  QDir().mkpath(dir);
-  return QDir(dir).filePath(name);
-}
+using programs_testing::Gallery;
 
 class WindowsTest : public programs_testing::ProgramsFixture {};
 

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/windows/window_parts.h"
 #include "ui/common/display.h"
 
 namespace editor {
 
 namespace {
-constexpr double kTw = ui::kTwipsPerPixel;
 QColor C(std::int32_t bgr) { return ui::ColorFromBgr(std::uint32_t(bgr)); }
 bool Inside(const QWidget* w, const QMouseEvent* e) { return w->rect().contains(e->position().toPoint()); }
 // Half a point at a time down to 5.5 points, until the text fits the room.

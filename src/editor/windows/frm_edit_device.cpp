@@ -9,6 +9,7 @@
 #include "editor/editor_calls.h"
 #include "editor/eq_panel.h"
 #include "editor/windows/editor_widgets.h"
+#include "editor/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/common/hook.h"
 #include "ui/controls/boxed_fader.h"
@@ -30,7 +31,6 @@ namespace editor {
 
 namespace {
 
-constexpr double kTw = ui::kTwipsPerPixel;
 
 // The block routines' control names as the window spells them.
 QString CtlName(blocks::Ctl c) {
@@ -70,7 +70,7 @@ QString ResolvedName(blocks::Ctl c) {
   return n.isEmpty() ? QString() : n;
 }
 
-int Px(double twips) { return int(std::lround(twips / kTw)); }
+int PxRounded(double twips) { return int(std::lround(twips / kTw)); }
 
 }  // namespace
 
@@ -113,7 +113,8 @@ void FrmEditDevice::Place(Entry& e) {
     line->SetEnds(e.line.X1, e.line.Y1, e.line.X2, e.line.Y2);
     return;
   }
-  e.widget->setGeometry(Px(e.left), Px(e.top), std::max(1, Px(e.width)), std::max(1, Px(e.height)));
+  e.widget->setGeometry(PxRounded(e.left), PxRounded(e.top), std::max(1, PxRounded(e.width)),
+                        std::max(1, PxRounded(e.height)));
 }
 
 QWidget* FrmEditDevice::Control(const QString& name, int index) const {

@@ -7,6 +7,7 @@
 #include "editor/editor_rules.h"
 #include "editor/factory_recall.h"
 #include "editor/windows/editor_widgets.h"
+#include "editor/windows/window_parts.h"
 #include "editor/windows/frm_edit_device.h"
 #include "link/image/state.h"
 #include "link/state.h"
@@ -25,10 +26,7 @@ namespace editor {
 
 namespace {
 
-QString S(const char* s) { return QString::fromLatin1(s); }
 QString T(const QString& key) { return GetLangText(key); }
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-constexpr std::int32_t kActive = 0x80FF, kIdle = 0xC0C0C0;
 
 // A modal window of the click: announcements are ignored while it is up.
 void Modal(const std::function<void()>& show, const char* file = __builtin_FILE(),

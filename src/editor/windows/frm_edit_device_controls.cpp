@@ -8,6 +8,7 @@
 #include "editor/editor_texts.h"
 #include "editor/hooks.h"
 #include "editor/windows/editor_widgets.h"
+#include "editor/windows/window_parts.h"
 #include "editor/windows/frm_edit_device.h"
 #include "link/transport/device_table.h"
 #include "tables/name_tables.h"
@@ -34,9 +35,6 @@
 namespace editor {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-constexpr std::int32_t kBack = 0x141414;
 // The parts of a PEQ band strip in the order the set-up stacks them (the handle on top).
 const char* const kInBandParts[] = {"ShapePeqType", "LabelPeqTypeFix", "LabelPeqType", "LabelPeqGain", "TextPeqGain",
                                     "TextPeqFreq", "LabelPeqQ", "TextPeqQ", "LabelPeqBW", "TextPeqBw", "ImageUpdown",

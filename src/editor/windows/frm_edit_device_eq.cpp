@@ -18,6 +18,7 @@
 #include "editor/eq_edits.h"
 #include "editor/hooks.h"
 #include "editor/windows/editor_widgets.h"
+#include "editor/windows/window_parts.h"
 #include "editor/windows/frm_edit_device.h"
 #include "editor/windows/frm_warning.h"
 #include "editor/windows/numeric_keys.h"
@@ -43,13 +44,7 @@ namespace editor {
 
 namespace {
 
-QString S(const char* s) { return QString::fromLatin1(s); }
-constexpr double kTw = 15.0;  // twips a pixel
 
-int ShownChannel() {
-  const std::int16_t s = CurrentDevice;
-  return (s >= 1 && s <= 32) ? SelectedChannel[std::size_t(s)] : -1;
-}
 
 // Band controls by side: input spelling, output spelling.
 const char* Part(int side, const char* in, const char* out) { return side == 0 ? in : out; }

@@ -14,6 +14,7 @@
 #include "editor/channel_edits.h"
 #include "editor/editor_calls.h"
 #include "editor/windows/editor_widgets.h"
+#include "editor/windows/window_parts.h"
 #include "editor/windows/frm_edit_device.h"
 #include "editor/windows/numeric_keys.h"
 #include "filters/channel_sum.h"
@@ -40,16 +41,11 @@ namespace editor {
 
 namespace {
 
-QString S(const char* s) { return QString::fromLatin1(s); }
 
 void WrongValue(const char* titleKey) {
   gui::MsgBox(GetLangText(S("StrWrongValue")), GetLangText(S(titleKey)), gui::Icon::Exclamation);
 }
 
-int ShownChannel() {
-  const std::int16_t s = CurrentDevice;
-  return (s >= 1 && s <= 32) ? SelectedChannel[std::size_t(s)] : -1;
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "editor/hooks.h"
 #include "editor/state.h"
 #include "editor/windows/editor_widgets.h"
+#include "editor/windows/window_parts.h"
 #include "editor/windows/frm_edit_device.h"
 #include "editor/windows/frm_plot_edit.h"
 #include "filters/channel_sum.h"
@@ -44,10 +45,8 @@ namespace editor {
 namespace {
 
 QPointer<FrmEditDevice> gWindow;
-QString S(const char* s) { return QString::fromLatin1(s); }
 bool IsSlot(std::int16_t s) { return s >= 1 && s <= 32; }
 constexpr std::int32_t kSelected = 0x1CA0FA, kOffFill = 0x646464, kOffBorder = 0x836352;
-constexpr std::int32_t kActive = 0x80FF, kIdle = 0xC0C0C0;
 
 void CloseToolWindows(std::int16_t slot) {
   hook::Need(devices::Hooks.CloseToolWindowsOf)(slot);

@@ -1,6 +1,7 @@
 // The editor window's texts in the current language.
 #include "editor/editor_texts.h"
 #include "editor/windows/editor_widgets.h"
+#include "editor/windows/window_parts.h"
 #include "editor/windows/frm_edit_device.h"
 #include "link/image/state.h"
 #include "link/transport/device_table.h"
@@ -17,9 +18,6 @@
 namespace editor {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
-QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
-constexpr std::int32_t kBack = 0x141414;
 }  // namespace
 
 void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {

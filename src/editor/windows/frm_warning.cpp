@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "editor/windows/editor_widgets.h"
+#include "editor/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/state.h"
 #include "ui/language/language.h"
@@ -13,14 +14,13 @@
 namespace editor {
 
 namespace {
-constexpr double kTw = ui::kTwipsPerPixel;
-int Px(double twips) { return int(twips / kTw + 0.5); }
+int PxHalfUp(double twips) { return int(twips / kTw + 0.5); }
 constexpr std::int32_t kLit = 0x1CA0FA, kText = 0xC0C0C0;
 }  // namespace
 
 FrmWarningBase::FrmWarningBase(QWidget* parent, int widthTw, int heightTw, int buttonTop) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(Px(widthTw), Px(heightTw));
+  setFixedSize(PxHalfUp(widthTw), PxHalfUp(heightTw));
   setModal(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, ui::ColorFromBgr(0x141414));
@@ -30,7 +30,7 @@ FrmWarningBase::FrmWarningBase(QWidget* parent, int widthTw, int heightTw, int b
   for (int i = 0; i < 2; ++i) {
     auto* frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("FrameBtn(%1)").arg(i));
-    frame->setGeometry(Px(kButtonLeft[i]), Px(buttonTop), Px(795), Px(315));
+    frame->setGeometry(PxHalfUp(kButtonLeft[i]), PxHalfUp(buttonTop), PxHalfUp(795), PxHalfUp(315));
     shapes_[i] = new EdShape(frame);
     shapes_[i]->setGeometry(0, 0, frame->width(), frame->height());
     shapes_[i]->SetColours(0x836352, 0x646464);
@@ -55,7 +55,7 @@ FrmWarningBase::FrmWarningBase(QWidget* parent, int widthTw, int heightTw, int b
 EdLabel* FrmWarningBase::AddLabel(int index, int left, int top, const QString& text) {
   auto* l = new EdLabel(this);
   l->setObjectName(QStringLiteral("Label1(%1)").arg(index));
-  l->move(Px(left), Px(top));
+  l->move(PxHalfUp(left), PxHalfUp(top));
   QFont f = l->font();
   f.setPointSizeF(9.75);
   l->setFont(f);
@@ -63,7 +63,7 @@ EdLabel* FrmWarningBase::AddLabel(int index, int left, int top, const QString& t
   l->setText(text);
   // A text wider than the box less both margins takes a smaller font rather than run off
   // the edge (the screen font is wider than the one the sizes were made for).
-  const int room = width() - 2 * Px(left);
+  const int room = width() - 2 * PxHalfUp(left);
   while (f.pointSizeF() > 7 && QFontMetrics(f).horizontalAdvance(text) > room) {
     f.setPointSizeF(f.pointSizeF() - 0.25);
     l->setFont(f);
@@ -84,7 +84,7 @@ FrmWarning::FrmWarning(QWidget* parent) : FrmWarningBase(parent, 6375, 2265, 126
   AddLabel(1, 300, 720, GetLangText(QStringLiteral("StrMsgWarning_1")));
   check_ = new QCheckBox(this);
   check_->setObjectName(QStringLiteral("Check1"));
-  check_->setGeometry(Px(300), Px(1830), Px(225), Px(225));
+  check_->setGeometry(PxHalfUp(300), PxHalfUp(1830), PxHalfUp(225), PxHalfUp(225));
   check_->setCursor(Qt::PointingHandCursor);
   connect(check_, &QCheckBox::clicked, this, [this] { Check1Click(); });
   EdLabel* dontAsk = AddLabel(2, 600, 1830, GetLangText(QStringLiteral("StrMsgWarning_2")));
@@ -116,7 +116,7 @@ FrmWarningExt::FrmWarningExt(QWidget* parent) : FrmWarningBase(parent, 6225, 193
   // Below the lower edge: never seen, no handler.
   check_ = new QCheckBox(this);
   check_->setObjectName(QStringLiteral("Check1"));
-  check_->setGeometry(Px(330), Px(3360), Px(225), Px(225));
+  check_->setGeometry(PxHalfUp(330), PxHalfUp(3360), PxHalfUp(225), PxHalfUp(225));
   AddLabel(2, 630, 3360, GetLangText(QStringLiteral("StrMsgWarning_2")));
 }
 

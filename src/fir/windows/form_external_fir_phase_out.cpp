@@ -26,7 +26,7 @@ namespace {
 
 using ui::TwipsToPixels;
 
-constexpr FirWindow::Layout kLayout{14625, 9000, 120, 960, 7560};
+constexpr FirWindow::Layout kPhaseOutLayout{14625, 9000, 120, 960, 7560};
 constexpr int kDesignRow = 8250;
 
 QLabel* RowLabel(QWidget* parent, const QString& text, int left, int width) {
@@ -40,7 +40,7 @@ QLabel* RowLabel(QWidget* parent, const QString& text, int left, int width) {
 
 FormExternalFIRPhaseOut::FormExternalFIRPhaseOut(std::int16_t slot, std::int16_t channel, bool loadOnly,
                                                  QWidget* parent)
-    : FirWindow(10.0, kLayout, parent), slot_(slot), channel_(channel), loadOnly_(loadOnly) {
+    : FirWindow(10.0, kPhaseOutLayout, parent), slot_(slot), channel_(channel), loadOnly_(loadOnly) {
   setObjectName(QStringLiteral("FormExternalFIRPhaseOut"));
   const int typeIndex[4] = {0, 1, 2, 4};
   for (int i = 0; i < 4; ++i) {

@@ -10,9 +10,9 @@ using lab::files::windows::OutlineBox;
 using lab::files::windows::TwipsPx;
 
 namespace {
-const QColor kNormal(130, 129, 132);
-const QColor kSelected(250, 160, 28);
-constexpr double kPitch = 330;
+const QColor kFileNormal(130, 129, 132);
+const QColor kFileSelected(250, 160, 28);
+constexpr double kFilePitch = 330;
 }  // namespace
 
 GridTabFile::GridTabFile(QWidget* parent) : QWidget(parent) {
@@ -22,8 +22,8 @@ GridTabFile::GridTabFile(QWidget* parent) : QWidget(parent) {
   moving_ = new QWidget(base_);
   out_.Background(moving_, QColor(32, 32, 32));
   scroll_ = new UCvScroll(this);
-  connect(scroll_, &UCvScroll::ValueChanged, this, [this](std::int32_t v) { MoveList(-kPitch * v); });
-  connect(scroll_, &UCvScroll::ValueScrollChanged, this, [this] { MoveList(-kPitch * scroll_->ucmValue()); });
+  connect(scroll_, &UCvScroll::ValueChanged, this, [this](std::int32_t v) { MoveList(-kFilePitch * v); });
+  connect(scroll_, &UCvScroll::ValueScrollChanged, this, [this] { MoveList(-kFilePitch * scroll_->ucmValue()); });
   rows_.resize(1);
   MakeRowControls(0);
 }
@@ -65,7 +65,7 @@ void GridTabFile::ShowCheck(std::size_t i) {
 }
 
 void GridTabFile::Outline(std::size_t i, bool selectedColour) {
-  out_.Border(static_cast<OutlineBox*>(ctl_[i].outline), selectedColour ? kSelected : kNormal);
+  out_.Border(static_cast<OutlineBox*>(ctl_[i].outline), selectedColour ? kFileSelected : kFileNormal);
 }
 
 void GridTabFile::InitGrid(std::int16_t nItemMax, bool tEditEnable) {
@@ -149,14 +149,14 @@ void GridTabFile::refreshGrid() {
   int n = 0;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].used) {
-      out_.Geometry(ctl_[i].frame, 0, kPitch * n, 3225, 315);
+      out_.Geometry(ctl_[i].frame, 0, kFilePitch * n, 3225, 315);
       out_.Visible(ctl_[i].frame, true);
       ++n;
     } else {
       out_.Visible(ctl_[i].frame, false);
     }
   }
-  baseHeight_ = n == 0 ? 1 : n <= 5 ? kPitch * n : 1650;
+  baseHeight_ = n == 0 ? 1 : n <= 5 ? kFilePitch * n : 1650;
   const bool bar = n >= 6;
   const double width = bar ? 2985 : 3225;
   if (bar) {
@@ -164,7 +164,7 @@ void GridTabFile::refreshGrid() {
     if (scroll_->ucmValue() >= n - 5) scroll_->ucmValue(n - 5);
     scrollLeft_ = 3030;
     out_.Geometry(scroll_, scrollLeft_, 0, 195, baseHeight_);
-    movingTop_ = -kPitch * scroll_->ucmValue();
+    movingTop_ = -kFilePitch * scroll_->ucmValue();
   } else {
     scroll_->ucmValue(0);
     scrollLeft_ = 12730;
@@ -172,7 +172,7 @@ void GridTabFile::refreshGrid() {
     movingTop_ = 0;
   }
   out_.Geometry(base_, 0, 0, width, baseHeight_);
-  out_.Geometry(moving_, 0, movingTop_, width, kPitch * n);
+  out_.Geometry(moving_, 0, movingTop_, width, kFilePitch * n);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     out_.Geometry(ctl_[i].outline, 0, 0, width, 315);
     out_.Geometry(ctl_[i].label, 330, 60, bar ? 2610 : 2865, 225);
@@ -188,7 +188,7 @@ void GridTabFile::refreshGrid() {
 }
 
 void GridTabFile::ChangeVScroll(int IncDecr) {
-  if (lab::files::windows::StepScroll(scroll_, IncDecr)) MoveList(-kPitch * scroll_->ucmValue());
+  if (lab::files::windows::StepScroll(scroll_, IncDecr)) MoveList(-kFilePitch * scroll_->ucmValue());
 }
 
 QRect GridTabFile::RowsRect() const { return base_->geometry(); }

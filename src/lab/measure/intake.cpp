@@ -34,7 +34,6 @@ namespace {
 using audio::Vec;
 using ::AeqSettings;
 
-constexpr double kDegPerRad = 57.2957795130823;
 constexpr double kSampleTime = 0.0000208333333333333;
 
 void Read(ResultArray& dst, std::span<const double> src, double scale = 1.0) {

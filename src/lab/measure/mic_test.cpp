@@ -15,7 +15,7 @@ namespace lab::measure {
 
 namespace {
 
-QString Entry(int i) { return MicTestWindowTexts.value(i); }
+QString MicText(int i) { return MicTestWindowTexts.value(i); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ MicTestDialog::~MicTestDialog() = default;
 QString MicTestDialog::Title() const { return AsioButtonCaptions.value(1); }
 
 void MicTestDialog::Load() {
-  face.closeCaption = Entry(0);
+  face.closeCaption = MicText(0);
   face.startCaption = TxtSTART;
   face.startStatus = 0;
   face.buttonsEnabled = true;
@@ -42,11 +42,11 @@ void MicTestDialog::Load() {
   ProcessOptions = d.on;
   if (d.firShown) face.optionShown[2] = *d.firShown;
   face.peakShown = face.statusShown = face.progressShown = face.meterShown = false;
-  face.instructions = {Entry(8), QStringLiteral("- ") + Entry(9), QStringLiteral("- ") + Entry(10)};
-  face.info = Entry(2);
-  face.status = Entry(3);
-  for (int i = 0; i < 3; ++i) face.optionText[std::size_t(i)] = Entry(4 + i);
-  face.caption = Entry(1);
+  face.instructions = {MicText(8), QStringLiteral("- ") + MicText(9), QStringLiteral("- ") + MicText(10)};
+  face.info = MicText(2);
+  face.status = MicText(3);
+  for (int i = 0; i < 3; ++i) face.optionText[std::size_t(i)] = MicText(4 + i);
+  face.caption = MicText(1);
 }
 
 void MicTestDialog::ToggleOption(int i) {
@@ -59,7 +59,7 @@ void MicTestDialog::StopTimers() { face.polling = face.timing = false; }
 void MicTestDialog::Idle() {
   face.buttonsEnabled = true;
   face.startStatus = 0;
-  face.startCaption = Entry(7);
+  face.startCaption = MicText(7);
 }
 
 void MicTestDialog::Close() {
@@ -76,14 +76,14 @@ void MicTestDialog::Start() {
   if (face.closed || Running()) return;
   try {
     face.startStatus = 1;
-    face.startCaption = Entry(7);
+    face.startCaption = MicText(7);
     if (!SendBypassMis(LabChannel, false)) return Close();
     MeasureSampleRate = 48000;
     if (!device_) throw std::runtime_error("no measurement object");
     const QString result = device_->MicTestStart(AsioDriverChoice, AsioInputChoice, AsioOutputChoice,
                                                  MeasureSampleRate, SweepPath());
     if (!result.isEmpty()) {
-      gui::MsgBox(result, Entry(7), gui::Icon::Exclamation);
+      gui::MsgBox(result, MicText(7), gui::Icon::Exclamation);
       face.startStatus = 0;
       SendBypassMis(LabChannel, true);
       return Close();

@@ -7,6 +7,9 @@
 
 namespace lab::measure {
 
+// The phase arrays come in radians and are shown in degrees.
+inline constexpr double kDegPerRad = 57.2957795130823;
+
 // Arms the one-shot refresh 2 ms ahead (again when armed); true while it waits.
 void ArmTimerPlot();
 bool TimerPlotArmed();

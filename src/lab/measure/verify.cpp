@@ -18,7 +18,6 @@ namespace lab::measure {
 
 namespace {
 
-constexpr double kDegPerRad = 57.2957795130823;
 constexpr int kVerifyFamily = 1;
 
 // Largest and smallest value over the arrays, starting from the given pair.

@@ -22,8 +22,8 @@ using ui::controls::TwPxInt;
 
 namespace {
 
-constexpr std::uint32_t kBack = 0x202020;
-FrmTestMic* Open = nullptr;
+constexpr std::uint32_t kMicBack = 0x202020;
+FrmTestMic* OpenTestMic = nullptr;
 
 // The picture beside the instructions: an input gain knob turned up from its stop, the
 // way the instructions ask.
@@ -65,7 +65,7 @@ QPixmap KnobPicture(int w, int h) {
 // Under the bar: the -40..0 dB track with a tick at each scale label.
 QPixmap MeterTrack(int w, int h, const std::array<int, 7>& tickPx) {
   QPixmap pm(w, h);
-  pm.fill(ui::ColorFromBgr(kBack));
+  pm.fill(ui::ColorFromBgr(kMicBack));
   QPainter p(&pm);
   p.fillRect(QRect(1, h / 2 - 5, w - 2, 10), QColor(0x10, 0x10, 0x10));
   p.setPen(QColor(0x80, 0x80, 0x80));
@@ -87,7 +87,7 @@ QPixmap MeterBar(int w, int h) {
 }  // namespace
 
 FrmTestMic::FrmTestMic(QWidget* parent, lab::measure::MeasureDevice* device) : RunWindow(parent, device) {
-  lab::measure::windows::SetUpDialogFrame(*this, 13380, 6015, kBack);
+  lab::measure::windows::SetUpDialogFrame(*this, 13380, 6015, kMicBack);
   setWindowTitle(QStringLiteral("MIC TEST"));
 
   auto* picture = new QLabel(this);
@@ -142,19 +142,19 @@ FrmTestMic::FrmTestMic(QWidget* parent, lab::measure::MeasureDevice* device) : R
     buttons_[std::size_t(i)] = b;
   }
 
-  Open = this;
+  OpenTestMic = this;
   logic_.Load();
   const auto& f = logic_.face;
-  buttons_[0]->Initialize(f.closeCaption, 10, QString(), 0, kBack, 0, true, 345, 1155);
-  buttons_[1]->Initialize(f.startCaption, 10, QString(), 0, kBack, 0, true, 345, 1155);
+  buttons_[0]->Initialize(f.closeCaption, 10, QString(), 0, kMicBack, 0, true, 345, 1155);
+  buttons_[1]->Initialize(f.startCaption, 10, QString(), 0, kMicBack, 0, true, 345, 1155);
   Sync();
 }
 
 FrmTestMic::~FrmTestMic() {
-  if (Open == this) Open = nullptr;
+  if (OpenTestMic == this) OpenTestMic = nullptr;
 }
 
-FrmTestMic* FrmTestMic::Current() { return Open; }
+FrmTestMic* FrmTestMic::Current() { return OpenTestMic; }
 
 QLabel* FrmTestMic::OptionImage(int i) const { return optionImage_[std::size_t(i)]; }
 

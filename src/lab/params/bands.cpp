@@ -5,6 +5,7 @@
 #include "lab/params/correction.h"
 #include "lab/params/engine.h"
 #include "lab/params/number.h"
+#include "lab/params/param_parts.h"
 #include "lab/shell/plot_tables.h"
 #include "platform/gui/gui.h"
 #include "ui/common/hook.h"
@@ -20,24 +21,22 @@ BandCalls Bands;
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
 constexpr std::array<double, 4> kBwValues{1.0, 0.5, 0.333, 0.166};
 const GridRow kDefaultRow{QStringLiteral("1000"), QStringLiteral("1/3"), QStringLiteral("100"), 0, 0, 0};
 
-audio::AeqParamCorrection& Corr(int side) { return side == 0 ? MagnCorrParams : PhaseCorrParams; }
 EditGrid* Grid(int side) { return Bands.Grids[std::size_t(side)]; }
 
 void ToGrid(int side, const std::function<void(EditGrid&)>& f) {
   if (EditGrid* g = Grid(side)) f(*g);
 }
-void SendRow(int side, std::int16_t i, const GridRow& r) {
+void SendBandRow(int side, std::int16_t i, const GridRow& r) {
   ToGrid(side, [&](EditGrid& g) { g.AddRow(i, r.Col1, r.Col2, r.Col3, r.RowAdded != 0, r.RowEnabled != 0, r.RowSelected != 0); });
 }
 void EachPlot(const std::function<void(int)>& f, int except = -1) {
   for (int p = 0; p < 3; ++p)
     if (p != except) f(p);
 }
-void ShowHandles(int side, int except = -1) {
+void ShowBandHandles(int side, int except = -1) {
   EachPlot([&](int p) { hook::Need(CorrPlots.ShowCorrHandles)(p, side); }, except);
 }
 void FocusHandle(int side, std::int16_t k, int except = -1) {
@@ -78,7 +77,7 @@ void ToEngine(int side) {
     gAeq->CorrPhaseChanged(PhaseCorrParams);
 }
 
-void ClearSelection(int side) {
+void ClearCorrSelection(int side) {
   for (GridRowList* l : {&CorrRows(side), &CorrAutoRows(side)}) {
     for (GridRow& r : l->Rows) r.RowSelected = 0;
     l->SelectedRow = -1;
@@ -127,13 +126,13 @@ void FillCorrectionGrids() {
       for (std::int16_t i = 0; i <= rows.LastRow; ++i) {
         const GridRow& s = stored.Rows[std::size_t(i)];
         rows.Rows[std::size_t(i)] = {s.Col1, s.Col2, s.Col3, s.RowAdded, s.RowEnabled, 0};
-        SendRow(side, i, rows.Rows[std::size_t(i)]);
+        SendBandRow(side, i, rows.Rows[std::size_t(i)]);
       }
     } else {
       rows.LastRow = 0;
       rows.Rows[0] = kDefaultRow;
       rows.Rows[0].RowAdded = rows.Rows[0].RowEnabled = rows.Rows[0].RowSelected = kTrue;
-      SendRow(side, 0, rows.Rows[0]);
+      SendBandRow(side, 0, rows.Rows[0]);
     }
     hook::Need(Bands.SetAutoButton)(side);
   }
@@ -167,12 +166,12 @@ void FillCorrGrid(int side) {
     r = {NumText(f[k]), BwLabel(k < bw.size() ? bw[k] : 0.0, r.Col2),
          NumText((k < a.size() ? a[k] : 1.0) * 100.0), kTrue, kTrue, 0};
     l.LastRow = j;
-    SendRow(side, j, r);
+    SendBandRow(side, j, r);
     ++j;
   }
   for (; j <= kCorrMaxRow; ++j) {
     l.Rows[std::size_t(j)] = kDefaultRow;
-    SendRow(side, j, l.Rows[std::size_t(j)]);
+    SendBandRow(side, j, l.Rows[std::size_t(j)]);
   }
   ToGrid(side, [](EditGrid& g) { g.refreshGrid(); });
 }
@@ -185,7 +184,7 @@ void RefillCorrGrid(int side) {
     r.Col1 = NumText(b.Freq);
     r.Col2 = BwLabel(b.Bandwidth, r.Col2);
     r.Col3 = NumText(b.Amount * 100.0);
-    SendRow(side, i, r);
+    SendBandRow(side, i, r);
   }
   ToGrid(side, [](EditGrid& g) { g.refreshGrid(); });
 }
@@ -204,11 +203,11 @@ void OnCorrAddRow(int side) {
   ++l.LastRow;
   for (GridRow& r : l.Rows) r.RowSelected = 0;
   l.Rows[std::size_t(l.LastRow)] = {QString(), QString(), QString(), kTrue, 0, 0};
-  SendRow(side, l.LastRow, l.Rows[std::size_t(l.LastRow)]);
+  SendBandRow(side, l.LastRow, l.Rows[std::size_t(l.LastRow)]);
   WriteBands(side);
   ToEngine(side);
   LayoutCorrPanel();
-  ClearSelection(side);
+  ClearCorrSelection(side);
 }
 
 void OnCorrRemoveRow(int side) {
@@ -230,7 +229,7 @@ void OnCorrRemoveRow(int side) {
     l.LastRow = 0;
     l.Rows[0] = kDefaultRow;
     l.Rows[0].RowAdded = l.Rows[0].RowEnabled = kTrue;
-    SendRow(side, 0, l.Rows[0]);
+    SendBandRow(side, 0, l.Rows[0]);
   } else {
     l.Rows[std::size_t(k)] = GridRow{};
     hook::Need(Bands.RemoveRow)(side, l, k, Grid(side));
@@ -238,9 +237,9 @@ void OnCorrRemoveRow(int side) {
   WriteBands(side);
   ToEngine(side);
   LayoutCorrPanel();
-  ClearSelection(side);
+  ClearCorrSelection(side);
   LoseHandles(side);
-  ShowHandles(side);
+  ShowBandHandles(side);
 }
 
 void OnCorrAuto(int side) {
@@ -251,9 +250,9 @@ void OnCorrAuto(int side) {
   else
     RefillCorrGrid(side);
   ToEngine(side);
-  ClearSelection(side);
+  ClearCorrSelection(side);
   LoseHandles(side);
-  ShowHandles(side);
+  ShowBandHandles(side);
 }
 
 void OnCorrCurveChanged(int side, std::int16_t item, const QString& c1, const QString& c2, const QString& c3) {
@@ -286,7 +285,7 @@ void OnCorrItemSelect(int side, std::int16_t item) {
 
 void OnCorrLostFocus(int side) {
   if (CorrDragActive[std::size_t(side)]) return;
-  ClearSelection(side);
+  ClearCorrSelection(side);
   LoseHandles(side);
 }
 
@@ -319,7 +318,7 @@ void OnCorrHandleDragged(int plot, int side, std::int16_t band, double freq, dou
   CorrRows(side).SelectedRow = band;
   if (r.RowEnabled != 0) {
     FocusHandle(side, band, plot);
-    ShowHandles(side, plot);
+    ShowBandHandles(side, plot);
   }
 }
 

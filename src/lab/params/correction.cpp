@@ -11,6 +11,7 @@
 #include "lab/params/engine.h"
 #include "lab/params/number.h"
 #include <algorithm>
+#include "lab/params/param_parts.h"
 #include "lab/params/state.h"
 #include "lab/plots/plot_model.h"
 #include "lab/shell/host_state.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int kFirstPlot = 0, kPlots = 3;
 constexpr double kMinHz = 20.0, kMaxHz = 20000.0;
 
-QString Lang(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 
 void Changed() {
   hook::Need(CorrPlots.Changed)();
@@ -76,7 +76,6 @@ void CorrToEngine(int index) {
     gAeq->CorrPhaseChanged(PhaseCorrParams);
 }
 
-audio::AeqParamCorrection& Corr(int index) { return index == 0 ? MagnCorrParams : PhaseCorrParams; }
 
 void ShowOptionCorr(int index, bool enabled) {
   const bool on = Corr(index).Enabled;

@@ -38,7 +38,7 @@ void ShowAutoButton() {
   Panel.AutoWinCaption = GetLangText(QStringLiteral("StrENABLE"));
 }
 
-void HandOver() {
+void HandOverIrWindow() {
   if (gAeq) gAeq->IrWindowChanged(IrWindowParams);
 }
 
@@ -112,7 +112,7 @@ void RefreshIrCutWindow() {
 void ToggleAutoIrCutWindow() {
   IrWindowParams.AutoWindow = !IrWindowParams.AutoWindow;
   RefreshIrCutWindow();
-  HandOver();
+  HandOverIrWindow();
 }
 
 void ApplyIrCutWindow(float start, float stop) {
@@ -125,7 +125,7 @@ void ApplyIrCutWindow(float start, float stop) {
   CutStart() = double(start);
   CutStop() = double(stop);
   ShowAutoButton();
-  HandOver();
+  HandOverIrWindow();
   Panel.LabelIrCutWin = SingleText((stop - start) * 1000.0f);
   PanelChanged();
 }
@@ -197,7 +197,7 @@ void SetIrCutTaper(std::int16_t taper) {
   IrWindowParams.IrCutWinTaper = taper;
   ShowAutoButton();
   Panel.TextTaper = QString::number(taper);
-  HandOver();
+  HandOverIrWindow();
   PanelChanged();
 }
 

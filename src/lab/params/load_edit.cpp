@@ -9,6 +9,7 @@
 #include "lab/params/engine.h"
 #include "lab/params/ir_sound.h"
 #include "lab/params/number.h"
+#include "lab/params/param_parts.h"
 #include "lab/params/state.h"
 #include "lab/params/stored_fit.h"
 #include "lab/params/views.h"
@@ -24,17 +25,13 @@ LoadEditCalls LoadEditHooks;
 
 namespace {
 
-QString Lang(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 
-void WithGrid(GridId id, const std::function<void(EditGrid&)>& f) {
-  if (EditGrid* g = Views.Grid(id)) f(*g);
-}
 
 void ClearRows(GridRowList& l, std::int16_t maxRow) {
   l = MakeRowList(maxRow);
 }
 
-void SendRow(GridId id, std::int16_t i, const GridRow& r) {
+void SendGridRow(GridId id, std::int16_t i, const GridRow& r) {
   WithGrid(id, [&](EditGrid& g) {
     g.AddRow(i, r.Col1, r.Col2, r.Col3, r.RowAdded != 0, r.RowEnabled != 0, r.RowSelected != 0);
   });
@@ -63,7 +60,7 @@ void LoadSmoothing(const std::vector<double>& s0, const std::vector<double>& s1,
     }
   }
   // Every row goes to the grid, so no row of an earlier list stays on show.
-  for (std::int16_t i = 0; i <= kSmoothMaxRow; ++i) SendRow(grid, i, rows.Rows[std::size_t(i)]);
+  for (std::int16_t i = 0; i <= kSmoothMaxRow; ++i) SendGridRow(grid, i, rows.Rows[std::size_t(i)]);
 }
 
 void FindPreset(const QStringList& names, const QString& stored, void (*set)(std::int16_t)) {
@@ -92,7 +89,7 @@ void LoadFilters(const GridRowList& storedRows, const std::array<PeqFilterRecord
     f.Enabled = true;
     rows.Rows[std::size_t(i)] = {NumText(f.Freq), NumText(f.Gain), NumText(f.Q), -1, -1, 0};
     rows.LastRow = i;
-    SendRow(grid, i, rows.Rows[std::size_t(i)]);
+    SendGridRow(grid, i, rows.Rows[std::size_t(i)]);
   }
   if (n < 0) remove();
 }
@@ -217,7 +214,7 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
     TargetSegSlope = {0.0};
     TargetSegments.LastRow = 0;
     TargetSegments.Rows[0].RowAdded = -1;
-    SendRow(GridId::TargetSeg, 0, TargetSegments.Rows[0]);
+    SendGridRow(GridId::TargetSeg, 0, TargetSegments.Rows[0]);
   } else {
     TargetSegStart.assign(StoredTargetSegStart.begin(), StoredTargetSegStart.begin() + n + 1);
     TargetSegStop.assign(StoredTargetSegStop.begin(), StoredTargetSegStop.begin() + n + 1);
@@ -230,7 +227,7 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
         r = {NumText(TargetSegStart[k]), NumText(TargetSegStop[k]), NumText(TargetSegSlope[k]), -1, -1, 0};
       else
         r = {QString(), QString(), QString(), -1, 0, 0};
-      SendRow(GridId::TargetSeg, i, r);
+      SendGridRow(GridId::TargetSeg, i, r);
     }
   }
   WithGrid(GridId::TargetSeg, [](EditGrid& g) { g.refreshGrid(); });

@@ -4,6 +4,7 @@
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
 #include "lab/params/number.h"
+#include "lab/params/param_parts.h"
 #include "lab/params/state.h"
 #include "lab/params/views.h"
 #include "lab/shell/layout.h"
@@ -17,7 +18,6 @@ namespace lab::params {
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
 
 struct SmoothSide {
   GridRowList& rows;
@@ -37,16 +37,7 @@ SmoothSide Side(int kind) {
           SmoothMagnValue, StoredSmoothMagnBands, SmoothMagnDragActive, false};
 }
 
-void WithGrid(GridId id, const std::function<void(EditGrid&)>& f) {
-  if (EditGrid* g = Views.Grid(id)) f(*g);
-}
 
-void ClearSelection(GridRowList& l) {
-  if (FileHooks.ClearRowSelection)
-    FileHooks.ClearRowSelection(l);
-  else
-    for (GridRow& r : l.Rows) r.RowSelected = 0;
-}
 
 void SetFocus(const SmoothSide& s, std::int16_t row) {
   ForPlots([&](CalcPlotHandles& p) { s.phase ? p.SetFocusSmoothPhase(row) : p.SetFocusSmoothMagn(row); });

@@ -4,6 +4,7 @@
 #include "lab/params/editors.h"
 #include "lab/params/engine.h"
 #include "lab/params/number.h"
+#include "lab/params/param_parts.h"
 #include "lab/params/state.h"
 #include "lab/params/views.h"
 #include "lab/plots/plot_model.h"
@@ -24,7 +25,6 @@ float PostPanelHeight = 0;
 
 namespace {
 
-constexpr std::int16_t kTrue = -1;
 
 double Num(const QString& t) { return ReadNumber(t).value_or(0.0); }
 
@@ -42,12 +42,6 @@ void SetRow(GridRowList& l, std::int16_t item, const QString& c1, const QString&
   if (l.LastRow == -1) l.LastRow = 0;
 }
 
-void ClearSelection(GridRowList& l) {
-  if (FileHooks.ClearRowSelection)
-    FileHooks.ClearRowSelection(l);
-  else
-    for (GridRow& r : l.Rows) r.RowSelected = 0;
-}
 
 std::int16_t FirstSelected(const GridRowList& l) {
   for (std::size_t i = 0; i < l.Rows.size(); ++i)
@@ -64,9 +58,6 @@ bool AskRemove(bool all) {
                      gui::Buttons::YesNo) == gui::Answer::Yes;
 }
 
-void WithGrid(GridId id, const std::function<void(EditGrid&)>& f) {
-  if (EditGrid* g = Views.Grid(id)) f(*g);
-}
 
 // The first ADD on an empty list makes row 0.
 void AddRowTo(GridRowList& l, GridId id, const std::function<bool(GridRowList&, GridTable*)>& add) {
@@ -108,11 +99,11 @@ void MarkModified(const PeqSide& s) {
   PanelChanged();
 }
 
-void ShowHandles(const PeqSide& s, int except) {
+void ShowPeqHandles(const PeqSide& s, int except) {
   ForPlots([&](CalcPlotHandles& p) { s.post ? p.SetShowCursorPost(true) : p.SetShowCursor(true); }, except);
 }
 
-void HandOver(const PeqSide& s) {
+void HandOverPeq(const PeqSide& s) {
   if (!gAeq) return;
   if (s.post)
     gAeq->PostEqChanged(PostEqParams);
@@ -123,14 +114,14 @@ void HandOver(const PeqSide& s) {
 void SendChange(const PeqSide& s, int sourcePlot, std::int16_t filter) {
   if (filter < 0 || filter > 9 || !s.filters[std::size_t(filter)].Enabled) return;
   // The post-EQ hands over first and redraws second; the target the other way round.
-  if (s.post) HandOver(s);
-  ShowHandles(s, sourcePlot);
-  if (!s.post) HandOver(s);
+  if (s.post) HandOverPeq(s);
+  ShowPeqHandles(s, sourcePlot);
+  if (!s.post) HandOverPeq(s);
 }
 
 void RemoveAll(const PeqSide& s) {
-  HandOver(s);
-  ShowHandles(s, -1);
+  HandOverPeq(s);
+  ShowPeqHandles(s, -1);
 }
 
 void PeqCurveChanged(const PeqSide& s, std::int16_t item, const QString& c1, const QString& c2, const QString& c3) {

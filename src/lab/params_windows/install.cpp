@@ -38,15 +38,15 @@ namespace lab::params::windows {
 namespace {
 
 std::unique_ptr<EngineAdapter> g_engine;
-FrmWizPellix* g_window = nullptr;
+FrmWizPellix* g_labWindow = nullptr;
 
 
 template <typename T>
 T* Ctl(const char* name, int index = -1) {
-  return g_window ? g_window->ControlAs<T>(name, index) : nullptr;
+  return g_labWindow ? g_labWindow->ControlAs<T>(name, index) : nullptr;
 }
 
-void SetText(const char* name, int index, const QString& t) {
+void SetPanelText(const char* name, int index, const QString& t) {
   if (auto* b = Ctl<QLineEdit>(name, index); b && b->text() != t) b->setText(t);
 }
 
@@ -59,18 +59,18 @@ void ReadPanel() {
 }
 
 void ShowPanel() {
-  if (!g_window) return;
+  if (!g_labWindow) return;
   if (auto* c = Ctl<UCComboLabel>("UCComboLabelChannel")) c->cCaption(Panel.ChannelCaption);
   if (auto* c = Ctl<UCComboLabel>("UCComboLabelIIRMax")) c->cCaption(Panel.IirMaxCaption);
   if (auto* c = Ctl<UCComboLabel>("UCComboLabelFIRMax")) c->cCaption(Panel.FirMaxCaption);
-  SetText("TextIrCutWin", 0, Panel.TextIrCutWin[0]);
-  SetText("TextIrCutWin", 1, Panel.TextIrCutWin[1]);
+  SetPanelText("TextIrCutWin", 0, Panel.TextIrCutWin[0]);
+  SetPanelText("TextIrCutWin", 1, Panel.TextIrCutWin[1]);
   if (auto* l = Ctl<QLabel>("LabelIrCutWin")) l->setText(Panel.LabelIrCutWin);
-  SetText("TextTaper", -1, Panel.TextTaper);
+  SetPanelText("TextTaper", -1, Panel.TextTaper);
   if (auto* u = Ctl<UCUpDown>("UCUpDownTaper")) u->SetValues(Panel.UpDownTaper);
   if (auto* b = Ctl<UCButton>("UCLabelAutotIrCutWin"); b && !Panel.AutoWinCaption.isEmpty())
     b->eStatus(Panel.AutoWinStatus, Panel.AutoWinCaption);
-  SetText("TextTargetLevel", -1, Panel.TextTargetLevel);
+  SetPanelText("TextTargetLevel", -1, Panel.TextTargetLevel);
   if (auto* u = Ctl<UCUpDown>("UCUpDownTargetLevel")) u->SetValues(Panel.UpDownTargetLevel);
   if (auto* c = Ctl<UCCombo>("UCLabelFileList")) c->cCaption(Panel.TargetPresetCaption);
   if (auto* c = Ctl<UCCombo>("UCLabelFileListPPeq")) c->cCaption(Panel.PostPresetCaption);
@@ -78,7 +78,7 @@ void ShowPanel() {
 
 // Items 1.. of a preset menu follow the list; item 0 ("FLAT") is the window's own.
 void RebuildMenu(const char* name, const QStringList& names, const std::function<void(std::int16_t)>& pick) {
-  QMenu* m = g_window ? g_window->Menu(name) : nullptr;
+  QMenu* m = g_labWindow ? g_labWindow->Menu(name) : nullptr;
   if (!m) return;
   const auto actions = m->actions();
   for (int i = 1; i < actions.size(); ++i) {
@@ -93,7 +93,7 @@ void RebuildMenu(const char* name, const QStringList& names, const std::function
 }
 
 void CheckMenu(const char* name, std::int16_t index) {
-  if (QMenu* m = g_window ? g_window->Menu(name) : nullptr) {
+  if (QMenu* m = g_labWindow ? g_labWindow->Menu(name) : nullptr) {
     const auto actions = m->actions();
     for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == index);
   }
@@ -101,7 +101,7 @@ void CheckMenu(const char* name, std::int16_t index) {
 
 // Every handler reads the boxes first and shows the record after.
 template <typename F>
-auto Wrap(F f) {
+auto WrapPanel(F f) {
   return [f](auto&&... a) {
     ReadPanel();
     f(std::forward<decltype(a)>(a)...);
@@ -146,47 +146,47 @@ class CalcPlotAdapter : public CalcPlotHandles {
     using E = lab::plots::windows::CalcPlotEvents;
     E* e = &h_->Events;
     auto on = [e](auto signal, auto f) { QObject::connect(e, signal, e, f); };
-    on(&E::UpdateIrCutWindow, Wrap([i](float a, float b) { OnUpdateIrCutWindow(i, a, b); }));
-    on(&E::SendPEQ, Wrap([i](std::int16_t n, double f, double g) { OnSendPEQ(i, n, f, g); }));
-    on(&E::SendPEQSelected, Wrap([i](std::int16_t n) { OnSendPEQSelected(i, n); }));
-    on(&E::SendFocusToTargetPEQ, Wrap([i](std::int16_t n) { OnSendFocusToTargetPEQ(i, n); }));
-    on(&E::SendPEQPost, Wrap([i](std::int16_t n, double f, double g) { OnSendPEQPost(i, n, f, g); }));
-    on(&E::SendPEQSelectedPost, Wrap([i](std::int16_t n) { OnSendPEQSelectedPost(i, n); }));
-    on(&E::SendFocusToTargetPEQPost, Wrap([i](std::int16_t n) { OnSendFocusToTargetPEQPost(i, n); }));
-    on(&E::CursorSegChanged, Wrap([i](std::int16_t s, const QString& a, const QString& b, const QString& c) {
+    on(&E::UpdateIrCutWindow, WrapPanel([i](float a, float b) { OnUpdateIrCutWindow(i, a, b); }));
+    on(&E::SendPEQ, WrapPanel([i](std::int16_t n, double f, double g) { OnSendPEQ(i, n, f, g); }));
+    on(&E::SendPEQSelected, WrapPanel([i](std::int16_t n) { OnSendPEQSelected(i, n); }));
+    on(&E::SendFocusToTargetPEQ, WrapPanel([i](std::int16_t n) { OnSendFocusToTargetPEQ(i, n); }));
+    on(&E::SendPEQPost, WrapPanel([i](std::int16_t n, double f, double g) { OnSendPEQPost(i, n, f, g); }));
+    on(&E::SendPEQSelectedPost, WrapPanel([i](std::int16_t n) { OnSendPEQSelectedPost(i, n); }));
+    on(&E::SendFocusToTargetPEQPost, WrapPanel([i](std::int16_t n) { OnSendFocusToTargetPEQPost(i, n); }));
+    on(&E::CursorSegChanged, WrapPanel([i](std::int16_t s, const QString& a, const QString& b, const QString& c) {
          OnCursorSegChanged(i, s, a, b, c);
        }));
-    on(&E::SendFocusToGridSeg, Wrap([i](std::int16_t s) { OnSendFocusToGridSeg(i, s); }));
+    on(&E::SendFocusToGridSeg, WrapPanel([i](std::int16_t s) { OnSendFocusToGridSeg(i, s); }));
     // Both smoothing events carry kind 0; the event itself tells magnitude from phase.
-    on(&E::SendSmoothVal, Wrap([](std::int16_t, double a, double b) { OnSendSmoothVal(0, a, b); }));
-    on(&E::SendSmoothPhaseVal, Wrap([](std::int16_t, double a, double b) { OnSendSmoothVal(1, a, b); }));
-    on(&E::SendFocusToGridSmoothMagn, Wrap([](std::int16_t r) { OnSendFocusToGridSmooth(0, r); }));
-    on(&E::SendFocusToGridSmoothPhase, Wrap([](std::int16_t r) { OnSendFocusToGridSmooth(1, r); }));
-    on(&E::SendCorrMagnVal, Wrap([i](std::int16_t, double a, double b) { OnSendCorrVal(i, 0, a, b); }));
-    on(&E::SendCorrPhaseVal, Wrap([i](std::int16_t, double a, double b) { OnSendCorrVal(i, 1, a, b); }));
-    on(&E::SendAeqCorrCurSelected, Wrap([i](std::int16_t n) { OnCorrHandleSelected(i, 0, n); }));
-    on(&E::SendAeqCorrCurPhaseSelected, Wrap([i](std::int16_t n) { OnCorrHandleSelected(i, 1, n); }));
-    on(&E::SendAeqCorrCurVal, Wrap([i](std::int16_t n, double f, double p) { OnCorrHandleDragged(i, 0, n, f, p); }));
-    on(&E::SendAeqCorrCurPhaseVal, Wrap([i](std::int16_t n, double f, double p) { OnCorrHandleDragged(i, 1, n, f, p); }));
+    on(&E::SendSmoothVal, WrapPanel([](std::int16_t, double a, double b) { OnSendSmoothVal(0, a, b); }));
+    on(&E::SendSmoothPhaseVal, WrapPanel([](std::int16_t, double a, double b) { OnSendSmoothVal(1, a, b); }));
+    on(&E::SendFocusToGridSmoothMagn, WrapPanel([](std::int16_t r) { OnSendFocusToGridSmooth(0, r); }));
+    on(&E::SendFocusToGridSmoothPhase, WrapPanel([](std::int16_t r) { OnSendFocusToGridSmooth(1, r); }));
+    on(&E::SendCorrMagnVal, WrapPanel([i](std::int16_t, double a, double b) { OnSendCorrVal(i, 0, a, b); }));
+    on(&E::SendCorrPhaseVal, WrapPanel([i](std::int16_t, double a, double b) { OnSendCorrVal(i, 1, a, b); }));
+    on(&E::SendAeqCorrCurSelected, WrapPanel([i](std::int16_t n) { OnCorrHandleSelected(i, 0, n); }));
+    on(&E::SendAeqCorrCurPhaseSelected, WrapPanel([i](std::int16_t n) { OnCorrHandleSelected(i, 1, n); }));
+    on(&E::SendAeqCorrCurVal, WrapPanel([i](std::int16_t n, double f, double p) { OnCorrHandleDragged(i, 0, n, f, p); }));
+    on(&E::SendAeqCorrCurPhaseVal, WrapPanel([i](std::int16_t n, double f, double p) { OnCorrHandleDragged(i, 1, n, f, p); }));
   }
 
   lab::plots::windows::UCPlotCalcolate* p_;
   lab::plots::windows::CalcHandles* h_ = nullptr;
 };
-std::array<std::unique_ptr<CalcPlotAdapter>, 3> g_plots;
+std::array<std::unique_ptr<CalcPlotAdapter>, 3> g_calcPlots;
 
 void ConnectGrid(const char* name, GridId id, const std::function<void(std::int16_t, const QString&, const QString&, const QString&)>& changed,
                  const std::function<void(std::int16_t)>& select, const std::function<void()>& add,
                  const std::function<void()>& remove, const std::function<void()>& layout) {
-  QWidget* w = g_window->Control(name);
+  QWidget* w = g_labWindow->Control(name);
   auto* grid = dynamic_cast<GridTab*>(w);
   Views.Grids[std::size_t(id)] = grid;
   if (!grid) return;
-  QObject::connect(grid, &GridTab::CurveChanged, grid, Wrap(changed));
-  QObject::connect(grid, &GridTab::SendItemSelect, grid, Wrap(select));
-  QObject::connect(grid, &GridTab::SendAddRow, grid, Wrap(add));
-  QObject::connect(grid, &GridTab::SendRemoveRow, grid, Wrap(remove));
-  QObject::connect(grid, &GridTab::AutoSizeGrid, grid, Wrap(layout));
+  QObject::connect(grid, &GridTab::CurveChanged, grid, WrapPanel(changed));
+  QObject::connect(grid, &GridTab::SendItemSelect, grid, WrapPanel(select));
+  QObject::connect(grid, &GridTab::SendAddRow, grid, WrapPanel(add));
+  QObject::connect(grid, &GridTab::SendRemoveRow, grid, WrapPanel(remove));
+  QObject::connect(grid, &GridTab::AutoSizeGrid, grid, WrapPanel(layout));
 }
 
 }  // namespace
@@ -222,10 +222,10 @@ void InstallParams(audio::AeqEngine* engine) {
     CreateAeqParameters();
     ShowPanel();
   };
-  lab::Hooks.RefreshIrCutWindow = Wrap([] { RefreshIrCutWindow(); });
+  lab::Hooks.RefreshIrCutWindow = WrapPanel([] { RefreshIrCutWindow(); });
   lab::Hooks.LayoutTargetPanel = [] { LayoutTargetPanel(); };
-  lab::Hooks.SetFileTarget = Wrap([](std::int16_t i) { SetFileTarget(i); });
-  lab::Hooks.SetFileTargetPost = Wrap([](std::int16_t i) { SetFileTargetPost(i); });
+  lab::Hooks.SetFileTarget = WrapPanel([](std::int16_t i) { SetFileTarget(i); });
+  lab::Hooks.SetFileTargetPost = WrapPanel([](std::int16_t i) { SetFileTargetPost(i); });
   lab::Hooks.AeqMode = [] { return AeqSettings.AeqMode; };
   lab::Hooks.SetAeqMode = [](std::int32_t m) { AeqSettings.AeqMode = m; };
   lab::Hooks.CorrectionKind = [] { return AeqSettings.CorrectionKind; };
@@ -235,7 +235,7 @@ void InstallParams(audio::AeqEngine* engine) {
 }
 
 void AttachParamPanels(FrmWizPellix& w) {
-  g_window = &w;
+  g_labWindow = &w;
   Views.Form = &w;
   Views.PanelChanged = ShowPanel;
   Views.PresetMenusChanged = [] {
@@ -257,8 +257,8 @@ void AttachParamPanels(FrmWizPellix& w) {
   };
   for (int i = 0; i < 3; ++i) {
     auto* p = dynamic_cast<lab::plots::windows::UCPlotCalcolate*>(w.Control("UCPlot1", i));
-    g_plots[std::size_t(i)] = p ? std::make_unique<CalcPlotAdapter>(p, i) : nullptr;
-    Views.Plots[std::size_t(i)] = g_plots[std::size_t(i)].get();
+    g_calcPlots[std::size_t(i)] = p ? std::make_unique<CalcPlotAdapter>(p, i) : nullptr;
+    Views.Plots[std::size_t(i)] = g_calcPlots[std::size_t(i)].get();
   }
   lab::files::TargetViews.TargetSeg = dynamic_cast<GridTab*>(w.Control("GridTargetSeg"));
   lab::files::TargetViews.EqTarget = dynamic_cast<GridTab*>(w.Control("GridEQTarget"));
@@ -267,21 +267,21 @@ void AttachParamPanels(FrmWizPellix& w) {
   // IR WINDOW.
   for (int i = 0; i < 2; ++i)
     if (auto* b = Ctl<lab::windows::LabTextBox>("TextIrCutWin", i))
-      QObject::connect(b, &lab::windows::LabTextBox::Entered, b, Wrap([i] { OnIrCutWinEnter(i); }));
+      QObject::connect(b, &lab::windows::LabTextBox::Entered, b, WrapPanel([i] { OnIrCutWinEnter(i); }));
   if (auto* b = Ctl<lab::windows::LabTextBox>("TextTaper"))
-    QObject::connect(b, &lab::windows::LabTextBox::Entered, b, Wrap([] { OnTaperEnter(); }));
+    QObject::connect(b, &lab::windows::LabTextBox::Entered, b, WrapPanel([] { OnTaperEnter(); }));
   if (auto* u = Ctl<UCUpDown>("UCUpDownTaper"))
-    QObject::connect(u, &UCUpDown::UpDownClick, u, Wrap([](std::int16_t, std::int16_t v) { OnTaperUpDown(v); }));
+    QObject::connect(u, &UCUpDown::UpDownClick, u, WrapPanel([](std::int16_t, std::int16_t v) { OnTaperUpDown(v); }));
   if (auto* b = Ctl<UCButton>("UCLabelAutotIrCutWin"))
-    QObject::connect(b, &UCButton::Click, b, Wrap([] { ToggleAutoIrCutWindow(); }));
+    QObject::connect(b, &UCButton::Click, b, WrapPanel([] { ToggleAutoIrCutWindow(); }));
 
   // TARGET.
   if (auto* b = Ctl<lab::windows::LabTextBox>("TextTargetLevel"))
-    QObject::connect(b, &lab::windows::LabTextBox::Entered, b, Wrap([] { OnTargetLevelEnter(); }));
+    QObject::connect(b, &lab::windows::LabTextBox::Entered, b, WrapPanel([] { OnTargetLevelEnter(); }));
   if (auto* u = Ctl<UCUpDown>("UCUpDownTargetLevel"))
-    QObject::connect(u, &UCUpDown::UpDownClick, u, Wrap([](std::int16_t, std::int16_t v) { OnTargetLevelUpDown(v); }));
-  if (auto* b = Ctl<UCButton>("UCLabelSaveTarget")) QObject::connect(b, &UCButton::Click, b, Wrap([] { SaveTargetClicked(); }));
-  if (auto* b = Ctl<UCButton>("UCLabelSavePost")) QObject::connect(b, &UCButton::Click, b, Wrap([] { SavePostClicked(); }));
+    QObject::connect(u, &UCUpDown::UpDownClick, u, WrapPanel([](std::int16_t, std::int16_t v) { OnTargetLevelUpDown(v); }));
+  if (auto* b = Ctl<UCButton>("UCLabelSaveTarget")) QObject::connect(b, &UCButton::Click, b, WrapPanel([] { SaveTargetClicked(); }));
+  if (auto* b = Ctl<UCButton>("UCLabelSavePost")) QObject::connect(b, &UCButton::Click, b, WrapPanel([] { SavePostClicked(); }));
   if (QMenu* m = w.Menu("FileListMenu"))
     QObject::connect(m, &QMenu::aboutToShow, m, [] { CheckMenu("FileListMenu", TargetPresetIndex); });
   if (QMenu* m = w.Menu("FileListMenuPost"))
@@ -304,15 +304,15 @@ void AttachParamPanels(FrmWizPellix& w) {
   AttachGridFocus(w);
   // The band editor's calls on the plots' correction-curve handles.
   Bands.SetCursor = [](int plot, int side, std::int16_t band, double f, double p) {
-    if (auto& a = g_plots[std::size_t(plot)])
+    if (auto& a = g_calcPlots[std::size_t(plot)])
       side == 0 ? a->Handles().SetCursorAeqCorrCur(band, f, p) : a->Handles().SetCursorAeqCorrCurPhase(band, f, p);
   };
   Bands.SetFocus = [](int plot, int side, std::int16_t band) {
-    if (auto& a = g_plots[std::size_t(plot)])
+    if (auto& a = g_calcPlots[std::size_t(plot)])
       side == 0 ? a->Handles().SetFocusAeqCorrCur(band) : a->Handles().SetFocusAeqCorrCurPhase(band);
   };
   Bands.LostFocus = [](int plot, int side) {
-    if (auto& a = g_plots[std::size_t(plot)])
+    if (auto& a = g_calcPlots[std::size_t(plot)])
       side == 0 ? a->Handles().LostFocusAeqCorrCur() : a->Handles().LostFocusAeqCorrCurPhase();
   };
 }
@@ -320,9 +320,9 @@ void AttachParamPanels(FrmWizPellix& w) {
 void DetachParamPanels() {
   DetachStartLayout();
   DetachCorrPanel();
-  g_window = nullptr;
+  g_labWindow = nullptr;
   Views = {};
-  g_plots = {};
+  g_calcPlots = {};
   lab::files::TargetViews.TargetSeg = lab::files::TargetViews.EqTarget = lab::files::TargetViews.EqPostTarget = nullptr;
   lab::files::SaveNameView.RebuildTargetMenu = lab::files::SaveNameView.RebuildPostMenu = nullptr;
   lab::files::SaveNameView.SetTargetCaption = lab::files::SaveNameView.SetPostCaption = nullptr;

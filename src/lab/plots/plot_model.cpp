@@ -23,7 +23,7 @@ RangeHooks PlotRangeHooks;
 
 namespace {
 
-double PlotLog10(double x) {
+double ModelLog10(double x) {
   if (x == 0) return -10;
   if (x < 0) return std::log(1e-10) * 0.434294481903252;
   return std::log(x) * 0.434294481903252;
@@ -156,9 +156,9 @@ void PlotModel::LoadTraceSelectorTables() const {
 
 void PlotModel::SetFreqAxisRange(double fmin, double fmax) {
   if (!(fmax > fmin)) return;  // the scale keeps its last valid range
-  FreqLogSpan = PlotLog10(fmax) - PlotLog10(fmin);
+  FreqLogSpan = ModelLog10(fmax) - ModelLog10(fmin);
   FreqLogScale = FreqLogSpan != 0 ? 1 / FreqLogSpan : 0;
-  FreqLogMin = PlotLog10(fmin);
+  FreqLogMin = ModelLog10(fmin);
   FreqLinSpan = fmax - fmin;
   FreqMin = fmin;
   FreqLinScale = 1 / FreqLinSpan;

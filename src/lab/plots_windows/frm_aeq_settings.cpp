@@ -6,6 +6,7 @@
 
 #include "lab/files/state_files.h"
 #include "lab/plots_windows/plot_calc.h"
+#include "lab/plots_windows/plot_widget.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
@@ -17,7 +18,7 @@
 namespace lab::plots::windows {
 namespace {
 
-constexpr int Px(double twips) { return int(twips / 15.0 + 0.5); }
+using plotui::Px;
 QRect Tw(int l, int t, int w, int h) { return {Px(l), Px(t), Px(w), Px(h)}; }
 
 QString Text(int i) { return SettingsTexts.value(i); }

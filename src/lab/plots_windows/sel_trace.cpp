@@ -3,12 +3,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "lab/plots_windows/plot_widget.h"
 #include "lab/shell_windows/lab_pictures.h"
 
 namespace lab::plots::windows {
 namespace {
 
-constexpr int Px(double twips) { return int(twips / 15.0 + 0.5); }
+using plotui::Px;
 
 // A label that reports clicks (and double clicks) to a callback.
 class ClickArea : public QLabel {

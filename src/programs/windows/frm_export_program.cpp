@@ -5,13 +5,14 @@
 #include "programs/program_file.h"
 #include "programs/windows/lock_panel_view.h"
 #include "programs/windows/shape_button.h"
+#include "programs/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/state.h"
 #include "ui/language/language.h"
 
 namespace {
-int Px(int twips) { return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel; }
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
+using programs_windows::Px;
+using programs_windows::T;
 constexpr int kMargin = 180;
 }  // namespace
 

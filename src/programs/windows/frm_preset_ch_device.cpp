@@ -15,6 +15,7 @@
 #include "platform/gui/gui.h"
 #include "programs/browse_folder.h"
 #include "programs/state.h"
+#include "programs/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/frm_saved_info.h"
 #include "ui/controls/state.h"
@@ -27,8 +28,8 @@ namespace {
 
 using programs::CheckLook;
 
-int Px(int twips) { return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel; }
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
+using programs_windows::Px;
+using programs_windows::T;
 QRect Tw(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
 
 constexpr int kRowPitch = 300;
@@ -38,7 +39,7 @@ constexpr int kButtonWidth = 1125, kButtonHeight = 285;
 const QColor kBack(48, 48, 48), kRowBack(64, 64, 64), kText(220, 220, 220), kBorder(82, 99, 131);
 const QColor kLit(250, 160, 28);
 
-QLabel* Caption(QWidget* parent, const QString& text, const QRect& r, bool bold = false) {
+QLabel* ListCaption(QWidget* parent, const QString& text, const QRect& r, bool bold = false) {
   auto* l = new QLabel(text, parent);
   QFont f(QStringLiteral("Arial"));
   f.setPixelSize(11);
@@ -104,8 +105,8 @@ FrmPresetChDevice::FrmPresetChDevice(QWidget* parent) : QDialog(parent) {
 
   LastPresetFolder = programs::PresetFolderAtOpening(LastPresetFolder);
 
-  Caption(this, T("StrCHANNELPRESETLIST"), Tw(210, 270, 2580, 240), true);
-  path_ = Caption(this, QString(), Tw(270, 660, 5985, 195));
+  ListCaption(this, T("StrCHANNELPRESETLIST"), Tw(210, 270, 2580, 240), true);
+  path_ = ListCaption(this, QString(), Tw(270, 660, 5985, 195));
   list_ = new QListWidget(this);
   list_->setGeometry(Tw(180, 960, 6135, 5685));
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -114,11 +115,11 @@ FrmPresetChDevice::FrmPresetChDevice(QWidget* parent) : QDialog(parent) {
 
   // The device list's header, viewport and moving frame.
   QFrame* tab = Box(this, Tw(kFixLeft, 150, kFixWidth, 435), kBack);
-  Caption(tab, T("StrDEVICELIST"), Tw(30, 120, 2295, 255), true);
-  Caption(tab, T("StrOUTPUTCHANNELS"), Tw(3420, 0, 2295, 195));
+  ListCaption(tab, T("StrDEVICELIST"), Tw(30, 120, 2295, 255), true);
+  ListCaption(tab, T("StrOUTPUTCHANNELS"), Tw(3420, 0, 2295, 195));
   // The heads centred over their column of ticks.
   for (int k = 0; k < 8; ++k)
-    Caption(tab, QString::number(k + 1), Tw(3510 + 270 * k, 210, 195, 195))->setAlignment(Qt::AlignCenter);
+    ListCaption(tab, QString::number(k + 1), Tw(3510 + 270 * k, 210, 195, 195))->setAlignment(Qt::AlignCenter);
   fix_ = Box(this, Tw(kFixLeft, kFixTop, kFixWidth, kFixHeight), kBack);
   mobile_ = new QWidget(fix_);
   mobile_->setGeometry(Tw(0, 0, kFixWidth, 32 * kRowPitch));
@@ -130,9 +131,9 @@ FrmPresetChDevice::FrmPresetChDevice(QWidget* parent) : QDialog(parent) {
     row->setPalette(rp);
     row->setObjectName(QStringLiteral("FrameDevice%1").arg(s));
     // The name and link labels take the presses of the device information box.
-    QLabel* name = Caption(row, QString(), Tw(60, 60, 1980, 195));
+    QLabel* name = ListCaption(row, QString(), Tw(60, 60, 1980, 195));
     name->setObjectName(QStringLiteral("LabelName"));
-    QLabel* link = Caption(row, QString(), Tw(2100, 60, 1215, 195));
+    QLabel* link = ListCaption(row, QString(), Tw(2100, 60, 1215, 195));
     link->setObjectName(QStringLiteral("LabelIP"));
     for (QLabel* l : {name, link}) {
       l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -170,16 +171,16 @@ FrmPresetChDevice::FrmPresetChDevice(QWidget* parent) : QDialog(parent) {
   // The device information box, shown while a row's name is pressed.
   info_ = Box(this, Tw(0, 0, 4365, 3390), QColor(40, 40, 40));
   static_cast<QFrame*>(info_)->setFrameStyle(QFrame::Box | QFrame::Plain);
-  infoTitle_ = Caption(info_, T("StrMsgboxChn_6"), Tw(30, 30, 4305, 255), true);
+  infoTitle_ = ListCaption(info_, T("StrMsgboxChn_6"), Tw(30, 30, 4305, 255), true);
   const char* fixed[3] = {"NAME:", "INTERFACE", "UNIQUE ID "};
   for (int i = 0; i < 3; ++i) {
-    Caption(info_, QLatin1String(fixed[i]), Tw(90, 390 + 240 * i, 1050, 195));
-    infoValues_[std::size_t(i)] = Caption(info_, QString(), Tw(1170, 390 + 240 * i, 3100, 195));
+    ListCaption(info_, QLatin1String(fixed[i]), Tw(90, 390 + 240 * i, 1050, 195));
+    infoValues_[std::size_t(i)] = ListCaption(info_, QString(), Tw(1170, 390 + 240 * i, 3100, 195));
   }
   for (int i = 0; i < 8; ++i) {
     infoCaptions_[std::size_t(i)] =
-        Caption(info_, QStringLiteral("OUTPUT %1:").arg(i + 1), Tw(90, 1140 + 270 * i, 1050, 225));
-    infoNames_[std::size_t(i)] = Caption(info_, QString(), Tw(1170, 1140 + 270 * i, 3100, 195));
+        ListCaption(info_, QStringLiteral("OUTPUT %1:").arg(i + 1), Tw(90, 1140 + 270 * i, 1050, 225));
+    infoNames_[std::size_t(i)] = ListCaption(info_, QString(), Tw(1170, 1140 + 270 * i, 3100, 195));
   }
   info_->hide();
 

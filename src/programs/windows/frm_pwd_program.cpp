@@ -4,12 +4,13 @@
 #include <QPalette>
 
 #include "programs/program_password.h"
+#include "programs/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/state.h"
 #include "ui/language/language.h"
 
 namespace {
-int Px(int twips) { return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel; }
+using programs_windows::Px;
 }  // namespace
 
 FrmPwdProgram::FrmPwdProgram(QWidget* parent) : QDialog(parent) {

@@ -10,13 +10,14 @@
 #include "platform/gui/gui.h"
 #include "programs/backup.h"
 #include "programs/windows/shape_button.h"
+#include "programs/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/controls/state.h"
 #include "ui/language/language.h"
 
 namespace {
-int Px(int twips) { return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel; }
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
+using programs_windows::Px;
+using programs_windows::T;
 QString NoFile() { return QStringLiteral("select a backup file"); }
 constexpr int kFrameTop = 1200, kFrameStep = 690;
 }  // namespace

@@ -14,6 +14,7 @@
 #include "programs/program_store.h"
 #include "programs/windows/lock_panel_view.h"
 #include "programs/windows/shape_button.h"
+#include "programs/windows/window_parts.h"
 #include "tables/name_tables.h"
 #include "ui/common/display.h"
 #include "ui/common/hook.h"
@@ -24,9 +25,10 @@
 
 namespace {
 
-int Px(int twips) { return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel; }
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
-constexpr std::uint32_t kTicked = 0x1CA0FA, kUnticked = 0xC0C0C0;
+using programs_windows::Px;
+using programs_windows::T;
+using programs_windows::kTicked;
+using programs_windows::kUnticked;
 constexpr int kLeft = 180, kListTop = 420, kColumn = 2250, kRow = 270, kRows = 11;
 constexpr int kListWidth = 3 * kColumn, kListHeight = kRows * kRow + 60;
 

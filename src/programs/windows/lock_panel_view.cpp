@@ -6,17 +6,19 @@
 #include <QStackedWidget>
 
 #include "programs/windows/shape_button.h"
+#include "programs/windows/window_parts.h"
 #include "ui/common/display.h"
 #include "ui/language/language.h"
 
 namespace {
 
-int Px(int twips) { return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel; }
-QString T(const char* key) { return GetLangText(QLatin1String(key)); }
-constexpr std::uint32_t kTicked = 0x1CA0FA, kUnticked = 0xC0C0C0;
+using programs_windows::Px;
+using programs_windows::T;
+using programs_windows::kTicked;
+using programs_windows::kUnticked;
 constexpr int kPagesTop = 420, kBoxesTop = 1620;
 
-QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int width) {
+QLabel* LockCaption(QWidget* parent, const QString& text, int left, int top, int width) {
   auto* l = new QLabel(text, parent);
   QFont f(QStringLiteral("Arial"));
   f.setPointSizeF(8.25);
@@ -52,7 +54,7 @@ LockPanelView::LockPanelView(QWidget* parent, programs::PasswordPanel& model, Be
   resize(Px(kWidthTwips), Px(kHeightTwips));
   setStyleSheet(QStringLiteral("QFrame#Frame1 { background: %1; border: 1px solid %2; }")
                     .arg(ui::ColorFromBgr(0x5A5858).name(), ui::ColorFromBgr(0x808080).name()));
-  QLabel* title = Caption(this, T("StrProgramLocksLc"), 120, 90, 3600);
+  QLabel* title = LockCaption(this, T("StrProgramLocksLc"), 120, 90, 3600);
   title->setObjectName(QStringLiteral("Label1"));
 
   pages_ = new QStackedWidget(this);
@@ -64,8 +66,8 @@ LockPanelView::LockPanelView(QWidget* parent, programs::PasswordPanel& model, Be
     pages_->addWidget(p);
   }
   // Page 0: the program's own password opens its locks.
-  Caption(page[0], T("StrINSERTTHE") + QLatin1Char(' ') + T("StrPROGRAMPASSWORD"), 0, 0, 3600);
-  Caption(page[0], T("StrTOEDITLOCKSETTINGS"), 0, 300, 3600);
+  LockCaption(page[0], T("StrINSERTTHE") + QLatin1Char(' ') + T("StrPROGRAMPASSWORD"), 0, 0, 3600);
+  LockCaption(page[0], T("StrTOEDITLOCKSETTINGS"), 0, 300, 3600);
   text3_ = PasswordBox(page[0], 0, 660, "Text3");
   // Page 1: a known password may be changed.
   change_ = new ShapeButton(page[1], 0, 300, 2400, 420);
@@ -76,15 +78,15 @@ LockPanelView::LockPanelView(QWidget* parent, programs::PasswordPanel& model, Be
     Refresh();
   });
   // Page 2: the new password.
-  Caption(page[2], T("StrINSERTNEW"), 0, 0, 3600);
-  Caption(page[2], T("StrPROGRAMPASSWORD"), 0, 300, 3600);
+  LockCaption(page[2], T("StrINSERTNEW"), 0, 0, 3600);
+  LockCaption(page[2], T("StrPROGRAMPASSWORD"), 0, 300, 3600);
   text4_ = PasswordBox(page[2], 0, 660, "Text4");
   // Page 3: a first password, or the admin password.
-  Caption(page[3], T("StrPROGRAMPASSWORD"), 0, 0, 3600);
+  LockCaption(page[3], T("StrPROGRAMPASSWORD"), 0, 0, 3600);
   admin_ = new QCheckBox(T("StrUSEADMINPASSWORD"), page[3]);
   admin_->setObjectName(QStringLiteral("CheckPwdAdmin"));
   admin_->setGeometry(Px(0), Px(300), Px(3600), Px(300));
-  label4_ = Caption(page[3], T("StrPASSWORD"), 0, 700, 1200);
+  label4_ = LockCaption(page[3], T("StrPASSWORD"), 0, 700, 1200);
   text2_ = PasswordBox(page[3], 1260, 660, "Text2");
   connect(admin_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;

@@ -3,9 +3,10 @@
 #include <QMouseEvent>
 
 #include "ui/common/display.h"
+#include "programs/windows/window_parts.h"
 
 namespace {
-int Px(int twips) { return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel; }
+using programs_windows::Px;
 }  // namespace
 
 ShapeButton::ShapeButton(QWidget* parent, int left, int top, int width, int height) : QLabel(parent) {

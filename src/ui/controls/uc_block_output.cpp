@@ -6,25 +6,25 @@
 using namespace ui::controls;
 
 namespace {
-struct Place {
+struct OutputPlace {
   double left, width, capLeft, capWidth;
 };
 // Index order: HP/LP, PEQ, DELAY, POLARITY, CMP, GAIN, LIM, H LIM.
-constexpr Place kLayout[8] = {
+constexpr OutputPlace kOutputLayout[8] = {
     {60, 645, 60, 645},       {750, 645, 750, 645},   {1440, 735, 1440, 735},
     {2220, 1035, 2220, 1005}, {3990, 645, 3990, 645}, {3300, 645, 3300, 645},
     {4680, 645, 4710, 645},   {5370, 645, 5370, 645}};
-const char* const kCaptions[8] = {"HP/LP", "PEQ", "DELAY", "POLARITY",
+const char* const kOutputCaptions[8] = {"HP/LP", "PEQ", "DELAY", "POLARITY",
                                   "CMP",   "GAIN", "LIM",  "H LIM"};
 }  // namespace
 
 UCBlockOutput::UCBlockOutput(QWidget* parent) : ChannelStrip(parent) {
   for (int i = 0; i < 8; ++i) {
-    blocks_[i].left = kLayout[i].left;
-    blocks_[i].width = kLayout[i].width;
-    blocks_[i].capLeft = kLayout[i].capLeft;
-    blocks_[i].capWidth = kLayout[i].capWidth;
-    blocks_[i].caption = QString::fromLatin1(kCaptions[i]);
+    blocks_[i].left = kOutputLayout[i].left;
+    blocks_[i].width = kOutputLayout[i].width;
+    blocks_[i].capLeft = kOutputLayout[i].capLeft;
+    blocks_[i].capWidth = kOutputLayout[i].capWidth;
+    blocks_[i].caption = QString::fromLatin1(kOutputCaptions[i]);
   }
   muteBox_ = QRectF(6060, 0, 345, 375);
   muteClick_ = QRectF(6060, 0, 375, 375);

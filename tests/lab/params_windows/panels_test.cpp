@@ -41,7 +41,7 @@ namespace {
 
 using namespace lab::params;
 
-class Engine : public ParamEngine {
+class PanelsEngine : public ParamEngine {
  public:
   QStringList calls;
   audio::AeqParamIrWindow window;
@@ -66,7 +66,7 @@ class Panels : public ::testing::Test {
     ResetLabShellState();
     lab::windows::ControlFactory = {};
     lab::plots::windows::InstallCalcPlots();
-    windows::InstallParams(nullptr);
+    lab::params::windows::InstallParams(nullptr);
     lab::files::InstallFileHooks();
     lab::files::windows::InstallFileWindows();
     ResetParamsState();
@@ -97,12 +97,12 @@ class Panels : public ::testing::Test {
   void Open() {
     w = std::make_unique<FrmWizPellix>();
     w->resize(1920, 1080);
-    windows::AttachParamPanels(*w);
+    lab::params::windows::AttachParamPanels(*w);
     w->Load();
     w->show();
   }
   void Close() {
-    windows::DetachParamPanels();
+    lab::params::windows::DetachParamPanels();
     w.reset();
   }
   void Type(const char* box, int index, const QString& text) {
@@ -123,7 +123,7 @@ class Panels : public ::testing::Test {
 
   QTemporaryDir dir_;
   gui::ScriptedGui gui_;
-  Engine engine_;
+  PanelsEngine engine_;
   std::unique_ptr<FrmWizPellix> w;
 };
 
@@ -183,7 +183,7 @@ TEST_F(Panels, ARestartRestoresThePanels) {
   lab::files::SaveAllTmp();
   Close();
   ResetParamsState();
-  engine_ = Engine{};
+  engine_ = PanelsEngine{};
   Open();
   EXPECT_EQ(Text("TextIrCutWin", 1), "250");
   EXPECT_EQ(Text("TextTargetLevel"), "-7.5");

@@ -37,8 +37,6 @@ class HandlePictures : public HandlesFixture {
   }
 };
 
-QPointF Knob(UCverticalLine* l) { return QPointF(8, l->height() * 0.1 + 4); }
-
 }  // namespace
 
 TEST_F(HandlePictures, EveryFamilyAtRestAndMidDrag) {

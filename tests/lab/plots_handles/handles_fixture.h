@@ -29,6 +29,7 @@
 #include "lab/shell/texts.h"
 #include "support/support.h"
 #include "ui/common/state.h"
+#include "ui/controls/uc_vertical_line.h"
 #include "ui/language/state.h"
 
 namespace handles_test {
@@ -41,6 +42,9 @@ inline QString Arg(double v) { return QString::number(v, 'g', 10); }
 inline QString Arg(float v) { return QString::number(double(v), 'g', 7); }
 inline QString Arg(std::int16_t v) { return QString::number(v); }
 inline QString Arg(const QString& v) { return v; }
+
+// Where a line handle is grabbed, in its own coordinates.
+inline QPointF Knob(UCverticalLine* l) { return QPointF(8, l->height() * 0.1 + 4); }
 
 // Writes down every event of a handle set; `answer` runs after each (the host's reply).
 struct Recorder {

@@ -18,9 +18,8 @@ using lab::plots::windows::PointHandle;
 
 namespace {
 
-// The centre of a point handle and the knob of a line, in their own pixels.
+// The centre of a point handle, in its own pixels.
 QPointF Mid(QWidget* w) { return QPointF(w->width() / 2.0, w->width() / 2.0); }
-QPointF Knob(UCverticalLine* l) { return QPointF(8, l->height() * 0.1 + 4); }
 
 }  // namespace
 

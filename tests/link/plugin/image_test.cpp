@@ -8,18 +8,18 @@
 
 namespace {
 
-using Bytes = std::array<std::uint8_t, 4096>;
+using ImageBytes = std::array<std::uint8_t, 4096>;
 
-Bytes RandomBytes(unsigned seed) {
+ImageBytes RandomBytes(unsigned seed) {
   std::mt19937 rng(seed);
-  Bytes b{};
+  ImageBytes b{};
   for (auto& x : b) x = std::uint8_t(rng());
   return b;
 }
 
 TEST_F(PluginTest, UnpackThenPackGivesBackEveryByte) {
   for (unsigned seed : {1u, 2u, 3u}) {
-    const Bytes in = RandomBytes(seed);
+    const ImageBytes in = RandomBytes(seed);
     std::ranges::copy(in, ImageBuffer.begin());
     UnpackAppImage(5, 0);
     ImageBuffer.fill(0);
@@ -35,7 +35,7 @@ TEST_F(PluginTest, SpareConversionsLeaveTheTableAlone) {
   EXPECT_EQ(AppTable[7], AppImage{});
   EXPECT_EQ(Packed(AppSpare), Packed(AppScratch));
 
-  const Bytes spare = Packed(AppSpare);
+  const ImageBytes spare = Packed(AppSpare);
   AppTable[7].DeqSpare = 9;
   PackAppImage(7, 1);
   EXPECT_EQ(ImageBuffer, spare);
@@ -43,7 +43,7 @@ TEST_F(PluginTest, SpareConversionsLeaveTheTableAlone) {
 }
 
 TEST_F(PluginTest, FieldsLieAtTheirImageOffsets) {
-  const Bytes b = Pattern();
+  const ImageBytes b = Pattern();
   const AppImage a = Unpacked(b);
   struct Case {
     const char* field;
@@ -112,9 +112,9 @@ TEST_F(PluginTest, FirHeadGoesInImageOrder) {
   EXPECT_EQ(head[19], 3);
 
   AppImage a = Unpacked(Pattern());
-  const Bytes before = Packed(a);
+  const ImageBytes before = Packed(a);
   app::CopyFirHeadToImage(r, a);
-  const Bytes after = Packed(a);
+  const ImageBytes after = Packed(a);
   EXPECT_TRUE(std::equal(head.begin(), head.end(), after.begin()));
   EXPECT_TRUE(std::equal(before.begin() + 20, before.end(), after.begin() + 20));
 
@@ -142,13 +142,13 @@ TEST_F(PluginTest, SubBlockUnpackChangesOnlyItsBytes) {
   UnpackAppImage(1, 0);
   std::ranges::copy(RandomBytes(9), ImageBuffer.begin());
   UnpackAppImage(2, 0);
-  const Bytes source = Packed(AppTable[1]);
-  const Bytes target = Packed(AppTable[2]);
+  const ImageBytes source = Packed(AppTable[1]);
+  const ImageBytes target = Packed(AppTable[2]);
 
   PackRta60Block(1);
   EXPECT_TRUE(std::equal(source.begin() + 20, source.begin() + 88, ImageBuffer.begin()));
   UnpackRta60Block(2, 0);
-  const Bytes now = Packed(AppTable[2]);
+  const ImageBytes now = Packed(AppTable[2]);
   for (int i = 0; i < 4096; ++i) {
     const bool inBlock = i >= 20 && i < 88;
     ASSERT_EQ(now[std::size_t(i)], inBlock ? source[std::size_t(i)] : target[std::size_t(i)]) << i;
@@ -160,7 +160,7 @@ TEST_F(PluginTest, SubBlockUnpackChangesOnlyItsBytes) {
   AppScratch = {};
   UnpackDynEqBlock(2, 1);
   EXPECT_TRUE(std::equal(AppTable.begin(), AppTable.end(), table.begin()));
-  const Bytes scratch = Packed(AppScratch);
+  const ImageBytes scratch = Packed(AppScratch);
   EXPECT_TRUE(std::equal(source.begin() + 127, source.begin() + 437, scratch.begin() + 127));
   EXPECT_EQ(scratch[126], 0);
   EXPECT_EQ(scratch[437], 0);

@@ -9,12 +9,12 @@
 
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
+#include "pi.h"
 
 namespace audio_test {
 
 using audio::Cplx;
 using audio::Vec;
-inline constexpr double kPi = 3.14159265358979323846;
 
 // RBJ cookbook sections (our record keeps the denominator signs inverted).
 inline BiquadRecord Normalised(double b0, double b1, double b2, double a0, double a1, double a2) {

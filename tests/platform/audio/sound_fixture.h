@@ -17,12 +17,13 @@
 #include "platform/audio/asio_measurement.h"
 #include "platform/audio/simulated_duplex_device.h"
 #include "platform/audio/sweep.h"
+#include "pi.h"
 
 namespace sound_test {
 
 using audio::Cplx;
 using audio::Vec;
-inline constexpr double kPi = 3.14159265358979323846;
+using audio_test::kPi;
 inline constexpr int kWindow = 16384;
 
 struct SweepFiles {

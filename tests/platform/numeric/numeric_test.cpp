@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTurn = 2 * kPi;
+constexpr double kHalfTurn = std::numbers::pi;
+constexpr double kTurn = 2 * kHalfTurn;
 
 double WrapDistance(double a, double b) { return std::fabs(std::remainder(a - b, kTurn)); }
 
@@ -31,19 +31,19 @@ TEST(LinTodB, ConvertsAmplitudesAndGivesAFiniteFloorAtZero) {
 }
 
 TEST(WrapPhase, BringsEveryValueIntoOneTurnAroundZero) {
-  const std::vector<double> in = {0.0, 1.0, kPi, -kPi, 3 * kPi, -3 * kPi, 7.0, -7.0, 1e6, -123.456};
+  const std::vector<double> in = {0.0, 1.0, kHalfTurn, -kHalfTurn, 3 * kHalfTurn, -3 * kHalfTurn, 7.0, -7.0, 1e6, -123.456};
   std::vector<double> out(in.size());
   ASSERT_EQ(fdWrapPhase(in.data(), out.data(), std::int32_t(in.size())), 0);
   for (std::size_t i = 0; i < in.size(); ++i) {
-    EXPECT_GT(out[i], -kPi) << i;
-    EXPECT_LE(out[i], kPi) << i;
+    EXPECT_GT(out[i], -kHalfTurn) << i;
+    EXPECT_LE(out[i], kHalfTurn) << i;
     const double turns = (in[i] - out[i]) / kTurn;
     EXPECT_NEAR(turns, std::round(turns), 1e-9) << i;
   }
   EXPECT_EQ(out[0], 0.0);
   EXPECT_EQ(out[1], 1.0);  // already inside: unchanged to the bit
-  EXPECT_NEAR(out[2], kPi, 1e-15);
-  EXPECT_NEAR(out[3], kPi, 1e-15);  // -pi belongs to the turn as +pi
+  EXPECT_NEAR(out[2], kHalfTurn, 1e-15);
+  EXPECT_NEAR(out[3], kHalfTurn, 1e-15);  // -pi belongs to the turn as +pi
   EXPECT_NEAR(out[6], 7.0 - kTurn, 1e-12);
 }
 
@@ -61,7 +61,7 @@ TEST(UnwrapPhase, RestoresContinuityByWholeTurnsOnly) {
     EXPECT_NEAR(turns, std::round(turns), 1e-9) << i;
     EXPECT_NEAR(out[i], truth[i], 1e-9) << i;
     if (i > 0) {
-      EXPECT_LE(std::fabs(out[i] - out[i - 1]), kPi) << i;
+      EXPECT_LE(std::fabs(out[i] - out[i - 1]), kHalfTurn) << i;
     }
   }
 
@@ -197,7 +197,7 @@ TEST_F(ResampledFir, APureDelayIsFlatWithTheDelaysPhase) {
   for (int k = 0; k < kLength; ++k) {
     EXPECT_NEAR(mag[k], 0.0, 1e-9) << k;
     EXPECT_LT(WrapDistance(phase[k], -W(k) * 10), 1e-9) << k;
-    EXPECT_GT(phase[k], -kPi);
+    EXPECT_GT(phase[k], -kHalfTurn);
   }
 }
 

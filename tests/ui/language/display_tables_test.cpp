@@ -7,6 +7,7 @@
 
 #include "support/main_window_fake.h"
 #include "support/support.h"
+#include "utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using language_testing::U;
 
 // Every key of the installed language file, each with the texts "en:<key>" and "cn:<key>",
 // so a cell shows which key it was built from.

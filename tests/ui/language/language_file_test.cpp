@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "utf16.h"
+
 using namespace lang;
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using language_testing::U;
 
 }  // namespace
 

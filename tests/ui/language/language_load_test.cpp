@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/broken_files.h"
+#include "utf16.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,7 @@
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using language_testing::U;
 
 // CP936 bytes of the Chinese texts used below.
 const QByteArray kShebei("\xC9\xE8\xB1\xB8");    // 设备

@@ -7,14 +7,13 @@
 #include <cmath>
 
 #include "apps/dyneq/comp_graph.h"
+#include "apps/dyneq/windows/window_parts.h"
 #include "plots/state.h"
 #include "ui/common/display.h"
 
 namespace apps::dyneq {
 
 namespace {
-
-QColor FromBgr(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 QLabel* AxisLabel(QWidget* parent, const QString& text) {
   auto* l = new QLabel(text, parent);

@@ -8,6 +8,7 @@
 
 #include "apps/dyneq/bands.h"
 #include "apps/dyneq/windows/dyn_eq_view.h"
+#include "apps/dyneq/windows/window_parts.h"
 #include "blocks/common.h"
 #include "editor/editor_rules.h"
 #include "link/transport/device_table.h"
@@ -39,15 +40,8 @@ namespace {
 
 FrmDynEq* instance = nullptr;
 
-QRect Tw(int left, int top, int width, int height) {
-  return {ui::TwipsToPixels(left), ui::TwipsToPixels(top), ui::TwipsToPixels(width),
-          ui::TwipsToPixels(height)};
-}
-
 QString T(const char* key) { return GetLangText(QString::fromLatin1(key)); }
 
-
-constexpr std::int32_t kControlBack = 0x141414;
 constexpr std::int32_t kListText = 0xC0C0C0;
 
 QFrame* MakeFrame(QWidget* parent, const QRect& r, bool border = true) {

@@ -9,6 +9,7 @@
 #include "apps/dyneq/windows/comp_graph_control.h"
 #include "apps/dyneq/windows/dyn_eq_view.h"
 #include "apps/dyneq/windows/frm_dyn_eq.h"
+#include "apps/dyneq/windows/window_parts.h"
 #include "plots/state.h"
 #include "plots/uc_plot_dyn_eq.h"
 #include "ui/common/display.h"
@@ -19,15 +20,6 @@
 namespace apps::dyneq {
 
 namespace {
-
-constexpr std::int32_t kControlBack = 0x141414;
-
-QRect Tw(int left, int top, int width, int height) {
-  return {ui::TwipsToPixels(left), ui::TwipsToPixels(top), ui::TwipsToPixels(width),
-          ui::TwipsToPixels(height)};
-}
-
-QColor FromBgr(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // Band frame places of the bars' frame: the 630 twips right of the field rows.
 constexpr int kBarLeft = 3045, kBarTop = 420, kBarWidth = 630, kBarHeight = 3840;
