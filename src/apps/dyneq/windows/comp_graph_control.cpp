@@ -89,7 +89,7 @@ void CmpPicture::paintEvent(QPaintEvent*) {
   if (!CmpDrawn.hasCurve) return;
   const CmpCurve& c = CmpDrawn.curve;
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(FromBgr(DynEqBandColors[std::size_t(std::clamp<int>(CmpDrawn.band, 0, 4))]), 2));
+  p.setPen(QPen(ui::ColorFromBgr(DynEqBandColors[std::size_t(std::clamp<int>(CmpDrawn.band, 0, 4))]), 2));
   for (int i = 1; i < c.Points(); ++i) {
     const auto& a = c.twips[std::size_t(i)];
     const auto& b = c.twips[std::size_t(i - 1)];

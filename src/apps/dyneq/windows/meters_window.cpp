@@ -27,7 +27,7 @@ constexpr int kBarLeft = 3045, kBarTop = 420, kBarWidth = 630, kBarHeight = 3840
 }  // namespace
 
 GainBarFrame::GainBarFrame(QWidget* parent, std::uint32_t colour)
-    : QWidget(parent), colour_(FromBgr(colour)) {}
+    : QWidget(parent), colour_(ui::ColorFromBgr(colour)) {}
 
 void GainBarFrame::SetBars(const GainBarGeometry& g) {
   if (g.upShown == bars_.upShown && g.downShown == bars_.downShown && g.upY1 == bars_.upY1 &&

@@ -1,8 +1,7 @@
 #pragma once
-// Small pieces the dynamic EQ windows share: twips rectangles, &HBBGGRR colours and the
-// back colour of their controls.
+// Small pieces the dynamic EQ windows share: twips rectangles and the back colour of their
+// controls.
 
-#include <QColor>
 #include <QRect>
 #include <cstdint>
 
@@ -14,7 +13,6 @@ inline QRect Tw(int left, int top, int width, int height) {
   return {ui::TwipsToPixels(left), ui::TwipsToPixels(top), ui::TwipsToPixels(width),
           ui::TwipsToPixels(height)};
 }
-inline QColor FromBgr(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 inline constexpr std::int32_t kControlBack = 0x141414;
 
 }  // namespace apps::dyneq
