@@ -258,6 +258,10 @@ TEST_F(VerifyPlot, TimeZoomOutHasNoLimitButStaysFinite) {
   EXPECT_TRUE(std::isfinite(VerifyPlotRangeTime[0].XMin));
   EXPECT_TRUE(std::isfinite(VerifyPlotRangeTime[0].XMax));
   EXPECT_GT(VerifyPlotRangeTime[0].XMax, 1e300);  // far beyond the measurement plot's 10 s
+  // The grid of that span places nothing at NaN: a label's place becomes a widget's position.
+  const lab::plots::GridModel g = plot->Model.ComputeGrid(1000, 600);
+  for (const double x : g.Cols) EXPECT_TRUE(std::isfinite(x));
+  for (const auto& l : g.X) EXPECT_TRUE(!l.Visible || std::isfinite(l.Pos)) << l.Text.toStdString();
   plot->RedrawPlot();  // a huge span still draws
 }
 

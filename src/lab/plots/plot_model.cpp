@@ -269,8 +269,14 @@ GridModel PlotModel::ComputeGrid(double W, double H) {
                         : span <= 4000 ? 0.2 : 0.4;
       auto tick = [&](int k, double t) {
         const double x = double(float((t - r.XMin) * 1000 * XPxPerUnit));
-        g.Cols.push_back(x);
         AxisLabel& l = g.X[std::size_t(k)];
+        // A span beyond what a double holds in milliseconds puts the tick nowhere (0 px per
+        // unit times an infinite distance): no line and no label rather than one at NaN.
+        if (!std::isfinite(x)) {
+          l.Visible = false;
+          return;
+        }
+        g.Cols.push_back(x);
         l.Visible = true;
         l.Text = NumberText((t - ShiftTimeMs * 0.001) * 1000, 3);
         l.Pos = x;
