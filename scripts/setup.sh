@@ -31,8 +31,9 @@ build=$("$top/scripts/build-dir.sh")
 flags=()
 if [ "${DRAVIK_SANITIZE:-0}" = 1 ]; then
   # Address and undefined-behaviour checks, stopping at the first report; -O1 keeps the
-  # stacks readable and the build short.
-  san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # stacks readable and the build short. GCC leaves a NaN or huge value turned into an
+  # integer out of its undefined-behaviour set, clang does not: both check it here.
+  san="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
   flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1"
          "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_EXE_LINKER_FLAGS=$san")
 else
