@@ -35,8 +35,7 @@ endfunction()
 # dravik_test(<name> [ONE_BY_ONE] [ALONE <files>...] [DEPS <targets>...])
 # Every .cpp of the calling folder, run under CTest with the offscreen platform. Test programs
 # were three quarters of the build: batched as the libraries are (ALONE as there), and in the
-# usual build light optimisation and line tables only, which keep stacks and a debugger's
-# steps.
+# usual build only lightly optimised (its line tables only are set for the whole build).
 function(dravik_test name)
   cmake_parse_arguments(ARG "ONE_BY_ONE" "" "DEPS;ALONE" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -44,7 +43,7 @@ function(dravik_test name)
   # No test declares a Qt object of its own: moc has nothing to do there.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC OFF)
   dravik_batched(${name} "${ARG_ONE_BY_ONE}" ${ARG_ALONE})
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og -g1>)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
