@@ -1,5 +1,6 @@
 #include "editor/latency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -96,33 +97,35 @@ void AlignOutputLatency(std::int16_t slot) {
   }
   if (linked < 2) target = 0;
 
+  auto alignment = [&](int c) {
+    const double a = blocks::BitOf(mask, c) != 0 && target > 0 ? target - latency[std::size_t(c)] : 0;
+    return std::max(0.0, a);
+  };
+  // Every call warns while a linked delay stays above its cap, a refresh's too.
+  for (int c = 0; c < n; ++c)
+    if (2 * alignment(c) > cap)
+      gui::MsgBox(GetLangText(QStringLiteral("StrMsgAlignDelay")) +
+                      (inputs ? QStringLiteral(" 40 ms") : QStringLiteral(" 19 ms")),
+                  GetLangText(QStringLiteral("StrLantencyLinkLC")), gui::Icon::Exclamation);
+
   const bool showRow = slot == CurrentDevice;
   for (int c = 0; c < n; ++c) {
     const bool isLinked = blocks::BitOf(mask, c) != 0;
-    const double l = latency[std::size_t(c)];
-    const double a = isLinked && target > 0 ? target - l : 0;
-    const double shownLatency = a + l;
-
+    const double a = alignment(c);
     if (SuppressSend == 0) {
-      // Whole 1/96 ms steps, capped; compared with the capped value so that a capped
-      // delay is stored, sent and warned about once, not on every call.
-      int steps = int(std::nearbyint(std::max(0.0, 2 * a)));
-      const bool capped = steps > cap;
-      if (capped) steps = cap;
+      // Compared before the cap: a capped delay is stored and sent again on every call.
+      const int wanted = int(std::nearbyint(2 * a));
       const int coarseAt = inputs ? 1752 + c : 1760 + c;
       const int fineAt = inputs ? 1756 + c : 1768 + c;
-      if (steps != p[coarseAt] * 96 + p[fineAt]) {
-        if (capped)
-          gui::MsgBox(GetLangText(QStringLiteral("StrMsgAlignDelay")) +
-                          (inputs ? QStringLiteral(" 40 ms") : QStringLiteral(" 19 ms")),
-                      GetLangText(QStringLiteral("StrLantencyLinkLC")), gui::Icon::Exclamation);
+      if (wanted != p[coarseAt] * 96 + p[fineAt]) {
+        const int steps = std::min(wanted, cap);
         p[coarseAt] = std::uint8_t(steps / 96);
         p[fineAt] = std::uint8_t(steps % 96);
         blocks::Send(slot, CmdSetDelay, inputs ? 3 : 4, std::uint8_t(c), p[coarseAt], p[fineAt]);
         if (!inputs) FirTable[std::size_t(slot)].OutPresetChanged[std::size_t(c)] = 1;
       }
     }
-    if (showRow) Form().SetLatency(c, LatencyText(shownLatency), isLinked);
+    if (showRow) Form().SetLatency(c, LatencyText(a + latency[std::size_t(c)]), isLinked);
   }
 }
 

@@ -352,39 +352,45 @@ TEST_F(LatencyTest, OutputsAlignToTheSlowestLinkedOutput) {
   EXPECT_EQ(Cell(0), "2.812");
 }
 
-TEST_F(LatencyTest, CappedDelayIsStoredSentAndWarnedOnce) {
+// While a linked delay stays above its cap every call warns, a refresh's too, and the
+// capped delay is stored and sent again whenever sending is on.
+TEST_F(LatencyTest, CappedDelayIsWarnedOnEveryCallAndSentAgain) {
   P()[954] = 1;  // XAL with slopes: 17 + FIR latency 983
   P()[1347] = 2;
   P()[1509] = 983 >> 8;
   P()[1517] = 983 & 0xFF;
   P()[954 + 1] = 0;
   P()[1777] = 0x03;
-  // While suppressed (a refresh): nothing stored, sent or warned; the row still shows.
+  auto& gui = testing_support::TestGui();
+  // While suppressed (a refresh): warned, nothing stored or sent; the row still shows.
+  gui.Expect(gui::Answer::Ok);
   SuppressSend = -1;
   editor::AlignOutputLatency(kSlot);
   SuppressSend = 0;
   EXPECT_TRUE(Sent().empty());
-  EXPECT_TRUE(testing_support::TestGui().Boxes().empty());
-  EXPECT_EQ(Cell(1), "20.83");
-  EXPECT_EQ(P()[1761], 0);
-
-  testing_support::TestGui().Expect(gui::Answer::Ok);
-  Align();
-  ASSERT_EQ(testing_support::TestGui().Boxes().size(), 1u);
-  const auto& box = testing_support::TestGui().Boxes()[0];
+  ASSERT_EQ(gui.Boxes().size(), 1u);
+  const auto& box = gui.Boxes()[0];
   EXPECT_EQ(box.text, GetLangText("StrMsgAlignDelay") + " 19 ms");
   EXPECT_EQ(box.title, GetLangText("StrLantencyLinkLC"));
   EXPECT_EQ(box.icon, gui::Icon::Exclamation);
-  EXPECT_EQ(Sent(), std::vector<Frame>{F8(6, {4, 1, 19, 0, 0, 0, 0, 0})});
-  EXPECT_EQ(Cell(0), "20.83");
   EXPECT_EQ(Cell(1), "20.83");
-  // The capped delay stays: no second warning, nothing re-sent, the preset not marked again.
-  F().OutPresetChanged[1] = 0;
-  Align();
-  Align();
-  EXPECT_EQ(testing_support::TestGui().Boxes().size(), 1u);
-  EXPECT_TRUE(Sent().empty());
-  EXPECT_EQ(F().OutPresetChanged[1], 0);
+  EXPECT_EQ(P()[1761], 0);
+
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE(call);
+    gui.Expect(gui::Answer::Ok);
+    F().OutPresetChanged[1] = 0;
+    Align();
+    EXPECT_EQ(gui.Boxes().size(), std::size_t(1 + call));
+    EXPECT_EQ(gui.Boxes().back().text, GetLangText("StrMsgAlignDelay") + " 19 ms");
+    EXPECT_EQ(Sent(), std::vector<Frame>{F8(6, {4, 1, 19, 0, 0, 0, 0, 0})});
+    EXPECT_EQ(P()[1761], 19);
+    EXPECT_EQ(P()[1769], 0);
+    EXPECT_EQ(F().OutPresetChanged[1], 1);
+    EXPECT_EQ(Cell(0), "20.83");
+    EXPECT_EQ(Cell(1), "20.83");
+  }
+  EXPECT_TRUE(gui.QueueEmpty());
 }
 
 TEST_F(LatencyTest, InputsCountTheirFirAndPlugin) {
