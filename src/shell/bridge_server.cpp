@@ -16,6 +16,7 @@
 #include "shell/hooks.h"
 #include "shell/lab_processes.h"
 #include "shell/lab_requests.h"
+#include "shell/lab_spans.h"
 #include "shell/lab_start.h"
 #include "shell/meter.h"
 #include "shell/state.h"
@@ -33,6 +34,7 @@ QByteArray ClientReplyBuffer;
 std::unique_ptr<BridgeServer> Server;
 QByteArray LabAccessToken;
 std::int16_t LabAccessSlot = 0;
+std::uint64_t LabWindowId = 0;
 
 namespace {
 
@@ -58,53 +60,25 @@ QByteArray SixByteReply(const QByteArray& request, std::uint8_t status) {
   return reply;
 }
 
-// An address range of device memory.
-struct Span {
-  int address;
-  int length;
-};
-
-int ProgramAddress(int imageOffset) { return image::kProgramAddress + imageOffset; }
-
-// Where a relayed block write may land for the lab channel: its EQ and FIR fields in the
-// current program and its taps.
-std::vector<Span> WritableSpans(std::int16_t channel) {
-  std::vector<Span> spans;
-  if (channel >= 0 && channel <= 3) {
-    const int ch = channel;
-    spans.push_back({ProgramAddress(prg::InpEqBypass.ImageOffset), 1});
-    for (const auto* f : {&prg::InpPeqType, &prg::InpPeqFreqHigh, &prg::InpPeqFreqLow, &prg::InpPeqQ,
-                          &prg::InpPeqGain})
-      spans.push_back({ProgramAddress(f->ImageAt(ch, 0)), f->Elements});
-    spans.push_back({ProgramAddress(prg::InpFirBypass.ImageOffset), 1});
-    spans.push_back({ProgramAddress(PrgInFirParamOffset), 8});
-    spans.push_back({ProgramAddress(prg::InpFirName.ImageAt(ch, 0)), 16});
-    spans.push_back({ProgramAddress(PrgInFirExtraOffset), 9});
-  } else if (channel >= 4 && channel <= 11) {
-    const int o = channel - 4;
-    spans.push_back({ProgramAddress(prg::OutEqBypass.ImageOffset), 1});
-    for (const auto* f : {&prg::OutPeqType, &prg::OutPeqFreqHigh, &prg::OutPeqFreqLow, &prg::OutPeqQ,
-                          &prg::OutPeqGain})
-      spans.push_back({ProgramAddress(f->ImageAt(o, 0)), f->Elements});
-    spans.push_back({ProgramAddress(prg::OutFirBypass.ImageOffset), 1});
-    spans.push_back({ProgramAddress(PrgOutFirParamOffset), 16});
-    spans.push_back({ProgramAddress(prg::OutFirName.ImageAt(o, 0)), 16});
-    spans.push_back({ProgramAddress(PrgOutFirModeOffset + o), 1});
-    spans.push_back({ProgramAddress(PrgOutFirExtraOffset), 17});
-  } else {
-    return spans;
-  }
-  spans.push_back({image::kFirAddress + channel * 1536, 1536});
-  return spans;
-}
-
 // Carries out a change of the lab channel: true only when the channel is free, something
-// was sent and the device answered every frame of it (the lab believes nothing else).
+// was sent and the device answered every frame of it (the lab believes nothing else). A
+// change not taken is undone in the image; when frames went unanswered the device may hold
+// part of it, so its spans are read back once the slot answers again.
 bool LabChannelTakes(std::int16_t slot, const std::function<void()>& change) {
   if (IsLabChannelLocked(slot, LabLink.Channel) == 1) return false;
+  SettleLabSpans(slot);
+  const bool online = SlotConnected(slot);
+  const LabSpansBefore before = TakeLabSpans(slot, LabLink.Channel);
   const ExchangeCount count;
   change();
-  return count.AllAnswered() && SlotConnected(slot);
+  if (count.AllAnswered() && SlotConnected(slot)) return true;
+  std::vector<std::int16_t> reached = RestoreLabSpans(before);
+  if (online && count.Answered() < count.Asked()) {
+    if (std::find(reached.begin(), reached.end(), LabLink.Channel) == reached.end())
+      reached.push_back(LabLink.Channel);
+    MarkLabSpansUnsure(slot, reached);
+  }
+  return false;
 }
 
 bool IsRead(std::uint8_t command) {
@@ -112,10 +86,13 @@ bool IsRead(std::uint8_t command) {
 }
 
 // Request 37: the lab channel's correction as the device holds it (status 1), or zeros
-// (status 0) for a channel the lab does not act on.
+// (status 0) for a channel the lab does not act on. The image holds what the device took:
+// a request it did not take was undone, and spans a broken one may have reached are read
+// back from the device first when it answers (else the image's bytes from before it).
 QByteArray HeldCorrectionReply(std::int16_t slot, const QByteArray& request) {
   QByteArray reply(kHeldCorrectionReply, '\0');
   std::copy_n(request.constBegin(), 5, reply.begin());
+  SettleLabSpans(slot);
   const auto held = HeldLabCorrection(slot, LabLink.Channel);
   if (!held) return reply;
   reply[5] = 1;
@@ -256,7 +233,7 @@ void RequestReplay(std::int32_t ConnId, const QByteArray& BuffReceive) {
   const auto slot = static_cast<std::int16_t>(ConnId);
   const std::uint8_t code = At(m, 2);
   // The lab waits behind its own window for this answer: a box of ours must not hide.
-  const gui::BoxesToFront front;
+  const gui::BoxesToFront front(LabWindowId);
   QByteArray reply;  // empty: the answer to a known code of the wrong length
   switch (code) {
     case BridgeSetPeqBypass:
@@ -308,6 +285,16 @@ void RequestReplay(std::int32_t ConnId, const QByteArray& BuffReceive) {
     case BridgeReadCorrection:
       if (m.size() == 6) reply = HeldCorrectionReply(slot, m);
       break;
+    case BridgeLabWindow:
+      if (m.size() == kLabWindowRequest && Word(m, 3) == 8) {
+        std::uint64_t id = 0;
+        for (int i = 6; i < kLabWindowRequest; ++i) id = (id << 8) | At(m, i);
+        LabWindowId = id;
+      } else {
+        Log(ConnId, "request of a known code with a wrong length");
+      }
+      Server->SendReply(ConnId, reply);
+      return;
     default:
       return Log(ConnId, "unknown bridge code; dropped");
   }
@@ -367,6 +354,7 @@ void Server_ClientDisconnected(std::int32_t ConnId) {
   if (LabProcessesLeftChanged() > 0) RestoreLabProcesses();
   LabClientConnected = 0;
   LabLink.Slot = 0;
+  LabWindowId = 0;
   ClientConnectedFlags[std::size_t(ConnId)] = 0;
   if (EditorOpenOn(slot) && editor::EditorWindow.LabClientDisconnected)
     editor::EditorWindow.LabClientDisconnected(slot);
@@ -425,6 +413,8 @@ void ResetBridgeState() {
   ClientReplyBuffer.clear();
   LabAccessToken.clear();
   LabAccessSlot = 0;
+  LabWindowId = 0;
+  ResetLabSpans();
   ClientConnectedFlags.fill(0);
   ClientCmdCounters.fill(0);
   LabClientConnected = 0;

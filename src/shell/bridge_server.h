@@ -23,6 +23,7 @@ enum BridgeCode : std::uint8_t {
   BridgeReloadNotice = 35,
   BridgeQueryLock = 36,
   BridgeReadCorrection = 37,
+  BridgeLabWindow = 38,
 };
 
 inline constexpr std::uint8_t LinkMarker = 0x99;
@@ -30,6 +31,9 @@ inline constexpr std::uint8_t LinkMarker = 0x99;
 // the largest lab range (five bytes each), then 512 taps of three bytes.
 inline constexpr int kHeldBandsMax = 31;
 inline constexpr int kHeldCorrectionReply = 9 + 5 * kHeldBandsMax + 3 * 512;
+// Request 38 carries the lab's native window id in eight bytes, big-endian, after the
+// six-byte header; its reply is empty.
+inline constexpr int kLabWindowRequest = 6 + 8;
 // Byte 5 of the reply to a bypass switch (30, 31) that the device did not take; a taken
 // one echoes the state asked for.
 inline constexpr std::uint8_t kBridgeNotTaken = 0xFF;
@@ -50,6 +54,9 @@ extern std::unique_ptr<BridgeServer> Server;
 // token admits nobody.
 extern QByteArray LabAccessToken;
 extern std::int16_t LabAccessSlot;
+// The native id of the connected lab's window (request 38), 0 when none was given: the
+// boxes shown while a lab request is served are kept over it.
+extern std::uint64_t LabWindowId;
 
 // Creates and starts the server with `maxClients` slots; its port, 0 when it failed.
 std::int32_t StartBridgeServer(int maxClients);

@@ -13,6 +13,7 @@
 #include "link/transport/transport.h"
 #include "link/state.h"
 #include "shell/hooks.h"
+#include "shell/lab_spans.h"
 #include "shell/shell_parts.h"
 #include "shell/state.h"
 #include "ui/common/hook.h"
@@ -200,6 +201,8 @@ void PollSlot(int slot) {
     AutoUpdateSlot = std::int16_t(slot);
     hook::Need(MeterCalls.RefreshAfterDeviceChange)();
   }
+  // The device answers again after a lab request it may have taken in part.
+  if (replied && d.Connected == -1 && LabSpansUnsure(std::int16_t(slot))) SettleLabSpans(std::int16_t(slot));
   const int inputs = InputCountOf(std::int16_t(slot));
   for (int i = 0; i < inputs; ++i) PrintMeterInputGroup(std::int16_t(slot), std::int16_t(i));
   OutputPresetMarks(slot);

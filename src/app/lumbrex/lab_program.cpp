@@ -137,6 +137,7 @@ void LabProgram::Install() {
 }
 
 bool LabProgram::Connect() {
+  lab::LabWindowId = std::uint64_t(Window()->winId());
   if (!lab::ConnectToServer(LabBridgePort)) {
     // Nothing is saved: the window goes without its unload.
     lab::Hooks = {};

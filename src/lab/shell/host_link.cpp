@@ -23,6 +23,7 @@ double LastCmdCounter = 0;
 std::int16_t ChannelLocked = 0;
 std::array<std::int16_t, 4> LastBridgeResult{};
 std::function<void()> OnServerGone;
+std::uint64_t LabWindowId = 0;
 
 namespace {
 
@@ -64,6 +65,16 @@ bool ConnectToServer(std::int32_t TcpPort) {
   if (r == 0) {
     BridgeConnected = 1;
     LastCmdCounter = 0;
+    if (LabWindowId != 0) {
+      QByteArray m(6, '\0');
+      m[0] = char(Low(LabDeviceIndex));
+      m[1] = char(HandoverMarker);
+      m[2] = char(BridgeLabWindow);
+      m[4] = 8;
+      for (int i = 7; i >= 0; --i) m.append(char((LabWindowId >> (8 * i)) & 0xFF));
+      // Answered with no bytes.
+      WriteDataToServer(m, std::int32_t(m.size()), 0, ScaledTimeout(kRequestTimeoutMs));
+    }
     return true;
   }
   BridgeConnected = 0;
@@ -256,6 +267,7 @@ void ResetHostLinkState() {
   ChannelLocked = 0;
   LastBridgeResult = {};
   OnServerGone = nullptr;
+  LabWindowId = 0;
   BridgeConnected = 0;
 }
 

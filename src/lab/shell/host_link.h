@@ -40,6 +40,11 @@ inline constexpr std::uint8_t BridgeLoadPeqBands = 33;
 inline constexpr std::uint8_t BridgeLoadFirTaps = 34;
 inline constexpr std::uint8_t BridgeReloadNotice = 35;
 inline constexpr std::uint8_t BridgeQueryLock = 36;
+inline constexpr std::uint8_t BridgeLabWindow = 38;
+
+// The native id of the lab's window, told to Dravik on every connection (request 38) so
+// that its boxes stay over the lab; 0 tells nothing.
+extern std::uint64_t LabWindowId;
 
 // Time-outs of one exchange, ms before the time scale: Dravik's slowest answer to each.
 // A relay is one device command (up to three attempts of its 10 s time-out); the bands

@@ -8,6 +8,8 @@
 #include <QSpacerItem>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
+#include <memory>
 
 #include "platform/gui/boxes_to_front.h"
 #include "platform/gui/look.h"
@@ -21,6 +23,7 @@ QtGui& Qt() {
 }
 Gui* installed = nullptr;
 int toFront = 0;  // BoxesToFront alive
+std::uint64_t waitingWindow = 0;
 
 // Qt's own dialog: it takes the program's look and language, a desktop's may not.
 constexpr QFileDialog::Option kOwnDialog = QFileDialog::DontUseNativeDialog;
@@ -32,9 +35,16 @@ QString SelectedEntry(const FileFilter& f) {
 }
 }  // namespace
 
-BoxesToFront::BoxesToFront() { ++toFront; }
-BoxesToFront::~BoxesToFront() { --toFront; }
+BoxesToFront::BoxesToFront(std::uint64_t waiting) : outerWindow_(waitingWindow) {
+  ++toFront;
+  waitingWindow = waiting;
+}
+BoxesToFront::~BoxesToFront() {
+  --toFront;
+  waitingWindow = outerWindow_;
+}
 bool BoxesComeToFront() { return toFront > 0; }
+std::uint64_t WaitingWindow() { return waitingWindow; }
 
 Gui& Current() { return installed ? *installed : Qt(); }
 void Install(Gui* g) { installed = g; }
@@ -89,9 +99,34 @@ class GiveFocusBack {
 };
 }  // namespace
 
+namespace {
+// The window of the native id a box must stay over: one of ours when it is ours, else a
+// foreign window wrapped for the box's life (none where the platform has no such windows).
+class WaitingOwner {
+ public:
+  explicit WaitingOwner(std::uint64_t id) {
+    if (id == 0) return;
+    for (QWindow* w : QGuiApplication::allWindows())
+      if (w->handle() && std::uint64_t(w->winId()) == id) {
+        window_ = w;
+        return;
+      }
+    foreign_.reset(QWindow::fromWinId(WId(id)));
+    window_ = foreign_.get();
+  }
+  QWindow* get() const { return window_; }
+
+ private:
+  std::unique_ptr<QWindow> foreign_;
+  QPointer<QWindow> window_;
+};
+}  // namespace
+
 Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
                          Buttons buttons) {
-  const GiveFocusBack owner(Owner());
+  const WaitingOwner waiting(BoxesComeToFront() ? WaitingWindow() : 0);
+  // Over a waiting window the box belongs to it, not to a window of ours.
+  const GiveFocusBack owner(waiting.get() ? nullptr : Owner());
   QMessageBox box(owner.get());
   box.setText(text);
   box.setWindowTitle(title);
@@ -114,8 +149,13 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
     case Buttons::AbortRetryIgnore: set = B::Abort | B::Retry | B::Ignore; break;
   }
   box.setStandardButtons(set);
-  if (BoxesComeToFront()) {
+  if (waiting.get()) {
+    box.winId();
+    box.windowHandle()->setTransientParent(waiting.get());
+  } else if (BoxesComeToFront()) {
     box.setWindowFlag(::Qt::WindowStaysOnTopHint, true);
+  }
+  if (BoxesComeToFront()) {
     QTimer::singleShot(0, &box, [&box] {
       box.raise();
       box.activateWindow();

@@ -31,6 +31,18 @@ class HostLink : public ::testing::Test {
 
 }  // namespace
 
+// Every connection first tells Dravik the lab's window, which answers with no bytes.
+TEST_F(HostLink, EachConnectionTellsTheWindowFirst) {
+  EXPECT_TRUE(client->sent.empty()) << "no window, nothing told";
+  BridgeConnected = 0;
+  lab::LabWindowId = 0x0102030405060708u;
+  ASSERT_TRUE(lab::ConnectToServer(LabBridgePort));
+  ASSERT_EQ(client->sent.size(), 1u);
+  EXPECT_EQ(client->sent[0], QByteArray::fromHex("0799260008000102030405060708"));
+  EXPECT_TRUE(lab::ConnectToServer(LabBridgePort));
+  EXPECT_EQ(client->sent.size(), 1u) << "once a connection";
+}
+
 TEST_F(HostLink, RelayFramesAndReplyLengthsByCommand) {
   for (int i = 0; i < 20; ++i) lab::LabPayloadBuffer[std::size_t(i)] = std::uint8_t(0xA0 + i);
   struct Case {

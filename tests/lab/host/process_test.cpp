@@ -34,6 +34,11 @@ class LumbrexProcess : public ::testing::Test {
     };
     server.ClientConnected = [this](std::int32_t id) { connected = id; };
     server.ClientDisconnected = [this](std::int32_t) { disconnected = true; };
+    // Dravik answers the lab's window (request 38) with no bytes.
+    server.ClientCommandReceived = [this](std::int32_t id, double, const QByteArray& data) {
+      requests.push_back(data);
+      if (data.size() > 2 && std::uint8_t(data[2]) == 38) server.SendReply(id, QByteArray());
+    };
     port = server.Start(33);
     ASSERT_GT(port, 0);
     fx.port = port;
@@ -83,6 +88,7 @@ class LumbrexProcess : public ::testing::Test {
   std::int32_t port = 0;
   std::int32_t connected = -1;
   bool disconnected = false;
+  std::vector<QByteArray> requests;
   QProcess lab;
 };
 
@@ -138,6 +144,12 @@ TEST_F(LumbrexProcess, AGoodStartShowsTheTitledWindowConnectsAndEndsWithTheServe
   ASSERT_TRUE(Pump([this] { return connected >= 0; })) << lab.readAllStandardError().toStdString();
   EXPECT_EQ(connected, 5);
   EXPECT_FALSE(QFile::exists(HandoverFile()));
+  // The first request tells Dravik the lab's window, so that Dravik's boxes stay over it.
+  ASSERT_TRUE(Pump([this] { return !requests.empty(); }));
+  const QByteArray& window = requests.front();
+  ASSERT_EQ(window.size(), 14);
+  EXPECT_EQ(window.left(6), QByteArray::fromHex("059926000800"));
+  EXPECT_NE(window.mid(6), QByteArray(8, '\0'));
   // Once the lab's connect has returned, it answers a reload notice: the file is missing
   // now, the echo comes all the same.
   QByteArray err;

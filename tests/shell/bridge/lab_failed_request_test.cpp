@@ -1,0 +1,219 @@
+// Lab requests the device did not take, through the bridge against the emulator: the
+// emulator stopped before the request, or stopped while a frame of it waits for its reply.
+// Afterwards the image's spans of the lab channel and of its linked channels are compared
+// with the emulator's memory, once the request was undone and again once the slot answers.
+
+#include "bridge_fixture.h"
+
+#include "blocks/common.h"
+#include "link/image/memory_map.h"
+#include "link/transport/commands.h"
+#include "shell/lab_spans.h"
+#include "support/hook_fake.h"
+#include "ui/language/language.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <thread>
+
+namespace shell_testing {
+namespace {
+
+using lab_peer::Exchange;
+using lab_peer::Request;
+
+std::uint8_t ReplyByte(const QByteArray& m, int i) { return static_cast<std::uint8_t>(m[i]); }
+
+class LabFailedRequest : public BridgeFixture {
+ protected:
+  void SetUp() override {
+    BridgeFixture::SetUp();
+    GrantAccess();
+    shell::InstallBridgeServer();
+    shell::InstallMeterPoll();
+    RECORD_HOOK(devices::Hooks, SetEditorStatus);
+    RECORD_HOOK(devices::Hooks, TileChanged);
+    // Inputs A and C (the lab's) in the FIR mode and linked, on the device as in the image.
+    for (int ch : {0, 2}) {
+      P().InpEqMode(ch) = 2;
+      emu.WriteMemory(ep_, 0, std::uint32_t(192 + prg::InpEqMode.ImageAt(ch, 0)), {2});
+    }
+    Link({0, 2});
+    emu.ClearLog();
+  }
+
+  // The image's bytes of a device span: the current program or a channel's taps.
+  static std::vector<std::uint8_t> ImageSpan(const shell::Span& s) {
+    std::vector<std::uint8_t> out(std::size_t(s.length));
+    if (s.address >= image::kFirAddress) {
+      const int ch = (s.address - image::kFirAddress) / image::kFirTapBytes;
+      std::array<std::uint8_t, image::kFirTapBytes> taps{};
+      image::PackFirTaps(F().Taps[std::size_t(ch)], taps);
+      std::copy_n(taps.begin() + (s.address - image::FirTapsAddress(ch)), s.length, out.begin());
+    } else {
+      std::array<std::uint8_t, image::kProgramImageSize> program{};
+      image::PackProgramBytes(P(), program);
+      std::copy_n(program.begin() + (s.address - image::kProgramAddress), s.length, out.begin());
+    }
+    return out;
+  }
+  // The spans of the lab's input and its linked partner where image and device differ.
+  std::vector<std::string> Differences() {
+    std::vector<std::string> out;
+    for (std::int16_t ch : {0, 2})
+      for (const shell::Span& s : shell::WritableSpans(ch))
+        if (ImageSpan(s) != emu.ReadMemory(ep_, 0, std::uint32_t(s.address), std::size_t(s.length)))
+          out.push_back("channel " + std::to_string(ch) + " at " + std::to_string(s.address));
+    return out;
+  }
+
+  // The request from the lab, with the emulator stopped once `frames` of it have reached
+  // it (the last one carried out, its reply held back); -1 stops it before the request.
+  QByteArray AskWhileStopping(const QByteArray& request, int frames) {
+    testing_support::TestGui().Expect(gui::Answer::Ok);  // the link's "Communication problem"
+    std::thread killer;
+    if (frames < 0) {
+      emu.Stop();
+    } else {
+      // Each reply held back long enough for the stop to come first.
+      emu.SetReplyDelay(ep_, 0, 250);
+      killer = std::thread([this, frames] {
+        emu.WaitForFrames(std::size_t(frames), 5000);
+        emu.Stop();
+      });
+    }
+    QByteArray reply;
+    WithPeer([&](BridgeClient& c) { Exchange(c, request, 6, &reply); });
+    if (killer.joinable()) killer.join();
+    return reply;
+  }
+
+  // The emulator back (its memory kept) and the slot connected again.
+  void Restart() {
+    emu.SetReplyDelay(ep_, 0, 0);
+    StartEmulator();
+    TcpSlot(kSlot, ep_);
+    emu.ClearLog();
+  }
+
+  // Request 37 through the bridge: the PEQ and FIR bypass bytes and the first tap codes.
+  QByteArray Held() {
+    QByteArray reply;
+    WithPeer([&](BridgeClient& c) { Exchange(c, Request(1, 37, 0), shell::kHeldCorrectionReply, &reply); });
+    return reply;
+  }
+
+  bool CommunicationProblemShown() {
+    const auto& boxes = testing_support::TestGui().Boxes();
+    return std::any_of(boxes.begin(), boxes.end(), [](const gui::ShownBox& b) {
+      return b.title == GetLangText(QStringLiteral("StrCommunicationproblem"));
+    });
+  }
+};
+
+TEST_F(LabFailedRequest, EnableWithTheEmulatorStoppedLeavesTheImageAsTheDeviceHoldsIt) {
+  const int bit = blocks::InpSectionBit(2, 2, 0);
+  P().InpEqBypass() = std::uint8_t(1u << bit);
+  emu.WriteMemory(ep_, 0, 192 + std::uint32_t(prg::InpEqBypass.ImageOffset), {P().InpEqBypass()});
+  const QByteArray reply = AskWhileStopping(Request(1, 30, 0), -1);  // PEQ on
+  EXPECT_EQ(reply, QByteArray::fromHex("01991e0000ff"));
+  EXPECT_TRUE(CommunicationProblemShown());
+  EXPECT_EQ(blocks::BitOf(P().InpEqBypass(), bit), 1) << "still bypassed, as on the device";
+  EXPECT_EQ(blocks::BitOf(P().InpEqBypass(), blocks::InpSectionBit(2, 0, 0)), 0) << "linked input A untouched";
+  EXPECT_EQ(Differences(), std::vector<std::string>{});
+  EXPECT_TRUE(shell::LabSpansUnsure(kSlot));
+
+  // Back on line: the next poll reads the spans and nothing is left unsure.
+  Restart();
+  shell::MeterTick();
+  EXPECT_FALSE(shell::LabSpansUnsure(kSlot));
+  EXPECT_GE(emu.FrameCount(ep_, CmdBlockRead), 1u);
+  EXPECT_EQ(Differences(), std::vector<std::string>{});
+}
+
+// The device carried out the last frame but its reply never came: only the device knows,
+// so its spans are read back and request 37 answers them.
+TEST_F(LabFailedRequest, KilledMidEnableTheSlotsNextAnswerBringsTheDevicesBypass) {
+  const int bit = blocks::InpSectionBit(2, 2, 0);
+  P().InpEqBypass() = 0;
+  emu.WriteMemory(ep_, 0, 192 + std::uint32_t(prg::InpEqBypass.ImageOffset), {0});
+  const QByteArray reply = AskWhileStopping(Request(1, 30, 1), 1);  // PEQ off: bypass
+  EXPECT_EQ(ReplyByte(reply, 5), shell::kBridgeNotTaken);
+  EXPECT_EQ(blocks::BitOf(P().InpEqBypass(), bit), 0) << "undone in the image";
+  EXPECT_EQ(blocks::BitOf(DeviceByte(prg::InpEqBypass.ImageOffset), bit), 1) << "the emulator took the frame";
+
+  Restart();
+  const QByteArray held = Held();
+  ASSERT_EQ(held.size(), shell::kHeldCorrectionReply);
+  EXPECT_EQ(ReplyByte(held, 5), 1);
+  EXPECT_EQ(ReplyByte(held, 6), 1) << "request 37 answers the device's bypass";
+  EXPECT_EQ(blocks::BitOf(P().InpEqBypass(), bit), 1);
+  EXPECT_FALSE(shell::LabSpansUnsure(kSlot));
+  EXPECT_EQ(Differences(), std::vector<std::string>{});
+}
+
+TEST_F(LabFailedRequest, KilledMidStoreTheNewTapsNeverShowAsTheChannelsFir) {
+  const auto before = F().Taps;
+  QByteArray taps(1536, '\0');
+  taps[3 * 100] = 0x10;  // tap 100 at 0.5
+  // Name, tap counts, latency and the first block of taps of input C reach the device.
+  const QByteArray reply = AskWhileStopping(Request(1, 34, 0, taps), 4);
+  EXPECT_EQ(reply, QByteArray::fromHex("019922060000"));
+  EXPECT_TRUE(CommunicationProblemShown());
+  EXPECT_EQ(F().Taps[2], before[2]) << "the lab said not stored: the image keeps the old FIR";
+  EXPECT_EQ(F().Taps[0], before[0]);
+  EXPECT_NE(F().FirNames[2], QStringLiteral("PELLIX IN"));
+  EXPECT_NE(P().InpFirTapsHigh(2) * 256 + P().InpFirTapsLow(2), 512);
+  EXPECT_TRUE(shell::LabSpansUnsure(kSlot));
+
+  Restart();
+  shell::MeterTick();
+  EXPECT_FALSE(shell::LabSpansUnsure(kSlot));
+  EXPECT_EQ(Differences(), std::vector<std::string>{});
+  // What the emulator took of it is what the image now shows.
+  EXPECT_EQ(F().FirNames[2], GetFirName(kSlot, 2));
+  EXPECT_EQ(DeviceByte(PrgInFirNameOffset + 16 * 2), std::uint8_t('P'));
+}
+
+// A box shown while a lab request is served belongs to the lab's window (request 38).
+TEST_F(LabFailedRequest, TheBoxOfAFailedRequestIsTransientForTheLabsWindow) {
+  QWidget lab;
+  lab.show();
+  const std::uint64_t id = lab.winId();
+  QByteArray idRequest = Request(1, 38, 0, QByteArray(8, '\0'));
+  for (int i = 0; i < 8; ++i) idRequest[6 + i] = char((id >> (8 * (7 - i))) & 0xFF);
+
+  gui::Install(nullptr);  // the real boxes
+  QWindow* parent = nullptr;
+  bool seen = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        seen = true;
+        parent = box->windowHandle()->transientParent();
+        box->done(QMessageBox::Ok);
+      }
+  });
+  closer.start(20);
+  emu.Stop();
+  QByteArray idReply("unset"), reply;
+  WithPeer([&](BridgeClient& c) {
+    Exchange(c, idRequest, 0, &idReply);
+    Exchange(c, Request(1, 30, 1), 6, &reply);
+  });
+  closer.stop();
+  gui::Install(&testing_support::TestGui());
+  EXPECT_TRUE(idReply.isEmpty());
+  EXPECT_EQ(ReplyByte(reply, 5), shell::kBridgeNotTaken);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(parent, lab.windowHandle());
+  EXPECT_EQ(shell::LabWindowId, 0u) << "forgotten with the lab";
+}
+
+}  // namespace
+}  // namespace shell_testing
