@@ -8,7 +8,9 @@
 #include "blocks/common.h"
 #include "link/image/memory_map.h"
 #include "link/transport/commands.h"
+#include "editor/latency.h"
 #include "shell/lab_spans.h"
+#include "ui/controls/state.h"
 #include "support/hook_fake.h"
 #include "ui/language/language.h"
 
@@ -179,39 +181,67 @@ TEST_F(LabFailedRequest, KilledMidStoreTheNewTapsNeverShowAsTheChannelsFir) {
   EXPECT_EQ(DeviceByte(PrgInFirNameOffset + 16 * 2), std::uint8_t('P'));
 }
 
-// A box shown while a lab request is served belongs to the lab's window (request 38).
-TEST_F(LabFailedRequest, TheBoxOfAFailedRequestIsTransientForTheLabsWindow) {
+// The editor's latency row as the editor window runs it: the alignment and its warnings.
+class AligningView : public blocks_testing::RecordingView {
+ public:
+  void ApplyLatencyLink(std::int16_t slot) override { editor::ApplyLatencyLink(slot); }
+};
+
+// Every box shown while a lab request is served belongs to the lab's window (request 38),
+// the link's and the latency warnings alike.
+TEST_F(LabFailedRequest, BoxesDuringALabRequestAreTransientForTheLabsWindow) {
   QWidget lab;
   lab.show();
   const std::uint64_t id = lab.winId();
   QByteArray idRequest = Request(1, 38, 0, QByteArray(8, '\0'));
   for (int i = 0; i < 8; ++i) idRequest[6 + i] = char((id >> (8 * (7 - i))) & 0xFF);
+  AligningView aligning;
+  blocks::InstallEditorView(&aligning);
+  // Output 1 in the FIR mode with a FIR of 990 samples, bypassed, and latency-linked with
+  // output 2: switching the FIR on asks output 2 for more than the 19 ms an output gets.
+  CurrentDevice = 0;
+  LatencyShown[kSlot] = 1;
+  P().OutXoverMode(0) = 2;
+  P().OutFirLatencyHigh(0) = 990 >> 8;
+  P().OutFirLatencyLow(0) = 990 & 0xFF;
+  P().OutFirBypass() = 1;
+  P().OutXoverMode(1) = 0;
+  P().OutLatencyLinkMask() = 0x03;
+  SelectedChannel[kSlot] = 4;
 
   gui::Install(nullptr);  // the real boxes
-  QWindow* parent = nullptr;
-  bool seen = false;
+  std::vector<std::pair<QString, QWindow*>> seen;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-        seen = true;
-        parent = box->windowHandle()->transientParent();
+        seen.push_back({box->windowTitle(), box->windowHandle()->transientParent()});
         box->done(QMessageBox::Ok);
       }
   });
   closer.start(20);
-  emu.Stop();
-  QByteArray idReply("unset"), reply;
+  QByteArray idReply("unset"), fir, enable;
   WithPeer([&](BridgeClient& c) {
     Exchange(c, idRequest, 0, &idReply);
-    Exchange(c, Request(1, 30, 1), 6, &reply);
+    Exchange(c, Request(1, 31, 0), 6, &fir);  // FIR on: taken, with the latency warning
+  });
+  emu.Stop();
+  WithPeer([&](BridgeClient& c) {
+    Exchange(c, idRequest, 0, &idReply);
+    Exchange(c, Request(1, 30, 1), 6, &enable);  // not taken: the link's box
   });
   closer.stop();
   gui::Install(&testing_support::TestGui());
+  blocks::InstallEditorView(&view);
   EXPECT_TRUE(idReply.isEmpty());
-  EXPECT_EQ(ReplyByte(reply, 5), shell::kBridgeNotTaken);
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(parent, lab.windowHandle());
+  EXPECT_EQ(ReplyByte(fir, 5), 0);
+  EXPECT_EQ(ReplyByte(enable, 5), shell::kBridgeNotTaken);
+  const QString latency = GetLangText(QStringLiteral("StrLantencyLinkLC"));
+  const QString link = GetLangText(QStringLiteral("StrCommunicationproblem"));
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.front().first, latency);
+  EXPECT_EQ(seen.back().first, link);
+  for (const auto& [title, parent] : seen) EXPECT_EQ(parent, lab.windowHandle()) << title.toStdString();
   EXPECT_EQ(shell::LabWindowId, 0u) << "forgotten with the lab";
 }
 
