@@ -1,6 +1,7 @@
 #include "shell/lab_spans.h"
 
 #include "blocks/common.h"
+#include "blocks/view.h"
 #include "devices/auto_update.h"
 #include "filters/band_response.h"
 #include "link/device_memory.h"
@@ -122,6 +123,9 @@ std::vector<std::int16_t> RestoreLabSpans(const LabSpansBefore& before) {
   }
   if (changed.empty()) return changed;
   CopyProgramSpans(slot, before.Channels, before.Program);
+  // The alignment delays follow the latencies the image holds again (the link is down,
+  // so nothing is sent).
+  blocks::View().ApplyLatencyLink(slot);
   ShowChannels(slot, changed, newTaps);
   return changed;
 }
