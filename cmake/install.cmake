@@ -34,8 +34,8 @@ install(FILES ${DRAVIK_BIN_DIR}/data/sysdata.bin DESTINATION ${DRAVIK_PROGRAM_DI
 install(FILES ${DRAVIK_BIN_DIR}/TS/SW.wav ${DRAVIK_BIN_DIR}/TS/ISW.wav DESTINATION ${DRAVIK_PROGRAM_DIR}/TS)
 
 # The link and the menu entry carry the prefix of this install (P, or /usr in the package).
-# They go into the install manifest as the files installed above do, so that removing an
-# install by the manifest removes them too.
+# They go into the install manifest as the files installed above do (without DESTDIR), so
+# that removing an install by the manifest removes them too.
 install(CODE "
   set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   file(MAKE_DIRECTORY \"\${_root}/bin\")
@@ -44,7 +44,8 @@ install(CODE "
   configure_file(\"${CMAKE_SOURCE_DIR}/data/desktop/dravik.desktop.in\"
                  \"\${_root}/share/applications/dravik.desktop\" @ONLY)
   message(STATUS \"Installing: \${_root}/bin/Dravik and \${_root}/share/applications/dravik.desktop\")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_root}/bin/Dravik\" \"\${_root}/share/applications/dravik.desktop\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/bin/Dravik\"
+       \"\${CMAKE_INSTALL_PREFIX}/share/applications/dravik.desktop\")
 ")
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/dravik.svg DESTINATION share/icons/hicolor/scalable/apps)
 
@@ -129,10 +130,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 # The libraries the programs link, with their minimum versions, come from dpkg-shlibdeps;
-# what they load at run time it cannot see: the Qt platform plug-ins, Qt's translations,
-# and the JACK library (opened when a JACK server runs).
+# what they load at run time it cannot see: the Qt platform plug-ins and Qt's translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, libjack-jackd2-0 | libjack0")
+# (The lab links JACK: its alternative, "libjack-jackd2-0 | libjack-0.125", comes with the rest.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 # The Chinese texts need a CJK font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
 # Files and folders as Debian has them (0644 and 0755), whatever the builder's umask.
