@@ -101,6 +101,8 @@ foreach(_f IN LISTS _compressed)
   list(APPEND _gz ${_f}.gz)
 endforeach()
 add_custom_target(dravik_install_docs ALL DEPENDS ${_gz})
+# `cmake --install` after ./run, which builds run-demo only, finds them too.
+add_dependencies(run-demo dravik_install_docs)
 install(FILES ${_share}/metainfo/${DRAVIK_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${_share}/man/man1/Dravik.1.gz ${_share}/man/man1/dravik-emulator.1.gz DESTINATION share/man/man1)
 install(FILES ${_share}/doc/dravik/copyright ${_share}/doc/dravik/changelog.gz DESTINATION share/doc/dravik)
