@@ -6,6 +6,9 @@
 #                          through the link)
 #   bin/dravik-emulator    the processor emulator
 #   share/applications/dravik.desktop and the icon, for the desktop's menu
+#   share/metainfo/        the software centres' entry
+#   share/man/man1/        the manual pages of Dravik and dravik-emulator
+#   share/doc/dravik/      the copyright file and the changelog
 # The program folder is read-only: what the programs write goes to the user's folder.
 
 set(DRAVIK_PROGRAM_DIR lib/dravik)
@@ -31,6 +34,8 @@ install(FILES ${DRAVIK_BIN_DIR}/data/sysdata.bin DESTINATION ${DRAVIK_PROGRAM_DI
 install(FILES ${DRAVIK_BIN_DIR}/TS/SW.wav ${DRAVIK_BIN_DIR}/TS/ISW.wav DESTINATION ${DRAVIK_PROGRAM_DIR}/TS)
 
 # The link and the menu entry carry the prefix of this install (P, or /usr in the package).
+# They go into the install manifest as the files installed above do (without DESTDIR), so
+# that removing an install by the manifest removes them too.
 install(CODE "
   set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   file(MAKE_DIRECTORY \"\${_root}/bin\")
@@ -39,29 +44,103 @@ install(CODE "
   configure_file(\"${CMAKE_SOURCE_DIR}/data/desktop/dravik.desktop.in\"
                  \"\${_root}/share/applications/dravik.desktop\" @ONLY)
   message(STATUS \"Installing: \${_root}/bin/Dravik and \${_root}/share/applications/dravik.desktop\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/bin/Dravik\"
+       \"\${CMAKE_INSTALL_PREFIX}/share/applications/dravik.desktop\")
 ")
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/dravik.svg DESTINATION share/icons/hicolor/scalable/apps)
 
+# Who made this release and when: the last commit's author and date (a build outside a
+# git checkout says so in their place).
+find_package(Git QUIET)
+set(DRAVIK_MAINTAINER "")
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%an <%ae>%n%as%n%ad" --date=rfc2822
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE _last_commit
+                  RESULT_VARIABLE _git_result ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log --max-parents=0 --format=%ad --date=format:%Y
+                  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE _first_year
+                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(_git_result EQUAL 0 AND _last_commit MATCHES "^([^\n]+)\n([^\n]+)\n([^\n]+)$")
+    set(DRAVIK_MAINTAINER "${CMAKE_MATCH_1}")
+    set(DRAVIK_RELEASE_DATE "${CMAKE_MATCH_2}")
+    set(DRAVIK_RELEASE_DATE_RFC2822 "${CMAKE_MATCH_3}")
+  endif()
+endif()
+if(NOT DRAVIK_MAINTAINER)
+  message(WARNING "Not a git checkout: the package's maintainer and date are unknown")
+  set(DRAVIK_MAINTAINER "The Dravik maintainers <unknown@invalid>")
+  string(TIMESTAMP DRAVIK_RELEASE_DATE "%Y-%m-%d" UTC)
+  string(TIMESTAMP DRAVIK_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
+endif()
+string(SUBSTRING "${DRAVIK_RELEASE_DATE}" 0 4 _last_year)
+string(REGEX MATCH "[0-9]+" _first_year "${_first_year}")
+if(_first_year AND NOT _first_year STREQUAL _last_year)
+  set(DRAVIK_COPYRIGHT_YEARS "${_first_year}-${_last_year}")
+else()
+  set(DRAVIK_COPYRIGHT_YEARS "${_last_year}")
+endif()
+
+# The software centres' entry, the manual pages, the copyright file and the changelog,
+# written at configure time and compressed (as Debian keeps them) by the build.
+set(DRAVIK_APPSTREAM_ID example.dravik.Dravik)
+set(_share ${CMAKE_BINARY_DIR}/share)
+configure_file(${CMAKE_SOURCE_DIR}/data/desktop/dravik.metainfo.xml.in
+               ${_share}/metainfo/${DRAVIK_APPSTREAM_ID}.metainfo.xml @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/data/package/copyright.in ${_share}/doc/dravik/copyright @ONLY)
+set(_compressed)
+foreach(_page Dravik dravik-emulator)
+  configure_file(${CMAKE_SOURCE_DIR}/data/man/${_page}.1.in ${_share}/man/man1/${_page}.1 @ONLY)
+  list(APPEND _compressed ${_share}/man/man1/${_page}.1)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/data/package/changelog.in ${_share}/doc/dravik/changelog @ONLY)
+list(APPEND _compressed ${_share}/doc/dravik/changelog)
+set(_gz)
+foreach(_f IN LISTS _compressed)
+  # -n: no name or time in the header, so that the same text gives the same file.
+  add_custom_command(OUTPUT ${_f}.gz COMMAND gzip -9 -n -k -f ${_f} DEPENDS ${_f})
+  list(APPEND _gz ${_f}.gz)
+endforeach()
+add_custom_target(dravik_install_docs ALL DEPENDS ${_gz})
+# `cmake --install` after ./run, which builds run-demo only, finds them too.
+add_dependencies(run-demo dravik_install_docs)
+install(FILES ${_share}/metainfo/${DRAVIK_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${_share}/man/man1/Dravik.1.gz ${_share}/man/man1/dravik-emulator.1.gz DESTINATION share/man/man1)
+install(FILES ${_share}/doc/dravik/copyright ${_share}/doc/dravik/changelog.gz DESTINATION share/doc/dravik)
+
 # The Debian package.
 set(CPACK_PACKAGE_NAME dravik)
-set(CPACK_PACKAGE_VENDOR "Dravik developers")
-set(CPACK_PACKAGE_CONTACT "Dravik developers <dravik@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor and controller of networked loudspeaker DSP processors, with an auto-equalisation lab")
+set(CPACK_PACKAGE_VENDOR "The Dravik maintainers")
+set(CPACK_PACKAGE_CONTACT "${DRAVIK_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAVIK_MAINTAINER}")
+# The synopsis; CPack puts it above the description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor and controller of networked loudspeaker DSP processors")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Dravik finds, connects, edits, polls and stores up to 32 loudspeaker DSP
+processors over USB (a virtual serial port), an RS-485 bus or TCP/IP. Every
+processor is a tile in the main window with its meters; its editor holds the
+channels' gains, EQ, dynamics, delays, crossovers, FIR filters and routing;
+programs, presets, projects and backups are kept in files.
+.
+Its auto-equalisation lab measures a loudspeaker in its room through a sound
+card and a microphone, and stores a FIR and IIR correction in the channel.
+.
+The package holds dravik-emulator too, which emulates processors on loopback
+TCP and on pseudo-terminals. The texts are in English and in Chinese.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Without the debugging data the package is a quarter of the size.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
-set(_depends "libc6, libstdc++6, libgcc-s1"
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4)"
-    "libqt6serialport6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n"
-    "libfftw3-double3, zlib1g, libjack-jackd2-0 | libjack0, libportaudio2")
-if(DRAVIK_SLEEF AND SLEEF_FOUND)
-  list(APPEND _depends libsleef3)
-endif()
-list(JOIN _depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The libraries the programs link, with their minimum versions, come from dpkg-shlibdeps;
+# what they load at run time it cannot see: the Qt platform plug-ins and Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# (The lab links JACK: its alternative, "libjack-jackd2-0 | libjack-0.125", comes with the rest.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 # The Chinese texts need a CJK font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
+# Files and folders as Debian has them (0644 and 0755), whatever the builder's umask.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -9,6 +9,7 @@
 #include "emulator/device_edits.h"
 #include "emulator/emulator.h"
 #include "emulator/plugin_area.h"
+#include "program_info.h"
 
 #include <csignal>
 #include <cstdio>
@@ -25,13 +26,42 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
+    " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
+    " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
+    " [--announce PORT] [--dyneq-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]\n";
+
 int Usage(const std::string& why) {
-  std::cerr << "dravik-emulator: " << why << "\n"
-            << "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
-               " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
-               " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
-               " [--announce PORT] [--dyneq-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]\n";
+  std::cerr << "dravik-emulator: " << why << "\n" << kUsage;
   return 2;
+}
+
+int Help() {
+  const std::string help = std::string(kUsage) +
+      "Emulates loudspeaker DSP processors on loopback TCP and on pseudo-terminals (USB and\n"
+      "an RS-485 bus), prints one line per endpoint when ready and runs until stopped.\n"
+      "Devices are numbered K = 0, 1, ... in the order of the lines printed.\n"
+      "\n"
+      "  --tcp ADDR:PORT             a device on a loopback TCP address (port 0: any free one)\n"
+      "  --tcp-range ADDR:PORT:COUNT COUNT devices on consecutive loopback addresses\n"
+      "  --usb                       a device on a pseudo-terminal, as a USB serial port\n"
+      "  --rs485 ID,ID,...           an RS-485 bus with these ids on a pseudo-terminal\n"
+      "  --silent-pty                a port that never answers\n"
+      "  --dead-port                 a port that fails to open\n"
+      "  --model N, --name TEXT, --uid HEX12\n"
+      "                              the model type, name and unique id of every device\n"
+      "  --model-of K:N, --uid-of K:HEX12\n"
+      "                              the model type or unique id of device K\n"
+      "  --announce PORT             every TCP device announces itself to 127.0.0.1:PORT\n"
+      "  --dyneq-of K                device K runs the dynamic-EQ plug-in\n"
+      "  --moving-levels             the meters move\n"
+      "  --reply-delay MS            every reply is held back MS milliseconds\n"
+      "  --edits SECONDS             the first device renames itself and flips a mute\n"
+      "  --log-frames FILE           one line per frame received is appended to FILE\n"
+      "  -h, --help                  print this help and exit\n"
+      "  -v, --version               print the version and exit\n";
+  return program_info::Answer(program_info::Ask::Help, "dravik-emulator", help.c_str());
 }
 
 bool ParseInt(const std::string& s, int lo, int hi, int& out) {
@@ -83,6 +113,11 @@ int main(int argc, char** argv) {
   emulator::Identity identity;
   bool uidGiven = false;
 
+  switch (program_info::AskedOnCommandLine(argc, argv)) {
+    case program_info::Ask::Help: return Help();
+    case program_info::Ask::Version: return program_info::Answer(program_info::Ask::Version, "dravik-emulator", "");
+    case program_info::Ask::Nothing: break;
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {

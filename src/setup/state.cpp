@@ -1,6 +1,8 @@
 #include "setup/state.h"
 
-QString SoftwareVersionText = QStringLiteral("0.5.0");
+#include "program_info.h"
+
+QString SoftwareVersionText = QString::fromLatin1(program_info::kVersion);
 QString NoVersionText = QStringLiteral("?");
 
 std::int16_t OpeningGroup = 0;
@@ -10,7 +12,7 @@ std::int16_t SilentClose = 0;
 std::array<std::int16_t, 8> GroupWindowCollapsed{};
 
 void ResetSetupState() {
-  SoftwareVersionText = QStringLiteral("0.5.0");
+  SoftwareVersionText = QString::fromLatin1(program_info::kVersion);
   NoVersionText = QStringLiteral("?");
   OpeningGroup = EditedGroup = GroupDialogMode = SilentClose = 0;
   GroupWindowCollapsed = {};

@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "program_info.h"
 #include "shell/startup_timing.h"
 
 #include "devices/groups.h"
@@ -112,7 +113,7 @@ QStringList WorkingFolders() {
 bool SplashLoad() {
   ui::InitDecimalSeparator();
   OfflineFirmwareText = QStringLiteral("?");
-  SoftwareVersion = QStringLiteral("0.5.0");
+  SoftwareVersion = QString::fromLatin1(program_info::kVersion);
 
   // The program's start took the user folder already; elsewhere (tests) it is found here.
   if (AppFolder.isEmpty()) AppFolder = UserFolderPath();

@@ -2,12 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -23,6 +25,13 @@ QString ServerName(const QString& folder) {
       .arg(::getuid())
       .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16)));
 }
+
+// A later start asks the first to come to the front; the first says it has.
+constexpr const char* kFrontRequest = "front\n";
+constexpr const char* kFrontAnswer = "in front\n";
+// How long a later start waits for the connection and then for the answer: the first
+// answers from its event loop, which its start-up keeps busy for a moment.
+constexpr int kAnswerMs = 5000;
 
 QString SystemReason(int error, const char* fallback) {
   return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString::fromLatin1(fallback);
@@ -56,15 +65,22 @@ FolderClaim UserFolderLock::Claim(const QString& folder) {
       reason_ = SystemReason(error == QLockFile::PermissionError ? EACCES : errno, "it cannot be written");
       return FolderClaim::Unusable;
     }
+    // The first answers once it has come to the front. One that is stopped or hangs is
+    // still connected to (the system queues the connection), so only its answer counts.
     QLocalSocket first;
     first.connectToServer(ServerName(folder));
-    if (first.waitForConnected(2000)) {
-      first.write("front\n");
-      first.waitForBytesWritten(2000);
+    if (first.waitForConnected(kAnswerMs)) {
+      first.write(kFrontRequest);
+      QByteArray answer;
+      QElapsedTimer waited;
+      waited.start();
+      while (!answer.contains('\n') && answer.size() < 64 && first.waitForReadyRead(int(std::max<qint64>(1, kAnswerMs - waited.elapsed()))))
+        answer += first.readAll();
       first.disconnectFromServer();
-      return FolderClaim::HeldByRunning;
+      if (answer == kFrontAnswer) return FolderClaim::HeldByRunning;
     }
-    // Held from another machine (a shared home folder), or by a program that hangs.
+    // Held from another machine (a shared home folder), by a program that hangs, or by one
+    // that does not answer.
     qint64 pid = 0;
     QString host, app;
     QLockFile(folder + u'/' + QLatin1String(kUserFolderLockFile)).getLockInfo(&pid, &host, &app);
@@ -79,7 +95,19 @@ FolderClaim UserFolderLock::Claim(const QString& folder) {
   QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
     while (QLocalSocket* s = server_->nextPendingConnection()) {
       QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-      if (onLaterStart) onLaterStart();
+      QObject::connect(s, &QLocalSocket::readyRead, s, [this, s] {
+        if (!s->canReadLine()) {
+          if (s->bytesAvailable() >= 64) s->abort();  // no request is that long
+          return;
+        }
+        if (s->readLine(64) != kFrontRequest) {
+          s->abort();
+          return;
+        }
+        if (onLaterStart) onLaterStart();
+        s->write(kFrontAnswer);
+        s->flush();
+      });
     }
   });
   // Without the listener a later start still ends; it only cannot bring this one forward.

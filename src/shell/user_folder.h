@@ -1,7 +1,8 @@
 #pragma once
 // The user's folder for the program's files (AppFolder): DRAVIK_HOME when set, else the
 // per-user data folder. One Dravik a folder: the first start holds a lock file in it and
-// listens for later starts, which only bring it to the front and end.
+// listens for later starts, which only bring it to the front and end; a later start whose
+// first does not answer (it hangs or is stopped) names it instead.
 
 #include <QString>
 
@@ -21,8 +22,8 @@ inline constexpr const char* kUserFolderLockFile = "Dravik.lock";
 
 enum class FolderClaim {
   Ours,            // the folder is usable and this program holds it
-  HeldByRunning,   // another Dravik holds it and was asked to come to the front
-  HeldUnreached,   // another Dravik holds it but did not answer: Reason() names it
+  HeldByRunning,   // another Dravik holds it and answered that it came to the front
+  HeldUnreached,   // another Dravik holds it but did not answer in time: Reason() names it
   Unusable,        // the folder cannot be created or written: Reason() says why
 };
 

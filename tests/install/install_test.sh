@@ -2,7 +2,9 @@
 # Installs the build into a temporary prefix and starts the installed Dravik as the menu
 # entry does, offscreen, with an empty home folder and no DRAVIK_HOME, against the emulator
 # on loopback: it reaches its main window in English and then in Chinese (its language
-# files are found beside it), and writes only under ~/.local/share/Dravik.
+# files are found beside it), and writes only under ~/.local/share/Dravik. The manual
+# pages and the software centres' entry are installed and valid (checked where man and
+# appstreamcli are present), and removing the files of the install manifest leaves none.
 # usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -22,9 +24,22 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
 for f in bin/Dravik bin/dravik-emulator lib/dravik/Dravik lib/dravik/Bin/Lumbrex lib/dravik/VorelLanguages.ini \
          lib/dravik/VorelLanguagesAeq.ini lib/dravik/data/sysdata.bin lib/dravik/TS/SW.wav lib/dravik/TS/ISW.wav \
-         share/applications/dravik.desktop share/icons/hicolor/scalable/apps/dravik.svg; do
+         share/applications/dravik.desktop share/icons/hicolor/scalable/apps/dravik.svg \
+         share/man/man1/Dravik.1.gz share/man/man1/dravik-emulator.1.gz share/doc/dravik/copyright \
+         share/doc/dravik/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
+metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml) || fail "no metainfo installed"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" >"$tmp/appstream" || { cat "$tmp/appstream"; fail "metainfo not valid"; }
+fi
+if command -v man >/dev/null; then
+  for page in Dravik dravik-emulator; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+               "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null) || fail "man $page"
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+  done
+fi
 desktop=$prefix/share/applications/dravik.desktop
 command=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$command" = "$prefix/bin/Dravik" ] || fail "the menu entry starts '$command'"
@@ -84,4 +99,13 @@ stray=$(cd "$home" && find . -mindepth 1 -path ./.local/share/Dravik -prune -o !
 [ -z "$stray" ] || fail "written in the home folder: $stray"
 listing "$prefix" >"$tmp/prefix.after"
 diff "$tmp/prefix.before" "$tmp/prefix.after" >&2 || fail "written in the program's folder"
+
+# Everything installed is in the manifest: removing its files leaves only empty folders.
+manifest=$build/install_manifest.txt
+for f in bin/Dravik share/applications/dravik.desktop; do
+  grep -qx "$prefix/$f" "$manifest" || fail "not in the install manifest: $f"
+done
+xargs -d '\n' rm -f -- <"$manifest"
+left=$(cd "$prefix" && find . ! -type d)
+[ -z "$left" ] || fail "left after removing the manifest's files: $left"
 echo "installed Dravik started twice from $command; its files are in $user"

@@ -1,6 +1,8 @@
 // Dravik: editor and controller of the processors.
 
 #include "app/dravik/start.h"
+#include "program_info.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/look.h"
 #include "platform/gui/title_room.h"
@@ -16,9 +18,28 @@
 
 #include <memory>
 
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: Dravik [--help] [--version]\n"
+    "Finds, connects, edits, polls and stores up to 32 loudspeaker DSP processors over USB,\n"
+    "RS-485 and TCP/IP, and starts the auto-equalisation lab for one channel.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n"
+    "\n"
+    "Its files are kept in ~/.local/share/Dravik, or in the folder DRAVIK_HOME names.\n"
+    "The other settings are environment variables: see Dravik(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before the display, the user folder or any file is touched.
+  if (const auto asked = program_info::AskedOnCommandLine(argc, argv); asked != program_info::Ask::Nothing)
+    return program_info::Answer(asked, "Dravik", kHelp);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Dravik");
+  gui::BelongToDravikEntry();
   QApplication::setQuitOnLastWindowClosed(false);
   gui::UseDarkLook(app);
   gui::KeepWindowsOnScreen(app);
@@ -34,10 +55,7 @@ int main(int argc, char** argv) {
   FrmSplash splash;
   std::unique_ptr<FrmMain> main;
   folder.onLaterStart = [&] {
-    QWidget* w = main ? static_cast<QWidget*>(main.get()) : &splash;
-    if (w->isMinimized()) w->showNormal();
-    w->raise();
-    w->activateWindow();
+    dravik::BringToFront(main ? static_cast<QWidget&>(*main) : splash);
     shell::MarkStartupStep("brought to the front by a later start");
   };
   int fatal = 0;

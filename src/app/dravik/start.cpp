@@ -4,6 +4,7 @@
 #include "apps/selection/windows/install.h"
 #include "blocks/windows/install.h"
 #include "fir/windows/install.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/look.h"
 #include "programs/windows/install.h"
 #include "setup/windows/install.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -29,6 +31,7 @@ std::optional<int> ClaimUserFolder(shell::UserFolderLock& lock) {
   switch (lock.Claim(folder)) {
     case shell::FolderClaim::Ours:
       AppFolder = folder;
+      gui::KeepQtSettingsIn(folder);
       return std::nullopt;
     case shell::FolderClaim::HeldByRunning:
       std::fprintf(stderr, "Dravik: already running with the folder %s; that one was brought to the front\n",
@@ -42,6 +45,13 @@ std::optional<int> ClaimUserFolder(shell::UserFolderLock& lock) {
   }
   gui::MsgBox(shell::UnusableFolderText(folder, lock.Reason()), QStringLiteral("Dravik"), gui::Icon::Critical);
   return 1;
+}
+
+void BringToFront(QWidget& w) {
+  // Only the minimised flag goes: showNormal() would drop a maximised state with it.
+  if (w.isMinimized()) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+  w.raise();
+  w.activateWindow();
 }
 
 void InstallWindowHooks() {

@@ -5,6 +5,7 @@
 #include <optional>
 
 class FrmMain;
+class QWidget;
 namespace shell {
 class UserFolderLock;
 }
@@ -15,6 +16,10 @@ namespace dravik {
 // nullopt returned, or the exit code of a program that must end (another Dravik holds the
 // folder and was brought to the front; the folder cannot be used, which the message says).
 std::optional<int> ClaimUserFolder(shell::UserFolderLock& lock);
+
+// What a later start on the same folder asks of the window shown (the splash, then the main
+// window): back as the user left it (a maximised window stays maximised), raised, active.
+void BringToFront(QWidget& w);
 
 // The hooks of the window libraries, installed before the splash loads.
 void InstallWindowHooks();

@@ -35,6 +35,7 @@
 #include "platform/audio/aeq_engine.h"
 #include "platform/audio/asio_driver_list.h"
 #include "platform/audio/asio_measurement.h"
+#include "platform/gui/desktop.h"
 #include "ui/controls/uc_combo.h"
 
 namespace {
@@ -86,7 +87,10 @@ LabProgram::LabProgram() = default;
 LabProgram::~LabProgram() = default;
 
 QString LabProgram::Prepare(const QStringList& arguments, const QString& programFolder) {
-  return lab::PrepareLabStart(arguments, programFolder);
+  QString why = lab::PrepareLabStart(arguments, programFolder);
+  // Dravik's user folder, whose file-dialog settings the lab shares.
+  if (why.isEmpty()) gui::KeepQtSettingsIn(UserFolder);
+  return why;
 }
 
 void LabProgram::Install() {

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "app/lumbrex/lab_program.h"
+#include "program_info.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/look.h"
 #include "platform/gui/title_room.h"
 #include "ui/language/language.h"
@@ -32,11 +34,26 @@ struct StepTimer {
   }
 };
 
+constexpr char kHelp[] =
+    "Usage: Lumbrex SLOT PORT\n"
+    "The auto-equalisation lab of Dravik. Dravik starts it for one channel of one processor,\n"
+    "with the processor's slot and the port of its bridge; it does not run on its own.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Only as the one argument: any other command line ends the lab as a wrong start.
+  if (const auto asked = program_info::AskedOnCommandLine(argc, argv, true); asked != program_info::Ask::Nothing)
+    return program_info::Answer(asked, "Lumbrex", kHelp);
+  // The lab's windows are Dravik's on an X11 desktop too, whose task bar matches the menu
+  // entry by the windows' instance name; the application's name stays the lab's.
+  if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "Dravik");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Lumbrex");
+  gui::BelongToDravikEntry();
   gui::UseDarkLook(app);
   gui::KeepWindowsOnScreen(app);
   gui::FollowAskingWindows(app);

@@ -1,4 +1,5 @@
 #include "shell/windows/frm_splash.h"
+#include "program_info.h"
 
 #include "devices/groups.h"
 #include "platform/gui/gui.h"
@@ -133,7 +134,7 @@ void FrmSplash::paintEvent(QPaintEvent*) {
              QStringLiteral("Loudspeaker processor control"));
   p.setPen(ui::ColorFromBgr(ui::colours::kLit));
   p.drawText(QRectF(264, 275, 460, 30), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Version %1").arg(SoftwareVersion.isEmpty() ? QStringLiteral("0.5.0")
+             QStringLiteral("Version %1").arg(SoftwareVersion.isEmpty() ? QString::fromLatin1(program_info::kVersion)
                                                                         : SoftwareVersion));
   p.setPen(ui::ColorFromBgr(ui::colours::kTextDisabled));
   f.setPointSize(10);

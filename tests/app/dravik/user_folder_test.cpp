@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QSettings>
+#include <QWidget>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +22,10 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+#include <csignal>
 
 namespace {
 
@@ -46,6 +54,29 @@ class EnvSet {
   bool had_;
   QByteArray old_;
 };
+
+// A start on `folder` that must end with `code` after one box of `icon` titled "Dravik",
+// taking nothing: the box's text.
+QString BoxOfAStartThatEnds(const QString& folder, int code, gui::Icon icon) {
+  const QByteArray value = folder.toLocal8Bit();
+  EnvSet d("DRAVIK_HOME", &value);
+  AppFolder.clear();
+  auto& g = testing_support::TestGui();
+  g.Expect(gui::Answer::Ok);
+  UserFolderLock claim;
+  EXPECT_EQ(dravik::ClaimUserFolder(claim), std::optional<int>(code));
+  EXPECT_TRUE(AppFolder.isEmpty());
+  if (g.Boxes().size() != 1) return QStringLiteral("%1 boxes").arg(g.Boxes().size());
+  EXPECT_EQ(g.Boxes()[0].icon, icon);
+  EXPECT_EQ(g.Boxes()[0].title, "Dravik");
+  return g.Boxes()[0].text;
+}
+
+QString HeldFolderBox(const QString& folder, const QString& app, qint64 pid) {
+  return "Dravik is already running with the folder \"" + folder + "\" (" + app + " " + QString::number(pid) +
+         " on " + QSysInfo::machineHostName() +
+         "), and it does not answer.\n\nEnd that one first, or set DRAVIK_HOME to another folder.";
+}
 
 TEST(UserFolder, IsDravikHomeMadeAbsoluteElseTheDataFolderUnderHome) {
   QTemporaryDir home;
@@ -78,10 +109,13 @@ TEST(UserFolder, OneHolderALaterClaimCallsItForwardAndALeftLockIsTakenOver) {
   const auto entries = [&] { return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
   const QStringList before = entries();
   {
+    // The first answers from its event loop, which runs here while the later start waits.
     UserFolderLock second;
-    EXPECT_EQ(second.Claim(folder), FolderClaim::HeldByRunning);
+    auto claim = std::async(std::launch::async, [&] { return second.Claim(folder); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return claim.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+    EXPECT_EQ(claim.get(), FolderClaim::HeldByRunning);
   }
-  EXPECT_TRUE(QTest::qWaitFor([&] { return forward == 1; }, 5000));
+  EXPECT_EQ(forward, 1);
   EXPECT_EQ(entries(), before);  // the later claim wrote nothing
 
   first.reset();
@@ -105,20 +139,42 @@ TEST(UserFolder, AFolderThatCannotBeMadeGivesOneMessageNamingItAndTheReason) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   const QString folder = dir.path() + "/file/Dravik";
-  const QByteArray value = folder.toLocal8Bit();
+  EXPECT_EQ(BoxOfAStartThatEnds(folder, 1, gui::Icon::Critical),
+            "Dravik cannot keep its files in the folder \"" + folder +
+                "\": Not a directory.\n\nMake the folder writable, or set DRAVIK_HOME to a folder that can be written.");
+}
+
+TEST(UserFolder, QtsFileDialogKeepsItsSettingsInTheFolderTaken) {
+  QTemporaryDir home, dir;
+  const QByteArray homePath = home.path().toLocal8Bit(), value = dir.path().toLocal8Bit();
+  EnvSet h("HOME", &homePath);
+  EnvSet x("XDG_CONFIG_HOME", nullptr);
   EnvSet d("DRAVIK_HOME", &value);
   AppFolder.clear();
-  auto& g = testing_support::TestGui();
-  g.Expect(gui::Answer::Ok);
   UserFolderLock lock;
-  EXPECT_EQ(dravik::ClaimUserFolder(lock), std::optional<int>(1));
-  ASSERT_EQ(g.Boxes().size(), 1u);
-  EXPECT_EQ(g.Boxes()[0].icon, gui::Icon::Critical);
-  EXPECT_EQ(g.Boxes()[0].title, "Dravik");
-  EXPECT_EQ(g.Boxes()[0].text, "Dravik cannot keep its files in the folder \"" + folder +
-                                   "\": Not a directory.\n\nMake the folder writable, or set DRAVIK_HOME to a "
-                                   "folder that can be written.");
-  EXPECT_TRUE(AppFolder.isEmpty());
+  ASSERT_EQ(dravik::ClaimUserFolder(lock), std::nullopt);
+  {
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+  }  // the dialog keeps its state and history as it goes
+  EXPECT_TRUE(QSettings(dir.path() + "/QtProject.conf", QSettings::IniFormat).contains("FileDialog/history"));
+  EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  AppFolder.clear();
+}
+
+TEST(UserFolder, ALaterStartBringsTheFirstBackAsItWasLeft) {
+  QWidget w;
+  w.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+  ASSERT_TRUE(w.isMinimized());
+  dravik::BringToFront(w);
+  EXPECT_EQ(w.windowState(), Qt::WindowMaximized);
+
+  w.setWindowState(Qt::WindowMinimized);
+  dravik::BringToFront(w);
+  EXPECT_EQ(w.windowState(), Qt::WindowNoState);
 }
 
 TEST(UserFolder, AHolderThatDoesNotAnswerIsNamedAndNothingIsWritten) {
@@ -129,23 +185,10 @@ TEST(UserFolder, AHolderThatDoesNotAnswerIsNamedAndNothingIsWritten) {
   lock.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
              QCoreApplication::applicationName().toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
   lock.close();
-  const QByteArray value = dir.path().toLocal8Bit();
-  EnvSet d("DRAVIK_HOME", &value);
-  AppFolder.clear();
-  auto& g = testing_support::TestGui();
-  g.Expect(gui::Answer::Ok);
-  UserFolderLock claim;
-  EXPECT_EQ(dravik::ClaimUserFolder(claim), std::optional<int>(0));
-  ASSERT_EQ(g.Boxes().size(), 1u);
-  EXPECT_EQ(g.Boxes()[0].text, "Dravik is already running with the folder \"" + dir.path() + "\" (" +
-                                   QCoreApplication::applicationName() + " " +
-                                   QString::number(QCoreApplication::applicationPid()) + " on " +
-                                   QSysInfo::machineHostName() +
-                                   "), and it does not answer.\n\nEnd that one first, or set DRAVIK_HOME to "
-                                   "another folder.");
+  EXPECT_EQ(BoxOfAStartThatEnds(dir.path(), 0, gui::Icon::Exclamation),
+            HeldFolderBox(dir.path(), QCoreApplication::applicationName(), QCoreApplication::applicationPid()));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"Dravik.lock"});
-  EXPECT_TRUE(AppFolder.isEmpty());
 }
 
 // The real program, offscreen, on one user folder.
@@ -234,6 +277,24 @@ TEST_F(TwoStarts, TheSecondBringsTheFirstForwardAndEndsWritingNothingAndACrashLe
   EXPECT_EQ(third.exitCode(), 0);
   EXPECT_FALSE(QFileInfo::exists(home_.path() + "/Dravik.lock"));
   EXPECT_TRUE(QFileInfo::exists(home_.path() + "/tmpPrj.prj"));
+}
+
+// A first that is stopped (or hangs, or is of a build that does not answer) is still
+// connected to; the later start waits for its answer, then says that it does not answer.
+TEST_F(TwoStarts, AStoppedFirstIsNamedInABoxAndNothingIsWritten) {
+  QProcess& first = Start();
+  QString firstErr;
+  ASSERT_TRUE(SaysOnStderr(first, firstErr, "main window shown")) << firstErr.toStdString();
+  const QStringList before = Files();
+  ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+  QElapsedTimer waited;
+  waited.start();
+  const QString box = BoxOfAStartThatEnds(home_.path(), 0, gui::Icon::Exclamation);
+  EXPECT_GE(waited.elapsed(), 4000);  // the time it was given to answer
+  ::kill(pid_t(first.processId()), SIGCONT);
+  EXPECT_EQ(box, HeldFolderBox(home_.path(), "Dravik", first.processId()));
+  EXPECT_EQ(Files(), before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSettings>
 #include "ui/controls/uc_combo.h"
 #include "app/lumbrex/lab_program.h"
 #include "lab/files/listen.h"
@@ -152,6 +153,9 @@ class LumbrexStart : public ::testing::Test {
 TEST_F(LumbrexStart, EveryHookTableMemberIsInstalledByTheStartUp) {
   ASSERT_EQ(program_.Prepare({QStringLiteral("5"), QStringLiteral("1")}, root_.filePath(QStringLiteral("Bin"))),
             QString());
+  // Qt's file-dialog settings go to Dravik's user folder, where Dravik keeps its own.
+  EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(),
+            root_.filePath(QStringLiteral("work/QtProject.conf")));
   program_.Install();
   // The start-up IR's load waits for the bridge's accept, then takes its place again.
   EXPECT_TRUE(program_.HoldsLastIrLoad());

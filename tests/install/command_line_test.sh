@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# --help, -h, --version and -v of Dravik, the lab and the emulator: printed on standard
+# output with exit code 0 and nothing else, with no display and a home folder that cannot
+# be written, from a start folder that stays empty. With strace present, no file is opened
+# for writing, no folder made and no socket opened (the display's included). Any other
+# command line still ends the lab as a wrong start.
+# usage: command_line_test.sh BIN_DIR VERSION
+set -euo pipefail
+bin=$1
+version=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+touch "$tmp/file"
+home=$tmp/file/home  # under a plain file: nothing can be made there, not even by root
+start=$tmp/start
+mkdir "$start"
+trace=()
+if command -v strace >/dev/null; then
+  trace=(strace -f -qq -o "$tmp/trace" -e trace=open,openat,creat,mkdir,mkdirat,socket,connect)
+fi
+
+for program in Dravik:Dravik Lumbrex:Bin/Lumbrex dravik-emulator:dravik-emulator; do
+  name=${program%%:*}
+  path=$bin/${program#*:}
+  for option in --help -h --version -v; do
+    rc=0
+    # (A leak check cannot run under strace: the sanitizers' build keeps it off there.)
+    (cd "$start" && exec env -i PATH="$PATH" HOME="$home" ASAN_OPTIONS=detect_leaks=0 \
+         ${trace[@]+"${trace[@]}"} "$path" "$option") \
+      >"$tmp/out" 2>"$tmp/err" || rc=$?
+    [ "$rc" = 0 ] || fail "$name $option ended with $rc: $(cat "$tmp/err")"
+    [ ! -s "$tmp/err" ] || fail "$name $option wrote on stderr: $(cat "$tmp/err")"
+    case $option in
+      --help | -h) grep -qi "^usage: $name" "$tmp/out" || fail "$name $option printed: $(cat "$tmp/out")" ;;
+      *) [ "$(cat "$tmp/out")" = "$name $version" ] || fail "$name $option printed: $(cat "$tmp/out")" ;;
+    esac
+    if [ -f "$tmp/trace" ]; then
+      touched=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|creat\(|mkdir|socket\(|connect\(' "$tmp/trace" || true)
+      [ -z "$touched" ] || fail "$name $option touched: $touched"
+      rm "$tmp/trace"
+    fi
+  done
+done
+[ -z "$(ls -A "$start")" ] || fail "written in the start folder: $(ls -A "$start")"
+
+# The lab takes only its two arguments: anything else is a wrong start, as before.
+for args in "--help 1" "--bogus" "5 1 --version" ""; do
+  rc=0
+  # shellcheck disable=SC2086
+  (cd "$start" && exec env -i PATH="$PATH" HOME="$tmp" QT_QPA_PLATFORM=offscreen "$bin/Bin/Lumbrex" $args) \
+    >"$tmp/out" 2>"$tmp/err" || rc=$?
+  [ "$rc" = 2 ] || fail "Lumbrex $args ended with $rc"
+  grep -q '^Lumbrex: ' "$tmp/err" || fail "Lumbrex $args said: $(cat "$tmp/err")"
+  [ ! -s "$tmp/out" ] || fail "Lumbrex $args printed: $(cat "$tmp/out")"
+done
+echo "--help and --version answered by Dravik, Lumbrex and dravik-emulator $version"
