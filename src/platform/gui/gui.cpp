@@ -67,6 +67,19 @@ Answer DefaultAnswer(Buttons b) {
   return Answer::Cancel;
 }
 
+Answer DefaultButton(Buttons b) {
+  switch (b) {
+    case Buttons::Ok:
+    case Buttons::OkCancel: return Answer::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::YesNoDefaultNo: return Answer::No;
+    case Buttons::RetryCancel: return Answer::Retry;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+  }
+  return Answer::Ok;
+}
+
 QWidget* QtGui::Owner() const { return AskingWindow(parent_); }
 
 namespace {
@@ -121,11 +134,15 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
       box.activateWindow();
     });
   }
-  if (buttons == Buttons::YesNoDefaultNo) {
-    // Yes throws something away: Enter and Space must not.
-    box.setDefaultButton(B::No);
-    box.setEscapeButton(B::No);
+  // Set, not left to Qt's guess, so that what the test double records is what Enter does.
+  switch (DefaultButton(buttons)) {
+    case Answer::Yes: box.setDefaultButton(B::Yes); break;
+    case Answer::No: box.setDefaultButton(B::No); break;
+    case Answer::Retry: box.setDefaultButton(B::Retry); break;
+    case Answer::Abort: box.setDefaultButton(B::Abort); break;
+    default: box.setDefaultButton(B::Ok); break;
   }
+  if (buttons == Buttons::YesNoDefaultNo) box.setEscapeButton(B::No);
   // A box sizes itself to its text only: a short question under a long title would have
   // the title cut. The window's frame (icon and buttons) needs room beside the title too.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {

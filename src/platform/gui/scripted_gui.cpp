@@ -14,7 +14,7 @@ void ScriptedGui::Unexpected(const QString& what) {
 
 Answer ScriptedGui::MessageBox(const QString& text, const QString& title, Icon icon,
                                Buttons buttons) {
-  boxes_.push_back({text, title, icon, buttons});
+  boxes_.push_back({text, title, icon, buttons, DefaultButton(buttons)});
   if (!replies_.empty() && std::holds_alternative<Answer>(replies_.front())) {
     Answer a = std::get<Answer>(replies_.front());
     replies_.pop_front();

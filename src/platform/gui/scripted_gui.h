@@ -15,6 +15,7 @@ struct ShownBox {
   QString text, title;
   Icon icon;
   Buttons buttons;
+  Answer defaultButton;  // the one Enter and Space press in the real box
 };
 
 enum class DialogKind { Open, Save, Folder, Colour };
