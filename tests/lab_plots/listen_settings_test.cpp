@@ -74,7 +74,7 @@ TEST_F(SettingsWindow, ApplyAsksOnlyOncePendingIsSeenThenCommitsAndSaves) {
   ASSERT_EQ(gui_.Boxes().size(), 1u);
   EXPECT_EQ(gui_.Boxes()[0].text, TxtAreyuoSure);
   EXPECT_EQ(gui_.Boxes()[0].title, SettingsTexts[3]);
-  EXPECT_EQ(gui_.Boxes()[0].buttons, gui::Buttons::YesNo);
+  EXPECT_EQ(gui_.Boxes()[0].buttons, gui::Buttons::YesNo);  // Yes applies what the user chose
   EXPECT_EQ(gui_.Boxes()[0].icon, gui::Icon::None);
   EXPECT_EQ(TraceColorAeq, 0x0000FF);
   EXPECT_FALSE(QFile::exists(colourFile));
@@ -123,6 +123,7 @@ TEST_F(SettingsWindow, CancelCloseAndTheColourReset) {
     gui_.Expect(gui::Answer::Yes);
     w.CancelClicked();
     EXPECT_EQ(gui_.Boxes().back().title, SettingsTexts[8]);
+    EXPECT_EQ(gui_.Boxes().back().defaultButton, gui::Answer::No);  // Enter keeps the edits
     EXPECT_EQ(w.WorkingColors[6], 0x123456);
     w.BlinkTick();
     EXPECT_FALSE(w.ColorsPending);
@@ -146,6 +147,7 @@ TEST_F(SettingsWindow, LayoutResetAsksAndResetsEveryPlot) {
   w.ResetTracesClicked();
   EXPECT_EQ(listenResets + saves, 0);
   EXPECT_EQ(gui_.Boxes().back().title, SettingsTexts[12]);
+  EXPECT_EQ(gui_.Boxes().back().defaultButton, gui::Answer::No);  // Enter keeps the layouts
   gui_.Expect(gui::Answer::Yes);
   w.ResetTracesClicked();
   EXPECT_EQ(listenResets, 1);

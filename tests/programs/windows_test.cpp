@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -60,7 +61,63 @@ TEST_F(WindowsTest, BackupAbortAsksAndLeavesNoFile) {
   w.Run();
   EXPECT_EQ(w.Result(), programs::BackupResult::Aborted);
   EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrBACKUP"));
+  EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrDoyouwanttoabort"));
+  EXPECT_EQ(Gui().Boxes().back().defaultButton, gui::Answer::No);  // Enter lets the backup go on
   EXPECT_FALSE(QFileInfo::exists(BackupPath));
+}
+
+// Closing the window asks the same question, No as its default; No keeps the window.
+TEST_F(WindowsTest, BackupCloseAsksWithNoAsTheDefault) {
+  FrmBackup w;
+  w.Timer()->stop();
+  w.show();
+  Gui().Expect(gui::Answer::No);
+  w.close();
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_EQ(Gui().Boxes().size(), 1u);
+  EXPECT_EQ(Gui().Boxes()[0].text, GetLangText("StrDoyouwanttoabort"));
+  EXPECT_EQ(Gui().Boxes()[0].defaultButton, gui::Answer::No);
+  Gui().Expect(gui::Answer::Yes);
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+}
+
+// ABORT during a restore asks with No as the default; No lets the restore run to its end.
+TEST_F(WindowsTest, RestoreAbortAsksWithNoAsTheDefault) {
+  const int ep = emu.AddTcp();
+  StartEmulator();
+  Known(1, 9, LinkKindTcp, 1);
+  TcpSlot(1, ep);
+  CurrentDevice = 1;
+  BackupPath = Path("a.bck");
+  programs::DeviceJob job;
+  ASSERT_EQ(programs::WriteBackupFile(1, job), programs::BackupResult::Done);
+  FrmRestore w;
+  w.show();
+  Gui().ExpectPath(BackupPath);
+  w.ImageBtn_Click();
+  w.LabelOptionFix_Click(0);
+  w.LabelOptionFix_Click(3);
+  w.LabelOptionFix_Click(9);
+  bool asked = false;
+  QObject::connect(w.Progress(), &QProgressBar::valueChanged, &w, [&](int v) {
+    if (v == 1 && !asked) {
+      asked = true;
+      w.LabelButton_Click(1);  // ABORT
+    }
+  });
+  Gui().Expect(gui::Answer::Yes);  // are you sure
+  Gui().Expect(gui::Answer::No);   // abort? no
+  w.LabelButton_Click(0);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(w.LastOutcome(), programs::RestoreOutcome::Done);
+  const auto& boxes = Gui().Boxes();
+  ASSERT_FALSE(boxes.empty());
+  const auto abort = std::find_if(boxes.begin(), boxes.end(),
+                                  [](const gui::ShownBox& b) { return b.text == GetLangText("StrDoyouwanttoabort"); });
+  ASSERT_NE(abort, boxes.end());
+  EXPECT_EQ(abort->title, GetLangText("StrRESTORE"));
+  EXPECT_EQ(abort->defaultButton, gui::Answer::No);
 }
 
 TEST_F(WindowsTest, RestoreWindowChoicesAndItsChecks) {

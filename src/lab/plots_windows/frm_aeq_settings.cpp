@@ -58,8 +58,10 @@ QWidget* Panel(QWidget* parent, const QRect& r) {
   return w;
 }
 
-bool Sure(const QString& title) {
-  return gui::MsgBox(TxtAreyuoSure, title, gui::Icon::None, gui::Buttons::YesNo) == gui::Answer::Yes;
+// `discards`: Yes throws the user's layouts or colour edits away, so No is the default.
+bool Sure(const QString& title, bool discards) {
+  return gui::MsgBox(TxtAreyuoSure, title, gui::Icon::None,
+                     discards ? gui::Buttons::YesNoDefaultNo : gui::Buttons::YesNo) == gui::Answer::Yes;
 }
 
 }  // namespace
@@ -189,7 +191,7 @@ void FrmAEQSettings::ResetColorsClicked() {
 }
 
 void FrmAEQSettings::ResetTracesClicked() {
-  if (!Sure(Text(12))) return;
+  if (!Sure(Text(12), true)) return;
   for (auto& p : CalcPlots)
     if (p) p->ReInitPosTrace(4, 9, 6, 6, 6);
   hook::Need(ResetListenTraceLayouts)();
@@ -223,14 +225,14 @@ void FrmAEQSettings::CommitTraceColors() {
 void FrmAEQSettings::ApplyClicked() {
   if (!ColorsPending) return;
   UCButtonApply->eStatus(1, Text(7));
-  if (Sure(Text(3))) CommitTraceColors();
+  if (Sure(Text(3), false)) CommitTraceColors();
   UCButtonApply->eStatus(0, Text(7));
 }
 
 void FrmAEQSettings::CancelClicked() {
   if (!ColorsPending) return;
   UCButtonCancel->eStatus(1, Text(8));
-  if (Sure(Text(8))) LoadWorkingColors();
+  if (Sure(Text(8), true)) LoadWorkingColors();
   UCButtonCancel->eStatus(0, Text(8));
 }
 
