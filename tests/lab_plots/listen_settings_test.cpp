@@ -59,6 +59,14 @@ TEST_F(SettingsWindow, ApplyAsksOnlyOncePendingIsSeenThenCommitsAndSaves) {
   gui_.ExpectColour(QColor(0x11, 0x22, 0x33));
   w.PickRowColor(3);
   EXPECT_EQ(w.WorkingColors[3], 0x332211);
+  // The dialog is not preset to the row's colour: it opens on black, then on the colour
+  // last chosen in it.
+  ASSERT_EQ(gui_.Dialogs().size(), 1u);
+  EXPECT_EQ(gui_.Dialogs()[0].colour, QColor(Qt::black));
+  gui_.ExpectColour(std::nullopt);
+  w.PickRowColor(8);
+  EXPECT_EQ(gui_.Dialogs()[1].colour, QColor(0x11, 0x22, 0x33));
+  EXPECT_EQ(w.WorkingColors[8], TraceColorTarget);
   EXPECT_EQ(TraceColorAeq, 0x0000FF);  // nothing applied yet
   // Before the first tick APPLY does nothing: the edit stays pending.
   w.ApplyClicked();
@@ -216,6 +224,13 @@ TEST_F(SettingsWindow, PicturesInBothLanguages) {
     EXPECT_EQ(w.UCButtonApply->CaptionText(), SettingsTexts[7]);
     EXPECT_EQ(w.UCButtonSettings->myStatus, 1);
     w.show();
+    // The menu title at its place on the window, whole in the menu panel.
+    QLabel* menuTitle = nullptr;
+    for (QLabel* l : w.findChildren<QLabel*>())
+      if (l->text() == SettingsTexts[0]) menuTitle = l;
+    ASSERT_TRUE(menuTitle);
+    EXPECT_EQ(menuTitle->mapTo(&w, QPoint(0, 0)), QPoint(44, 10));  // 660, 150 twips
+    EXPECT_LE(menuTitle->geometry().right(), menuTitle->parentWidget()->width());
     EXPECT_TRUE(w.grab().save(dir + (lang ? QStringLiteral("/settings_colours_cn.png") : QStringLiteral("/settings_colours_en.png"))));
   }
 }

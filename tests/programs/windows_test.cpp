@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <algorithm>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "editor/editor_calls.h"
 #include "link/image/memory_map.h"
+#include "platform/gui/gui.h"
 #include "programs/windows/frm_backup.h"
 #include "programs/windows/frm_restore.h"
 #include "programs/windows/install.h"
@@ -45,6 +48,45 @@ TEST_F(WindowsTest, BackupWindowRunsToDoneAndCloses) {
   EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrDone"));
   EXPECT_TRUE(QFileInfo::exists(BackupPath));
   EXPECT_FALSE(w.isVisible());
+}
+
+// The "Done" box of a backup stands over the backup window, placed by the program: the
+// frameless window asks 100 ms after it opens, before a window manager may have taken it
+// in, and the box must not be left to the manager's own placing.
+TEST_F(WindowsTest, BackupDoneBoxStandsOverTheBackupWindow) {
+  const int ep = emu.AddTcp();
+  StartEmulator();
+  Known(1, 4, LinkKindTcp, 1);
+  TcpSlot(1, ep);
+  CurrentDevice = 1;
+  BackupPath = Path("d.bck");
+  gui::QtGui dialogs;
+  gui::Install(&dialogs);
+  QWidget main;
+  main.setGeometry(200, 150, 900, 700);
+  main.show();
+  QRect box, window;
+  bool placed = false;
+  QString text;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+    auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!m || !m->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    text = m->text();
+    box = m->frameGeometry();
+    window = m->parentWidget()->window()->frameGeometry();
+    placed = m->testAttribute(Qt::WA_Moved);
+    m->button(QMessageBox::Ok)->click();
+  });
+  poll->start(10);
+  FrmBackup::ShowModal(&main);
+  gui::Install(&Gui());
+  ASSERT_EQ(text, GetLangText("StrDone"));
+  EXPECT_TRUE(placed);
+  EXPECT_TRUE(window.contains(box.center())) << box.x() << "," << box.y() << " over " << window.x() << "," << window.y();
+  EXPECT_LE((box.center() - window.center()).manhattanLength(), 4);
 }
 
 TEST_F(WindowsTest, BackupAbortAsksAndLeavesNoFile) {
@@ -187,3 +229,4 @@ TEST_F(WindowsTest, InstallFillsTheShellAndEditorHooks) {
 }
 
 }  // namespace
+

@@ -88,9 +88,8 @@ FrmAEQSettings::FrmAEQSettings(QWidget* parent) : QDialog(parent) {
 
   QWidget* menu = Panel(this, Tw(90, 90, 2025, 8415));
   QLabel* label3 = Caption(menu, Text(0), 13.5, "#808080");
-  // Centred: a translated title is wider than the design's "MENU".
-  label3->setGeometry(0, Px(150 - 90), menu->width(), Px(330));
-  label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label3->move(Px(660 - 90), Px(150 - 90));
+  label3->adjustSize();
   QWidget* frame = Panel(this, Tw(2250, 90, 6465, 8415));
   QLabel* label1 = Caption(frame, Text(1), 13.5, "#808080");
   label1->setGeometry(0, Px(150), frame->width(), Px(330));
@@ -174,13 +173,14 @@ void FrmAEQSettings::LoadWorkingColors() {
 
 void FrmAEQSettings::PickRowColor(int row) {
   if (row < 0 || row > 10) return;
-  const auto picked = gui::Current().PickColour(QString(), QColor::fromRgb(RgbToQRgb(WorkingColors[std::size_t(row)])));
+  const auto picked = gui::Current().PickColour(QString(), dialogColour_);
   if (!picked) return;  // cancelled: the row stays as it was
   if (!picked->isValid()) {
     gui::MsgBox(GetLangText(QStringLiteral("StrThefollowingLC")) + QStringLiteral(" error has occurred:\nErr # 380 - Invalid property value"),
                 QStringLiteral("Color Error"), gui::Icon::Critical);
     return;
   }
+  dialogColour_ = *picked;
   WorkingColors[std::size_t(row)] = Rgb(picked->red() | picked->green() << 8 | picked->blue() << 16);
   PaintSwatch(row);
 }

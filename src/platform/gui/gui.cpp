@@ -152,6 +152,16 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
     grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
   }
+  // Placed by us over the window that asked: a window manager that has not yet taken in
+  // that window (a frameless one that asks right after it opened) would put the box
+  // anywhere, the screen's corner among the places.
+  if (QWidget* o = owner.get(); o && o->isVisible()) {
+    box.ensurePolished();
+    const QSize size = box.sizeHint();
+    box.resize(size);
+    const QRect frame = o->window()->frameGeometry();
+    PlaceOnOwnerScreen(&box, frame.center() - QPoint(size.width() / 2, size.height() / 2), o);
+  }
   switch (box.exec()) {
     case B::Ok: return Answer::Ok;
     case B::Yes: return Answer::Yes;

@@ -23,6 +23,7 @@ struct ShownDialog {
   DialogKind kind;
   QString title;
   FileFilter filter;  // folder and colour dialogs fill only `directory`
+  QColor colour;      // the colour a colour dialog opens on
 };
 
 class ScriptedGui : public Gui {
