@@ -51,9 +51,10 @@ void CloseConnectingLink(std::int16_t slot) {
   Rec(slot).Connected = 0;
 }
 
+// Yes reads the device's settings over the ones the user meant to load into it.
 bool AskLoad(const QString& text) {
   return gui::MsgBox(text, T("StrLoadcurrentsettingstoDevice"), gui::Icon::Question,
-                     gui::Buttons::YesNo) == gui::Answer::Yes;
+                     gui::Buttons::YesNoDefaultNo) == gui::Answer::Yes;
 }
 
 QString DeviceLine(std::int16_t slot) {
@@ -181,7 +182,8 @@ bool SendConnectDevice(std::int16_t slot) {
     if (d.LinkKind == LinkKindUsb && SerialLinks[0].IsConnected()) SerialLinks[0].Disconnect();
     const QString q = T("StrFounddevicewithdifferentUniqueID") + QStringLiteral(",") + kCrLf +
                       T("Strdoyouwanttocontinue");
-    if (gui::MsgBox(q, T("StrConnect"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes) {
+    // Yes goes on with a device that is not the one the settings were made for.
+    if (gui::MsgBox(q, T("StrConnect"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes) {
       ConnectState = ConnectDeclined;
       ReleaseConnectingDevice(slot);
       return false;

@@ -6,7 +6,9 @@
 #include "devices/state.h"
 #include "devices/tile_grid.h"
 #include "filters/state.h"
+#include "link/image/header_name.h"
 #include "link/image/state.h"
+#include "link/image/text.h"
 #include "link/plugin/state.h"
 #include "link/transport/device_table.h"
 #include "ui/common/masks.h"
@@ -115,10 +117,7 @@ void RefreshOnlineStatus(std::int16_t slot) {
 
 QString GetDeviceName(std::int16_t slot) {
   if (!IsDeviceSlot(slot)) return {};
-  const DeviceHeader& h = HeaderTable[std::size_t(slot)];
-  QString s;
-  for (int k = 0; k < 16; ++k) s += QChar(h.HdrDeviceName(k));
-  return s.trimmed();
+  return GetHeaderName(slot);
 }
 
 namespace {
@@ -131,7 +130,7 @@ void SetDeviceName(std::int16_t slot, QString& text) {
   DeviceHeader& h = HeaderTable[std::size_t(slot)];
   // The field holds 16 characters; a longer text must not reach the unique id after it.
   for (int j = 0; j < 16; ++j) h.HdrDeviceName(j) = j < text.size() ? NameByte(text[j]) : 0x20;
-  text = text.trimmed();
+  text = image::TrimSpaces(text);
   DeviceTable[std::size_t(slot)].DeviceName = text;
 }
 

@@ -26,10 +26,10 @@ void LoadTileState(std::int16_t slot);
 // Shows the connected flag on the tile and the open editor; writes only on a change.
 void RefreshOnlineStatus(std::int16_t slot);
 
-// The header's name without surrounding spaces.
+// The header's name without surrounding spaces (tabs and other characters stay).
 QString GetDeviceName(std::int16_t slot);
-// Writes at most 16 characters into the header (the rest blank), trims `text` in place
-// and stores it as the record's name.
+// Writes at most 16 characters into the header (the rest blank), trims the spaces around
+// `text` in place and stores it as the record's name.
 void SetDeviceName(std::int16_t slot, QString& text);
 // Pads `text` in place to 16 characters and writes its first 16 into the header.
 void WriteHeaderName(std::int16_t slot, QString& text);

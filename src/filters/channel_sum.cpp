@@ -339,8 +339,10 @@ void SumOutput(std::int16_t slot, int c) {
 
 double ChannelLevel(std::uint8_t high, std::uint8_t low) {
   // 32-bit: a high byte of 128 or more (foreign data) is a large word, not an overflow.
+  // No limit: a word outside the faders' range shows as what it is (up to +6493.5 dB);
+  // the plots leave out the points that fall outside any pixel row.
   const std::int32_t raw = std::int32_t{high} * 256 + low;
-  return std::clamp((raw - 420) * 0.1 - 18, kMinLevel, kMaxLevel);
+  return (raw - 420) * 0.1 - 18;
 }
 
 void SumInputInOrder(std::int16_t slot, std::int16_t channel) {

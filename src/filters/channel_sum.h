@@ -8,10 +8,9 @@
 class QWidget;
 
 namespace filters {
-// Level in dB of a gain word (420 = -18 dB, steps of 0.1 dB), held to -18..+12 dB.
+// Level in dB of a gain word (420 = -18 dB, steps of 0.1 dB): -60 dB for 0, +6493.5 dB
+// for 0xFFFF.
 double ChannelLevel(std::uint8_t high, std::uint8_t low);
-inline constexpr double kMinLevel = -18.0;
-inline constexpr double kMaxLevel = 12.0;
 // True when a stage group behind the lock item is hidden from every trace: the item and
 // "hide locked parameters" (item 11) are locked and no administrator has the program open.
 bool IsStageHidden(std::int16_t slot, std::int16_t item);

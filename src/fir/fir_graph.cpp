@@ -96,8 +96,11 @@ GraphFrame DrawGraphFrame(const GraphState& s, double w, double h, GraphMapping&
 
   static const char* const kCaption[11] = {"10Hz", "20Hz", "50Hz", "100Hz", "500Hz", "1kHz",
                                            "5kHz", "10kHz", "20kHz", "30kHz", "40kHz"};
+  // On the logarithmic axis "30kHz" would run into "40kHz": hidden there, as on the other
+  // response plots.
   for (int k = 0; k < 11; ++k) {
-    g.Freq[std::size_t(k)] = {logAxis || k >= 5, QString::fromLatin1(kCaption[k]), XOf(kLabelHz[k], logAxis, m.ScaleX)};
+    const bool shown = logAxis ? k != 9 : k >= 5;
+    g.Freq[std::size_t(k)] = {shown, QString::fromLatin1(kCaption[k]), XOf(kLabelHz[k], logAxis, m.ScaleX)};
   }
   for (int e = 0; e < 7; ++e) {
     const char* text = s.View == 0                        ? kValueLabels[0][e]

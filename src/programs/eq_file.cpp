@@ -118,7 +118,9 @@ void LoadPeqSet(std::int16_t slot, std::int16_t ch, const EqFileData& f, const E
     if (active) {
       const QString q = head + GetLangText("StrMsgLoadPEQ_3") + QLatin1Char(' ') + Count(m) + QLatin1Char(' ') +
                         GetLangText("StrMsgLoadPEQ_1") + QLatin1Char('?');
-      if (gui::MsgBox(q, GetLangText("StrLoadlc"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes) {
+      // Yes replaces the section's bands.
+      if (gui::MsgBox(q, GetLangText("StrLoadlc"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) !=
+          gui::Answer::Yes) {
         SetLabFlag(slot, f.LabFlag);
         return;
       }
@@ -127,7 +129,9 @@ void LoadPeqSet(std::int16_t slot, std::int16_t ch, const EqFileData& f, const E
   } else if (n < m) {
     const QString q = head + GetLangText("StrMsgLoadPEQ_4") + QLatin1Char(' ') + Count(n + 1) + QLatin1Char(' ') +
                       GetLangText("StrMsgLoadPEQ_5") + QLatin1Char(' ') + Count(m) + QStringLiteral(" ?");
-    pad = gui::MsgBox(q, GetLangText("StrLoadlc"), gui::Icon::Question, gui::Buttons::YesNo) == gui::Answer::Yes;
+    // Yes sets the gains of the bands the file does not fill to 0 dB.
+    pad = gui::MsgBox(q, GetLangText("StrLoadlc"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) ==
+          gui::Answer::Yes;
   }
   SetLabFlag(slot, f.LabFlag);
   ProgramRecord& p = ProgramTable[std::size_t(slot)];
@@ -197,7 +201,8 @@ std::optional<EqFileData> ParseEqFile(std::span<const std::uint8_t> bytes) {
   f.LabFlag = word(2);
   f.Bypass = bytes[4];
   const int n = word(5);
-  if (n < 1 || bytes.size() < 7 + 5 * std::size_t(n)) return std::nullopt;
+  if (n < 1) return f;
+  if (bytes.size() < 7 + 5 * std::size_t(n)) return std::nullopt;
   f.Bands.assign(bytes.begin() + 7, bytes.begin() + 7 + 5 * std::ptrdiff_t(n));
   for (int i = 0; i < n; ++i) {
     const Band v = FileBand(f, i);
@@ -226,8 +231,10 @@ void LoadEqFileFrom(const QString& path, std::int16_t slot, std::int16_t ch, std
   if (!s) return;
   const fileio::ReadResult r = fileio::ReadWholeFile(path, 1 << 20);
   const std::optional<EqFileData> f = r.Ok() ? ParseEqFile(r.Bytes) : std::nullopt;
-  if (!f) return ShowWrongFileFormat(path, GetLangText("StrCantloadFile"));
+  if (!f) return ShowWrongFileFormat(GetLangText("StrCantloadFile"));
   if (s->Output) return SetLabFlag(slot, f->LabFlag);
+  // No bands: the load ends quietly, with the lab mark the file carries.
+  if (f->Count() == 0) return SetLabFlag(slot, f->LabFlag);
   if (kind == 1) return LoadTarget(slot, ch, *f);
   LoadPeqSet(slot, ch, *f, *s);
 }

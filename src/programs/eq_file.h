@@ -25,8 +25,8 @@ std::optional<EqSection> EqSectionOf(std::int16_t slot, std::int16_t ch, std::in
 // The file's bytes for the channel's section.
 std::vector<std::uint8_t> BuildEqFile(std::int16_t slot, std::int16_t ch, std::int16_t kind);
 
-// A file taken apart; only files with a whole header, N >= 1 whole records and every
-// type, Q and gain code within its table are accepted.
+// A file taken apart; only files with a whole header, N whole records and every type, Q
+// and gain code within its table are accepted. N of 0 or less gives no bands.
 struct EqFileData {
   std::int16_t LabFlag = 0;
   std::uint8_t Bypass = 0;

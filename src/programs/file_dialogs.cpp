@@ -18,9 +18,11 @@ std::optional<FileChoice> ChooseFile(bool saving, const QString& title, const QS
   if (!picked || picked->isEmpty()) return std::nullopt;
   FileChoice c;
   c.Path = *picked;
-  if (!c.Path.endsWith(extension, Qt::CaseInsensitive)) c.Path += extension;
+  if (!extension.isEmpty() && !c.Path.endsWith(extension, Qt::CaseInsensitive)) c.Path += extension;
   const QString fileName = QFileInfo(c.Path).fileName();
-  c.Name = fileName.left(fileName.size() - extension.size());
+  const qsizetype cut = extension.isEmpty() ? 4 : extension.size();
+  if (fileName.size() < cut) return std::nullopt;
+  c.Name = fileName.left(fileName.size() - cut);
   if (!CheckFileName(c.Name, saving)) return std::nullopt;
   return c;
 }
@@ -28,6 +30,10 @@ std::optional<FileChoice> ChooseFile(bool saving, const QString& title, const QS
 void ShowWrongFileFormat(const QString& path, const QString& title) {
   gui::MsgBox(GetLangText("StrWrongFileFormat") + QStringLiteral("\r\n") + QFileInfo(path).fileName(), title,
               gui::Icon::Exclamation);
+}
+
+void ShowWrongFileFormat(const QString& title) {
+  gui::MsgBox(GetLangText("StrWrongFileFormat"), title, gui::Icon::Exclamation);
 }
 
 void ShowCantWriteFile(const QString& path, const QString& title) {

@@ -8,18 +8,22 @@
 namespace programs {
 
 struct FileChoice {
-  QString Path;  // full path, ending in the extension
-  QString Name;  // the file name without the extension
+  QString Path;  // full path
+  QString Name;  // the file name without its extension
 };
 
 // Shows the save (saving) or open dialog with `filter` in `folder`. A name typed without
-// `extension` (".prj", compared in any case) gets it. Nothing when the dialog was
-// cancelled or the name fails CheckFileName (which has shown its message).
+// `extension` (".Peq", compared in any case) gets it. With no `extension` the name stays
+// as typed and its last four characters are taken for the extension; a shorter one ends
+// the choice without a message. Nothing when the dialog was cancelled or the name fails
+// CheckFileName (which has shown its message).
 std::optional<FileChoice> ChooseFile(bool saving, const QString& title, const QString& filter,
                                      const QString& folder, const QString& extension);
 
 // "<text of StrWrongFileFormat>" and the file's name, titled `title`, warning icon.
 void ShowWrongFileFormat(const QString& path, const QString& title);
+// The text of StrWrongFileFormat alone.
+void ShowWrongFileFormat(const QString& title);
 // The old file is kept: the message names the file that could not be written.
 void ShowCantWriteFile(const QString& path, const QString& title);
 

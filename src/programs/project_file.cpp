@@ -263,8 +263,9 @@ bool CloseCurrentProject() {
 }
 
 void SaveProject() {
+  // The name is saved as typed: no extension is added.
   const auto c = ChooseFile(true, GetLangText("StrSaveProject"), QStringLiteral("file project (*.prj)"),
-                            AppFolderPath() + QStringLiteral("/Project"), QStringLiteral(".prj"));
+                            AppFolderPath() + QStringLiteral("/Project"), QString());
   if (!c) return;
   const std::vector<std::uint8_t> bytes = BuildProjectFile();
   // Passwords travel in the file (a restore needs them): readable by the user only.
@@ -274,7 +275,7 @@ void SaveProject() {
 
 std::int16_t LoadProject() {
   const auto c = ChooseFile(false, GetLangText("StrLoadProject"), QStringLiteral("file project (*.prj)"),
-                            AppFolderPath() + QStringLiteral("/Project"), QStringLiteral(".prj"));
+                            AppFolderPath() + QStringLiteral("/Project"), QString());
   if (!c) return 0;
   const fileio::ReadResult file = fileio::ReadWholeFile(c->Path);
   if (file.Status == fileio::ReadStatus::NotFound) {
@@ -284,7 +285,7 @@ std::int16_t LoadProject() {
   std::unique_ptr<ProjectImage> img;
   if (file.Ok()) img = ParseProjectFile(file.Bytes);
   if (!img) {
-    ShowWrongFileFormat(c->Path, GetLangText("StrERROR"));
+    ShowWrongFileFormat(GetLangText("StrERROR"));
     return 0;
   }
   if (!CloseCurrentProject()) return 0;

@@ -51,8 +51,8 @@ QString Found(const Announcement& a) {
          QStringLiteral(" (UDID:") + a.udid;
 }
 QString Title() { return kLan + QStringLiteral(" ") + T("StrDeviceDiscovery"); }
-bool Ask(const QString& text) {
-  return gui::MsgBox(text, Title(), gui::Icon::Question, gui::Buttons::YesNo) == gui::Answer::Yes;
+bool Ask(const QString& text, gui::Buttons buttons = gui::Buttons::YesNo) {
+  return gui::MsgBox(text, Title(), gui::Icon::Question, buttons) == gui::Answer::Yes;
 }
 bool AskContinue(const Announcement& a) {
   return Ask(Found(a) + QStringLiteral("),") + kCrLf + T("Strdoyouwanttocontinue"));
@@ -245,7 +245,8 @@ void DeviceAnnounce(const QString& host, const QByteArray& message, bool reachab
       const QString q = Found(a) + QStringLiteral(").") + kCrLf + T("StrthesameIPisalreadyusedby") +
                         QStringLiteral(" ") + m + kCrLf + T("StrDoyouwanttoremovethe") + QStringLiteral(" ") +
                         m + QStringLiteral(" ") + T("Strandinsertthe") + QStringLiteral(" ") + a.name;
-      if (!Ask(q)) {
+      // Yes removes a device of the project.
+      if (!Ask(q, gui::Buttons::YesNoDefaultNo)) {
         AddListPair(AskedDeviceList, a.udid, kLan);
         AddListPair(RefusedDeviceList, a.udid, kLan);
         return;

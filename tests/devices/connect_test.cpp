@@ -119,6 +119,7 @@ TEST_F(Connect, ChangedUniqueIdAsksTheUser) {
   EXPECT_EQ(DeviceTable[1].Connected, 0);
   ASSERT_EQ(g.Boxes().size(), 1u);
   EXPECT_EQ(g.Boxes()[0].title, GetLangText("StrConnect"));
+  EXPECT_EQ(g.Boxes()[0].defaultButton, gui::Answer::No);  // Enter keeps another device's settings
   g.Expect(gui::Answer::Yes);
   ConnectState = 0;
   EXPECT_TRUE(SendConnectDevice(1));
@@ -395,6 +396,8 @@ TEST_F(Load, LockedProgramAsksReadOrRelease) {
   EXPECT_EQ(Commands(from), (std::vector<int>{CmdIdentify, CmdRelease}));
   EXPECT_TRUE(g.Boxes().back().text.contains(GetLangText("StrThecurrentsettingsislocked")));
   EXPECT_EQ(g.Boxes().back().title, GetLangText("StrLoadcurrentsettingstoDevice"));
+  // Yes reads the device's settings over the ones to be loaded: Enter does not.
+  EXPECT_EQ(g.Boxes().back().defaultButton, gui::Answer::No);
   // Yes reads from the device instead: no write at all.
   ConnectState = 0;
   g.Expect(gui::Answer::Yes);

@@ -38,6 +38,12 @@ TEST_F(Slots, DeviceNameInHeaderAndRecord) {
   EXPECT_EQ(ab, QStringLiteral("AB"));
   EXPECT_EQ(DeviceTable[1].DeviceName, QStringLiteral("AB"));
   EXPECT_EQ(GetDeviceName(1), QStringLiteral("AB"));
+  // Only spaces are trimmed: a tab or a line end stays, in the text and in the header.
+  QString tabbed = QStringLiteral("\tAB \r\n ");
+  SetDeviceName(1, tabbed);
+  EXPECT_EQ(tabbed, QStringLiteral("\tAB \r\n"));
+  EXPECT_EQ(DeviceTable[1].DeviceName, tabbed);
+  EXPECT_EQ(GetDeviceName(1), QStringLiteral("\tAB \r\n"));
 
   // A longer name never reaches the unique id after the name field.
   HeaderTable[1].HdrUniqueId(0) = 0x5A;

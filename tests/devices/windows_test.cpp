@@ -2,6 +2,7 @@
 // with a screenshot of each into <build>/gallery/.
 
 #include <QCheckBox>
+#include <cstring>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,56 @@ TEST_F(Windows, AddDeviceOpensOnTheLastChoiceAndAdds) {
   EXPECT_EQ(DeviceTable[2].LinkText, "192.168.0.10");
   EXPECT_EQ(DeviceTable[2].ModelType, 6);
   EXPECT_EQ(dlg.IpBox(3)->text(), "10");
+}
+
+// Typing never runs a box over: a dot moves on to the next box, and a box takes no more
+// than it shows whole. Letters are still typed, and refused at ADD.
+TEST_F(Windows, AddressBoxesNeverOverflow) {
+  AddDeviceChoice = {6, 2};
+  AddDeviceSlot = 2;
+  AddDeviceResult = 0;
+  FrmAddDevice dlg;
+  dlg.show();
+  dlg.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  // Shown whole: the text and the cursor inside the line edit's margins of 2 pixels a side.
+  auto fits = [](QLineEdit* box) {
+    return box->fontMetrics().horizontalAdvance(box->text()) + 1 + 4 <= box->width();
+  };
+  dlg.IpBox(0)->setFocus();
+  dlg.IpBox(0)->selectAll();
+  QTest::keyClicks(dlg.IpBox(0), QStringLiteral("127."));
+  EXPECT_EQ(dlg.IpBox(0)->text(), QStringLiteral("127"));
+  EXPECT_TRUE(dlg.IpBox(1)->hasFocus());
+  QTest::keyClicks(dlg.IpBox(1), QStringLiteral("0."));
+  QTest::keyClicks(dlg.IpBox(2), QStringLiteral("0."));
+  EXPECT_TRUE(dlg.IpBox(3)->hasFocus());
+  QTest::keyClicks(dlg.IpBox(3), QStringLiteral("1."));  // the last box: the dot goes nowhere
+  EXPECT_EQ(dlg.IpBox(3)->text(), QStringLiteral("1"));
+  for (const char* typed : {"88888888", "WWWWWWW", "1234567"}) {
+    SCOPED_TRACE(typed);
+    dlg.IpBox(3)->clear();
+    QTest::keyClicks(dlg.IpBox(3), QString::fromLatin1(typed));
+    EXPECT_FALSE(dlg.IpBox(3)->text().isEmpty());
+    EXPECT_LT(dlg.IpBox(3)->text().size(), qsizetype(std::strlen(typed)));
+    EXPECT_TRUE(fits(dlg.IpBox(3)));
+  }
+  // Three digits fit, so every address can be typed.
+  dlg.IpBox(3)->clear();
+  QTest::keyClicks(dlg.IpBox(3), QStringLiteral("255"));
+  EXPECT_EQ(dlg.IpBox(3)->text(), QStringLiteral("255"));
+  dlg.IpBox(3)->clear();
+  QTest::keyClicks(dlg.IpBox(3), QStringLiteral("ab"));
+  EXPECT_EQ(dlg.IpBox(3)->text(), QStringLiteral("ab"));
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  dlg.ClickAdd();
+  EXPECT_EQ(testing_support::TestGui().Boxes().back().text, GetLangText("StrInvalidIPaddress"));
+  EXPECT_EQ(AddDeviceResult, 0);
+  QTest::keyClick(dlg.IpBox(3), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dlg.IpBox(3), QStringLiteral("9"));
+  dlg.ClickAdd();
+  EXPECT_EQ(AddDeviceResult, -1);
+  EXPECT_EQ(DeviceTable[2].LinkText, QStringLiteral("127.0.0.9"));
 }
 
 TEST_F(Windows, ConnectWindowCaptionAndOk) {

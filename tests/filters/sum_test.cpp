@@ -65,8 +65,11 @@ TEST_F(SumTest, LevelAndPolarity) {
     bool inverted;
     float db;
   };
-  const Case cases[] = {{0, 600, false, 0},    {1, 720, true, 12},  {2, 420, false, -18},
-                        {5, 605, true, 0.5f},  {7, 0xC8FF, false, 12}, {11, 0, true, -18}};
+  // Words outside the faders' range (foreign data) give their level unlimited; a high
+  // byte of 128 or more is a large word, not an overflow.
+  const Case cases[] = {{0, 600, false, 0},        {1, 720, true, 12},     {2, 420, false, -18},
+                        {5, 605, true, 0.5f},      {7, 0xC8FF, false, 5085.5f}, {11, 0, true, -60},
+                        {3, 0xFFFF, false, 6493.5f}, {4, 100, false, -50}};
   for (const Case& c : cases) {
     SetGainWord(c.ch, c.raw);
     if (c.ch < 4)
@@ -76,7 +79,7 @@ TEST_F(SumTest, LevelAndPolarity) {
     SumChannelResponse(kSlot, std::int16_t(c.ch));
     const auto m = ChannelCurveMagnitude.Read(kSlot, c.ch), p = ChannelCurvePhase.Read(kSlot, c.ch);
     for (std::size_t i = 0; i < m.size(); i += 111) {
-      ASSERT_NEAR(m[i], c.db, 1e-5f) << c.ch;
+      ASSERT_NEAR(m[i], c.db, 1e-5f + std::fabs(c.db) * 1e-6f) << c.ch;
       ASSERT_NEAR(std::fabs(p[i]), c.inverted ? 180.0f : 0.0f, 1e-4f) << c.ch;
     }
   }

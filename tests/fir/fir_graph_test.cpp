@@ -58,6 +58,9 @@ TEST(FirGraph, FramePerView) {
     EXPECT_NEAR(g.Value[0].Pos, 0.0, 1e-9);
     EXPECT_NEAR(g.Value[6].Pos, H, 1e-9);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(g.Freq[std::size_t(k)].Visible, c.lowLabels) << k;
+    // "30kHz" only where it does not run into "40kHz" (the linear axis).
+    EXPECT_EQ(g.Freq[9].Visible, !c.lowLabels);
+    EXPECT_TRUE(g.Freq[8].Visible);
     EXPECT_TRUE(g.Freq[10].Visible);
     EXPECT_NEAR(g.Freq[10].Pos, W, 1e-6);
     EXPECT_EQ(m.ZeroY, H / 2);

@@ -1,6 +1,7 @@
 // The axis model: scale fields, grid rows and columns, and the label texts of every view.
 
 #include "fixture.h"
+#include "lab/plots/map_curve.h"
 
 using namespace lab;
 using namespace lab::plots;
@@ -69,13 +70,26 @@ TEST_F(PlotFixture, ZeroSpansReachNoDivision) {
   EXPECT_FALSE(model.TraceScaleFor(0));
 }
 
-TEST_F(PlotFixture, NarrowUnwrapRangeTakesOriginFromLimitedScale) {
-  model.ucPlotType = 3;
-  CalcPlotRangeUnwrap[0].YMin = 1000;
-  CalcPlotRangeUnwrap[0].YMax = 1000.0001;
-  model.ComputeGrid(1000, 600);
-  const auto s = model.TraceScaleFor(0);
-  ASSERT_TRUE(s);
-  EXPECT_EQ(s->YPx, 500000);
-  EXPECT_DOUBLE_EQ(s->YOrigin, 1000.0001 * 500000);
+// The scale is limited, the origin keeps the unlimited scale: the curve lies far off the
+// picture and its points are clipped, never beyond the integer range.
+TEST_F(PlotFixture, NarrowRangeKeepsTheOriginOfTheUnlimitedScale) {
+  for (int view : {3, 4}) {
+    SCOPED_TRACE(view);
+    model.ucPlotType = std::int16_t(view);
+    auto& r = view == 3 ? CalcPlotRangeUnwrap[0] : CalcPlotRangeGroupDly[0];
+    r.YMin = 1000;
+    r.YMax = 1000.0001;
+    model.ComputeGrid(1000, 600);
+    const auto s = model.TraceScaleFor(0);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->YPx, 500000);
+    const double unlimited = model.PlotHeightPx / (r.YMax - r.YMin);
+    EXPECT_GT(unlimited, 500000);
+    EXPECT_DOUBLE_EQ(s->YOrigin, r.YMax * unlimited);
+    const std::vector<double> x{10, 100, 1000}, y{1000, 1000.00005, -1e9};
+    const auto pts = lab::plots::MapCurveToPoints(s->Kind, s->Linear, x, s->XPx, s->XOrigin, s->XShift, 1000, y,
+                                                  s->YPx, s->YOrigin, s->YShift);
+    ASSERT_EQ(pts.size(), 3u);
+    for (const auto& p : pts) EXPECT_EQ(p.y, std::int32_t(lab::plots::kPointLimit));
+  }
 }

@@ -107,8 +107,8 @@ TEST_F(ListenPlot, SelectorBringsToTopTogglesAndFolds) {
   EXPECT_EQ(events.size(), 3u);
   EXPECT_EQ(s->SelRows[5].Shown, -1);
   EXPECT_EQ(s->SelRowOrder[3], 0);
-  EXPECT_EQ(s->Rows[3].name->toolTip(), QString("ZOV"));
-  EXPECT_EQ(s->Rows[7].name->toolTip(), QString("IR Cut Smooth Equalized"));
+  EXPECT_EQ(s->Rows[3].area->toolTip(), QString("ZOV"));
+  EXPECT_EQ(s->Rows[7].area->toolTip(), QString("IR Cut Smooth Equalized"));
   // Three traces: every row listed, 2 x 220 + 540 twips; folded 210.
   SelTraceRecords = plot->Model.TraceTable[0];
   SelTraceOrder = {1, 2, 0};

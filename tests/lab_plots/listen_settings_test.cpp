@@ -59,6 +59,14 @@ TEST_F(SettingsWindow, ApplyAsksOnlyOncePendingIsSeenThenCommitsAndSaves) {
   gui_.ExpectColour(QColor(0x11, 0x22, 0x33));
   w.PickRowColor(3);
   EXPECT_EQ(w.WorkingColors[3], 0x332211);
+  // The dialog is not preset to the row's colour: it opens on black, then on the colour
+  // last chosen in it.
+  ASSERT_EQ(gui_.Dialogs().size(), 1u);
+  EXPECT_EQ(gui_.Dialogs()[0].colour, QColor(Qt::black));
+  gui_.ExpectColour(std::nullopt);
+  w.PickRowColor(8);
+  EXPECT_EQ(gui_.Dialogs()[1].colour, QColor(0x11, 0x22, 0x33));
+  EXPECT_EQ(w.WorkingColors[8], TraceColorTarget);
   EXPECT_EQ(TraceColorAeq, 0x0000FF);  // nothing applied yet
   // Before the first tick APPLY does nothing: the edit stays pending.
   w.ApplyClicked();
@@ -74,7 +82,7 @@ TEST_F(SettingsWindow, ApplyAsksOnlyOncePendingIsSeenThenCommitsAndSaves) {
   ASSERT_EQ(gui_.Boxes().size(), 1u);
   EXPECT_EQ(gui_.Boxes()[0].text, TxtAreyuoSure);
   EXPECT_EQ(gui_.Boxes()[0].title, SettingsTexts[3]);
-  EXPECT_EQ(gui_.Boxes()[0].buttons, gui::Buttons::YesNo);
+  EXPECT_EQ(gui_.Boxes()[0].buttons, gui::Buttons::YesNo);  // Yes applies what the user chose
   EXPECT_EQ(gui_.Boxes()[0].icon, gui::Icon::None);
   EXPECT_EQ(TraceColorAeq, 0x0000FF);
   EXPECT_FALSE(QFile::exists(colourFile));
@@ -123,6 +131,7 @@ TEST_F(SettingsWindow, CancelCloseAndTheColourReset) {
     gui_.Expect(gui::Answer::Yes);
     w.CancelClicked();
     EXPECT_EQ(gui_.Boxes().back().title, SettingsTexts[8]);
+    EXPECT_EQ(gui_.Boxes().back().defaultButton, gui::Answer::No);  // Enter keeps the edits
     EXPECT_EQ(w.WorkingColors[6], 0x123456);
     w.BlinkTick();
     EXPECT_FALSE(w.ColorsPending);
@@ -146,6 +155,7 @@ TEST_F(SettingsWindow, LayoutResetAsksAndResetsEveryPlot) {
   w.ResetTracesClicked();
   EXPECT_EQ(listenResets + saves, 0);
   EXPECT_EQ(gui_.Boxes().back().title, SettingsTexts[12]);
+  EXPECT_EQ(gui_.Boxes().back().defaultButton, gui::Answer::No);  // Enter keeps the layouts
   gui_.Expect(gui::Answer::Yes);
   w.ResetTracesClicked();
   EXPECT_EQ(listenResets, 1);
@@ -214,6 +224,13 @@ TEST_F(SettingsWindow, PicturesInBothLanguages) {
     EXPECT_EQ(w.UCButtonApply->CaptionText(), SettingsTexts[7]);
     EXPECT_EQ(w.UCButtonSettings->myStatus, 1);
     w.show();
+    // The menu title at its place on the window, whole in the menu panel.
+    QLabel* menuTitle = nullptr;
+    for (QLabel* l : w.findChildren<QLabel*>())
+      if (l->text() == SettingsTexts[0]) menuTitle = l;
+    ASSERT_TRUE(menuTitle);
+    EXPECT_EQ(menuTitle->mapTo(&w, QPoint(0, 0)), QPoint(44, 10));  // 660, 150 twips
+    EXPECT_LE(menuTitle->geometry().right(), menuTitle->parentWidget()->width());
     EXPECT_TRUE(w.grab().save(dir + (lang ? QStringLiteral("/settings_colours_cn.png") : QStringLiteral("/settings_colours_en.png"))));
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "lab/plots/trace_tables.h"
 #include "lab/plots/verify_tables.h"
 #include "lab/plots_windows/sel_trace_verify.h"
@@ -45,7 +47,7 @@ TEST(VerifySelector, NameClickBringsTheTraceToTheTopAndReports) {
   EXPECT_EQ(VerifyTraceSelectorOrder, want);  // written back before the event
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], std::make_pair(2, 3));
-  EXPECT_EQ(sel.Rows[3].name->toolTip(), QStringLiteral("IR Cut Smooth After"));
+  EXPECT_EQ(sel.Rows[3].area->toolTip(), QStringLiteral("IR Cut Smooth After"));
   for (int i = 0; i < 6; ++i) EXPECT_EQ(sel.Rows[std::size_t(i)].frame->y(), Px(225 + 220 * want[std::size_t(i)])) << i;
 
   sel.ClickName(3);  // already on top: no move, still an event
@@ -58,6 +60,34 @@ TEST(VerifySelector, NameClickBringsTheTraceToTheTopAndReports) {
   EXPECT_EQ(events.back(), std::make_pair(2, 3));
   sel.ClickCheck(5);
   EXPECT_EQ(VerifyTraceSelectorRecords[5].Shown, -1);
+}
+
+// A row answers a click anywhere on its square and name, and shows the long name there;
+// the check image stays above the click area where the two meet.
+TEST(VerifySelector, TheRowsClickAreaCoversSquareAndName) {
+  HandOver(1, 6);
+  UCSelTraceVerify sel(nullptr);
+  std::vector<std::pair<int, int>> events;
+  sel.UpdateTraceList = [&](std::int16_t p, std::int16_t t) { events.emplace_back(p, t); };
+  sel.InizializeTraceSelector(2);
+  sel.show();
+  const auto& row = sel.Rows[2];
+  EXPECT_EQ(row.area->geometry(), QRect(0, 0, Px(1695), row.frame->height()));
+  const int mid = row.frame->height() / 2;
+  auto hit = [&](int x) { return row.frame->childAt(x, mid); };
+  EXPECT_EQ(hit(Px(60) + 2), row.area);      // the colour square
+  EXPECT_EQ(hit(Px(1000)), row.area);        // the name
+  EXPECT_EQ(hit(Px(1665) + 1), row.check);   // where they meet
+  EXPECT_EQ(hit(Px(1760)), row.check);
+  EXPECT_EQ(row.area->toolTip(), QStringLiteral("IR Cut Smooth Before"));
+
+  QTest::mouseClick(hit(Px(60) + 2), Qt::LeftButton, {}, QPoint(Px(60) + 2, mid));
+  EXPECT_EQ(sel.SelRowOrder[2], 0);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(VerifyTraceSelectorRecords[2].Shown, -1);
+  QWidget* check = hit(Px(1665) + 1);
+  QTest::mouseClick(check, Qt::LeftButton, {}, check->mapFrom(row.frame, QPoint(Px(1665) + 1, mid)));
+  EXPECT_EQ(VerifyTraceSelectorRecords[2].Shown, 0);
 }
 
 TEST(VerifySelector, TimeViewHeightsAndFolding) {

@@ -216,7 +216,7 @@ TEST_F(PlotWidget, SelectorMovesRowsAndTellsThePlot) {
   EXPECT_EQ(sel->height(), 14);
   sel->ToggleSelectorSize();
   EXPECT_EQ(sel->height(), int(2300 / 15.0 + 0.5));
-  EXPECT_TRUE(sel->Rows[0].name->toolTip() == QStringLiteral("IR"));
+  EXPECT_TRUE(sel->Rows[0].area->toolTip() == QStringLiteral("IR"));
   lab::Hooks = {};
 }
 

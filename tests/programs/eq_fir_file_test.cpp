@@ -103,8 +103,6 @@ TEST_F(EqFileTest, DamagedFilesAreRefusedAndChangeNothing) {
   gainBypassed[0][4] = 0x80 | 61;
   const Bytes cases[] = {
       {20, 0, 1},                                   // cut header
-      EqFile(1, 0, 0, {}),                          // N 0
-      EqFile(1, 0, -1, {}),                         // N -1
       EqFile(1, 0, 4, Bands(3)),                    // N beyond the data
       EqFile(1, 0, 3, typed), EqFile(1, 0, 3, q), EqFile(1, 0, 3, gain), EqFile(1, 0, 3, gainBypassed),
       {19, 0, 0, 0, 0, 1, 0, 0, 0, 100, 10, 30},    // magic
@@ -121,9 +119,25 @@ TEST_F(EqFileTest, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(EqCompareTable[1].Edited[1], 0);
   }
   ASSERT_EQ(Gui().Boxes().size(), std::size(cases));
-  EXPECT_TRUE(Gui().Boxes().back().text.startsWith(GetLangText("StrWrongFileFormat")));
-  EXPECT_TRUE(Gui().Boxes().back().text.contains(QStringLiteral("bad.Peq")));
+  EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrWrongFileFormat"));
   EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrCantloadFile"));
+  // A band count of 0 or less ends the load without a message: no band changes, only the
+  // file's lab mark is taken.
+  for (int n : {0, -1}) {
+    for (std::int16_t kind : {0, 1}) {
+      SCOPED_TRACE(n * 10 + kind);
+      ProgramTable[1] = before;
+      PutFile(path, EqFile(1, 1, n, {}));
+      const std::size_t from = emu.FrameCount(), boxes = Gui().Boxes().size();
+      programs::LoadEqFileFrom(path, 1, 1, kind);
+      ProgramRecord marked = before;
+      marked.AeqMarker() = 1;
+      EXPECT_EQ(ProgramTable[1], marked);
+      EXPECT_EQ(emu.FrameCount(), from);
+      EXPECT_EQ(Gui().Boxes().size(), boxes);
+    }
+  }
+  ProgramTable[1] = before;
   // A missing file is not created, an empty one is kept.
   Gui().Expect(gui::Answer::Ok);
   programs::LoadEqFileFrom(Path("none.Peq"), 1, 1, 0);
@@ -155,8 +169,10 @@ TEST_F(EqFileTest, BrokenFilesChangeNothing) {
       path, layout,
       [&] {
         const std::size_t boxes = Gui().Boxes().size();
+        const Now before = Untouched();
         programs::LoadEqFileFrom(path, 1, 1, 0);
-        return !RefusedAsWrongFormat(boxes);
+        // A count of 0 or less ends the load quietly: nothing is taken either.
+        return !RefusedAsWrongFormat(boxes) && !(Untouched() == before);
       },
       [&] { return Untouched(); });
 }
@@ -197,6 +213,10 @@ TEST_F(EqFileTest, BandCountAgainstSection) {
     if (c.answer) Gui().Expect(*c.answer);
     programs::LoadEqFileFrom(Path("f.Peq"), 1, 1, 0);
     EXPECT_TRUE(Gui().QueueEmpty());
+    // Both questions change bands on Yes: Enter changes none.
+    if (c.answer) {
+      EXPECT_EQ(Gui().Boxes().back().defaultButton, gui::Answer::No);
+    }
     if (c.answer && c.n < m) {
       EXPECT_EQ(Gui().Boxes().back().text,
                 GetLangText("StrMsgLoadPEQ_0") + " 24 " + GetLangText("StrMsgLoadPEQ_1") + "\r\n" +

@@ -115,7 +115,7 @@ class ProjectTest : public programs_testing::ProgramsFixture {
 
 TEST_F(ProjectTest, SavedClosedLoadedAndSavedAgainIsByteIdentical) {
   Workspace();
-  SaveFile(Path("one"));  // the extension is added
+  SaveFile(Path("one.prj"));
   const Bytes first = FileBytes(Path("one.prj"));
   const DecodedProject d = DecodeProject(first);
   ASSERT_TRUE(d.ok);
@@ -178,14 +178,14 @@ TEST_F(ProjectTest, AFullProjectRoundTrips) {
     GroupTable[g].Name = QStringLiteral("Group name %1 xy").arg(g);
     GroupWindowTop[g] = 100 * std::int32_t(g);
   }
-  SaveFile(Path("full"));
+  SaveFile(Path("full.prj"));
   const Bytes first = FileBytes(Path("full.prj"));
   ASSERT_TRUE(DecodeProject(first).ok);
   ASSERT_EQ(programs::CloseProject(), -1);
   ASSERT_EQ(LoadFile(Path("full.prj")), -1);
   EXPECT_EQ(DeviceTable[32].DeviceName, QStringLiteral("Front fill 32 long"));
   EXPECT_EQ(ExtIrPhase.Read(32, 11)[13654], -13654.0f * 0.001f);
-  SaveFile(Path("again"));
+  SaveFile(Path("again.prj"));
   EXPECT_EQ(FileBytes(Path("again.prj")), first);
 }
 
@@ -275,8 +275,7 @@ TEST_F(ProjectTest, DamagedFilesAreRefusedAndChangeNothing) {
     Gui().Expect(gui::Answer::Ok);
     EXPECT_EQ(programs::LoadProject(), 0) << c.name;
     ASSERT_EQ(Gui().Boxes().size(), boxes + 1) << c.name;
-    EXPECT_TRUE(Gui().Boxes().back().text.startsWith(GetLangText("StrWrongFileFormat"))) << c.name;
-    EXPECT_TRUE(Gui().Boxes().back().text.contains(QStringLiteral("bad.prj"))) << c.name;
+    EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrWrongFileFormat")) << c.name;
     EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrERROR")) << c.name;
     EXPECT_EQ(DeviceTable, devices) << c.name;
     EXPECT_EQ(HeaderTable, headers) << c.name;
@@ -308,11 +307,11 @@ TEST_F(ProjectTest, BrokenFilesChangeNothingAndWhatIsTakenReadsBack) {
         const std::size_t boxes = Gui().Boxes().size();
         Gui().ExpectPath(path);
         const bool took = programs::LoadProject() == -1;
-        // A refusal is told, once, naming the file.
+        // A refusal is told, once.
         if (!took) {
           EXPECT_EQ(Gui().Boxes().size(), boxes + 1);
           if (Gui().Boxes().size() > boxes) {
-            EXPECT_TRUE(Gui().Boxes().back().text.contains(QStringLiteral("broken.prj")));
+            EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrWrongFileFormat"));
           }
         }
         return took;
@@ -406,6 +405,23 @@ TEST_F(ProjectTest, MissingFileBadNameAndCancel) {
   // A title of exactly ".prj" passes with an empty name.
   SaveFile(Path(".prj"));
   EXPECT_TRUE(QFileInfo::exists(Path(".prj")));
+}
+
+// The project dialog adds no extension: a name is saved and opened as typed, its last four
+// characters taken for the extension; a shorter title saves and loads nothing, silently.
+TEST_F(ProjectTest, NamesAreTakenAsTyped) {
+  Known(3, 9, LinkKindTcp, 3);
+  SaveFile(Path("stage"));
+  EXPECT_TRUE(QFileInfo::exists(Path("stage")));
+  EXPECT_FALSE(QFileInfo::exists(Path("stage.prj")));
+  ASSERT_EQ(LoadFile(Path("stage")), -1);
+  EXPECT_EQ(DeviceTable[3].InUse, -1);
+  const std::size_t boxes = Gui().Boxes().size();
+  SaveFile(Path("abc"));
+  EXPECT_FALSE(QFileInfo::exists(Path("abc")));
+  EXPECT_EQ(LoadFile(Path("abc")), 0);
+  EXPECT_EQ(Gui().Boxes().size(), boxes);
+  EXPECT_TRUE(Gui().QueueEmpty());
 }
 
 // A write that fails at any byte or at the rename keeps the old project whole.

@@ -76,6 +76,10 @@ class FirmwareTest : public SetupFixture {
 TEST_F(FirmwareTest, UpdateReleasesTheDeviceLoadsAndCloses) {
   FwUpdateDemo w(kSlot);
   EXPECT_EQ(w.windowTitle(), T("StrFirmwareUpdate"));
+  // The identity rows are captioned by the language texts as they stand.
+  EXPECT_EQ(w.Label11(0)->text(), QStringLiteral("FIRMWARE VERSION"));
+  EXPECT_EQ(w.Label11(1)->text(), QStringLiteral("NAME"));
+  EXPECT_EQ(w.Label11(2)->text(), QStringLiteral("UNIQUE ID"));
   EXPECT_EQ(w.Value(0)->text(), QStringLiteral("3.1"));
   EXPECT_EQ(w.Value(1)->text(), QStringLiteral("Stage left - 127.0.0.1"));
   EXPECT_EQ(w.Value(2)->text(), QStringLiteral("0A0B0C0D0E00"));

@@ -7,6 +7,7 @@
 #include "shell/announce.h"
 #include "shell/commands.h"
 #include "shell/meter.h"
+#include "ui/language/language.h"
 
 #include <QTest>
 #include <QUdpSocket>
@@ -205,6 +206,12 @@ TEST_F(AnnounceTest, OtherModelAtTheSameAddress) {
   EXPECT_EQ(Slot(1).UniqueId, kUidText);
   EXPECT_EQ(Slot(2).InUse, 0);
   EXPECT_EQ(connects_, std::vector<int>{1});
+  // Enter removes no device; the connect question that follows discards nothing.
+  const auto& boxes = Gui().Boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_TRUE(boxes[1].text.contains(GetLangText(QStringLiteral("StrDoyouwanttoremovethe"))));
+  EXPECT_EQ(boxes[1].defaultButton, gui::Answer::No);
+  EXPECT_EQ(boxes[2].defaultButton, gui::Answer::Yes);
 }
 
 TEST_F(AnnounceTest, TakeOverKeepsTheTileAndANoLeavesTheSlot) {

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "editor/editor_calls.h"
+#include "filters/channel_sum.h"
 #include "plots/state.h"
 #include "plots/uc_plot_view_all.h"
 #include "tools/windows/frm_view_all.h"
@@ -124,6 +125,30 @@ TEST_F(ViewAllWindowTest, GalleryOfAFourByEightDevice) {
   Shot(w, QStringLiteral("view_all_4x8_phase.png"));
   w.resize(Px(9285), Px(6615));
   Shot(w, QStringLiteral("view_all_4x8_small.png"));
+}
+
+// A gain word from foreign data gives thousands of dB, and a feed and an added output take
+// the sum past what a float holds: the traces carry it, and the plot leaves out what falls
+// on no pixel row (the sanitizer build checks that no value becomes an integer unchecked).
+TEST_F(ViewAllWindowTest, ForeignGainWordsAreDrawnWithoutOverflow) {
+  ProgramRecord& p = ProgramTable[kSlot];
+  p.InpGainHigh(0) = 0xFF;
+  p.InpGainLow(0) = 0xFF;
+  for (int o : {0, 1}) {
+    p.OutGainHigh(o) = 0xFF;
+    p.OutGainLow(o) = 0xFF;
+  }
+  for (int c : {0, 4, 5}) SumChannelResponse(kSlot, std::int16_t(c));
+  ASSERT_NEAR(ChannelCurveMagnitude.Read(kSlot, 4)[100], 6493.5f, 0.01f);
+  for (int c : {0, 4}) ViewAllTable[kSlot][std::size_t(c)] = 1;
+  ViewAllTable[kSlot][12 + 0 * 8 + 0] = 1;  // A feeds output 1
+  ViewAllTable[kSlot][44 + 1 * 8 + 0] = 1;  // output 2 added into output 1
+  FrmViewAll w(kSlot);
+  w.show();
+  EXPECT_TRUE(std::isinf(ViewAllMagnitude[4][100]));
+  Shot(w, QStringLiteral("view_all_foreign_gain.png"));
+  w.UCPlotView()->PlotMenuItemSelected(1);
+  Shot(w, QStringLiteral("view_all_foreign_gain_phase.png"));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "devices/windows/frm_add_device.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
 
 #include "devices/add_device.h"
 #include "devices/state.h"
@@ -30,6 +34,58 @@ QString Css(std::int32_t fore, std::int32_t back = -1) {
 }
 
 FrmAddDevice* gCurrent = nullptr;
+
+// One number of the address. The box is narrow: it takes only what it shows whole, so
+// nothing typed scrolls out of sight. A dot moves on to the next box, as in any address
+// entry. What it holds is judged at ADD (letters are refused there).
+class AddressBox : public QLineEdit {
+ public:
+  AddressBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) { setValidator(new Fit(this)); }
+  QLineEdit* next = nullptr;
+
+  bool Shows(const QString& text) const {
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this);
+    const QMargins m = textMargins();
+    // The line edit keeps 2 pixels a side and a pixel for the cursor.
+    const int room = r.width() - m.left() - m.right() - 4;
+    return fontMetrics().horizontalAdvance(text) + 1 <= room;
+  }
+  // The form's 8 pt, smaller where the font would not show three digits whole.
+  void FitThreeDigits() {
+    QFont f = font();
+    f.setPointSizeF(8);
+    setFont(f);
+    while (!Shows(QStringLiteral("888")) && f.pointSizeF() > 5) {
+      f.setPointSizeF(f.pointSizeF() - 0.5);
+      setFont(f);
+    }
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->text() == QStringLiteral(".")) {
+      if (next) {
+        next->setFocus(Qt::TabFocusReason);
+        next->selectAll();
+      }
+      e->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
+  }
+
+ private:
+  class Fit : public QValidator {
+   public:
+    explicit Fit(AddressBox* box) : QValidator(box), box_(box) {}
+    State validate(QString& input, int&) const override { return box_->Shows(input) ? Acceptable : Invalid; }
+
+   private:
+    AddressBox* box_;
+  };
+};
 
 }  // namespace
 
@@ -77,11 +133,12 @@ FrmAddDevice::FrmAddDevice(QWidget* parent) : QDialog(parent) {
   ipFrame_->setStyleSheet(QStringLiteral("QWidget { background: #000000; border-radius: 6px; }"));
   const char* defaults[4] = {"192", "168", "0", "1"};
   for (int i = 0; i < 4; ++i) {
-    auto* box = new QLineEdit(QString::fromLatin1(defaults[i]), ipFrame_);
+    auto* box = new AddressBox(QString::fromLatin1(defaults[i]), ipFrame_);
     box->setGeometry(TwRect(90 + 480 * i, 60, 375, 255));
     box->setAlignment(Qt::AlignCenter);
-    box->setMaxLength(5);
     box->setStyleSheet(Css(0xC0C0C0, 0x000000));
+    box->FitThreeDigits();
+    if (i > 0) static_cast<AddressBox*>(ip_[std::size_t(i - 1)])->next = box;
     ip_[std::size_t(i)] = box;
     if (i < 3) {
       auto* dot = new QLabel(QStringLiteral("."), ipFrame_);

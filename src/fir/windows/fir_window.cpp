@@ -238,7 +238,8 @@ void FirWindow::CloseStored() {
 
 void FirWindow::reject() {
   if (pending_ != 0 &&
-      gui::MsgBox(T("StrAreyuoSure"), T("StrExitFIRnotimported"), gui::Icon::Question, gui::Buttons::YesNo) !=
+      gui::MsgBox(T("StrAreyuoSure"), T("StrExitFIRnotimported"), gui::Icon::Question,
+                  gui::Buttons::YesNoDefaultNo) !=
           gui::Answer::Yes)
     return;
   timer_->stop();

@@ -448,7 +448,8 @@ namespace {
 
 void DeleteSession() {
   if (SessionLast < 0) return;
-  if (gui::MsgBox(GetLangText("StrMsgBox_2"), GetLangText("StrMainBtn_7"), gui::Icon::Question, gui::Buttons::YesNo) !=
+  if (gui::MsgBox(GetLangText("StrMsgBox_2"), GetLangText("StrMainBtn_7"), gui::Icon::Question,
+                  gui::Buttons::YesNoDefaultNo) !=
       gui::Answer::Yes)
     return;
   const QString session = CurrentSessionName();
@@ -502,7 +503,7 @@ void DeleteAeq() {
   if (hits.size() != 1 || hits[0] != file) return;
   if (gui::MsgBox(GetLangText("StrDeletelc") + QLatin1Char(' ') + ListenAeqName + QStringLiteral(" ZOV. ") +
                       GetLangText("StrAreyuoSure"),
-                  GetLangText("StrMainBtn_7"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes)
+                  GetLangText("StrMainBtn_7"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
     return;
   if (!QFile::remove(folder + file)) {
     gui::MsgBox(GetLangText("StrDeleteFailed") + QStringLiteral("\n") + QDir::toNativeSeparators(folder + file),
@@ -516,7 +517,9 @@ void DeleteAeq() {
 void Edit() {
   const QString text = GetLangText("StrEditlc") + QLatin1Char(' ') + ListenAeqName + QStringLiteral(" ZOV.\r\n") +
                        GetLangText("StrMsgBox_3") + QStringLiteral(",\r\n") + GetLangText("Strdoyouwanttocontinue");
-  if (gui::MsgBox(text, GetLangText("StrEDIT"), gui::Icon::Question, gui::Buttons::YesNo) != gui::Answer::Yes) return;
+  if (gui::MsgBox(text, GetLangText("StrEDIT"), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) !=
+      gui::Answer::Yes)
+    return;
   hook::Need(ListenHooks.LoadEdit)(LabSlot, LabChannel);
   hook::Need(ListenHooks.ShowWizardPage)(2);
 }

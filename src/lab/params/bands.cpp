@@ -216,7 +216,7 @@ void OnCorrRemoveRow(int side) {
   Shown(side).SelectedRow = k;
   const bool all = k < 0;
   if (gui::MsgBox(GetLangText(all ? QStringLiteral("StrMsgBox_4") : QStringLiteral("StrMsgBox_5")),
-                  GetLangText(QStringLiteral("StrRemoveuc")), gui::Icon::Question, gui::Buttons::YesNo) !=
+                  GetLangText(QStringLiteral("StrRemoveuc")), gui::Icon::Question, gui::Buttons::YesNoDefaultNo) !=
       gui::Answer::Yes)
     return;
   LeaveAuto(side);

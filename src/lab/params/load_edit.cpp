@@ -161,7 +161,7 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
   }
   const QString inUse = LoadEditHooks.IrNameInUse ? LoadEditHooks.IrNameInUse() : QString();
   if (haveIr && inUse != irName &&
-      gui::MsgBox(Lang("StrMsgBox_19"), Lang("StrMsgBox_20"), gui::Icon::None, gui::Buttons::YesNo) !=
+      gui::MsgBox(Lang("StrMsgBox_19"), Lang("StrMsgBox_20"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) !=
           gui::Answer::Yes)
     return;
 

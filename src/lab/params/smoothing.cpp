@@ -160,7 +160,7 @@ void OnSmoothRemoveRow(int kind) {
   const bool all = i < 0;
   if (gui::MsgBox(GetLangText(all ? QStringLiteral("StrMsgBox_4") : QStringLiteral("StrMsgBox_5")),
                   GetLangText(QStringLiteral("StrRemoveuc")), gui::Icon::Question,
-                  gui::Buttons::YesNo) != gui::Answer::Yes)
+                  gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
     return;
   if (all) {
     ClearAll(s);

@@ -55,7 +55,7 @@ bool InRange(const GridRowList& l, std::int16_t item) { return item >= 0 && std:
 bool AskRemove(bool all) {
   return gui::MsgBox(GetLangText(all ? QStringLiteral("StrMsgBox_4") : QStringLiteral("StrMsgBox_5")),
                      GetLangText(QStringLiteral("StrRemoveuc")), gui::Icon::Question,
-                     gui::Buttons::YesNo) == gui::Answer::Yes;
+                     gui::Buttons::YesNoDefaultNo) == gui::Answer::Yes;
 }
 
 

@@ -417,10 +417,11 @@ std::optional<TraceScale> PlotModel::TraceScaleFor(int trace) const {
   s.YShift = YOffset;
   if (view == 3 || view == 4) {
     const PlotRange& r = view == 3 ? UnwrapRange() : GroupDlyRange();
-    // Limit the scale first and take the origin from the limited scale, so a very narrow
-    // range cannot put the curve's origin beyond the integer range.
-    s.YPx = std::clamp(PlotHeightPx / (r.YMax - r.YMin), -500000.0, 500000.0);
-    s.YOrigin = r.YMax * s.YPx;
+    // The origin from the scale before its limit, as the grid counts; a very narrow range
+    // then puts the curve far off the picture, and its points are clipped when mapped.
+    const double scale = PlotHeightPx / (r.YMax - r.YMin);
+    s.YOrigin = r.YMax * scale;
+    s.YPx = std::clamp(scale, -500000.0, 500000.0);
     s.YShift = view == 3 ? YOffset : ShiftGroupDlyMs;
   }
   return s;

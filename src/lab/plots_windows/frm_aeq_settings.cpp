@@ -58,8 +58,10 @@ QWidget* Panel(QWidget* parent, const QRect& r) {
   return w;
 }
 
-bool Sure(const QString& title) {
-  return gui::MsgBox(TxtAreyuoSure, title, gui::Icon::None, gui::Buttons::YesNo) == gui::Answer::Yes;
+// `discards`: Yes throws the user's layouts or colour edits away, so No is the default.
+bool Sure(const QString& title, bool discards) {
+  return gui::MsgBox(TxtAreyuoSure, title, gui::Icon::None,
+                     discards ? gui::Buttons::YesNoDefaultNo : gui::Buttons::YesNo) == gui::Answer::Yes;
 }
 
 }  // namespace
@@ -86,9 +88,8 @@ FrmAEQSettings::FrmAEQSettings(QWidget* parent) : QDialog(parent) {
 
   QWidget* menu = Panel(this, Tw(90, 90, 2025, 8415));
   QLabel* label3 = Caption(menu, Text(0), 13.5, "#808080");
-  // Centred: a translated title is wider than the design's "MENU".
-  label3->setGeometry(0, Px(150 - 90), menu->width(), Px(330));
-  label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label3->move(Px(660 - 90), Px(150 - 90));
+  label3->adjustSize();
   QWidget* frame = Panel(this, Tw(2250, 90, 6465, 8415));
   QLabel* label1 = Caption(frame, Text(1), 13.5, "#808080");
   label1->setGeometry(0, Px(150), frame->width(), Px(330));
@@ -172,13 +173,14 @@ void FrmAEQSettings::LoadWorkingColors() {
 
 void FrmAEQSettings::PickRowColor(int row) {
   if (row < 0 || row > 10) return;
-  const auto picked = gui::Current().PickColour(QString(), QColor::fromRgb(RgbToQRgb(WorkingColors[std::size_t(row)])));
+  const auto picked = gui::Current().PickColour(QString(), dialogColour_);
   if (!picked) return;  // cancelled: the row stays as it was
   if (!picked->isValid()) {
     gui::MsgBox(GetLangText(QStringLiteral("StrThefollowingLC")) + QStringLiteral(" error has occurred:\nErr # 380 - Invalid property value"),
                 QStringLiteral("Color Error"), gui::Icon::Critical);
     return;
   }
+  dialogColour_ = *picked;
   WorkingColors[std::size_t(row)] = Rgb(picked->red() | picked->green() << 8 | picked->blue() << 16);
   PaintSwatch(row);
 }
@@ -189,7 +191,7 @@ void FrmAEQSettings::ResetColorsClicked() {
 }
 
 void FrmAEQSettings::ResetTracesClicked() {
-  if (!Sure(Text(12))) return;
+  if (!Sure(Text(12), true)) return;
   for (auto& p : CalcPlots)
     if (p) p->ReInitPosTrace(4, 9, 6, 6, 6);
   hook::Need(ResetListenTraceLayouts)();
@@ -223,14 +225,14 @@ void FrmAEQSettings::CommitTraceColors() {
 void FrmAEQSettings::ApplyClicked() {
   if (!ColorsPending) return;
   UCButtonApply->eStatus(1, Text(7));
-  if (Sure(Text(3))) CommitTraceColors();
+  if (Sure(Text(3), false)) CommitTraceColors();
   UCButtonApply->eStatus(0, Text(7));
 }
 
 void FrmAEQSettings::CancelClicked() {
   if (!ColorsPending) return;
   UCButtonCancel->eStatus(1, Text(8));
-  if (Sure(Text(8))) LoadWorkingColors();
+  if (Sure(Text(8), true)) LoadWorkingColors();
   UCButtonCancel->eStatus(0, Text(8));
 }
 

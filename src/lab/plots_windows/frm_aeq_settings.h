@@ -48,6 +48,10 @@ class FrmAEQSettings : public QDialog {
   void LoadWorkingColors();
   void PaintSwatch(int row);
   void CommitTraceColors();
+
+  // The colour dialog opens on the colour last chosen in it, black at first: a row's own
+  // colour is on its swatch.
+  QColor dialogColour_{Qt::black};
 };
 
 // The listen plots' layout reset (their ReInitPosTrace), installed with them.

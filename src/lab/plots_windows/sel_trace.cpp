@@ -81,12 +81,16 @@ UCSelTrace::UCSelTrace(QWidget* parent, SelectorHandOver handOver)
     r.square = new QWidget(r.frame);
     r.square->setAutoFillBackground(true);
     r.square->setGeometry(Px(60), (r.frame->height() - Px(135)) / 2, Px(135), Px(135));
-    r.name = new ClickArea(r.frame, [this, i] { ClickName(i); });
+    r.name = new QLabel(r.frame);
     r.name->setFont(nf);
     r.name->setStyleSheet(QStringLiteral("color: #a0a0a0;"));
     r.name->setGeometry(Px(300), (r.frame->height() - Px(225)) / 2, Px(1350), Px(225));
+    // Over the whole row up to the check image, which stays above it where they meet.
+    r.area = new ClickArea(r.frame, [this, i] { ClickName(i); });
+    r.area->setGeometry(0, 0, Px(1695), r.frame->height());
     r.check = new ClickArea(r.frame, [this, i] { ClickCheck(i); });
     r.check->setGeometry(Px(1665), (r.frame->height() - Px(195)) / 2, Px(195), Px(195));
+    r.check->raise();
     r.frame->hide();
   }
 }
@@ -142,7 +146,7 @@ void UCSelTrace::RefreshRows() {
     if (r.frame->pos() != at) r.frame->move(at);
     if (r.name->text() != SelRows[i].Name) r.name->setText(SelRows[i].Name);
     const QString tip = handOver_.LongName(SelRows[i].Name);
-    if (r.name->toolTip() != tip) r.name->setToolTip(tip);
+    if (r.area->toolTip() != tip) r.area->setToolTip(tip);
     QPalette sp = r.square->palette();
     const QColor c = ColourOf(SelRows[i].ColorText);
     if (sp.color(QPalette::Window) != c) {

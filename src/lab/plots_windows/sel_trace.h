@@ -50,6 +50,7 @@ class UCSelTrace : public QWidget {
   struct Row {
     QWidget* frame = nullptr;
     QLabel* name = nullptr;
+    QLabel* area = nullptr;  // click area over square and name, with the long name as tool tip
     QLabel* check = nullptr;
     QWidget* square = nullptr;
   };

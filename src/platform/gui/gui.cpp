@@ -77,6 +77,19 @@ Answer DefaultAnswer(Buttons b) {
   return Answer::Cancel;
 }
 
+Answer DefaultButton(Buttons b) {
+  switch (b) {
+    case Buttons::Ok:
+    case Buttons::OkCancel: return Answer::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::YesNoDefaultNo: return Answer::No;
+    case Buttons::RetryCancel: return Answer::Retry;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+  }
+  return Answer::Ok;
+}
+
 QWidget* QtGui::Owner() const { return AskingWindow(parent_); }
 
 namespace {
@@ -161,11 +174,15 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
       box.activateWindow();
     });
   }
-  if (buttons == Buttons::YesNoDefaultNo) {
-    // Yes throws something away: Enter and Space must not.
-    box.setDefaultButton(B::No);
-    box.setEscapeButton(B::No);
+  // Set, not left to Qt's guess, so that what the test double records is what Enter does.
+  switch (DefaultButton(buttons)) {
+    case Answer::Yes: box.setDefaultButton(B::Yes); break;
+    case Answer::No: box.setDefaultButton(B::No); break;
+    case Answer::Retry: box.setDefaultButton(B::Retry); break;
+    case Answer::Abort: box.setDefaultButton(B::Abort); break;
+    default: box.setDefaultButton(B::Ok); break;
   }
+  if (buttons == Buttons::YesNoDefaultNo) box.setEscapeButton(B::No);
   // A box sizes itself to its text only: a short question under a long title would have
   // the title cut. The window's frame (icon and buttons) needs room beside the title too.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -174,6 +191,16 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
     const int wanted = QFontMetrics(bold).horizontalAdvance(title) + 120;
     grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
+  }
+  // Placed by us over the window that asked: a window manager that has not yet taken in
+  // that window (a frameless one that asks right after it opened) would put the box
+  // anywhere, the screen's corner among the places.
+  if (QWidget* o = owner.get(); o && o->isVisible()) {
+    box.ensurePolished();
+    const QSize size = box.sizeHint();
+    box.resize(size);
+    const QRect frame = o->window()->frameGeometry();
+    PlaceOnOwnerScreen(&box, frame.center() - QPoint(size.width() / 2, size.height() / 2), o);
   }
   switch (box.exec()) {
     case B::Ok: return Answer::Ok;

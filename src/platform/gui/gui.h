@@ -49,6 +49,8 @@ void SetProgramWindow(QWidget* w);
 
 // The answer a box gets when nobody is there to click: the one that changes nothing.
 Answer DefaultAnswer(Buttons b);
+// The button Enter and Space press: the first one, but No where Yes throws data away.
+Answer DefaultButton(Buttons b);
 
 // Short forms used everywhere.
 inline Answer MsgBox(const QString& text, const QString& title, Icon icon = Icon::None,

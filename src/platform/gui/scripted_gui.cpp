@@ -14,7 +14,7 @@ void ScriptedGui::Unexpected(const QString& what) {
 
 Answer ScriptedGui::MessageBox(const QString& text, const QString& title, Icon icon,
                                Buttons buttons) {
-  boxes_.push_back({text, title, icon, buttons});
+  boxes_.push_back({text, title, icon, buttons, DefaultButton(buttons)});
   if (!replies_.empty() && std::holds_alternative<Answer>(replies_.front())) {
     Answer a = std::get<Answer>(replies_.front());
     replies_.pop_front();
@@ -26,7 +26,7 @@ Answer ScriptedGui::MessageBox(const QString& text, const QString& title, Icon i
 
 std::optional<QString> ScriptedGui::PathDialog(DialogKind k, const QString& title,
                                                const FileFilter& f) {
-  dialogs_.push_back({k, title, f});
+  dialogs_.push_back({k, title, f, QColor()});
   if (!replies_.empty() && std::holds_alternative<std::optional<QString>>(replies_.front())) {
     auto p = std::get<std::optional<QString>>(replies_.front());
     replies_.pop_front();
@@ -47,14 +47,13 @@ std::optional<QString> ScriptedGui::PickFolder(const QString& title, const QStri
 }
 
 std::optional<QColor> ScriptedGui::PickColour(const QString& title, const QColor& initial) {
-  dialogs_.push_back({DialogKind::Colour, title, {}});
+  dialogs_.push_back({DialogKind::Colour, title, {}, initial});
   if (!replies_.empty() && std::holds_alternative<std::optional<QColor>>(replies_.front())) {
     auto c = std::get<std::optional<QColor>>(replies_.front());
     replies_.pop_front();
     return c;
   }
   Unexpected("colour dialog \"" + title + "\"");
-  (void)initial;
   return std::nullopt;
 }
 

@@ -15,6 +15,7 @@ struct ShownBox {
   QString text, title;
   Icon icon;
   Buttons buttons;
+  Answer defaultButton;  // the one Enter and Space press in the real box
 };
 
 enum class DialogKind { Open, Save, Folder, Colour };
@@ -22,6 +23,7 @@ struct ShownDialog {
   DialogKind kind;
   QString title;
   FileFilter filter;  // folder and colour dialogs fill only `directory`
+  QColor colour;      // the colour a colour dialog opens on
 };
 
 class ScriptedGui : public Gui {

@@ -72,7 +72,7 @@ void FrmBackup::Run() {
     if (abortNow_) return true;
     if (!abortRequest_) return false;
     abortRequest_ = false;
-    return gui::MsgBox(T("StrDoyouwanttoabort"), T("StrBACKUP"), gui::Icon::None, gui::Buttons::YesNo) ==
+    return gui::MsgBox(T("StrDoyouwanttoabort"), T("StrBACKUP"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) ==
            gui::Answer::Yes;
   };
   result_ = programs::WriteBackupFile(CurrentDevice, job);
@@ -93,7 +93,7 @@ void FrmBackup::closeEvent(QCloseEvent* e) {
     done(0);
     return;
   }
-  if (gui::MsgBox(T("StrDoyouwanttoabort"), T("StrBACKUP"), gui::Icon::None, gui::Buttons::YesNo) !=
+  if (gui::MsgBox(T("StrDoyouwanttoabort"), T("StrBACKUP"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) !=
       gui::Answer::Yes) {
     e->ignore();
     return;

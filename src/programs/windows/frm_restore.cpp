@@ -138,7 +138,7 @@ void FrmRestore::LabelButton_Click(int i) {
   job.AbortConfirmed = [this] {
     if (!abortRequest_) return false;
     abortRequest_ = false;
-    return gui::MsgBox(T("StrDoyouwanttoabort"), T("StrRESTORE"), gui::Icon::None, gui::Buttons::YesNo) ==
+    return gui::MsgBox(T("StrDoyouwanttoabort"), T("StrRESTORE"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) ==
            gui::Answer::Yes;
   };
   job.Finish = [this] { progress_->hide(); };

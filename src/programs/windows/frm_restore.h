@@ -26,6 +26,7 @@ class FrmRestore : public QDialog {
   const std::array<std::int16_t, 5>& Options() const { return options_; }
   ShapeButton* Option(int i) const { return choice_[std::size_t(i)]; }
   QLabel* FileName() const { return fileName_; }
+  QProgressBar* Progress() const { return progress_; }
   bool Running() const { return running_; }
   programs::RestoreOutcome LastOutcome() const { return outcome_; }
 

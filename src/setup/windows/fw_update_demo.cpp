@@ -39,7 +39,7 @@ void FwUpdateDemo::Build(int w, int h) {
   setAttribute(Qt::WA_StyledBackground);
   const QString captions[3] = {logic_.VersionCaption, logic_.NameCaption, logic_.UniqueIdCaption};
   for (int i = 0; i < 3; ++i) {
-    Caption(this, captions[i] + QLatin1Char(':'), 240, 240 + 360 * i, 2100, 285, true);
+    captions_[std::size_t(i)] = Caption(this, captions[i], 240, 240 + 360 * i, 2100, 285, true);
     values_[std::size_t(i)] = Caption(this, {}, 2400, 240 + 360 * i, w - 2640, 285);
   }
   load_ = new SwitchLabel(logic_.LoadTip, this, [this] {

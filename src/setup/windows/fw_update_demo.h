@@ -20,6 +20,7 @@ class FwUpdateDemo : public QDialog {
   setup::FirmwareUpdate& Logic() { return logic_; }
   // Values of the rows: 0 firmware version, 1 name, 2 unique id.
   QLabel* Value(int row) const { return values_[std::size_t(row)]; }
+  QLabel* Label11(int row) const { return captions_[std::size_t(row)]; }
   QLabel* LabelNameFile() const { return file_; }
   QLabel* Label1() const { return status_; }
   QLabel* LoadingProgress() const { return percent_; }
@@ -38,7 +39,7 @@ class FwUpdateDemo : public QDialog {
   void Show();
 
   setup::FirmwareUpdate logic_;
-  std::array<QLabel*, 3> values_{};
+  std::array<QLabel*, 3> captions_{}, values_{};
   QLabel* file_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* percent_ = nullptr;

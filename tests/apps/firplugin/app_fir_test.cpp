@@ -268,6 +268,7 @@ TEST_F(AppFirTest, ClosingAfterAnImportAsks) {
   w.reject();
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(Gui().Boxes().back().title, T("StrExitFIRnotimported"));
+  EXPECT_EQ(Gui().Boxes().back().defaultButton, gui::Answer::No);  // Enter keeps the import
   Gui().Expect(gui::Answer::Yes);
   w.reject();
   EXPECT_FALSE(w.isVisible());

@@ -16,6 +16,7 @@
 #include "link/transport/device_table.h"
 #include "ui/controls/uc_button.h"
 #include "ui/controls/uc_combo.h"
+#include "ui/language/language.h"
 #include "ui/language/state.h"
 
 namespace blocks_testing {
@@ -295,6 +296,8 @@ TEST_F(DspAppWindowTest, PendingChoiceBlinksAndApplyAsksFirst) {
   // No leaves everything as it was and the button blinking.
   Gui().Expect(gui::Answer::No);
   w.LabelApplyClick(0);
+  EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrAPPLY"));
+  EXPECT_EQ(Gui().Boxes().back().defaultButton, gui::Answer::No);  // Enter replaces no plug-in
   EXPECT_EQ(P().AppKind(), 3);
   EXPECT_TRUE(Sent().empty());
   EXPECT_TRUE(w.Pending()[0]);

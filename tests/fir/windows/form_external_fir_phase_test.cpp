@@ -66,6 +66,7 @@ TEST_F(InputFirWindowTest, OpensOnTheStoredFirImportsAsksAndStores) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(Gui().Boxes().back().title, T("StrExitFIRnotimported"));
   EXPECT_EQ(Gui().Boxes().back().text, T("StrAreyuoSure"));
+  EXPECT_EQ(Gui().Boxes().back().defaultButton, gui::Answer::No);  // Enter keeps the import
 
   emu.ClearLog();
   w.StoreClick();

@@ -253,6 +253,7 @@ TEST_F(ListenPage, DeleteStoreAndDoubleClick) {
   // Delete ZOV: asked once, the file goes, the marks stay, nothing shown.
   Expect(gui::Answer::Yes);
   SessionCommand(2);
+  EXPECT_EQ(LastBox().defaultButton, gui::Answer::No);  // Enter deletes nothing
   EXPECT_FALSE(QFile::exists(Folder("S1") + "/0_AutoSavedAeq.aeq"));
   EXPECT_EQ(SessionFiles.Upper, 1);
   EXPECT_TRUE(SessionFiles.Rows[std::size_t(Row("C"))].Checked);
@@ -415,6 +416,13 @@ TEST_F(ListenPage, DeleteTheOnlySession) {
   Expect(gui::Answer::No);
   SessionCommand(0);
   EXPECT_TRUE(QDir(Folder("S1")).exists());
+  EXPECT_EQ(LastBox().text, GetLangText("StrMsgBox_2"));
+  EXPECT_EQ(LastBox().defaultButton, gui::Answer::No);  // Enter deletes nothing
+  // EDIT replaces the computation page: No is its default too, and No loads nothing.
+  Expect(gui::Answer::No);
+  SessionCommand(5);
+  EXPECT_EQ(LastBox().title, GetLangText("StrEDIT"));
+  EXPECT_EQ(LastBox().defaultButton, gui::Answer::No);
   Expect(gui::Answer::Yes);
   SessionCommand(0);
   EXPECT_FALSE(QDir(Folder("S1")).exists());

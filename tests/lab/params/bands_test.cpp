@@ -106,6 +106,7 @@ TEST_F(BandsTest, RemovingTheThirdOfFiveMovesTheRestUp) {
   gui_.Expect(gui::Answer::Yes);
   OnCorrRemoveRow(0);
   EXPECT_EQ(gui_.Boxes().back().text, GetLangText("StrMsgBox_4"));
+  EXPECT_EQ(gui_.Boxes().back().defaultButton, gui::Answer::No);  // Enter removes nothing
   EXPECT_EQ(l.LastRow, 0);
   EXPECT_EQ(l.Rows[0], (GridRow{"1000", "1/3", "100", -1, -1, 0}));
 }

@@ -145,6 +145,7 @@ TEST_F(LoadEditTest, NoAtTheQuestionChangesNothing) {
   LoadEdit(1, 0);
   ASSERT_EQ(gui_.Boxes().size(), 1u);
   EXPECT_EQ(gui_.Boxes()[0].text, GetLangText("StrMsgBox_19"));
+  EXPECT_EQ(gui_.Boxes()[0].defaultButton, gui::Answer::No);  // Enter keeps the IR in use
   EXPECT_TRUE(Log.isEmpty());
   EXPECT_EQ(inUse, "other.ir");
   EXPECT_EQ(ResetUnusedFilters, 0);

@@ -51,6 +51,7 @@ TEST_F(Smoothing, RemovalsLeaveADefaultRow) {
   gui_.Expect(gui::Answer::Yes);
   OnSmoothRemoveRow(0);
   EXPECT_EQ(gui_.Boxes().back().text, GetLangText("StrMsgBox_4"));
+  EXPECT_EQ(gui_.Boxes().back().defaultButton, gui::Answer::No);  // Enter removes nothing
   EXPECT_EQ(engine_.magn->BandStarts, std::vector<double>{0});
   EXPECT_EQ(engine_.magn->BandStops, std::vector<double>{24000});
 }

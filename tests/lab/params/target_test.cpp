@@ -112,6 +112,7 @@ TEST_F(Target, FilterRemovalMovesTheFiltersAbove) {
   gui_.Expect(gui::Answer::Yes);
   OnTargetEqRemoveRow();
   EXPECT_EQ(gui_.Boxes().back().text, GetLangText("StrMsgBox_5"));
+  EXPECT_EQ(gui_.Boxes().back().defaultButton, gui::Answer::No);  // Enter removes nothing
   EXPECT_EQ(engine_.target->Peq[1].Freq, 300);
   EXPECT_EQ(engine_.target->Peq[1].Gain, 3);
   EXPECT_EQ(TargetEqBands.LastRow, 1);

@@ -25,6 +25,7 @@
 
 #include "platform/gui/gui.h"
 #include "platform/gui/look.h"
+#include "platform/gui/scripted_gui.h"
 #include "support/support.h"
 
 namespace {
@@ -234,7 +235,8 @@ TEST_F(Look, ABoxAfterADialogBelongsToTheWindowWhoseActionAsked) {
 }
 
 // A question whose Yes throws data away: Enter and Space answer No, Escape too; a plain
-// question keeps Qt's own default (Yes).
+// question keeps Yes as its default. What the real box does on Enter is what the test
+// double records as the default.
 TEST_F(Look, EnterAndSpaceAnswerNoWhereYesDiscards) {
   gui::QtGui dialogs;
   gui::Install(&dialogs);
@@ -247,14 +249,24 @@ TEST_F(Look, EnterAndSpaceAnswerNoWhereYesDiscards) {
                                    {gui::Buttons::YesNoDefaultNo, Qt::Key_Enter, gui::Answer::No},
                                    {gui::Buttons::YesNoDefaultNo, Qt::Key_Space, gui::Answer::No},
                                    {gui::Buttons::YesNoDefaultNo, Qt::Key_Escape, gui::Answer::No},
-                                   {gui::Buttons::YesNo, Qt::Key_Return, gui::Answer::Yes}};
+                                   {gui::Buttons::YesNo, Qt::Key_Return, gui::Answer::Yes},
+                                   {gui::Buttons::YesNo, Qt::Key_Space, gui::Answer::Yes},
+                                   {gui::Buttons::Ok, Qt::Key_Return, gui::Answer::Ok}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.key));
+    SCOPED_TRACE(int(c.buttons));
     WhenModalUp([](QWidget*) {},
                 [&c](QWidget* box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, c.key); });
     EXPECT_EQ(gui::MsgBox(QStringLiteral("All settings not saved will be lost, continue?"), QStringLiteral("New Project"),
                           gui::Icon::Question, c.buttons),
               c.expected);
+    if (c.key != Qt::Key_Escape) {
+      EXPECT_EQ(gui::DefaultButton(c.buttons), c.expected);
+      gui::ScriptedGui scripted;
+      scripted.Expect(gui::Answer::Ok);
+      scripted.MessageBox(QStringLiteral("q"), QStringLiteral("t"), gui::Icon::None, c.buttons);
+      EXPECT_EQ(scripted.Boxes().back().defaultButton, c.expected);
+    }
   }
 }
 

@@ -345,7 +345,8 @@ void FormExternalAppFir::Timer1Timer() {
 
 void FormExternalAppFir::reject() {
   if (firNotStored_ != 0 &&
-      gui::MsgBox(T("StrAreyuoSure"), T("StrExitFIRnotimported"), gui::Icon::Question, gui::Buttons::YesNo) !=
+      gui::MsgBox(T("StrAreyuoSure"), T("StrExitFIRnotimported"), gui::Icon::Question,
+                  gui::Buttons::YesNoDefaultNo) !=
           gui::Answer::Yes)
     return;
   timer1_->stop();

@@ -230,7 +230,7 @@ void FrmDSPApp::Timer1Timer() {
 
 void FrmDSPApp::LabelApplyClick(int k) {
   if (k < 0 || k > 3 || !pending_[std::size_t(k)]) return;
-  if (gui::MsgBox(T("StrAreyuoSure"), T("StrAPPLY"), gui::Icon::None, gui::Buttons::YesNo) != gui::Answer::Yes) return;
+  if (gui::MsgBox(T("StrAreyuoSure"), T("StrAPPLY"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes) return;
   apply_[std::size_t(k)]->setCursor(Qt::WaitCursor);
   ApplyDspApp(slot_, work_, k);
   apply_[std::size_t(k)]->setCursor(Qt::PointingHandCursor);
