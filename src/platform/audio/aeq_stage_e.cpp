@@ -11,6 +11,8 @@
 namespace audio {
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Excess phase of the response: its phase less the minimum phase of its magnitude, less
 // the best line a + b f over the weighted band (a residual delay is not corrected).
 Vec ExcessPhase(const Vec& freq, const Vec& magDb, const Vec& phaseRad, const Vec& w) {
@@ -66,6 +68,11 @@ bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 // deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kLevelSlack = 1.0;
 constexpr double kFlatDeviation = 0.1;
+// Passes that bring the FIR's target down where its response passed the boost limit: the
+// limit is met there, never by lowering the whole filter.
+constexpr int kLimitPasses = 6;
+// The FIR's weight outside the correction range, where it is to stay at 0 dB.
+constexpr double kOutsideWeight = 0.3;
 
 
 double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
@@ -137,6 +144,8 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     IirBand& b = bells[pick];
     b.gainCode -= 1;
     b.gain = GainOfCode(b.gainCode);
+    // A lower boost is a narrower one on the device: it keeps its least width.
+    b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
     numeric::RunOnPool(int(chunks), threads, [&](int c) {
       fill(b, resp[pick], next, std::size_t(c));
       for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
@@ -209,9 +218,13 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.AeqCorrCurveMagn = wm;
   r.AeqCorrCurvePhase = wp;
 
+  // A dip is filled no further than the 1/3-octave power average around it: narrow dips
+  // (cancellations) are left, peaks are cut as they are.
+  if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
   Vec dm(m), boostLimit(m);
   for (std::size_t k = 0; k < m; ++k) {
-    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - sm.magDb[k]), p.MaxBoost) + tg.post[k];
+    const double room = std::max<double>(sm.magDb[k], sm.third[k]);
+    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - room), p.MaxBoost) + tg.post[k];
     // The post curve is asked for on top of the correction.
     boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
   }
@@ -254,6 +267,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
   // FIR part.
   CVec firC(m, Cplx(1.0, 0.0));
+  bool phaseLeftOut = false;
   r.AeqFirTaps = Vec();
   r.AeqLatencySamples = 0;
   if (firKind) {
@@ -262,7 +276,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     fr.magDb.resize(m);
     for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = dm[k] - iirDb[k];
     fr.weight.resize(m);
-    for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max(wm[k], wp[k]);
+    for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max({wm[k], wp[k], kOutsideWeight});
     fr.phaseOn = phaseOn;
     Vec excessPhase;
     if (phaseOn) {
@@ -308,7 +322,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       d = firDesigner.Design(fr);
       auto [excess, at] = response();
       if (phase && worseThanRoom()) return excess;
-      for (int pass = 0; pass < 3 && excess > kBoostTolerance; ++pass) {
+      for (int pass = 0; pass < kLimitPasses && excess > kBoostTolerance; ++pass) {
         for (std::size_t k = 0; k < m; ++k)
           if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= db[k] - boostLimit[k] + kBoostTolerance / 2;
         d = firDesigner.Design(fr);
@@ -321,20 +335,16 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // left out, the magnitude designed alone at the latency the phase design found.
     double excess = design(phaseOn);
     if (phaseOn && (excess > kLevelSlack || worseThanRoom())) {
+      phaseLeftOut = true;
       if (fr.fir.AutoLatency) {
         fr.fir.AutoLatency = false;
         fr.fir.Latency = d.latency * 1000.0 / kLabRate;
       }
       excess = design(false);
     }
-    if (excess > kBoostTolerance) {
-      // What the passes leave is taken off the whole filter.
-      const double scale = std::pow(10.0, -(excess - kBoostTolerance / 2) / 20);
-      for (double& t : d.taps) t = std::nearbyint(t * scale / kTapStep) * kTapStep;
-      response();
-    }
     // Still worse than the room: the delay alone.
     if (worseThanRoom()) {
+      phaseLeftOut = phaseOn;
       std::fill(d.taps.begin(), d.taps.end(), 0.0);
       d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;
       response();
@@ -342,6 +352,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.AeqFirTaps = d.taps;
     r.AeqLatencySamples = d.latency;
   }
+  // A phase correction left out is none: the lab says so from the curve.
+  if (phaseLeftOut) r.AeqCorrCurvePhase = Vec(m, 0.0);
   r.AeqLatencyMs = r.AeqLatencySamples / 48.0;
   r.AeqIirFreq.clear();
   r.AeqIirGainCode.clear();
@@ -381,23 +393,22 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       correctedLin[i] = 100.0 * yt[j] / peak;
   };
   numeric::RunOnPool(3, CorrectionThreads(), [&](int i) { i == 0 ? spectrum() : i == 1 ? correctionIr() : correctedIr(); });
-  // The corrected spectra as the sums of their parts' dB and phases: the cut (level
-  // shifted) and the smoothed cut. While nothing smooths the two are the same arrays.
-  auto corrected = [&](const ResultVec& magDb, const ResultVec& phase, ResultVec& outMagn, ResultVec& outPhase,
-                       ResultVec& outUnwrap, ResultVec& outGroupDly) {
-    const Vec& mg = magDb;
-    const Vec& ph = phase;
+  // The corrected cut as the sums of its parts' dB and phases (the dB and angle of their
+  // product); the smoothed one is that product smoothed as the verify smooths what it
+  // measures, the phase about the correction's delay, which the verify's alignment takes out.
+  const auto corrected = [&] {
+    const Vec& mg = cut.magDb;
+    const Vec& ph = cut.phase;
     Vec sumMagn(m), sumPhase(m);
     for (std::size_t k = 0; k < m; ++k) {
       sumMagn[k] = mg[k] + aeqMagn[k];
       sumPhase[k] = ph[k] + aeqPhase[k];
     }
     numeric::Kernels().WrapPhase(sumPhase.data(), sumPhase.data(), std::int32_t(m));
-    PhaseArrays(f, sumPhase, outUnwrap, outGroupDly);
-    outMagn = std::move(sumMagn);
-    outPhase = std::move(sumPhase);
+    PhaseArrays(f, sumPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+    r.IrCutEqMagn = std::move(sumMagn);
+    r.IrCutEqPhase = std::move(sumPhase);
   };
-  const bool oneSpectrum = cut.magDb.Storage() == sm.magDb.Storage() && cut.phase.Storage() == sm.phaseRad.Storage();
   Vec correctionDb(correctionLin.size()), correctedDb(correctedLin.size());
   const int correctionChunks = int((correctionLin.size() + kChunk - 1) / kChunk);
   const int correctedChunks = int((correctedLin.size() + kChunk - 1) / kChunk);
@@ -405,23 +416,33 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const std::size_t from = std::size_t(chunk) * kChunk;
     LevelDb(lin.data() + from, db.data() + from, std::min(lin.size() - from, kChunk));
   };
-  numeric::RunOnPool(2 + correctionChunks + correctedChunks, CorrectionThreads(), [&](int i) {
+  numeric::RunOnPool(1 + correctionChunks + correctedChunks, CorrectionThreads(), [&](int i) {
     if (i == 0)
-      corrected(sm.magDb, sm.phaseRad, r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap,
-                r.IrCutSmoothEqGroupDly);
-    else if (i == 1 && !oneSpectrum)
-      corrected(cut.magDb, cut.phase, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
-    else if (i >= 2 && i < 2 + correctionChunks)
-      levels(correctionLin, correctionDb, i - 2);
-    else if (i >= 2 + correctionChunks)
-      levels(correctedLin, correctedDb, i - 2 - correctionChunks);
+      corrected();
+    else if (i < 1 + correctionChunks)
+      levels(correctionLin, correctionDb, i - 1);
+    else
+      levels(correctedLin, correctedDb, i - 1 - correctionChunks);
   });
-  if (oneSpectrum) {
-    r.IrCutEqMagn = r.IrCutSmoothEqMagn;
-    r.IrCutEqPhase = r.IrCutSmoothEqPhase;
-    r.IrCutEqPhaseUnwrap = r.IrCutSmoothEqPhaseUnwrap;
-    r.IrCutEqGroupDly = r.IrCutSmoothEqGroupDly;
-  }
+  const bool smoothMagn = AnySmoothing(p.SmoothMagn), smoothPhase = AnySmoothing(p.SmoothPhase);
+  r.IrCutSmoothEqMagn = r.IrCutEqMagn;
+  r.IrCutSmoothEqPhase = r.IrCutEqPhase;
+  r.IrCutSmoothEqPhaseUnwrap = r.IrCutEqPhaseUnwrap;
+  r.IrCutSmoothEqGroupDly = r.IrCutEqGroupDly;
+  numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
+    if (i == 0 && smoothMagn) {
+      r.IrCutSmoothEqMagn = SmoothMagnitudeDb(r.IrCutEqMagn, p.SmoothMagn);
+    } else if (i == 1 && smoothPhase) {
+      const double delay = 2 * kPi * r.AeqLatencySamples / kLabRate;
+      Vec ph(m);
+      for (std::size_t k = 0; k < m; ++k) ph[k] = r.IrCutEqPhase[k] + delay * f[k];
+      ph = SmoothPhase(ph, p.SmoothPhase);
+      for (std::size_t k = 0; k < m; ++k) ph[k] -= delay * f[k];
+      numeric::Kernels().WrapPhase(ph.data(), ph.data(), std::int32_t(m));
+      PhaseArrays(f, ph, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
+      r.IrCutSmoothEqPhase = std::move(ph);
+    }
+  });
   r.AeqTime = TimeAxisOf(r.Times, 0, correctionLin.size());
   r.AeqLin = std::move(correctionLin);
   r.AeqDb = std::move(correctionDb);

@@ -388,7 +388,7 @@ TEST_F(LabEndToEnd, StoredAndEnabledTheRoomIsHeardCorrectedAsPredictedBypassedAs
     audio::Vec before, after, bypassed;
     AsLab([&] { before = LabMeasure(rig); });
     ASSERT_FALSE(before.empty());
-    const audio::AeqParamSet p = room_table::FirstSettings(kind);
+    const audio::AeqParamSet p = room_table::Boost6SmoothedSettings(kind);
     auto engine = audio_test::RunSync(p, room_table::TripleOf(before));
     const audio::AeqResults& r = engine->Results();
     const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
