@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -812,7 +814,7 @@ double BoostHalfGainWidth(double freqHz, double q, double gain) {
     double in = 0, out = 4;
     if (dir > 0) out = std::min(out, std::log2(47000.0 / freqHz));
     if (db(freqHz * std::exp2(dir * out)) >= half) return out;
-    for (int it = 0; it < 40; ++it) {
+    for (int it = 0; it < 30; ++it) {
       const double mid = (in + out) / 2;
       (db(freqHz * std::exp2(dir * mid)) >= half ? in : out) = mid;
     }
@@ -823,14 +825,25 @@ double BoostHalfGainWidth(double freqHz, double q, double gain) {
 
 std::int32_t MaxBoostQCode(std::int32_t freqHz, std::int32_t gainCode) {
   if (gainCode <= 30) return std::int32_t(IirQTable.size()) - 1;
-  const double g = GainOfCode(gainCode);
+  // The width changes with frequency only through the 96 kHz design's warping, which
+  // narrows a band as it rises: one code for each 1/6 octave, found at its top, serves it.
+  const int bucket = std::max(0, int(std::ceil(6 * std::log2(std::max(freqHz, 1) / 20.0) - 1e-9)));
+  static std::mutex mu;
+  static std::map<std::pair<int, std::int32_t>, std::int32_t> known;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    const auto it = known.find({bucket, gainCode});
+    if (it != known.end()) return it->second;
+  }
+  const double f = std::min(20.0 * std::exp2(bucket / 6.0), 24000.0), g = GainOfCode(gainCode);
   // The width falls as Q rises: the last code that keeps it.
   int lo = -1, hi = int(IirQTable.size());
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
-    (BoostHalfGainWidth(freqHz, IirQTable[std::size_t(mid)], g) >= kMinBoostWidth ? lo : hi) = mid;
+    (BoostHalfGainWidth(f, IirQTable[std::size_t(mid)], g) >= kMinBoostWidth ? lo : hi) = mid;
   }
-  return std::max(0, lo);
+  std::lock_guard<std::mutex> lock(mu);
+  return known.emplace(std::pair{bucket, gainCode}, std::max(0, lo)).first->second;
 }
 
 void SetCorrectionThreads(int threads) { correctionThreads.Set(threads); }

@@ -64,15 +64,15 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
 // plots' frequency range).
 constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
-// How far past the limit a design may be before the phase correction gives way, and the
-// deviation a room is taken as flat below (a design within it is no worse).
-constexpr double kLevelSlack = 1.0;
+// The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
 // limit is met there, never by lowering the whole filter.
-constexpr int kLimitPasses = 6;
+constexpr int kLimitPasses = 4;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 constexpr double kOutsideWeight = 0.3;
+// The top of the low end, where room modes lie.
+constexpr double kLowEnd = 200.0;
 
 
 double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
@@ -235,7 +235,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   if (kind != 0) {
     IirRequest ir;
     const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
-    const double a = std::max(20.0, mLo / 1.5), b = std::min(20000.0, kind == 1 ? mHi * 1.5 : mHi);
+    // Points past the range's shoulders too, where the bells are to leave 0 dB.
+    const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, kind == 1 ? mHi * 2 : mHi);
+    const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
     constexpr int kPoints = 300;
     for (int i = 0; i < kPoints && b > a; ++i) {
       const double x = a * std::pow(b / a, double(i) / (kPoints - 1));
@@ -246,6 +248,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.target.push_back(dm[j] * (1 - u) + dm[j + 1] * u);
       double w = wm[j] * (1 - u) + wm[j + 1] * u;
       if (kind == 2 && x > split) w *= 0.2;
+      if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
       ir.weight.push_back(w);
     }
     ir.count = std::clamp(p.Iir.FilterCount, 0, kMaxIirBands);
@@ -307,9 +310,14 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       return WorstExcess(f, db, boostLimit);
     };
     const Vec& wanted = tg.sum;
+    // Worse than the room over the range, or over its low end, where the taps hold fewest
+    // periods.
+    const double lfHi = std::clamp(kLowEnd, mLo, mHi);
     const double uncorrected = OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, nullptr);
+    const double uncorrectedLow = OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, nullptr);
     const auto worseThanRoom = [&] {
-      return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation);
+      return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation) ||
+             OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db) > std::max(uncorrectedLow, kFlatDeviation);
     };
     // The design's ripple may pass the limit: the target comes down where it did (the
     // weights, and so the factored system, stay). Gives what the passes leave over it;
@@ -324,22 +332,18 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       if (phase && worseThanRoom()) return excess;
       for (int pass = 0; pass < kLimitPasses && excess > kBoostTolerance; ++pass) {
         for (std::size_t k = 0; k < m; ++k)
-          if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= db[k] - boostLimit[k] + kBoostTolerance / 2;
+          if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
         d = firDesigner.Design(fr);
         std::tie(excess, at) = response();
       }
       return excess;
     };
     // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
-    // limit by several dB, which would lower the whole filter: such a phase correction is
-    // left out, the magnitude designed alone at the latency the phase design found.
+    // limit: such a phase correction is left out, the magnitude designed alone as without
+    // PHASE.
     double excess = design(phaseOn);
-    if (phaseOn && (excess > kLevelSlack || worseThanRoom())) {
+    if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
       phaseLeftOut = true;
-      if (fr.fir.AutoLatency) {
-        fr.fir.AutoLatency = false;
-        fr.fir.Latency = d.latency * 1000.0 / kLabRate;
-      }
       excess = design(false);
     }
     // Still worse than the room: the delay alone.

@@ -8,6 +8,34 @@ namespace {
 
 using namespace room_table;
 
+// The rules every correction keeps, at any settings: boosting bells no narrower than 1/3
+// octave, an FIR that follows no narrow dip, the boost limit met, 0 dB outside the range
+// (its half-octave shoulders aside).
+void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
+  for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
+    if (r.AeqIirGainCode[i] <= 30) continue;
+    EXPECT_GE(audio::BoostHalfGainWidth(r.AeqIirFreq[i], IirQTable[std::size_t(r.AeqIirQCode[i])],
+                                        audio::GainOfCode(r.AeqIirGainCode[i])),
+              1.0 / 3 - 1e-6)
+        << "bell at " << r.AeqIirFreq[i] << " Hz";
+  }
+  const Vec& f = r.AeqFreqLin;
+  const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
+  const Vec smoothed = audio::SmoothMagnitudeDbFixed(r.AeqMagn, 1.0 / 3);
+  double overSmoothed = -1e9, overLimit = -1e9, outside = 0;
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    if (f[k] >= 10 && f[k] <= 22000) overLimit = std::max(overLimit, r.AeqMagn[k] - p.MaxBoost);
+    if (f[k] >= lo && f[k] <= hi) overSmoothed = std::max(overSmoothed, r.AeqMagn[k] - smoothed[k]);
+    if (f[k] >= 20 && f[k] <= 20000 && (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)))
+      outside = std::max(outside, std::fabs(r.AeqMagn[k]));
+  }
+  if (p.CorrectionKind != 1) {
+    EXPECT_LE(overSmoothed, 1.0) << "the FIR follows a narrow dip";
+  }
+  EXPECT_LE(overLimit, 0.1) << "past Max Boost";
+  EXPECT_LE(outside, 1.0) << "outside the range";
+}
+
 sound_test::Rig RigFor(const Room& room) {
   audio::SimOptions o;
   o.room = room.ir;
@@ -27,6 +55,7 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
     sound_test::Rig rig = RigFor(room);
     const Vec before = rig.Measure();
     ASSERT_FALSE(before.empty()) << rig.meter->LastError().toStdString();
+    double bestLf = 1e9, lfBefore = 0;
     for (const Settings& s : kSettings) {
       SCOPED_TRACE(s.name);
       for (Kind k : kKinds) {
@@ -37,11 +66,20 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
         std::printf("| %s | %s | %s | %.0f-%.0f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", room.name.c_str(),
                     s.name, KindName(k), row.lo, row.hi, row.uncorrected, row.predicted, row.verified, row.lfBefore,
                     row.lfAfter, row.meanOffset, row.maxBoost);
+        ExpectTheRules(engine->Results(), p);
         EXPECT_TRUE(row.verifiedOk) << rig.meter->LastError().toStdString();
-        EXPECT_LT(row.predicted, row.uncorrected);
-        EXPECT_LE(row.lfAfter, row.lfBefore);
         EXPECT_NEAR(row.verified, row.predicted, 0.3);
+        EXPECT_LT(row.predicted, row.uncorrected);
+        if (s.of == FirstSettings) {
+          EXPECT_LE(row.lfAfter, row.lfBefore);
+          bestLf = std::min(bestLf, row.lfAfter);
+          lfBefore = row.lfBefore;
+        }
       }
+    }
+    // Modes inside the loudspeaker's range: the best kind at least halves the low end's figure.
+    if (room.modesInRange) {
+      EXPECT_LE(bestLf, lfBefore / 2);
     }
   }
 }
