@@ -70,7 +70,9 @@ constexpr double kFlatDeviation = 0.1;
 // limit is met there, never by lowering the whole filter.
 constexpr int kLimitPasses = 4;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
-constexpr double kOutsideWeight = 0.3;
+constexpr double kOutsideWeight = 1.0;
+// How much worse than the magnitude alone a phase correction may leave the magnitude.
+constexpr double kPhaseCost = 0.1;
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;
 
@@ -220,11 +222,21 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
   // A dip is filled no further than the 1/3-octave power average around it: narrow dips
   // (cancellations) are left, peaks are cut as they are.
+  // The FIR is given the 1/3-octave level alone: the narrow cuts of dense detail would
+  // leave its gain between them standing above its own average, as a boost of narrow dips
+  // does. The bells take the peaks as they are.
   if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
-  Vec dm(m), boostLimit(m);
+  // Below the split the taps hold too few periods to resolve a mode: there the bells of
+  // FIR + IIR take everything and the FIR keeps 0 dB.
+  const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
+  Vec dm(m), dmFir(m), below(m), boostLimit(m);
   for (std::size_t k = 0; k < m; ++k) {
-    const double room = std::max<double>(sm.magDb[k], sm.third[k]);
-    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - room), p.MaxBoost) + tg.post[k];
+    const double third = sm.third[k];
+    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - std::max<double>(sm.magDb[k], third)), p.MaxBoost) + tg.post[k];
+    dmFir[k] = LimitCorrection(wm[k] * (tg.target[k] - third), p.MaxBoost) + tg.post[k];
+    // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
+    const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
+    below[k] = 0.5 * (1 + std::cos(kPi * x));
     // The post curve is asked for on top of the correction.
     boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
   }
@@ -234,7 +246,6 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   std::vector<CVec> bellResponses;
   if (kind != 0) {
     IirRequest ir;
-    const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
     // Points past the range's shoulders too, where the bells are to leave 0 dB.
     const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, kind == 1 ? mHi * 2 : mHi);
     const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
@@ -277,7 +288,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     FirRequest fr;
     fr.freq = f;
     fr.magDb.resize(m);
-    for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = dm[k] - iirDb[k];
+    for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
     fr.weight.resize(m);
     for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max({wm[k], wp[k], kOutsideWeight});
     fr.phaseOn = phaseOn;
@@ -341,10 +352,32 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
     // limit: such a phase correction is left out, the magnitude designed alone as without
     // PHASE.
+    // So is a phase that leaves the magnitude worse than the magnitude alone does, over the
+    // range or over its low end.
     double excess = design(phaseOn);
     if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
       phaseLeftOut = true;
       excess = design(false);
+    } else if (phaseOn) {
+      const auto deviations = [&] {
+        return std::pair{OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db),
+                         OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db)};
+      };
+      const auto withPhase = deviations();
+      FirDesign phaseDesign = d;
+      Vec phaseDb = db;
+      CVec phaseC = firC;
+      const double magnitudeExcess = design(false);
+      const auto alone = deviations();
+      if (magnitudeExcess <= kBoostTolerance && (withPhase.first > alone.first + kPhaseCost ||
+                                                 withPhase.second > alone.second + kPhaseCost)) {
+        phaseLeftOut = true;
+        excess = magnitudeExcess;
+      } else {
+        d = std::move(phaseDesign);
+        db = std::move(phaseDb);
+        firC = std::move(phaseC);
+      }
     }
     // Still worse than the room: the delay alone.
     if (worseThanRoom()) {

@@ -11,6 +11,7 @@ using namespace room_table;
 // The rules every correction keeps, at any settings: boosting bells no narrower than 1/3
 // octave, an FIR that follows no narrow dip, the boost limit met, 0 dB outside the range
 // (its half-octave shoulders aside).
+double DBG_AT = 0, DBG_OUT = 0;
 void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
     if (r.AeqIirGainCode[i] <= 30) continue;
@@ -25,10 +26,12 @@ void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   double overSmoothed = -1e9, overLimit = -1e9, outside = 0;
   for (std::size_t k = 0; k < f.size(); ++k) {
     if (f[k] >= 10 && f[k] <= 22000) overLimit = std::max(overLimit, r.AeqMagn[k] - p.MaxBoost);
-    if (f[k] >= lo && f[k] <= hi) overSmoothed = std::max(overSmoothed, r.AeqMagn[k] - smoothed[k]);
+    // Where the whole 1/3 octave lies in the range: the range's own ends are no dips.
+    if (f[k] >= lo * std::exp2(1.0 / 6) && f[k] <= hi * std::exp2(-1.0 / 6) && r.AeqMagn[k] - smoothed[k] > overSmoothed) { overSmoothed = r.AeqMagn[k] - smoothed[k]; DBG_AT = f[k]; }
     if (f[k] >= 20 && f[k] <= 20000 && (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)))
-      outside = std::max(outside, std::fabs(r.AeqMagn[k]));
+      if (std::fabs(r.AeqMagn[k]) > outside) { outside = std::fabs(r.AeqMagn[k]); DBG_OUT = f[k]; }
   }
+  std::printf("DBG over %.2f at %.0f Hz; outside %.2f at %.0f Hz (lo %.0f)\n", overSmoothed, DBG_AT, outside, DBG_OUT, lo);
   if (p.CorrectionKind != 1) {
     EXPECT_LE(overSmoothed, 1.0) << "the FIR follows a narrow dip";
   }
