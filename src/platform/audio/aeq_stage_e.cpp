@@ -71,6 +71,9 @@ constexpr double kFlatDeviation = 0.1;
 constexpr int kLimitPasses = 4;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 constexpr double kOutsideWeight = 1.0;
+// How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
+// rest of 1 dB).
+constexpr double kAboveLevel = 0.5;
 // How much worse than the magnitude alone a phase correction may leave the magnitude.
 constexpr double kPhaseCost = 0.1;
 // The top of the low end, where room modes lie.
@@ -180,7 +183,11 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
   // Automatic ranges: a gated IR holds nothing below 1.5 / window; the FIR stops at its
   // fixed frequency.
+  // Below the split the taps hold too few periods to resolve a mode or to come back to
+  // 0 dB: the bells of FIR + IIR take the low end there, and the FIR alone starts above it.
+  const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
   double lo = std::max({autoLo, 1.5 / std::max(cut.lengthSec, 1e-6), 20.0});
+  if (kind == 0) lo = std::max(lo, split);
   double hi = std::min(autoHi, 20000.0);
   if (firKind) hi = std::min(hi, p.Fir.FirFixedValue);
   if (hi < lo) hi = lo;
@@ -226,14 +233,24 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // leave its gain between them standing above its own average, as a boost of narrow dips
   // does. The bells take the peaks as they are.
   if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
-  // Below the split the taps hold too few periods to resolve a mode: there the bells of
-  // FIR + IIR take everything and the FIR keeps 0 dB.
-  const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
+  // Past the range's ends a roll-off would ask ever more boost of the shoulders: there the
+  // boost is held to what the end itself asks, so that it falls to 0 dB with the weight.
+  std::size_t kLo = 0, kHi = m - 1;
+  while (kLo + 1 < m && f[kLo] < mLo) ++kLo;
+  while (kHi > 0 && f[kHi] > mHi) --kHi;
+  const auto asked = [&](std::size_t k, double room) {
+    double e = tg.target[k] - room;
+    if (k < kLo || k > kHi) {
+      const std::size_t at = k < kLo ? kLo : kHi;
+      e = std::min(e, std::max(0.0, tg.target[at] - sm.third[at]));
+    }
+    return e;
+  };
   Vec dm(m), dmFir(m), below(m), boostLimit(m);
   for (std::size_t k = 0; k < m; ++k) {
     const double third = sm.third[k];
-    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - std::max<double>(sm.magDb[k], third)), p.MaxBoost) + tg.post[k];
-    dmFir[k] = LimitCorrection(wm[k] * (tg.target[k] - third), p.MaxBoost) + tg.post[k];
+    dm[k] = LimitCorrection(wm[k] * asked(k, std::max<double>(sm.magDb[k], third)), p.MaxBoost) + tg.post[k];
+    dmFir[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
     // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
     const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
     below[k] = 0.5 * (1 + std::cos(kPi * x));
@@ -289,6 +306,12 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     fr.freq = f;
     fr.magDb.resize(m);
     for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
+    // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
+    // leave standing comes down to the level around it.
+    for (int pass = 0; pass < 3; ++pass) {
+      const Vec level = SmoothMagnitudeDbFixed(fr.magDb, 1.0 / 3);
+      for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = std::min(fr.magDb[k], level[k] + kAboveLevel);
+    }
     fr.weight.resize(m);
     for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max({wm[k], wp[k], kOutsideWeight});
     fr.phaseOn = phaseOn;
@@ -353,7 +376,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // limit: such a phase correction is left out, the magnitude designed alone as without
     // PHASE.
     // So is a phase that leaves the magnitude worse than the magnitude alone does, over the
-    // range or over its low end.
+    // range or over its low end, or that ripples the gain as a narrow dip's boost would.
     double excess = design(phaseOn);
     if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
       phaseLeftOut = true;
@@ -364,12 +387,21 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
                          OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db)};
       };
       const auto withPhase = deviations();
+      // The FIR's own gain no more than 1 dB above its 1/3-octave level in the range.
+      const auto ripplesAboveLevel = [&] {
+        const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
+        const double a = mLo * std::exp2(1.0 / 6), b = mHi * std::exp2(-1.0 / 6);
+        for (std::size_t k = 0; k < m; ++k)
+          if (f[k] >= a && f[k] <= b && gain[k] > level[k] + 1.0) return true;
+        return false;
+      };
+      const bool ripples = ripplesAboveLevel();
       FirDesign phaseDesign = d;
       Vec phaseDb = db;
       CVec phaseC = firC;
       const double magnitudeExcess = design(false);
       const auto alone = deviations();
-      if (magnitudeExcess <= kBoostTolerance && (withPhase.first > alone.first + kPhaseCost ||
+      if (magnitudeExcess <= kBoostTolerance && (ripples || withPhase.first > alone.first + kPhaseCost ||
                                                  withPhase.second > alone.second + kPhaseCost)) {
         phaseLeftOut = true;
         excess = magnitudeExcess;

@@ -176,6 +176,12 @@ inline double Deviation(const Vec& freq, const Vec& db, const Vec& target, doubl
   return std::sqrt(std::max(0.0, s2 / n - mean * mean));
 }
 
+// The loudspeaker's low -6 dB point as the automatic range finds it (the IIR's range,
+// which no tap count raises).
+inline double SpeakerLowPoint(const audio_test::Triple& measured) {
+  return audio_test::RunSync(FirstSettings(Kind::Iir), measured)->Results().MagnCorrResult.AutoMinFreq;
+}
+
 struct Row {
   double lo = 0, hi = 0;  // the correction range
   double uncorrected = 0, predicted = 0, verified = -1, lfBefore = 0, lfAfter = 0;
@@ -189,9 +195,11 @@ inline audio_test::Triple TripleOf(const Vec& raw) {
   return t;
 }
 
-// The row of one correction; with `rig`, the correction is put into the simulated path,
-// measured and verified too.
-inline Row Evaluate(const audio::AeqResults& r, const audio::AeqParamSet& p, sound_test::Rig* rig) {
+// The row of one correction, its low end from the loudspeaker's low -6 dB point up to
+// 200 Hz; with `rig`, the correction is put into the simulated path, measured and verified
+// too.
+inline Row Evaluate(const audio::AeqResults& r, const audio::AeqParamSet& p, double speakerLo,
+                    sound_test::Rig* rig) {
   Row row;
   row.lo = r.MagnCorrResult.AutoMinFreq;
   row.hi = r.MagnCorrResult.AutoMaxFreq;
@@ -199,19 +207,20 @@ inline Row Evaluate(const audio::AeqResults& r, const audio::AeqParamSet& p, sou
   const Vec& t = r.TargetPostEqMagn;
   row.uncorrected = Deviation(f, r.IrCutMagn, t, row.lo, row.hi);
   row.predicted = Deviation(f, r.IrCutEqMagn, t, row.lo, row.hi);
-  const double lfHi = std::max(row.lo, 200.0);
-  row.lfBefore = Deviation(f, r.IrCutMagn, t, row.lo, lfHi);
-  row.lfAfter = Deviation(f, r.IrCutEqMagn, t, row.lo, lfHi);
-  // The correction's band gain, level-matched: its in-range mean is the offset.
+  row.lfBefore = Deviation(f, r.IrCutMagn, t, speakerLo, 200);
+  row.lfAfter = Deviation(f, r.IrCutEqMagn, t, speakerLo, 200);
+  // Where the corrected response sits against the target on average, and the largest
+  // band gain of the correction level-matched (less its in-range mean).
   const Vec c = Centres(row.lo, row.hi);
-  const Vec before = BandLevels(f, r.IrCutMagn, c), after = BandLevels(f, r.IrCutEqMagn, c);
-  Vec gain(c.size());
-  for (std::size_t i = 0; i < c.size(); ++i) gain[i] = after[i] - before[i];
+  const Vec before = BandLevels(f, r.IrCutMagn, c), after = BandLevels(f, r.IrCutEqMagn, c),
+            target = BandLevels(f, t, c);
   double mean = 0;
-  for (double g : gain) mean += g / double(gain.size());
-  row.meanOffset = mean;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    row.meanOffset += (after[i] - target[i]) / double(c.size());
+    mean += (after[i] - before[i]) / double(c.size());
+  }
   row.maxBoost = -1e9;
-  for (double g : gain) row.maxBoost = std::max(row.maxBoost, g - mean);
+  for (std::size_t i = 0; i < c.size(); ++i) row.maxBoost = std::max(row.maxBoost, after[i] - before[i] - mean);
   if (!rig) return row;
   std::vector<BiquadRecord> bells;
   for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i)
