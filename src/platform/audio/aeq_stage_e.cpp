@@ -249,7 +249,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   Vec dm(m), dmFir(m), below(m), boostLimit(m);
   for (std::size_t k = 0; k < m; ++k) {
     const double third = sm.third[k];
-    dm[k] = LimitCorrection(wm[k] * asked(k, std::max<double>(sm.magDb[k], third)), p.MaxBoost) + tg.post[k];
+    dm[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
     dmFir[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
     // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
     const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);

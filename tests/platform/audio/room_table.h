@@ -187,6 +187,7 @@ struct Row {
   double uncorrected = 0, predicted = 0, verified = -1, lfBefore = 0, lfAfter = 0;
   double meanOffset = 0, maxBoost = 0;
   bool verifiedOk = false;
+  bool boostLimited = false;  // somewhere in range the room asks more than Max Boost
 };
 
 inline audio_test::Triple TripleOf(const Vec& raw) {
@@ -219,6 +220,8 @@ inline Row Evaluate(const audio::AeqResults& r, const audio::AeqParamSet& p, dou
     row.meanOffset += (after[i] - target[i]) / double(c.size());
     mean += (after[i] - before[i]) / double(c.size());
   }
+  const Vec asked = BandLevels(f, audio::SmoothMagnitudeDbFixed(r.IrCutSmoothMagn, 1.0 / 3), c);
+  for (std::size_t i = 0; i < c.size(); ++i) row.boostLimited |= target[i] - asked[i] > p.MaxBoost - 1;
   row.maxBoost = -1e9;
   for (std::size_t i = 0; i < c.size(); ++i) row.maxBoost = std::max(row.maxBoost, after[i] - before[i] - mean);
   if (!rig) return row;

@@ -85,6 +85,11 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
         EXPECT_TRUE(row.verifiedOk) << rig.meter->LastError().toStdString();
         EXPECT_NEAR(row.verified, row.predicted, 0.3);
         EXPECT_LT(row.predicted, row.uncorrected);
+        // Level kept: a limit met where the boost is, never by lowering the whole filter.
+        std::printf("DBG limited %d\n", int(row.boostLimited));
+        if (!row.boostLimited) {
+          EXPECT_LE(std::fabs(row.meanOffset), 0.5);
+        }
         if (s.of == FirstSettings) {
           // No worse than the room, within what the FIR's ripple leaves where it leaves the range.
           EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
