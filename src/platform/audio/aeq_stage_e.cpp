@@ -74,8 +74,8 @@ constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
 // rest of 1 dB).
 constexpr double kAboveLevel = 0.5;
-// How much worse than the magnitude alone a phase correction may leave the magnitude.
-constexpr double kPhaseCost = 0.1;
+// How much worse than the magnitude asked for a phase correction may leave it.
+constexpr double kPhaseCost = 0.15;
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;
 
@@ -308,7 +308,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
     // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
     // leave standing comes down to the level around it.
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 2; ++pass) {
       const Vec level = SmoothMagnitudeDbFixed(fr.magDb, 1.0 / 3);
       for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = std::min(fr.magDb[k], level[k] + kAboveLevel);
     }
@@ -382,11 +382,15 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       phaseLeftOut = true;
       excess = design(false);
     } else if (phaseOn) {
-      const auto deviations = [&] {
-        return std::pair{OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db),
-                         OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db)};
+      // Against what the magnitude asked for would give (a magnitude design comes close
+      // to it), without a second design.
+      const auto deviations = [&](const Vec& corr) {
+        return std::pair{OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &corr),
+                         OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &corr)};
       };
-      const auto withPhase = deviations();
+      Vec asked(m);
+      for (std::size_t k = 0; k < m; ++k) asked[k] = magDb[k] + iirDb[k];
+      const auto withPhase = deviations(db), ideal = deviations(asked);
       // The FIR's own gain no more than 1 dB above its 1/3-octave level in the range.
       const auto ripplesAboveLevel = [&] {
         const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
@@ -395,20 +399,10 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           if (f[k] >= a && f[k] <= b && gain[k] > level[k] + 1.0) return true;
         return false;
       };
-      const bool ripples = ripplesAboveLevel();
-      FirDesign phaseDesign = d;
-      Vec phaseDb = db;
-      CVec phaseC = firC;
-      const double magnitudeExcess = design(false);
-      const auto alone = deviations();
-      if (magnitudeExcess <= kBoostTolerance && (ripples || withPhase.first > alone.first + kPhaseCost ||
-                                                 withPhase.second > alone.second + kPhaseCost)) {
+      if (withPhase.first > ideal.first + kPhaseCost || withPhase.second > ideal.second + kPhaseCost ||
+          ripplesAboveLevel()) {
         phaseLeftOut = true;
-        excess = magnitudeExcess;
-      } else {
-        d = std::move(phaseDesign);
-        db = std::move(phaseDb);
-        firC = std::move(phaseC);
+        excess = design(false);
       }
     }
     // Still worse than the room: the delay alone.
