@@ -308,7 +308,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
     // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
     // leave standing comes down to the level around it.
-    for (int pass = 0; pass < 2; ++pass) {
+    {
       const Vec level = SmoothMagnitudeDbFixed(fr.magDb, 1.0 / 3);
       for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = std::min(fr.magDb[k], level[k] + kAboveLevel);
     }
