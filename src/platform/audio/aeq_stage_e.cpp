@@ -75,7 +75,7 @@ constexpr double kOutsideWeight = 1.0;
 // rest of 1 dB).
 constexpr double kAboveLevel = 0.5;
 // How much worse than the magnitude asked for a phase correction may leave it.
-constexpr double kPhaseCost = 0.15;
+constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;
 
@@ -228,10 +228,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.AeqCorrCurvePhase = wp;
 
   // A dip is filled no further than the 1/3-octave power average around it: narrow dips
-  // (cancellations) are left, peaks are cut as they are.
-  // The FIR is given the 1/3-octave level alone: the narrow cuts of dense detail would
-  // leave its gain between them standing above its own average, as a boost of narrow dips
-  // does. The bells take the peaks as they are.
+  // (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
+  // detail would leave its gain between them standing above its own average, as a boost of
+  // narrow dips does. The bells cut the room's modes below the split as they are.
   if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
   // Past the range's ends a roll-off would ask ever more boost of the shoulders: there the
   // boost is held to what the end itself asks, so that it falls to 0 dB with the weight.
@@ -248,12 +247,12 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   };
   Vec dm(m), dmFir(m), below(m), boostLimit(m);
   for (std::size_t k = 0; k < m; ++k) {
-    const double third = sm.third[k];
-    dm[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
-    dmFir[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
     // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
     const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
     below[k] = 0.5 * (1 + std::cos(kPi * x));
+    const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
+    dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost) + tg.post[k];
+    dmFir[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
     // The post curve is asked for on top of the correction.
     boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
   }

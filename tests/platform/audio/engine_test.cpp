@@ -295,8 +295,9 @@ TEST(EngineFirIir, RoomModeAndLoudspeakerTogether) {
 }
 
 TEST(EngineFaults, TapRangeCodesAndKindOne) {
-  // A level far below the target needs taps above 4: scaled down, never wrapped.
-  const Triple quiet = UniformTriple([](double) { return Cplx(1.0, 0.0); });
+  // A level far below the target needs taps above 4: scaled down, never wrapped. (Broad
+  // dips low and high, so that the lift is a correction.)
+  const Triple quiet = UniformTriple(Cascade({RbjPeak(60, -6, 0.7), RbjPeak(2000, -6, 1)}));
   AeqParamSet p = BaseParams();
   p.Target.TargetLevel = 15;
   p.MaxBoost = 30;

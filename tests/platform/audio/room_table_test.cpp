@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "room_table.h"
@@ -11,7 +12,6 @@ using namespace room_table;
 // The rules every correction keeps, at any settings: boosting bells no narrower than 1/3
 // octave, an FIR that follows no narrow dip, the boost limit met, 0 dB outside the range
 // (its half-octave shoulders aside).
-double DBG_AT = 0, DBG_OUT = 0;
 void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   const Vec& f = r.AeqFreqLin;
   for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
@@ -37,11 +37,11 @@ void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   for (std::size_t k = 0; k < f.size(); ++k) {
     if (f[k] >= 10 && f[k] <= 22000) overLimit = std::max(overLimit, r.AeqMagn[k] - p.MaxBoost);
     // Where the whole 1/3 octave lies in the range: the range's own ends are no dips.
-    if (f[k] >= lo * std::exp2(1.0 / 6) && f[k] <= hi * std::exp2(-1.0 / 6) && fir[k] - smoothed[k] > overSmoothed) { overSmoothed = fir[k] - smoothed[k]; DBG_AT = f[k]; }
+    if (f[k] >= lo * std::exp2(1.0 / 6) && f[k] <= hi * std::exp2(-1.0 / 6) && fir[k] - smoothed[k] > overSmoothed)
+      overSmoothed = fir[k] - smoothed[k];
     if (f[k] >= 20 && f[k] <= 20000 && (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)))
-      if (std::fabs(r.AeqMagn[k]) > outside) { outside = std::fabs(r.AeqMagn[k]); DBG_OUT = f[k]; }
+      outside = std::max(outside, std::fabs(r.AeqMagn[k]));
   }
-  std::printf("DBG over %.2f at %.0f Hz; outside %.2f at %.0f Hz (lo %.0f)\n", overSmoothed, DBG_AT, outside, DBG_OUT, lo);
   if (p.CorrectionKind != 1) {
     EXPECT_LE(overSmoothed, 1.0) << "the FIR follows a narrow dip";
   }
@@ -63,12 +63,14 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
   std::printf(
       "| room | settings | correction | range Hz | uncorrected dB | predicted dB | verified dB | LF before dB | LF after "
       "dB | mean offset dB | max boost dB |\n");
+  int phasesKept = 0, phasesLeftOut = 0;
   for (const Room& room : Rooms()) {
     SCOPED_TRACE(room.name);
     sound_test::Rig rig = RigFor(room);
     const Vec before = rig.Measure();
     ASSERT_FALSE(before.empty()) << rig.meter->LastError().toStdString();
     double bestLf = 1e9, lfBefore = 0;
+    Vec magnitudeTaps;
     const audio_test::Triple measured = TripleOf(before);
     const double speakerLo = SpeakerLowPoint(measured);
     for (const Settings& s : kSettings) {
@@ -82,11 +84,19 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
                     s.name, KindName(k), row.lo, row.hi, row.uncorrected, row.predicted, row.verified, row.lfBefore,
                     row.lfAfter, row.meanOffset, row.maxBoost);
         ExpectTheRules(engine->Results(), p);
+        // A phase left out is said by a zero phase curve, and its taps are the magnitude's.
+        const audio::AeqResults& r = engine->Results();
+        if (k == Kind::FirMagnitude) magnitudeTaps = r.AeqFirTaps;
+        if (k == Kind::FirMagnitudePhase) {
+          const bool leftOut = std::all_of(r.AeqCorrCurvePhase.begin(), r.AeqCorrCurvePhase.end(),
+                                           [](double v) { return v == 0.0; });
+          EXPECT_EQ(leftOut, Vec(r.AeqFirTaps) == magnitudeTaps);
+          ++(leftOut ? phasesLeftOut : phasesKept);
+        }
         EXPECT_TRUE(row.verifiedOk) << rig.meter->LastError().toStdString();
         EXPECT_NEAR(row.verified, row.predicted, 0.3);
         EXPECT_LT(row.predicted, row.uncorrected);
         // Level kept: a limit met where the boost is, never by lowering the whole filter.
-        std::printf("DBG limited %d\n", int(row.boostLimited));
         if (!row.boostLimited) {
           EXPECT_LE(std::fabs(row.meanOffset), 0.5);
         }
@@ -103,6 +113,9 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
       EXPECT_LE(bestLf, lfBefore / 2);
     }
   }
+  // The rooms show both: a phase the taps can follow, and one they cannot.
+  EXPECT_GT(phasesKept, 0);
+  EXPECT_GT(phasesLeftOut, 0);
 }
 
 TEST(RoomTable, TheSameRoomGivesTheSameCorrectionBitForBit) {
