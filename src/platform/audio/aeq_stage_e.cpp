@@ -182,9 +182,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   const bool phaseOn = firKind && p.CorrPhase.Enabled;
 
   // Automatic ranges: a gated IR holds nothing below 1.5 / window; the FIR stops at its
-  // fixed frequency.
-  // Below the split the taps hold too few periods to resolve a mode or to come back to
-  // 0 dB: the bells of FIR + IIR take the low end there, and the FIR alone starts above it.
+  // fixed frequency. Below the split the taps hold too few periods (three of 512 at 48 kHz)
+  // to resolve a mode or to come back to 0 dB: the bells of FIR + IIR take the low end
+  // there, and the FIR alone starts above it.
   const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
   double lo = std::max({autoLo, 1.5 / std::max(cut.lengthSec, 1e-6), 20.0});
   if (kind == 0) lo = std::max(lo, split);
@@ -373,8 +373,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     };
     // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
     // limit: such a phase correction is left out, the magnitude designed alone as without
-    // PHASE.
-    // So is a phase that leaves the magnitude worse than the magnitude alone does, over the
+    // PHASE. So is one that leaves the magnitude well short of what was asked for, over the
     // range or over its low end, or that ripples the gain as a narrow dip's boost would.
     double excess = design(phaseOn);
     if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
@@ -387,9 +386,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         return std::pair{OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &corr),
                          OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &corr)};
       };
-      Vec asked(m);
-      for (std::size_t k = 0; k < m; ++k) asked[k] = magDb[k] + iirDb[k];
-      const auto withPhase = deviations(db), ideal = deviations(asked);
+      Vec askedDb(m);
+      for (std::size_t k = 0; k < m; ++k) askedDb[k] = magDb[k] + iirDb[k];
+      const auto withPhase = deviations(db), ideal = deviations(askedDb);
       // The FIR's own gain no more than 1 dB above its 1/3-octave level in the range.
       const auto ripplesAboveLevel = [&] {
         const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
