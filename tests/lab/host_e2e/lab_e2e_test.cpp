@@ -373,8 +373,9 @@ constexpr std::int16_t kRoomChannel = 6;
 
 }  // namespace
 
-// Measured, corrected at the first settings, stored and enabled through the lab's upload and
-// requests, measured again: the room is heard as predicted, and as before once bypassed.
+// Measured, corrected at Max Boost 6 with 1/3-octave smoothing, stored and enabled through
+// the lab's upload and requests, measured again: the room is heard as predicted, and as
+// before once bypassed.
 TEST_F(LabEndToEnd, StoredAndEnabledTheRoomIsHeardCorrectedAsPredictedBypassedAsBefore) {
   SetMode(kRoomChannel, 3);
   HandOver(kRoomChannel);
