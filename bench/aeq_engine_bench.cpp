@@ -121,28 +121,33 @@ void BM_TargetDragStep(benchmark::State& state) {
   }
 }
 
-std::unique_ptr<audio::AeqEngine> FirstSettingsEngine() {
+// Argument: 0 the first settings, 1 Max Boost 6 with 1/3-octave smoothing.
+audio::AeqParamSet SettingsOf(std::int64_t set) {
+  return set == 0 ? bench::FirstSettings() : bench::Boost6SmoothedSettings();
+}
+std::unique_ptr<audio::AeqEngine> SettingsEngine(std::int64_t set) {
   auto e = std::make_unique<audio::AeqEngine>();
   e->setSynchronousForTests(true);
-  e->SetParameters(bench::FirstSettings());
+  e->SetParameters(SettingsOf(set));
   e->SetImpulseResponse(Data().f, Data().m, Data().ph);
   return e;
 }
 
-// At the first settings: a target drag step, and a Max Boost click (down and up in turn).
-void BM_FirstSettingsDragStep(benchmark::State& state) {
-  auto e = FirstSettingsEngine();
-  audio::AeqParamTarget t = bench::FirstSettings().Target;
+// At each set of settings: a target drag step, and a Max Boost click (down and up in turn).
+void BM_SettingsDragStep(benchmark::State& state) {
+  auto e = SettingsEngine(state.range(0));
+  audio::AeqParamTarget t = SettingsOf(state.range(0)).Target;
   int i = 0;
   for (auto _ : state) {
     t.TargetLevel = (i++ % 10) * 0.5;
     e->TargetChanged(t);
   }
 }
-void BM_FirstSettingsMaxBoost(benchmark::State& state) {
-  auto e = FirstSettingsEngine();
+void BM_SettingsMaxBoost(benchmark::State& state) {
+  auto e = SettingsEngine(state.range(0));
+  const double boost = SettingsOf(state.range(0)).MaxBoost;
   int i = 0;
-  for (auto _ : state) e->setMaxBoost(i++ % 2 ? 6 : 4);
+  for (auto _ : state) e->setMaxBoost(i++ % 2 ? boost : boost - 2);
 }
 
 void BM_VerifyEngine(benchmark::State& state) {
@@ -165,8 +170,8 @@ BENCHMARK(BM_NewIr_LongestWindow)->Unit(benchmark::kMillisecond)->Repetitions(kR
 BENCHMARK(BM_StageE)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_StageE_NewRange)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_FirstSettingsDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_FirstSettingsMaxBoost)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_SettingsDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_SettingsMaxBoost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
@@ -186,8 +191,10 @@ int main(int argc, char** argv) {
   }
   bench::PrintRatio(reporter, "BM_NewIr_LongestWindow", "BM_PlainFftw65536", 100);
   bench::PrintRatio(reporter, "BM_TargetDragStep", "BM_PlainFftw65536", 39);
-  bench::PrintRatio(reporter, "BM_FirstSettingsDragStep", "BM_PlainFftw65536", 39);
-  bench::PrintRatio(reporter, "BM_FirstSettingsMaxBoost", "BM_PlainFftw65536", 39);
+  for (const char* set : {"0", "1"}) {
+    bench::PrintRatio(reporter, std::string("BM_SettingsDragStep/") + set, "BM_PlainFftw65536", 39);
+    bench::PrintRatio(reporter, std::string("BM_SettingsMaxBoost/") + set, "BM_PlainFftw65536", 39);
+  }
   bench::PrintRatio(reporter, "BM_VerifyEngine", "BM_PlainFftw65536", 25);
   if (reporter.us.count("BM_NewIr_LongestWindow")) {
     const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);

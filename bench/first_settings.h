@@ -1,6 +1,8 @@
-// The correction page's first settings, for the lab's benchmarks: MAGN and PHASE ticked,
-// automatic ranges and latency, 512 taps, the magnitude smoothed by 1/3 octave, an output
-// channel of four PEQ bands, Max Boost 6.
+// The settings of the lab's benchmarks. The first settings are the correction page as it
+// first opens on the demo's lab channel (input A of the demo processor, whose 31 bands
+// leave the 10 IIR filters as they are): Max Boost 20, MAGN and PHASE ticked, automatic
+// ranges and latency, 512 taps, no smoothing. The other set: Max Boost 6 with the
+// magnitude smoothed by 1/3 octave, on an output channel of four PEQ bands.
 
 #pragma once
 
@@ -8,7 +10,9 @@
 
 namespace bench {
 
-inline audio::AeqParamSet FirstSettings() {
+inline audio::AeqParamSet FirstSettings() { return audio::AeqParamSet(); }
+
+inline audio::AeqParamSet Boost6SmoothedSettings() {
   audio::AeqParamSet p;
   p.MaxBoost = 6;
   p.SmoothMagn.BandWidths = {1.0 / 3};

@@ -1,7 +1,7 @@
 // An edit in the lab window to its redrawn plots, end to end: the editor's step, the
 // engine's run on its own thread, the results' intake, the plot refresh tick and the paint
 // of the plot pictures, with the window as the lab starts it (offscreen, the ZOV page
-// shown, at its first settings). A target-level step against one plain 65,536-point
+// shown, at Max Boost 6 with 1/3-octave smoothing). A target-level step against one plain 65,536-point
 // transform; a target-handle drag step and a Max Boost click from their input events to
 // the end of the paint (as LUMBREX_TIMING prints them) against the engine's own drag step
 // at the same settings, measured in this run, and against two frames.
@@ -115,8 +115,8 @@ class LabWindow {
     window->show();
     window->PageButtonClicked(2);
     if (kind != 0) lab::params::LabelSelCorr_Click(std::int16_t(kind));
-    // The page's first settings as the user makes them: the magnitude smoothed by 1/3
-    // octave, Max Boost 6.
+    // Max Boost 6 with the magnitude smoothed by 1/3 octave, as the user sets them on the
+    // page.
     lab::params::OnSmoothCurveChanged(0, 0, QStringLiteral("0"), QStringLiteral("24000"), QStringLiteral("1/3"));
     if (auto* boost = window->ControlAs<UCUpDown>("UCUpDownBoost")) boost->SetValues(6);
     lab::params::OnBoostUpDown(6);
@@ -214,14 +214,14 @@ void Counters(benchmark::State& state, const lab::timing::Reading& sum, int n) {
 
 void BM_PlainFftw65536(benchmark::State& state) { bench::RunPlainFftw(state, std::vector<double>(65536, 0.5), 1); }
 
-// The engine alone at the same settings, as bench_aeq_engine's BM_FirstSettingsDragStep:
+// The engine alone at the same settings, as bench_aeq_engine's BM_SettingsDragStep/1:
 // computed inside the call.
 void BM_EngineTargetDragStep(benchmark::State& state) {
   audio::AeqEngine e;
   e.setSynchronousForTests(true);
-  e.SetParameters(bench::FirstSettings());
+  e.SetParameters(bench::Boost6SmoothedSettings());
   e.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
-  audio::AeqParamTarget t = bench::FirstSettings().Target;
+  audio::AeqParamTarget t = bench::Boost6SmoothedSettings().Target;
   int i = 0;
   for (auto _ : state) {
     t.TargetLevel = (i++ % 10) * 0.5;

@@ -1,5 +1,6 @@
 #include "lab/files/codec.h"
 
+#include "lab/params/correction.h"
 #include "lab/params/editors.h"
 
 #include <iconv.h>
@@ -503,7 +504,8 @@ PostEqBlock LivePostEqBlock() {
 CorrectionBlock LiveCorrectionBlock(bool phase) {
   const audio::AeqParamCorrection& c = phase ? PhaseCorrParams : MagnCorrParams;
   CorrectionBlock b;
-  b.Record.CorrActive = B16(c.Enabled);
+  // A phase the correction left out is stored as off: the ZOV corrects the magnitude alone.
+  b.Record.CorrActive = B16(c.Enabled && !(phase && params::PhaseLeftOut()));
   b.Record.AutoRange = B16(c.AutoRange);
   b.Record.BandsOn = B16(c.AutoBands);
   b.Record.MinFreqHz = c.MinFreq;

@@ -312,6 +312,7 @@ void TimerProcessingTick() {
 
 void EndProcessing() {
   timing::EngineEnded();
+  params::SayPhaseLeftOut();
   if (Busy.TimerRunning && Busy.TimerRunning()) hook::Need(Busy.SetTimerRunning)(false);
   BusyFrame = 0;
   hook::Need(Busy.ShowPicture)(0);

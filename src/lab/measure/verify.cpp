@@ -7,9 +7,11 @@
 #include "lab/measure/refresh.h"
 #include "lab/params/engine.h"
 #include "lab/params/state.h"
+#include "lab/results/listen_arrays.h"
 #include "lab/results/results.h"
 #include "lab/shell/hooks.h"
 #include "lab/shell/lab_language.h"
+#include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/gui/gui.h"
 #include "ui/common/hook.h"
@@ -121,6 +123,18 @@ bool ComputeVerify() {
                             &VerifyIrCutPhaseUnwrap, &VerifyIrCutGroupDly,    &VerifyIrCutSmoothMagn,
                             &VerifyIrCutSmoothPhase, &VerifyIrCutSmoothPhaseUnwrap, &VerifyIrCutSmoothGroupDly};
     for (int i = 0; i < 12; ++i) *dst[i] = std::move(out[i]);
+    // One level and one delay reference with Before and Equalized: the Before's level
+    // shift and its direct sound (the After is aligned on its own, past the FIR's latency).
+    if (ListenAeqMagn.size() == VerifyIrCutMagn.size() && ListenIrCutMagn.size() == VerifyIrCutMagn.size()) {
+      const double shift = audio::VerifyLevelShift(VerifyFreqLin, VerifyIrCutMagn, ListenAeqMagn, ListenIrCutMagn);
+      for (ResultArray* a : {&VerifyIrCutMagn, &VerifyIrCutSmoothMagn})
+        for (double& v : *a) v += shift;
+    }
+    if (ListenCorrKind == 0 || ListenCorrKind == 2) {
+      audio::DelayPhases(VerifyFreqLin, ListenFirLatency, VerifyIrCutPhase, VerifyIrCutPhaseUnwrap, VerifyIrCutGroupDly);
+      audio::DelayPhases(VerifyFreqLin, ListenFirLatency, VerifyIrCutSmoothPhase, VerifyIrCutSmoothPhaseUnwrap,
+                         VerifyIrCutSmoothGroupDly);
+    }
     step = 2;
     // Each phase over its own length.
     for (ResultArray* a : {&VerifyIrCutPhase, &VerifyIrCutPhaseUnwrap, &VerifyIrCutSmoothPhase,

@@ -14,6 +14,7 @@
 #include "lab/params/param_parts.h"
 #include "lab/params/state.h"
 #include "lab/plots/plot_model.h"
+#include "lab/results/results.h"
 #include "lab/shell/host_state.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
@@ -528,6 +529,18 @@ void LoadInfoDevice() {
   }
   SetLimitFIRTap();
   SetLimitNrIIR();
+}
+
+bool PhaseLeftOut() {
+  return AeqSettings.CorrectionKind != 1 && PhaseCorrParams.Enabled && !AeqCorrCurvePhase.empty() &&
+         std::all_of(AeqCorrCurvePhase.begin(), AeqCorrCurvePhase.end(), [](double v) { return v == 0.0; });
+}
+
+void SayPhaseLeftOut() {
+  static bool said = false;
+  const bool leftOut = PhaseLeftOut();
+  if (leftOut && !said) gui::MsgBox(Lang("StrPhaseLeftOut"), Lang("StrAEQ"), gui::Icon::Information, gui::Buttons::Ok);
+  said = leftOut;
 }
 
 }  // namespace lab::params

@@ -126,4 +126,10 @@ void InstallCorrectionStartSteps();
 // Brings the kind and the FIR/IIR limits into line with the lab channel.
 void LoadInfoDevice();
 
+// The last correction left its phase part out (PHASE ticked for a FIR kind, the engine's
+// phase curve all zero): it corrects the magnitude alone, and is said and stored so.
+bool PhaseLeftOut();
+// Says so once, when a correction first leaves its phase out.
+void SayPhaseLeftOut();
+
 }  // namespace lab::params

@@ -3,8 +3,11 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <unordered_map>
 #include <utility>
@@ -653,6 +656,29 @@ void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
   }
 }
 
+// The largest continuous Q a boost of each half dB may take (at 1 kHz, where the 96 kHz
+// design has no warping to speak of), a little under the width's limit so that the
+// quantised band keeps it.
+double MaxBoostQNear(double gain) {
+  static const std::array<double, 31> table = [] {
+    std::array<double, 31> t{};
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      const double g = 0.5 * double(i);
+      double a = 0.1, b = 200.0;  // the width at a is above the limit, at b under it
+      for (int it = 0; it < 60; ++it) {
+        const double q = std::sqrt(a * b);
+        (BoostHalfGainWidth(1000.0, q, g) >= kMinBoostWidth + 0.01 ? a : b) = q;
+      }
+      t[i] = a;
+    }
+    t[0] = t[1];
+    return t;
+  }();
+  const double x = std::clamp(gain / 0.5, 0.0, 30.0);
+  const std::size_t i = std::size_t(x);
+  return std::min(table[i], table[std::min<std::size_t>(i + 1, 30)]);
+}
+
 struct Fit {
   const IirRequest& r;
   BellPoints pts;
@@ -669,7 +695,9 @@ struct Fit {
   void Clamp(double* p) const {  // log f, gain, log q
     p[0] = std::clamp(p[0], std::log(loF), std::log(hiF));
     p[1] = std::clamp(p[1], r.minGain, r.maxGain);
-    p[2] = std::clamp(p[2], std::log(0.4), std::log(128.0));
+    // A boost no narrower than the least width: a narrow dip is not chased.
+    const double top = p[1] > 0 ? std::log(std::max(0.4, MaxBoostQNear(p[1]))) : std::log(128.0);
+    p[2] = std::clamp(p[2], std::log(0.4), top);
   }
 
   // Levenberg-Marquardt over the bands in `active` (others fixed in `base`, dB). The
@@ -775,6 +803,48 @@ struct Fit {
 };
 
 }  // namespace
+
+double BoostHalfGainWidth(double freqHz, double q, double gain) {
+  if (!(gain > 0)) return 1e9;
+  const BiquadRecord s = DesignBell(freqHz, q, gain);
+  const auto db = [&](double f) { return 20 * std::log10(std::abs(SectionResponse(s, f))); };
+  const double half = db(freqHz) / 2;
+  // Each side by bisection in log f, within four octaves of the centre (and 47 kHz).
+  const auto edge = [&](double dir) {
+    double in = 0, out = 4;
+    if (dir > 0) out = std::min(out, std::log2(47000.0 / freqHz));
+    if (db(freqHz * std::exp2(dir * out)) >= half) return out;
+    for (int it = 0; it < 30; ++it) {
+      const double mid = (in + out) / 2;
+      (db(freqHz * std::exp2(dir * mid)) >= half ? in : out) = mid;
+    }
+    return (in + out) / 2;
+  };
+  return edge(-1) + edge(1);
+}
+
+std::int32_t MaxBoostQCode(std::int32_t freqHz, std::int32_t gainCode) {
+  if (gainCode <= 30) return std::int32_t(IirQTable.size()) - 1;
+  // The width changes with frequency only through the 96 kHz design's warping, which
+  // narrows a band as it rises: one code for each 1/6 octave, found at its top, serves it.
+  const int bucket = std::max(0, int(std::ceil(6 * std::log2(std::max(freqHz, 1) / 20.0) - 1e-9)));
+  static std::mutex mu;
+  static std::map<std::pair<int, std::int32_t>, std::int32_t> known;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    const auto it = known.find({bucket, gainCode});
+    if (it != known.end()) return it->second;
+  }
+  const double f = std::min(20.0 * std::exp2(bucket / 6.0), 24000.0), g = GainOfCode(gainCode);
+  // The width falls as Q rises: the last code that keeps it.
+  int lo = -1, hi = int(IirQTable.size());
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    (BoostHalfGainWidth(f, IirQTable[std::size_t(mid)], g) >= kMinBoostWidth ? lo : hi) = mid;
+  }
+  std::lock_guard<std::mutex> lock(mu);
+  return known.emplace(std::pair{bucket, gainCode}, std::max(0, lo)).first->second;
+}
 
 void SetCorrectionThreads(int threads) { correctionThreads.Set(threads); }
 int CorrectionThreads() { return correctionThreads.Threads(); }
@@ -909,6 +979,13 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
   // Quantise, then a +-1 code descent on cached band responses.
   const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
   const std::int32_t gHi = std::min(60, std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9)));
+  std::unordered_map<std::int64_t, std::int32_t> maxQ;
+  const auto maxQCode = [&](const IirBand& b) {
+    if (b.gainCode <= 30) return std::int32_t(100);
+    const auto [it, fresh] = maxQ.try_emplace((std::int64_t(b.freqHz) << 8) | b.gainCode, 0);
+    if (fresh) it->second = MaxBoostQCode(b.freqHz, b.gainCode);
+    return it->second;
+  };
   std::vector<IirBand> bands;
   for (std::size_t b = 0; b < all.size(); ++b) {
     IirBand x;
@@ -917,7 +994,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     x.q = std::exp(params[3 * b + 2]);
     x.freqHz = std::int32_t(std::clamp(std::lround(x.freq), 20L, 20000L));
     x.gainCode = std::clamp(std::int32_t(std::lround((x.gain + 15) / 0.5)), gLo, gHi);
-    x.qCode = QCodeOf(x.q);
+    x.qCode = std::min(QCodeOf(x.q), maxQCode(x));
     bands.push_back(x);
   }
   // The descent tries the same codes again pass after pass: each response is taken once.
@@ -950,11 +1027,13 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
   };
   double err = WeightedRms(total, r.target, r.weight);
   // Band b one step down (dir -1) or up in its frequency (which 0), gain or Q code.
+  // A step that would make a boost too narrow is no step.
   auto trialOf = [&](IirBand t, int which, int dir) {
+    const IirBand from = t;
     if (which == 0) t.freqHz = std::clamp(t.freqHz + dir * std::max(1, int(t.freqHz / 150)), 20, 20000);
     if (which == 1) t.gainCode = std::clamp(t.gainCode + dir, gLo, gHi);
     if (which == 2) t.qCode = std::clamp(t.qCode + dir, 0, 100);
-    return t;
+    return t.qCode <= maxQCode(t) ? t : from;
   };
   for (int pass = 0; pass < 20; ++pass) {
     bool changed = false;

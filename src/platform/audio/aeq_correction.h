@@ -98,6 +98,14 @@ void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h);
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to);
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
+// The least half-gain width in octaves of a boosting bell: a narrower boost would chase a
+// dip that no equaliser fills.
+inline constexpr double kMinBoostWidth = 1.0 / 3;
+// Octaves between the half-gain (dB) points of the device's boosting bell; a cut gives 1e9.
+double BoostHalfGainWidth(double freqHz, double q, double gain);
+// The highest Q code a boost of the gain code keeps kMinBoostWidth with at freqHz (every
+// code for a cut).
+std::int32_t MaxBoostQCode(std::int32_t freqHz, std::int32_t gainCode);
 
 // Standard deviation of magDb (+ corr) - wanted over the points of f in [lo, hi], each
 // octave weighted alike.

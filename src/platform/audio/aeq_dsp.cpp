@@ -314,6 +314,26 @@ void GroupDelay(const Vec& freqLin, const Vec& unwrapRad, Vec& outMs) {
 
 void PrepareRealTransforms(int n) { PlansFor(n); }
 
+double VerifyLevelShift(const Vec& freq, const Vec& afterDb, const Vec& correctionDb, const Vec& beforeDb) {
+  const std::size_t n = std::min({freq.size(), afterDb.size(), correctionDb.size(), beforeDb.size()});
+  double a = 0, b = 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if (freq[k] < 200 || freq[k] > 5000) continue;
+    const double w = 1 / freq[k];  // each octave alike
+    a += w * std::pow(10.0, (afterDb[k] - correctionDb[k]) / 10);
+    b += w * std::pow(10.0, beforeDb[k] / 10);
+  }
+  return a > 0 && b > 0 ? 10 * std::log10(b / a) : 0.0;
+}
+
+void DelayPhases(const Vec& freq, double delaySec, Vec& phaseRad, Vec& unwrapRad, Vec& groupDlyMs) {
+  const auto turn = [&](std::size_t k) { return 2 * kPi * freq[k] * delaySec; };
+  for (std::size_t k = 0; k < std::min(freq.size(), phaseRad.size()); ++k)
+    phaseRad[k] = std::remainder(phaseRad[k] - turn(k), 2 * kPi);
+  for (std::size_t k = 0; k < std::min(freq.size(), unwrapRad.size()); ++k) unwrapRad[k] -= turn(k);
+  for (double& g : groupDlyMs) g += delaySec * 1000;
+}
+
 ForwardTransform::ForwardTransform(int n)
     : n_(n),
       in_(fftw_alloc_real(static_cast<std::size_t>(n))),

@@ -102,6 +102,14 @@ Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct);
 Vec SmoothPowerFixed(const Vec& power, double widthOct);
 Vec PowerToDb(const Vec& power);
 
+// The verify's curves onto the stored IR's references. The level: the dB to add to the
+// After (on the stored grid) so that, less the stored correction, it has the Before's power
+// mean over 200 Hz - 5 kHz (each IR is levelled on its own, and a correction changes the
+// level). The delay: the After's phases, aligned on its own direct sound, delayed by the
+// correction's latency (s), so that all three refer to the Before's direct sound.
+double VerifyLevelShift(const Vec& freq, const Vec& afterDb, const Vec& correctionDb, const Vec& beforeDb);
+void DelayPhases(const Vec& freq, double delaySec, Vec& phaseRad, Vec& unwrapRad, Vec& groupDlyMs);
+
 // Round half to even, the device's quantiser.
 double RoundHalfEven(double x);
 

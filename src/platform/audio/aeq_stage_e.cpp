@@ -11,6 +11,8 @@
 namespace audio {
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Excess phase of the response: its phase less the minimum phase of its magnitude, less
 // the best line a + b f over the weighted band (a residual delay is not corrected).
 Vec ExcessPhase(const Vec& freq, const Vec& magDb, const Vec& phaseRad, const Vec& w) {
@@ -62,10 +64,20 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
 // plots' frequency range).
 constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
-// How far past the limit a design may be before the phase correction gives way, and the
-// deviation a room is taken as flat below (a design within it is no worse).
-constexpr double kLevelSlack = 1.0;
+// The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
+// Passes that bring the FIR's target down where its response passed the boost limit: the
+// limit is met there, never by lowering the whole filter.
+constexpr int kLimitPasses = 4;
+// The FIR's weight outside the correction range, where it is to stay at 0 dB.
+constexpr double kOutsideWeight = 1.0;
+// How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
+// rest of 1 dB).
+constexpr double kAboveLevel = 0.5;
+// How much worse than the magnitude asked for a phase correction may leave it.
+constexpr double kPhaseCost = 0.25;
+// The top of the low end, where room modes lie.
+constexpr double kLowEnd = 200.0;
 
 
 double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
@@ -137,6 +149,8 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     IirBand& b = bells[pick];
     b.gainCode -= 1;
     b.gain = GainOfCode(b.gainCode);
+    // A lower boost is a narrower one on the device: it keeps its least width.
+    b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
     numeric::RunOnPool(int(chunks), threads, [&](int c) {
       fill(b, resp[pick], next, std::size_t(c));
       for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
@@ -168,8 +182,12 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   const bool phaseOn = firKind && p.CorrPhase.Enabled;
 
   // Automatic ranges: a gated IR holds nothing below 1.5 / window; the FIR stops at its
-  // fixed frequency.
+  // fixed frequency. Below the split the taps hold too few periods (three of 512 at 48 kHz)
+  // to resolve a mode or to come back to 0 dB: the bells of FIR + IIR take the low end
+  // there, and the FIR alone starts above it.
+  const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
   double lo = std::max({autoLo, 1.5 / std::max(cut.lengthSec, 1e-6), 20.0});
+  if (kind == 0) lo = std::max(lo, split);
   double hi = std::min(autoHi, 20000.0);
   if (firKind) hi = std::min(hi, p.Fir.FirFixedValue);
   if (hi < lo) hi = lo;
@@ -209,9 +227,32 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.AeqCorrCurveMagn = wm;
   r.AeqCorrCurvePhase = wp;
 
-  Vec dm(m), boostLimit(m);
+  // A dip is filled no further than the 1/3-octave power average around it: narrow dips
+  // (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
+  // detail would leave its gain between them standing above its own average, as a boost of
+  // narrow dips does. The bells cut the room's modes below the split as they are.
+  if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
+  // Past the range's ends a roll-off would ask ever more boost of the shoulders: there the
+  // boost is held to what the end itself asks, so that it falls to 0 dB with the weight.
+  std::size_t kLo = 0, kHi = m - 1;
+  while (kLo + 1 < m && f[kLo] < mLo) ++kLo;
+  while (kHi > 0 && f[kHi] > mHi) --kHi;
+  const auto asked = [&](std::size_t k, double room) {
+    double e = tg.target[k] - room;
+    if (k < kLo || k > kHi) {
+      const std::size_t at = k < kLo ? kLo : kHi;
+      e = std::min(e, std::max(0.0, tg.target[at] - sm.third[at]));
+    }
+    return e;
+  };
+  Vec dm(m), dmFir(m), below(m), boostLimit(m);
   for (std::size_t k = 0; k < m; ++k) {
-    dm[k] = LimitCorrection(wm[k] * (tg.target[k] - sm.magDb[k]), p.MaxBoost) + tg.post[k];
+    // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
+    const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
+    below[k] = 0.5 * (1 + std::cos(kPi * x));
+    const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
+    dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost) + tg.post[k];
+    dmFir[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
     // The post curve is asked for on top of the correction.
     boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
   }
@@ -221,8 +262,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   std::vector<CVec> bellResponses;
   if (kind != 0) {
     IirRequest ir;
-    const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
-    const double a = std::max(20.0, mLo / 1.5), b = std::min(20000.0, kind == 1 ? mHi * 1.5 : mHi);
+    // Points past the range's shoulders too, where the bells are to leave 0 dB.
+    const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, kind == 1 ? mHi * 2 : mHi);
+    const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
     constexpr int kPoints = 300;
     for (int i = 0; i < kPoints && b > a; ++i) {
       const double x = a * std::pow(b / a, double(i) / (kPoints - 1));
@@ -233,6 +275,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.target.push_back(dm[j] * (1 - u) + dm[j + 1] * u);
       double w = wm[j] * (1 - u) + wm[j + 1] * u;
       if (kind == 2 && x > split) w *= 0.2;
+      if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
       ir.weight.push_back(w);
     }
     ir.count = std::clamp(p.Iir.FilterCount, 0, kMaxIirBands);
@@ -254,15 +297,22 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
   // FIR part.
   CVec firC(m, Cplx(1.0, 0.0));
+  bool phaseLeftOut = false;
   r.AeqFirTaps = Vec();
   r.AeqLatencySamples = 0;
   if (firKind) {
     FirRequest fr;
     fr.freq = f;
     fr.magDb.resize(m);
-    for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = dm[k] - iirDb[k];
+    for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
+    // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
+    // leave standing comes down to the level around it.
+    {
+      const Vec level = SmoothMagnitudeDbFixed(fr.magDb, 1.0 / 3);
+      for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = std::min(fr.magDb[k], level[k] + kAboveLevel);
+    }
     fr.weight.resize(m);
-    for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max(wm[k], wp[k]);
+    for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max({wm[k], wp[k], kOutsideWeight});
     fr.phaseOn = phaseOn;
     Vec excessPhase;
     if (phaseOn) {
@@ -293,9 +343,14 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       return WorstExcess(f, db, boostLimit);
     };
     const Vec& wanted = tg.sum;
+    // Worse than the room over the range, or over its low end, where the taps hold fewest
+    // periods.
+    const double lfHi = std::clamp(kLowEnd, mLo, mHi);
     const double uncorrected = OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, nullptr);
+    const double uncorrectedLow = OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, nullptr);
     const auto worseThanRoom = [&] {
-      return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation);
+      return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation) ||
+             OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db) > std::max(uncorrectedLow, kFlatDeviation);
     };
     // The design's ripple may pass the limit: the target comes down where it did (the
     // weights, and so the factored system, stay). Gives what the passes leave over it;
@@ -308,33 +363,49 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       d = firDesigner.Design(fr);
       auto [excess, at] = response();
       if (phase && worseThanRoom()) return excess;
-      for (int pass = 0; pass < 3 && excess > kBoostTolerance; ++pass) {
+      for (int pass = 0; pass < kLimitPasses && excess > kBoostTolerance; ++pass) {
         for (std::size_t k = 0; k < m; ++k)
-          if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= db[k] - boostLimit[k] + kBoostTolerance / 2;
+          if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
         d = firDesigner.Design(fr);
         std::tie(excess, at) = response();
       }
       return excess;
     };
     // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
-    // limit by several dB, which would lower the whole filter: such a phase correction is
-    // left out, the magnitude designed alone at the latency the phase design found.
+    // limit: such a phase correction is left out, the magnitude designed alone as without
+    // PHASE. So is one that leaves the magnitude well short of what was asked for, over the
+    // range or over its low end, or that ripples the gain as a narrow dip's boost would.
     double excess = design(phaseOn);
-    if (phaseOn && (excess > kLevelSlack || worseThanRoom())) {
-      if (fr.fir.AutoLatency) {
-        fr.fir.AutoLatency = false;
-        fr.fir.Latency = d.latency * 1000.0 / kLabRate;
-      }
+    if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
+      phaseLeftOut = true;
       excess = design(false);
-    }
-    if (excess > kBoostTolerance) {
-      // What the passes leave is taken off the whole filter.
-      const double scale = std::pow(10.0, -(excess - kBoostTolerance / 2) / 20);
-      for (double& t : d.taps) t = std::nearbyint(t * scale / kTapStep) * kTapStep;
-      response();
+    } else if (phaseOn) {
+      // Against what the magnitude asked for would give (a magnitude design comes close
+      // to it), without a second design.
+      const auto deviations = [&](const Vec& corr) {
+        return std::pair{OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &corr),
+                         OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &corr)};
+      };
+      Vec askedDb(m);
+      for (std::size_t k = 0; k < m; ++k) askedDb[k] = magDb[k] + iirDb[k];
+      const auto withPhase = deviations(db), ideal = deviations(askedDb);
+      // The FIR's own gain no more than 1 dB above its 1/3-octave level in the range.
+      const auto ripplesAboveLevel = [&] {
+        const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
+        const double a = mLo * std::exp2(1.0 / 6), b = mHi * std::exp2(-1.0 / 6);
+        for (std::size_t k = 0; k < m; ++k)
+          if (f[k] >= a && f[k] <= b && gain[k] > level[k] + 1.0) return true;
+        return false;
+      };
+      if (withPhase.first > ideal.first + kPhaseCost || withPhase.second > ideal.second + kPhaseCost ||
+          ripplesAboveLevel()) {
+        phaseLeftOut = true;
+        excess = design(false);
+      }
     }
     // Still worse than the room: the delay alone.
     if (worseThanRoom()) {
+      phaseLeftOut = phaseOn;
       std::fill(d.taps.begin(), d.taps.end(), 0.0);
       d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;
       response();
@@ -342,6 +413,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.AeqFirTaps = d.taps;
     r.AeqLatencySamples = d.latency;
   }
+  // A phase correction left out is none: the lab says so from the curve.
+  if (phaseLeftOut) r.AeqCorrCurvePhase = Vec(m, 0.0);
   r.AeqLatencyMs = r.AeqLatencySamples / 48.0;
   r.AeqIirFreq.clear();
   r.AeqIirGainCode.clear();
@@ -381,23 +454,22 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       correctedLin[i] = 100.0 * yt[j] / peak;
   };
   numeric::RunOnPool(3, CorrectionThreads(), [&](int i) { i == 0 ? spectrum() : i == 1 ? correctionIr() : correctedIr(); });
-  // The corrected spectra as the sums of their parts' dB and phases: the cut (level
-  // shifted) and the smoothed cut. While nothing smooths the two are the same arrays.
-  auto corrected = [&](const ResultVec& magDb, const ResultVec& phase, ResultVec& outMagn, ResultVec& outPhase,
-                       ResultVec& outUnwrap, ResultVec& outGroupDly) {
-    const Vec& mg = magDb;
-    const Vec& ph = phase;
+  // The corrected cut as the sums of its parts' dB and phases (the dB and angle of their
+  // product); the smoothed one is that product smoothed as the verify smooths what it
+  // measures, the phase about the correction's delay, which the verify's alignment takes out.
+  const auto corrected = [&] {
+    const Vec& mg = cut.magDb;
+    const Vec& ph = cut.phase;
     Vec sumMagn(m), sumPhase(m);
     for (std::size_t k = 0; k < m; ++k) {
       sumMagn[k] = mg[k] + aeqMagn[k];
       sumPhase[k] = ph[k] + aeqPhase[k];
     }
     numeric::Kernels().WrapPhase(sumPhase.data(), sumPhase.data(), std::int32_t(m));
-    PhaseArrays(f, sumPhase, outUnwrap, outGroupDly);
-    outMagn = std::move(sumMagn);
-    outPhase = std::move(sumPhase);
+    PhaseArrays(f, sumPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+    r.IrCutEqMagn = std::move(sumMagn);
+    r.IrCutEqPhase = std::move(sumPhase);
   };
-  const bool oneSpectrum = cut.magDb.Storage() == sm.magDb.Storage() && cut.phase.Storage() == sm.phaseRad.Storage();
   Vec correctionDb(correctionLin.size()), correctedDb(correctedLin.size());
   const int correctionChunks = int((correctionLin.size() + kChunk - 1) / kChunk);
   const int correctedChunks = int((correctedLin.size() + kChunk - 1) / kChunk);
@@ -405,23 +477,33 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const std::size_t from = std::size_t(chunk) * kChunk;
     LevelDb(lin.data() + from, db.data() + from, std::min(lin.size() - from, kChunk));
   };
-  numeric::RunOnPool(2 + correctionChunks + correctedChunks, CorrectionThreads(), [&](int i) {
+  numeric::RunOnPool(1 + correctionChunks + correctedChunks, CorrectionThreads(), [&](int i) {
     if (i == 0)
-      corrected(sm.magDb, sm.phaseRad, r.IrCutSmoothEqMagn, r.IrCutSmoothEqPhase, r.IrCutSmoothEqPhaseUnwrap,
-                r.IrCutSmoothEqGroupDly);
-    else if (i == 1 && !oneSpectrum)
-      corrected(cut.magDb, cut.phase, r.IrCutEqMagn, r.IrCutEqPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
-    else if (i >= 2 && i < 2 + correctionChunks)
-      levels(correctionLin, correctionDb, i - 2);
-    else if (i >= 2 + correctionChunks)
-      levels(correctedLin, correctedDb, i - 2 - correctionChunks);
+      corrected();
+    else if (i < 1 + correctionChunks)
+      levels(correctionLin, correctionDb, i - 1);
+    else
+      levels(correctedLin, correctedDb, i - 1 - correctionChunks);
   });
-  if (oneSpectrum) {
-    r.IrCutEqMagn = r.IrCutSmoothEqMagn;
-    r.IrCutEqPhase = r.IrCutSmoothEqPhase;
-    r.IrCutEqPhaseUnwrap = r.IrCutSmoothEqPhaseUnwrap;
-    r.IrCutEqGroupDly = r.IrCutSmoothEqGroupDly;
-  }
+  const bool smoothMagn = AnySmoothing(p.SmoothMagn), smoothPhase = AnySmoothing(p.SmoothPhase);
+  r.IrCutSmoothEqMagn = r.IrCutEqMagn;
+  r.IrCutSmoothEqPhase = r.IrCutEqPhase;
+  r.IrCutSmoothEqPhaseUnwrap = r.IrCutEqPhaseUnwrap;
+  r.IrCutSmoothEqGroupDly = r.IrCutEqGroupDly;
+  numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
+    if (i == 0 && smoothMagn) {
+      r.IrCutSmoothEqMagn = SmoothMagnitudeDb(r.IrCutEqMagn, p.SmoothMagn);
+    } else if (i == 1 && smoothPhase) {
+      const double delay = 2 * kPi * r.AeqLatencySamples / kLabRate;
+      Vec ph(m);
+      for (std::size_t k = 0; k < m; ++k) ph[k] = r.IrCutEqPhase[k] + delay * f[k];
+      ph = SmoothPhase(ph, p.SmoothPhase);
+      for (std::size_t k = 0; k < m; ++k) ph[k] -= delay * f[k];
+      numeric::Kernels().WrapPhase(ph.data(), ph.data(), std::int32_t(m));
+      PhaseArrays(f, ph, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
+      r.IrCutSmoothEqPhase = std::move(ph);
+    }
+  });
   r.AeqTime = TimeAxisOf(r.Times, 0, correctionLin.size());
   r.AeqLin = std::move(correctionLin);
   r.AeqDb = std::move(correctionDb);

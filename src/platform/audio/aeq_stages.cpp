@@ -458,13 +458,13 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* kno
         power[k] = a * a;
       }
       const Vec sm = SmoothPowerFixed(power, 1.0 / 3);
-      AutoRange(cut.freq, PowerToDb(sm), &lo, &hi);
+      AutoRange(cut.freq, PowerToDb(SmoothPowerFixed(power, 1.0)), &lo, &hi);
       ir.levelShift = -PowerMeanDbOf(cut.freq, lo, hi, [&](std::size_t k) { return std::max(sm[k], 1e-20); });
     } else {
       level->db.resize(m);
       for (std::size_t k = 0; k < m; ++k) level->db[k] = 20 * std::log10(std::max(level->magnitude[k], 1e-10));
       const Vec sm = SmoothMagnitudeDbFixed(level->db, 1.0 / 3);
-      AutoRange(cut.freq, sm, &lo, &hi);
+      AutoRange(cut.freq, SmoothMagnitudeDbFixed(level->db, 1.0), &lo, &hi);
       ir.levelShift = -PowerMeanDb(cut.freq, sm, lo, hi);
     }
     ir.levelCut = std::move(level);
@@ -480,8 +480,8 @@ void AnalyseCut(CutState& cut) {
     const double a = std::abs(cut.spectrum[k]);
     db[k] = made && a > 1e-10 ? cut.magDb[k] : 20 * std::log10(std::max(a, 1e-10)) + cut.levelShift;
   }
-  AutoRange(cut.freq, SmoothMagnitudeDbFixed(db, 1.0 / 3), &cut.autoLo, &cut.autoHi);
   cut.octave = SmoothMagnitudeDbFixed(db, 1.0);
+  AutoRange(cut.freq, cut.octave, &cut.autoLo, &cut.autoHi);
 }
 
 namespace {

@@ -35,7 +35,7 @@ struct CutState {
   double lengthSec = 0; // window length
   double levelShift = 0;  // the IR's
   Vec freq;             // the bins' frequencies
-  double autoLo = 20, autoHi = 20000;  // -6 dB points of the 1/3-octave IR-C
+  double autoLo = 20, autoHi = 20000;  // -6 dB points of the 1/1-octave IR-C
   Vec octave;           // 1/1-octave IR-C in dB (the AUTO target's base)
   // With results: the cut's level-shifted dB (floor -200) and phase (rad), what the
   // smoothing starts from; the result arrays of both share them while smoothing is off.
@@ -58,8 +58,10 @@ struct SmoothState {
   ResultVec magDb, phaseRad;  // on the cut grid
   // What the correction takes of these, kept until the next smoothing: magDb smoothed to
   // 1/1 octave (the automatic bands' reference), and the excess phase of the last phase
-  // weight with that weight. A target or FIR change leaves all three as they were.
+  // weight with that weight. A target or FIR change leaves them as they were.
   mutable Vec octave, excessWeight, excess;
+  // magDb power-smoothed by 1/3 octave: the level a boost may fill a dip up to.
+  mutable Vec third;
 };
 
 struct TargetState {
@@ -131,8 +133,9 @@ void SpectrumArrays(const CVec& s, const Vec& freq, double shiftDb, ResultVec& m
 // The unwrapped phase and group delay of a phase on freq.
 void PhaseArrays(const Vec& freq, const Vec& phase, ResultVec& unwrap, ResultVec& groupDly);
 
-// The automatic correction range of a level-normalised 1/3-octave curve: its -6 dB points
-// around the median of 200 Hz - 5 kHz.
-void AutoRange(const Vec& freq, const Vec& smooth3Db, double* lo, double* hi);
+// The automatic correction range from a response's broad trend (its 1/1-octave smoothing):
+// the -6 dB points of its roll-offs against the median of 200 Hz - 5 kHz, which no room
+// mode or dip moves.
+void AutoRange(const Vec& freq, const Vec& octaveDb, double* lo, double* hi);
 
 }  // namespace audio

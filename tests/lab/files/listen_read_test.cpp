@@ -1,6 +1,9 @@
 #include "aeq_sample.h"
 #include "fixture.h"
+#include "lab/files/codec.h"
 #include "lab/files/listen_read.h"
+#include "lab/params/state.h"
+#include "lab/results/results.h"
 #include "lab/shell/upload.h"
 #include "platform/audio/aeq_dsp.h"
 #include "ui/language/language.h"
@@ -110,6 +113,25 @@ TEST_F(ListenRead, AnIirResultCorrectsTheMagnitudeOnly) {
   EXPECT_EQ(ListenAeqInfo.PhaseCorrection, 0);
   ASSERT_TRUE(ReadFileListen("S1", "fir"));
   EXPECT_EQ(ListenAeqInfo.PhaseCorrection, 1);
+}
+
+// A FIR result that left its phase out (its phase curve all zero) is stored and listened to
+// as the magnitude correction it is; one that kept it, as magnitude and phase.
+TEST_F(ListenRead, APhaseLeftOutIsStoredAndToldAsMagnitudeOnly) {
+  AeqSettings.CorrectionKind = 0;
+  ::PhaseCorrParams.Enabled = true;
+  for (const bool leftOut : {true, false}) {
+    SCOPED_TRACE(leftOut);
+    lab::AeqCorrCurvePhase = leftOut ? lab::ResultArray(4, 0.0) : lab::ResultArray{0, 1, 1, 0};
+    EXPECT_EQ(LiveCorrectionBlock(true).Record.CorrActive, leftOut ? 0 : -1);
+    EXPECT_EQ(LiveCorrectionBlock(false).Record.CorrActive, -1);
+    aeq_sample::Recipe r;
+    r.phase = LiveCorrectionBlock(true).Record.CorrActive != 0;
+    ASSERT_TRUE(aeq_sample::Write(Session(), "f", r));
+    ASSERT_TRUE(ReadFileListen("S1", "f"));
+    EXPECT_EQ(ListenAeqInfo.PhaseCorrection, leftOut ? 0 : 1);
+  }
+  lab::AeqCorrCurvePhase.clear();
 }
 
 TEST_F(ListenRead, MissingOrDamagedChangesNothing) {

@@ -373,8 +373,9 @@ constexpr std::int16_t kRoomChannel = 6;
 
 }  // namespace
 
-// Measured, corrected at the first settings, stored and enabled through the lab's upload and
-// requests, measured again: the room is heard as predicted, and as before once bypassed.
+// Measured, corrected at Max Boost 6 with 1/3-octave smoothing, stored and enabled through
+// the lab's upload and requests, measured again: the room is heard as predicted, and as
+// before once bypassed.
 TEST_F(LabEndToEnd, StoredAndEnabledTheRoomIsHeardCorrectedAsPredictedBypassedAsBefore) {
   SetMode(kRoomChannel, 3);
   HandOver(kRoomChannel);
@@ -388,7 +389,7 @@ TEST_F(LabEndToEnd, StoredAndEnabledTheRoomIsHeardCorrectedAsPredictedBypassedAs
     audio::Vec before, after, bypassed;
     AsLab([&] { before = LabMeasure(rig); });
     ASSERT_FALSE(before.empty());
-    const audio::AeqParamSet p = room_table::FirstSettings(kind);
+    const audio::AeqParamSet p = room_table::Boost6SmoothedSettings(kind);
     auto engine = audio_test::RunSync(p, room_table::TripleOf(before));
     const audio::AeqResults& r = engine->Results();
     const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;

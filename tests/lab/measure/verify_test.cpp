@@ -141,3 +141,36 @@ TEST_F(VerifyTest, FailureIsReportedWithItsStepAndLeavesThePlotsAlone) {
 }
 
 }  // namespace
+
+// After, Before and Equalized on one reference: the After levelled so that, less the stored
+// correction, it has the Before's level, and for a FIR kind its phases delayed by the FIR's
+// latency onto the Before's direct sound.
+TEST_F(VerifyTest, TheAfterTakesTheBeforesLevelAndTheFirsDelay) {
+  verifyEngine_.verify = [](std::array<audio::Vec*, 12>& o) {
+    for (audio::Vec* v : o) v->assign(4, 0.0);
+    *o[2] = {0, 1000, 1500, 3000};
+    *o[4] = {0, 3, 3, 3};  // IR-C After, dB
+    *o[8] = {1, 4, 4, 4};  // IR-CS After
+    *o[7] = audio::Vec(4, 2.0);
+    return 0;
+  };
+  lab::ListenAeqMagn = {0, 1, 1, 1};      // the correction, +1 dB
+  lab::ListenIrCutMagn = {0, -4, -4, -4};  // the Before
+  lab::ListenCorrKind = 0;
+  lab::ListenFirLatency = 0.00025;
+  ASSERT_TRUE(ComputeVerify());
+  // After less the correction sits at +2 dB, the Before at -4: the After comes down 6 dB.
+  EXPECT_NEAR(lab::VerifyIrCutMagn[1], -3.0, 1e-9);
+  EXPECT_NEAR(lab::VerifyIrCutSmoothMagn[1], -2.0, 1e-9);
+  // 0.25 ms is a quarter turn at 1 kHz.
+  EXPECT_NEAR(lab::VerifyIrCutPhase[1], -90.0, 1e-9);
+  EXPECT_NEAR(lab::VerifyIrCutPhase[2], -135.0, 1e-9);
+  EXPECT_NEAR(lab::VerifyIrCutPhase[3], 90.0, 1e-9);
+  EXPECT_NEAR(lab::VerifyIrCutPhaseUnwrap[3], -270.0, 1e-9);
+  EXPECT_NEAR(lab::VerifyIrCutGroupDly[0], 2.25, 1e-12);
+
+  // An IIR kind has no latency to add.
+  lab::ListenCorrKind = 1;
+  ASSERT_TRUE(ComputeVerify());
+  EXPECT_NEAR(lab::VerifyIrCutPhase[1], 0.0, 1e-12);
+}

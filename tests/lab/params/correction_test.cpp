@@ -5,7 +5,12 @@
 
 #include "fixture.h"
 #include "lab/params/bands.h"
+#include "lab/results/results.h"
+#include "lab/shell/lab_language.h"
 #include "lab/shell/upload.h"
+#include "support/support.h"
+#include "ui/language/language.h"
+#include "ui/language/state.h"
 
 using namespace lab::params;
 
@@ -383,6 +388,49 @@ TEST_F(CorrectionTest, StartUpShowsKindOneWithMagnitudeOnly) {
   EXPECT_EQ(CorrPanel.AutoFreqStatus, (std::array<std::int16_t, 2>{1, 1}));
   EXPECT_TRUE(CorrPanel.FrameIir);
   EXPECT_FALSE(CorrPanel.FrameFir);
+}
+
+// A FIR correction whose phase curve came back all zero left its phase out: said once, in
+// the user's language, and again only after a correction that kept it.
+TEST_F(CorrectionTest, APhaseLeftOutIsSaidOnceAndOnlyForAFirKindWithPhase) {
+  InstallFolder = testing_support::BinDir();
+  LanguageIndex = 0;
+  LoadLabLanguageFile();
+  AeqSettings.CorrectionKind = 0;
+  PhaseCorrParams.Enabled = true;
+  const auto boxes = [&] { return gui_.Boxes().size(); };
+  lab::AeqCorrCurvePhase = {0.0, 1.0, 0.5};
+  SayPhaseLeftOut();
+  EXPECT_FALSE(PhaseLeftOut());
+  EXPECT_EQ(boxes(), 0u);
+  lab::AeqCorrCurvePhase = {0.0, 0.0, 0.0};
+  EXPECT_TRUE(PhaseLeftOut());
+  gui_.Expect(gui::Answer::Ok);
+  SayPhaseLeftOut();
+  ASSERT_EQ(boxes(), 1u);
+  EXPECT_EQ(gui_.Boxes().back().text,
+            "The phase correction was left out because it made the response worse: this correction corrects the "
+            "magnitude only.");
+  SayPhaseLeftOut();  // the next result that leaves it out too
+  EXPECT_EQ(boxes(), 1u);
+  // An IIR corrects no phase, and PHASE unticked asks for none: nothing was left out.
+  AeqSettings.CorrectionKind = 1;
+  EXPECT_FALSE(PhaseLeftOut());
+  SayPhaseLeftOut();
+  AeqSettings.CorrectionKind = 2;
+  PhaseCorrParams.Enabled = false;
+  EXPECT_FALSE(PhaseLeftOut());
+  PhaseCorrParams.Enabled = true;
+  gui_.Expect(gui::Answer::Ok);
+  SayPhaseLeftOut();
+  EXPECT_EQ(boxes(), 2u);
+  lab::AeqCorrCurvePhase.clear();
+  LanguageIndex = 1;
+  LoadLabLanguageFile();
+  EXPECT_EQ(GetLangText(QStringLiteral("StrPhaseLeftOut")),
+            QStringLiteral("相位校正已被省略，因为它使响应变差：此校正只校正幅度。"));
+  LanguageIndex = 0;
+  LoadLabLanguageFile();
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ TEST(EngineFir, AutomaticLatencyRules) {
 
 TEST(EngineFirIir, RoomModeAndLoudspeakerTogether) {
   // The IIR takes the low room mode the 512 taps cannot resolve, the FIR the rest.
-  const Triple t = UniformTriple(Cascade({RbjPeak(70, 8, 6), RbjPeak(130, -5, 4), RbjPeak(1500, -4, 1),
+  const Triple t = UniformTriple(Cascade({RbjPeak(70, 8, 6), RbjPeak(130, -5, 2), RbjPeak(1500, -4, 1),
                                           RbjPeak(6000, 3, 3)}));
   AeqParamSet p = BaseParams();
   p.CorrectionKind = 2;
@@ -295,11 +295,14 @@ TEST(EngineFirIir, RoomModeAndLoudspeakerTogether) {
 }
 
 TEST(EngineFaults, TapRangeCodesAndKindOne) {
-  // A level far below the target needs taps above 4: scaled down, never wrapped.
-  const Triple quiet = UniformTriple([](double) { return Cplx(1.0, 0.0); });
+  // A level far below the target needs taps above 4: scaled down, never wrapped. (Broad
+  // dips low and high, so that the lift is a correction.)
+  const Triple quiet = UniformTriple(Cascade({RbjPeak(60, -6, 0.7), RbjPeak(2000, -6, 1)}));
   AeqParamSet p = BaseParams();
   p.Target.TargetLevel = 15;
   p.MaxBoost = 30;
+  p.CorrMagn.MinFreq = 20;  // all of the band: the whole FIR lifts
+  p.CorrMagn.MaxFreq = 20000;
   p.Fir.MinimumPhase = true;
   auto e = RunSync(p, quiet);
   const Vec& h = e->Results().AeqFirTaps;
@@ -422,9 +425,11 @@ TEST(EngineSnapshot, ArraysAreSharedNotCopiedAndStayAsPublished) {
   EXPECT_NE(r.IrCutSmoothMagn.Storage(), r.IrCutMagn.Storage());
   EXPECT_GT(MaxDiff(r.AeqFreqLin, r.IrCutSmoothMagn, r.IrCutMagn, 100, 16000), 0.01);
   EXPECT_NE(r.IrCutSmoothEqMagn.Storage(), r.IrCutEqMagn.Storage());
+  const Vec smoothedEq = SmoothMagnitudeDb(r.IrCutEqMagn, sm);
   for (std::size_t k = 1; k < r.AeqFreqLin.size(); k += 97) {
     ASSERT_NEAR(r.IrCutEqMagn[k], r.IrCutMagn[k] + r.AeqMagn[k], 1e-9);
-    ASSERT_NEAR(r.IrCutSmoothEqMagn[k], r.IrCutSmoothMagn[k] + r.AeqMagn[k], 1e-9);
+    // The smoothed Equalized is the corrected cut smoothed, as the verify smooths it.
+    ASSERT_NEAR(r.IrCutSmoothEqMagn[k], smoothedEq[k], 1e-9);
     ASSERT_NEAR(r.TargetPostEqMagn[k], r.TargetMagn[k] + r.PostEqMagn[k], 1e-12);
   }
   EXPECT_EQ(Vec(first->TargetMagn), targetBefore);

@@ -50,9 +50,10 @@ void ExpectDeviceLimits(const std::vector<IirBand>& bands, int count) {
 TEST(Iir, RefitsDeviceBellsOnCodes) {
   IirRequest r = Request(40, 12000, 6);
   std::vector<IirBand> truth(4);
-  truth[0].freqHz = 90, truth[0].gainCode = 42, truth[0].qCode = 40;
+  // Cuts of any width, boosts no narrower than the fit may make them.
+  truth[0].freqHz = 90, truth[0].gainCode = 20, truth[0].qCode = 40;
   truth[1].freqHz = 400, truth[1].gainCode = 20, truth[1].qCode = 22;
-  truth[2].freqHz = 1600, truth[2].gainCode = 37, truth[2].qCode = 45;
+  truth[2].freqHz = 1600, truth[2].gainCode = 37, truth[2].qCode = MaxBoostQCode(1600, 37);
   truth[3].freqHz = 5000, truth[3].gainCode = 24, truth[3].qCode = 25;
   r.target = IirResponseDb(truth, r.freq);
   const auto bands = DesignIir(r);
@@ -76,4 +77,31 @@ TEST(Iir, RoomModesWithSixBands) {
   EXPECT_LT(MaxIn(r, got), 0.3);
   ExpectDeviceLimits(bands, 6);
   RecordProperty("fit_ms", std::to_string(ms));
+}
+
+TEST(Iir, BoostsNoNarrowerThanAThirdOfAnOctaveCutsAsNarrowAsNeeded) {
+  // Narrow dips to fill and a narrow peak to cut.
+  IirRequest r = Request(40, 12000, 8);
+  std::vector<IirBand> room(3);
+  room[0].freqHz = 150, room[0].gainCode = 6, room[0].qCode = 90;    // -12 dB, Q 85
+  room[1].freqHz = 2500, room[1].gainCode = 10, room[1].qCode = 80;  // -10 dB, Q 40
+  room[2].freqHz = 600, room[2].gainCode = 50, room[2].qCode = 70;   // +10 dB, Q 21
+  r.target = IirResponseDb(room, r.freq);
+  for (double& v : r.target) v = -v;
+  const auto bands = DesignIir(r);
+  bool narrowCut = false;
+  for (const auto& b : bands) {
+    const double q = IirQTable[std::size_t(b.qCode)], g = GainOfCode(b.gainCode);
+    if (g > 0) {
+      EXPECT_GE(BoostHalfGainWidth(b.freqHz, q, g), kMinBoostWidth - 1e-9) << b.freqHz << " Hz";
+    }
+    if (g < 0 && q > 10) narrowCut = true;
+  }
+  EXPECT_TRUE(narrowCut);
+  // The limit is the device's: the largest code keeps it, the next does not.
+  for (std::int32_t f : {100, 1000, 10000}) {
+    const std::int32_t c = MaxBoostQCode(f, 50);
+    EXPECT_GE(BoostHalfGainWidth(f, IirQTable[std::size_t(c)], 10), kMinBoostWidth);
+    EXPECT_LT(BoostHalfGainWidth(f * 1.13, IirQTable[std::size_t(c) + 1], 10), kMinBoostWidth);
+  }
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Rooms for the correction table: each measured through the simulated device, corrected
-// at the correction page's first settings, measured again through the correction and
-// verified. Deviations are standard deviations of the smoothed magnitude against the
-// target over the correction range, each octave weighted alike.
+// Rooms for the correction table: each measured through the simulated device, corrected,
+// measured again through the correction and verified, at two sets of settings.
+//
+// Deviations are standard deviations of (band level - target level) over a range, a band
+// level being the 1/3-octave power average (the mean of |H|^2 over the bins of
+// [f 2^-1/6, f 2^1/6]) of the full, unsmoothed response, at 48 band centres an octave.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,11 +18,13 @@
 
 namespace room_table {
 
+using audio::Cplx;
 using audio::Vec;
 
 struct Room {
   std::string name;
   Vec ir;
+  bool modesInRange = false;  // room modes above the loudspeaker's low roll-off
 };
 
 inline Vec Convolved(const Vec& speaker, const Vec& room) {
@@ -54,34 +59,135 @@ inline Vec ReverberantRoom() {
   return Convolved(ClosedLoopSpeaker(), audio::GenerateRoom(s));
 }
 
+// A loudspeaker with a 2nd-order roll-off at 40 Hz, an axial mode of +10 dB at 55 Hz, a
+// floor bounce's -15 dB dip 1/6 octave wide at 1.2 kHz, and a 0.5 s tail.
+inline Vec AxialModeRoom() {
+  audio::RoomSpec s;
+  s.reflections = {{4.2, 0.3}, {9.5, -0.2}};
+  s.rt60 = 0.5;
+  s.tailLevelDb = -14;
+  s.lengthS = 0.8;
+  s.seed = 5;
+  const Vec room = audio::GenerateRoom(s);
+  const int n = audio::NextPow2(int(room.size()) * 2);
+  Vec buf(std::size_t(n), 0.0);
+  std::copy(room.begin(), room.end(), buf.begin());
+  audio::CVec x = audio::ForwardReal(buf.data(), n);
+  // Analog sections on the j-omega axis; the dip's Q gives a half-gain width of 1/6 octave.
+  const auto peak = [](double f, double f0, double q, double gainDb) {
+    const Cplx v(0, f / f0);
+    const double a = std::pow(10.0, gainDb / 40);
+    return (v * v + v * (a / q) + 1.0) / (v * v + v / (a * q) + 1.0);
+  };
+  const double sixth = std::exp2(1.0 / 6), dipQ = std::sqrt(sixth) / (sixth - 1);
+  for (std::size_t k = 1; k < x.size(); ++k) {
+    const double f = double(k) * 48000 / n;
+    const Cplx v(0, f / 40);
+    x[k] *= v * v / (v * v + v / std::sqrt(0.5) + 1.0) * peak(f, 55, 4, 10) * peak(f, 1200, dipQ, -15);
+  }
+  x[0] = 0;
+  Vec h = audio::InverseReal(x, n);
+  h.resize(room.size());
+  return h;
+}
+
 inline std::vector<Room> Rooms() {
-  return {{"demo room", audio::GenerateDemoRoom()},
-          {"closed-loop room", ClosedLoopRoom()},
-          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom()}};
+  return {{"demo room", audio::GenerateDemoRoom(), true},
+          {"closed-loop room", ClosedLoopRoom(), false},
+          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false},
+          {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true}};
 }
 
-enum class Kind { Iir, FirMagnitude, FirMagnitudePhase };
+enum class Kind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };
+inline constexpr Kind kKinds[] = {Kind::Iir, Kind::FirMagnitude, Kind::FirMagnitudePhase, Kind::FirIir};
 inline const char* KindName(Kind k) {
-  return k == Kind::Iir ? "IIR" : k == Kind::FirMagnitude ? "FIR magnitude" : "FIR magnitude + phase";
+  switch (k) {
+    case Kind::Iir: return "IIR";
+    case Kind::FirMagnitude: return "FIR magnitude";
+    case Kind::FirMagnitudePhase: return "FIR magnitude + phase";
+    case Kind::FirIir: return "FIR + IIR";
+  }
+  return "";
 }
 
-// The correction page's first settings: MAGN and PHASE ticked, automatic ranges and
-// latency, 512 taps, the magnitude smoothed by 1/3 octave (the phase not), an output
-// channel of four PEQ bands, Max Boost 6.
+inline void SetKind(audio::AeqParamSet& p, Kind k) {
+  p.CorrectionKind = k == Kind::Iir ? 1 : k == Kind::FirIir ? 2 : 0;
+  if (k == Kind::FirMagnitude) p.CorrPhase.Enabled = false;
+}
+
+// The first settings: the page as it first opens on the demo's lab channel (input A of
+// the demo processor, the editor's first page, whose 31 bands leave the 10 IIR filters as
+// they are): Max Boost 20, MAGN and PHASE ticked, automatic ranges and latency, 512 taps,
+// no smoothing. FIR magnitude unticks PHASE.
 inline audio::AeqParamSet FirstSettings(Kind k) {
   audio::AeqParamSet p;
-  p.MaxBoost = 6;
-  p.SmoothMagn.BandWidths = {1.0 / 3};
-
-  p.Iir.FilterCount = 4;
-  p.CorrectionKind = k == Kind::Iir ? 1 : 0;
-  p.CorrPhase.Enabled = k == Kind::FirMagnitudePhase;
+  SetKind(p, k);
   return p;
 }
 
+// Max Boost 6 with the magnitude smoothed by 1/3 octave (the phase not), on an output
+// channel of four PEQ bands; the rest as the first settings.
+inline audio::AeqParamSet Boost6SmoothedSettings(Kind k) {
+  audio::AeqParamSet p = FirstSettings(k);
+  p.MaxBoost = 6;
+  p.SmoothMagn.BandWidths = {1.0 / 3};
+  p.Iir.FilterCount = 4;
+  return p;
+}
+
+struct Settings {
+  const char* name;
+  audio::AeqParamSet (*of)(Kind);
+};
+inline constexpr Settings kSettings[] = {{"first settings", FirstSettings},
+                                         {"Max Boost 6, 1/3 oct", Boost6SmoothedSettings}};
+
+// 1/3-octave band levels of a dB response on a uniform grid at the band centres.
+inline Vec BandLevels(const Vec& freq, const Vec& db, const Vec& centres) {
+  Vec out;
+  const double step = freq.size() > 1 ? freq[1] - freq[0] : 1.0;
+  for (double f : centres) {
+    const double a = f * std::exp2(-1.0 / 6), b = f * std::exp2(1.0 / 6);
+    std::size_t k = std::size_t(std::ceil(a / step)), last = std::min(freq.size() - 1, std::size_t(b / step));
+    double s = 0;
+    int n = 0;
+    for (; k <= last; ++k, ++n) s += std::pow(10.0, db[k] / 10);
+    if (n == 0) s = std::pow(10.0, db[std::min(freq.size() - 1, std::size_t(std::lround(f / step)))] / 10), n = 1;
+    out.push_back(10 * std::log10(std::max(s / n, 1e-30)));
+  }
+  return out;
+}
+inline Vec Centres(double lo, double hi) {
+  Vec c;
+  for (int i = 0; lo * std::exp2(i / 48.0) <= hi * (1 + 1e-12); ++i) c.push_back(lo * std::exp2(i / 48.0));
+  return c;
+}
+// Standard deviation of (band level - target) over [lo, hi].
+inline double Deviation(const Vec& freq, const Vec& db, const Vec& target, double lo, double hi) {
+  const Vec c = Centres(lo, hi);
+  if (c.empty()) return 0;
+  const Vec b = BandLevels(freq, db, c), t = BandLevels(freq, target, c);
+  double s1 = 0, s2 = 0;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    s1 += b[i] - t[i];
+    s2 += (b[i] - t[i]) * (b[i] - t[i]);
+  }
+  const double n = double(c.size()), mean = s1 / n;
+  return std::sqrt(std::max(0.0, s2 / n - mean * mean));
+}
+
+// The loudspeaker's low -6 dB point as the automatic range finds it (the IIR's range,
+// which no tap count raises).
+inline double SpeakerLowPoint(const audio_test::Triple& measured) {
+  return audio_test::RunSync(FirstSettings(Kind::Iir), measured)->Results().MagnCorrResult.AutoMinFreq;
+}
+
 struct Row {
-  double uncorrected = 0, predicted = 0, verified = 0, lo = 0, hi = 0;
-  double firMaxDb = 0, firMinDb = 0, latencyMs = 0;
+  double lo = 0, hi = 0;  // the correction range
+  double uncorrected = 0, predicted = 0, verified = -1, lfBefore = 0, lfAfter = 0;
+  double meanOffset = 0, maxBoost = 0;
+  bool verifiedOk = false;
+  bool boostLimited = false;  // somewhere in range the room asks more than Max Boost
 };
 
 inline audio_test::Triple TripleOf(const Vec& raw) {
@@ -90,25 +196,34 @@ inline audio_test::Triple TripleOf(const Vec& raw) {
   return t;
 }
 
-// Predicted deviations of one kind on a measured IR; with `rig`, the correction is put
-// into the simulated path, measured and verified too.
-inline Row Evaluate(const Vec& measured, Kind kind, sound_test::Rig* rig) {
-  const audio::AeqParamSet p = FirstSettings(kind);
-  auto engine = audio_test::RunSync(p, TripleOf(measured));
-  const audio::AeqResults& r = engine->Results();
+// The row of one correction, its low end from the loudspeaker's low -6 dB point up to
+// 200 Hz; with `rig`, the correction is put into the simulated path, measured and verified
+// too.
+inline Row Evaluate(const audio::AeqResults& r, const audio::AeqParamSet& p, double speakerLo,
+                    sound_test::Rig* rig) {
   Row row;
   row.lo = r.MagnCorrResult.AutoMinFreq;
   row.hi = r.MagnCorrResult.AutoMaxFreq;
-  row.uncorrected = audio::OctaveDeviation(r.IrCutFreqLin, r.IrCutSmoothMagn, r.TargetPostEqMagn, row.lo, row.hi);
-  row.predicted = audio::OctaveDeviation(r.IrCutFreqLin, r.IrCutSmoothEqMagn, r.TargetPostEqMagn, row.lo, row.hi);
-  row.latencyMs = r.AeqLatencyMs;
-  row.firMaxDb = -1e9;
-  row.firMinDb = 1e9;
-  for (std::size_t k = 0; k < r.AeqMagn.size(); ++k) {
-    if (r.AeqFreqLin[k] < row.lo || r.AeqFreqLin[k] > row.hi) continue;
-    row.firMaxDb = std::max(row.firMaxDb, r.AeqMagn[k]);
-    row.firMinDb = std::min(row.firMinDb, r.AeqMagn[k]);
+  const Vec& f = r.IrCutFreqLin;
+  const Vec& t = r.TargetPostEqMagn;
+  row.uncorrected = Deviation(f, r.IrCutMagn, t, row.lo, row.hi);
+  row.predicted = Deviation(f, r.IrCutEqMagn, t, row.lo, row.hi);
+  row.lfBefore = Deviation(f, r.IrCutMagn, t, speakerLo, 200);
+  row.lfAfter = Deviation(f, r.IrCutEqMagn, t, speakerLo, 200);
+  // Where the corrected response sits against the target on average, and the largest
+  // band gain of the correction level-matched (less its in-range mean).
+  const Vec c = Centres(row.lo, row.hi);
+  const Vec before = BandLevels(f, r.IrCutMagn, c), after = BandLevels(f, r.IrCutEqMagn, c),
+            target = BandLevels(f, t, c);
+  double mean = 0;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    row.meanOffset += (after[i] - target[i]) / double(c.size());
+    mean += (after[i] - before[i]) / double(c.size());
   }
+  const Vec asked = BandLevels(f, audio::SmoothMagnitudeDbFixed(r.IrCutSmoothMagn, 1.0 / 3), c);
+  for (std::size_t i = 0; i < c.size(); ++i) row.boostLimited |= target[i] - asked[i] > p.MaxBoost - 1;
+  row.maxBoost = -1e9;
+  for (std::size_t i = 0; i < c.size(); ++i) row.maxBoost = std::max(row.maxBoost, after[i] - before[i] - mean);
   if (!rig) return row;
   std::vector<BiquadRecord> bells;
   for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i)
@@ -116,16 +231,17 @@ inline Row Evaluate(const Vec& measured, Kind kind, sound_test::Rig* rig) {
                                audio::GainOfCode(r.AeqIirGainCode[i])));
   rig->device->Options().correctionTaps = r.AeqFirTaps;
   rig->device->Options().correctionBells = bells;
-  const Vec after = rig->Measure();
+  const Vec measured = rig->Measure();
   rig->device->Options().correctionTaps.clear();
   rig->device->Options().correctionBells.clear();
   audio::AeqParamIrWindow w = r.IrWindowResult;
   audio::AeqParamSmoothing sm = p.SmoothMagn, sp = p.SmoothPhase;
   Vec v[12];
-  if (after.empty() || audio::AeqEngine::VerifyEngine(after, 0, w, sm, sp, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
-                                                      v[7], v[8], v[9], v[10], v[11], 48000) != 0)
+  if (measured.empty() || audio::AeqEngine::VerifyEngine(measured, p.AeqMode, w, sm, sp, v[0], v[1], v[2], v[3], v[4],
+                                                         v[5], v[6], v[7], v[8], v[9], v[10], v[11], 48000) != 0)
     return row;
-  row.verified = audio::OctaveDeviation(v[2], v[8], r.TargetPostEqMagn, row.lo, row.hi);
+  row.verifiedOk = true;
+  row.verified = Deviation(v[2], v[4], t, row.lo, row.hi);
   return row;
 }
 

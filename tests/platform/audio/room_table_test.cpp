@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "room_table.h"
@@ -8,45 +9,128 @@ namespace {
 
 using namespace room_table;
 
+// The rules every correction keeps, at any settings: boosting bells no narrower than 1/3
+// octave, an FIR that follows no narrow dip, the boost limit met, 0 dB outside the range
+// (its half-octave shoulders aside).
+void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
+  const Vec& f = r.AeqFreqLin;
+  for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
+    if (r.AeqIirGainCode[i] <= 30) continue;
+    EXPECT_GE(audio::BoostHalfGainWidth(r.AeqIirFreq[i], IirQTable[std::size_t(r.AeqIirQCode[i])],
+                                        audio::GainOfCode(r.AeqIirGainCode[i])),
+              1.0 / 3 - 1e-6)
+        << "bell at " << r.AeqIirFreq[i] << " Hz";
+  }
+  const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
+  // The FIR's own gain: the bells' taken off the correction's.
+  std::vector<audio::IirBand> bells(r.AeqIirFreq.size());
+  for (std::size_t i = 0; i < bells.size(); ++i) {
+    bells[i].freqHz = r.AeqIirFreq[i];
+    bells[i].gainCode = r.AeqIirGainCode[i];
+    bells[i].qCode = r.AeqIirQCode[i];
+  }
+  Vec fir = r.AeqMagn;
+  const Vec bellsDb = audio::IirResponseDb(bells, f);
+  for (std::size_t k = 0; k < fir.size(); ++k) fir[k] -= bellsDb[k];
+  const Vec smoothed = audio::SmoothMagnitudeDbFixed(fir, 1.0 / 3);
+  double overSmoothed = -1e9, overLimit = -1e9, outside = 0;
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    if (f[k] >= 10 && f[k] <= 22000) overLimit = std::max(overLimit, r.AeqMagn[k] - p.MaxBoost);
+    // Where the whole 1/3 octave lies in the range: the range's own ends are no dips.
+    if (f[k] >= lo * std::exp2(1.0 / 6) && f[k] <= hi * std::exp2(-1.0 / 6) && fir[k] - smoothed[k] > overSmoothed)
+      overSmoothed = fir[k] - smoothed[k];
+    if (f[k] >= 20 && f[k] <= 20000 && (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)))
+      outside = std::max(outside, std::fabs(r.AeqMagn[k]));
+  }
+  if (p.CorrectionKind != 1) {
+    EXPECT_LE(overSmoothed, 1.0) << "the FIR follows a narrow dip";
+  }
+  EXPECT_LE(overLimit, 0.1) << "past Max Boost";
+  EXPECT_LE(outside, 1.0) << "outside the range";
+}
+
 sound_test::Rig RigFor(const Room& room) {
   audio::SimOptions o;
   o.room = room.ir;
-  o.gain = 0.5;  // the reverberant room would clip at full level
+  o.gain = 0.25;  // room for the correction's boost: the input must not clip
   o.snrDb = 60;
   return sound_test::Rig(o);
 }
 
-// Every room corrected three ways at the first settings, measured again through the
-// correction and verified (the table goes to the output). The FIR is never worse than
-// the room, its level is not pulled below the target, and what comes back is what was
-// predicted.
-TEST(RoomTable, FirstSettingsNeverWorseThanTheRoomAndVerifiedAsPredicted) {
-  std::printf("| room | correction | range Hz | uncorrected dB | predicted dB | verified dB | correction dB | latency ms |\n");
+// Every room corrected four ways at both sets of settings, measured again through the
+// correction and verified (the table goes to the output).
+TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
+  std::printf(
+      "| room | settings | correction | range Hz | uncorrected dB | predicted dB | verified dB | LF before dB | LF after "
+      "dB | mean offset dB | max boost dB |\n");
+  int phasesKept = 0, phasesLeftOut = 0;
   for (const Room& room : Rooms()) {
     SCOPED_TRACE(room.name);
     sound_test::Rig rig = RigFor(room);
     const Vec before = rig.Measure();
     ASSERT_FALSE(before.empty()) << rig.meter->LastError().toStdString();
-    for (Kind k : {Kind::Iir, Kind::FirMagnitude, Kind::FirMagnitudePhase}) {
-      SCOPED_TRACE(KindName(k));
-      const Row row = Evaluate(before, k, &rig);
-      std::printf("| %s | %s | %.0f-%.0f | %.2f | %.2f | %.2f | %.1f..%.1f | %.2f |\n", room.name.c_str(), KindName(k),
-                  row.lo, row.hi, row.uncorrected, row.predicted, row.verified, row.firMinDb, row.firMaxDb,
-                  row.latencyMs);
-      EXPECT_LT(row.predicted, row.uncorrected);
-      EXPECT_GT(row.firMaxDb, 0.0);
-      EXPECT_NEAR(row.verified, row.predicted, 0.3);
+    double bestLf = 1e9, lfBefore = 0;
+    Vec magnitudeTaps;
+    const audio_test::Triple measured = TripleOf(before);
+    const double speakerLo = SpeakerLowPoint(measured);
+    for (const Settings& s : kSettings) {
+      SCOPED_TRACE(s.name);
+      for (Kind k : kKinds) {
+        SCOPED_TRACE(KindName(k));
+        const audio::AeqParamSet p = s.of(k);
+        auto engine = audio_test::RunSync(p, measured);
+        const Row row = Evaluate(engine->Results(), p, speakerLo, &rig);
+        std::printf("| %s | %s | %s | %.0f-%.0f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", room.name.c_str(),
+                    s.name, KindName(k), row.lo, row.hi, row.uncorrected, row.predicted, row.verified, row.lfBefore,
+                    row.lfAfter, row.meanOffset, row.maxBoost);
+        ExpectTheRules(engine->Results(), p);
+        // A phase left out is said by a zero phase curve, and its taps are the magnitude's.
+        const audio::AeqResults& r = engine->Results();
+        if (k == Kind::FirMagnitude) magnitudeTaps = r.AeqFirTaps;
+        if (k == Kind::FirMagnitudePhase) {
+          const bool leftOut = std::all_of(r.AeqCorrCurvePhase.begin(), r.AeqCorrCurvePhase.end(),
+                                           [](double v) { return v == 0.0; });
+          EXPECT_EQ(leftOut, Vec(r.AeqFirTaps) == magnitudeTaps);
+          ++(leftOut ? phasesLeftOut : phasesKept);
+        }
+        EXPECT_TRUE(row.verifiedOk) << rig.meter->LastError().toStdString();
+        EXPECT_NEAR(row.verified, row.predicted, 0.3);
+        EXPECT_LT(row.predicted, row.uncorrected);
+        // Level kept: a limit met where the boost is, never by lowering the whole filter.
+        if (!row.boostLimited) {
+          EXPECT_LE(std::fabs(row.meanOffset), 0.5);
+        }
+        if (s.of == FirstSettings) {
+          // No worse than the room, within what the FIR's ripple leaves where it leaves the range.
+          EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+          bestLf = std::min(bestLf, row.lfAfter);
+          lfBefore = row.lfBefore;
+        }
+      }
+    }
+    // Modes inside the loudspeaker's range: the best kind at least halves the low end's figure.
+    if (room.modesInRange) {
+      EXPECT_LE(bestLf, lfBefore / 2);
     }
   }
+  // The rooms show both: a phase the taps can follow, and one they cannot.
+  EXPECT_GT(phasesKept, 0);
+  EXPECT_GT(phasesLeftOut, 0);
 }
 
-TEST(RoomTable, TheSameRoomGivesTheSameTapsBitForBit) {
+TEST(RoomTable, TheSameRoomGivesTheSameCorrectionBitForBit) {
   const Vec ir = ReverberantRoom();
-  for (Kind k : {Kind::FirMagnitude, Kind::FirMagnitudePhase}) {
-    const auto a = audio_test::RunSync(FirstSettings(k), TripleOf(ir));
-    const auto b = audio_test::RunSync(FirstSettings(k), TripleOf(ir));
-    EXPECT_EQ(Vec(a->Results().AeqFirTaps), Vec(b->Results().AeqFirTaps)) << KindName(k);
-  }
+  for (const Settings& s : kSettings)
+    for (Kind k : kKinds) {
+      const auto a = audio_test::RunSync(s.of(k), TripleOf(ir));
+      const auto b = audio_test::RunSync(s.of(k), TripleOf(ir));
+      const audio::AeqResults &x = a->Results(), &y = b->Results();
+      EXPECT_EQ(Vec(x.AeqFirTaps), Vec(y.AeqFirTaps)) << s.name << ", " << KindName(k);
+      EXPECT_EQ(x.AeqIirFreq, y.AeqIirFreq) << s.name << ", " << KindName(k);
+      EXPECT_EQ(x.AeqIirGainCode, y.AeqIirGainCode) << s.name << ", " << KindName(k);
+      EXPECT_EQ(x.AeqIirQCode, y.AeqIirQCode) << s.name << ", " << KindName(k);
+      EXPECT_EQ(Vec(x.IrCutSmoothEqMagn), Vec(y.IrCutSmoothEqMagn)) << s.name << ", " << KindName(k);
+    }
 }
 
 }  // namespace
