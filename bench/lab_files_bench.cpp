@@ -22,6 +22,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/shell_windows/lab_controls.h"
+#include "lab_start.h"
 #include "platform/fileio/file_io.h"
 
 namespace {
@@ -91,28 +92,15 @@ void SaveAllStateFiles(benchmark::State& state) {
 }
 BENCHMARK(SaveAllStateFiles)->Unit(benchmark::kMillisecond);
 
-// The lab window with its session menu and session list.
-struct Window {
-  Window() {
-    lab::files::windows::InstallFileWindows();
-    w = std::make_unique<FrmWizPellix>();
-    lab::files::windows::InstallListenPage(*w);
-  }
-  ~Window() {
-    lab::files::windows::UninstallListenPage();
-    w.reset();
-    lab::windows::ControlFactory = {};
-  }
-  std::unique_ptr<FrmWizPellix> w;
-};
-
 void ListSessionsIntoMenu(benchmark::State& state) {
+  // The lab window with its session menu, as the lab starts it.
+  bench::StartedLab lab;
+  if (!lab.window) return state.SkipWithError("the lab did not start");
   QTemporaryDir dir;
   AeqFolder = dir.path();
   for (int i = 0; i < 500; ++i) QDir(dir.path()).mkpath(QStringLiteral("Sessions/Session %1").arg(i, 3, 10, QLatin1Char('0')));
-  Window win;
   for (auto _ : state) lab::files::ListSessions();
-  state.counters["items"] = double(win.w->Menu("SessionMenu")->actions().size());
+  state.counters["items"] = double(lab.window->Menu("SessionMenu")->actions().size());
 }
 BENCHMARK(ListSessionsIntoMenu)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,7 @@
 #include "lab/shell/hooks.h"
 #include "lab/shell/state.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab_start.h"
 #include "platform/gui/scripted_gui.h"
 
 namespace {
@@ -108,26 +109,11 @@ void StartUpLogic(benchmark::State& state) {
 BENCHMARK(StartUpLogic)->Unit(benchmark::kMicrosecond);
 
 void StartUpWithPanels(benchmark::State& state) {
-  QTemporaryDir dir;
-  AeqFolder = dir.path();
-  gui::ScriptedGui gui;
-  gui::Install(&gui);
-  lab::Hooks.EndProgram = [] {};
-  lab::plots::windows::InstallCalcPlots();
-  windows::InstallParams(nullptr);
-  lab::files::InstallFileHooks();
-  lab::files::windows::InstallFileWindows();
   Fresh();
-  auto w = std::make_unique<FrmWizPellix>();
-  w->resize(1920, 1080);
-  windows::AttachParamPanels(*w);
-  w->Load();
+  bench::StartedLab lab;
+  if (!lab.window) return state.SkipWithError("the lab did not start");
   gAeq = &g_engine;
   for (auto _ : state) lab::Hooks.CreateAeqParameters();
-  windows::DetachParamPanels();
-  lab::Hooks.SaveAllTmp = nullptr;
-  w.reset();
-  gui::Install(nullptr);
 }
 BENCHMARK(StartUpWithPanels)->Unit(benchmark::kMillisecond);
 

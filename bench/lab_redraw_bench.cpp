@@ -1,7 +1,7 @@
 // An edit in the lab window to its redrawn plots, end to end: the editor's step, the
 // engine's run on its own thread, the results' intake, the plot refresh tick and the paint
-// of the plot pictures, with the window as the lab starts it (offscreen, the ZOV page
-// shown, at its first settings). A target-level step against one plain 65,536-point
+// of the plot pictures, with the window as the lab's own start-up makes it (offscreen,
+// the ZOV page shown, at its first settings). A target-level step against one plain 65,536-point
 // transform; a target-handle drag step and a Max Boost click from their input events to
 // the end of the paint (as LUMBREX_TIMING prints them) against the engine's own drag step
 // at the same settings, measured in this run, and against two frames.
@@ -13,36 +13,24 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "app/lumbrex/lab_program.h"
 #include "bench_support.h"
 #include "first_settings.h"
-#include "lab/files/install.h"
-#include "lab/files_windows/install_windows.h"
-#include "lab/measure/engine_calls.h"
-#include "lab/measure/intake.h"
 #include "lab/measure/refresh.h"
 #include "lab/params/correction.h"
 #include "lab/params/editors.h"
 #include "lab/params/state.h"
-#include "lab/params_windows/install.h"
 #include "lab/plots_windows/plot_calc.h"
-#include "lab/plots_windows/plot_misure.h"
 #include "lab/plots_windows/plot_widget.h"
 #include "lab/plots_windows/point_handle.h"
-#include "lab/shell/hooks.h"
-#include "lab/shell/host_state.h"
 #include "lab/shell/redraw_timing.h"
-#include "lab/shell/state.h"
-#include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab_start.h"
 #include "platform/audio/aeq_engine.h"
-#include "platform/gui/scripted_gui.h"
 #include "room_ir.h"
 #include "ui/controls/uc_up_down.h"
 
@@ -89,30 +77,14 @@ const Vec& RoomSpectrum(int part) {
 // The lab window on the real engine with the room's IR drawn, the ZOV page shown.
 class LabWindow {
  public:
-  // `kind`: the correction the ZOV page computes (0 FIR, 1 IIR) on a channel that has both.
-  explicit LabWindow(int kind = 0) {
-    ResetLabShellState();
-    LabChannel = 5;
-    LabDevice.ModelType = 6;
-    LabProgram.OutXoverMode(1) = 3;
-    InstallFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    AeqFolder = dir_.path();
-    gui::Install(&scripted_);
-    lab::Hooks.EndProgram = [] {};
-    lab::plots::windows::InstallCalcPlots();
-    lab::plots::windows::InstallMisPlots();
-    lab::params::windows::InstallParams(&engine_);
-    lab::files::InstallFileHooks();
-    lab::files::windows::InstallFileWindows();
-    window = std::make_unique<FrmWizPellix>();
-    lab::params::windows::AttachParamPanels(*window);
-    lab::measure::ConnectEngine(engine_);
-    lab::InstallBusyPicture(*window);
-    QObject::connect(&engine_, &audio::AeqEngine::EndProcessing, &engine_, [this] { idle_ = true; });
-    window->resize(1920, 1080);
-    window->Load();
+  // `kind`: the correction the ZOV page computes (0 FIR, 1 IIR) on a channel that has both
+  // (output 2 in crossover mode 3).
+  explicit LabWindow(int kind = 0) : lab_(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; }) {
+    window = lab_.window;
+    if (!window || !lab_.Engine()) return;
+    audio::AeqEngine& engine = *lab_.Engine();
+    QObject::connect(&engine, &audio::AeqEngine::EndProcessing, &engine, [this] { idle_ = true; });
     PlotsReady = true;
-    window->show();
     window->PageButtonClicked(2);
     if (kind != 0) lab::params::LabelSelCorr_Click(std::int16_t(kind));
     // The page's first settings as the user makes them: the magnitude smoothed by 1/3
@@ -123,18 +95,12 @@ class LabWindow {
     qApp->installEventFilter(&counter_);
     pictures_ = Pictures(*window);
     idle_ = false;
-    engine_.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
+    engine.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
     ready = Settle(Refreshes(pictures_));
   }
   ~LabWindow() {
     lab::timing::OnAnswered = {};
     qApp->removeEventFilter(&counter_);
-    lab::measure::CancelTimerPlot();
-    lab::measure::Busy = {};
-    lab::params::windows::DetachParamPanels();
-    window.reset();
-    library_.Close();
-    gui::Install(nullptr);
   }
 
   // Runs until the engine is idle, the refresh tick has run and every refresh was painted.
@@ -177,14 +143,11 @@ class LabWindow {
     return got;
   }
 
-  std::unique_ptr<FrmWizPellix> window;
+  FrmWizPellix* window = nullptr;
   bool ready = false;
 
  private:
-  QTemporaryDir dir_;
-  gui::ScriptedGui scripted_;
-  audio::AudioLibrary library_;
-  audio::AeqEngine& engine_ = *library_.Engine();
+  bench::StartedLab lab_;
   PaintCounter counter_;
   std::vector<const PlotPicture*> pictures_;
   bool idle_ = false;

@@ -10,7 +10,6 @@
 #include "app/lumbrex/lab_program.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "platform/gui/look.h"
-#include "platform/gui/title_room.h"
 #include "ui/language/language.h"
 
 namespace {
@@ -36,11 +35,7 @@ struct StepTimer {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Lumbrex");
-  gui::UseDarkLook(app);
-  gui::KeepWindowsOnScreen(app);
-  gui::FollowAskingWindows(app);
-  gui::FitWindowsToTitles(app);  // after: widened before it is placed
+  lab::SetUpLabApplication(app);
   StepTimer timer;
 
   lab::LabProgram program;
