@@ -114,7 +114,6 @@ BENCHMARK(LoadEditFull)->Unit(benchmark::kMicrosecond);
 
 // The same three steps with the window's ZOV panel shown after each.
 void WithPanel(benchmark::State& state) {
-  ResetParamsState();
   bench::StartedLab lab(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; });
   FrmWizPellix* w = lab.window;
   if (!w) return state.SkipWithError("the lab did not start");
@@ -133,7 +132,6 @@ BENCHMARK(WithPanel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Both halves of the page start-up layout on a loaded window (goal: under 50 ms).
 void PageStartLayout(benchmark::State& state) {
-  ResetParamsState();
   bench::StartedLab lab(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; });
   FrmWizPellix* w = lab.window;
   if (!w) return state.SkipWithError("the lab did not start");

@@ -15,8 +15,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bench_support.h"
@@ -39,16 +41,6 @@ namespace {
 using bench::Vec;
 using lab::plots::windows::PlotPicture;
 
-// Paints of the plot pictures, and the refreshes that ask for them.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint && dynamic_cast<PlotPicture*>(o)) ++paints;
-    return false;
-  }
-};
-
 // The plot pictures, found once: the wait below polls them, and a search of the whole
 // window on every poll took as much of the window's thread as the refresh it waits for.
 std::vector<const PlotPicture*> Pictures(const QWidget& w) {
@@ -65,6 +57,22 @@ int Refreshes(const std::vector<const PlotPicture*>& pictures) {
   return n;
 }
 
+// Paints of the plot pictures, with the refresh count each came after: a refresh and its
+// paint can come in one pass of the event loop.
+class PaintCounter : public QObject {
+ public:
+  const std::vector<const PlotPicture*>* pictures = nullptr;
+  int paints = 0;
+  int refreshesPainted = -1;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && dynamic_cast<PlotPicture*>(o)) {
+      ++paints;
+      if (pictures) refreshesPainted = Refreshes(*pictures);
+    }
+    return false;
+  }
+};
+
 const Vec& RoomSpectrum(int part) {
   static const std::array<Vec, 3> s = [] {
     std::array<Vec, 3> a;
@@ -78,8 +86,10 @@ const Vec& RoomSpectrum(int part) {
 class LabWindow {
  public:
   // `kind`: the correction the ZOV page computes (0 FIR, 1 IIR) on a channel that has both
-  // (output 2 in crossover mode 3).
-  explicit LabWindow(int kind = 0) : lab_(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; }) {
+  // (output 2 in crossover mode 3); `firstSettings`: the user's first settings on top of
+  // the lab's defaults.
+  explicit LabWindow(int kind = 0, bool firstSettings = true)
+      : lab_(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; }) {
     window = lab_.window;
     if (!window || !lab_.Engine()) return;
     audio::AeqEngine& engine = *lab_.Engine();
@@ -89,11 +99,14 @@ class LabWindow {
     if (kind != 0) lab::params::LabelSelCorr_Click(std::int16_t(kind));
     // The page's first settings as the user makes them: the magnitude smoothed by 1/3
     // octave, Max Boost 6.
-    lab::params::OnSmoothCurveChanged(0, 0, QStringLiteral("0"), QStringLiteral("24000"), QStringLiteral("1/3"));
-    if (auto* boost = window->ControlAs<UCUpDown>("UCUpDownBoost")) boost->SetValues(6);
-    lab::params::OnBoostUpDown(6);
+    if (firstSettings) {
+      lab::params::OnSmoothCurveChanged(0, 0, QStringLiteral("0"), QStringLiteral("24000"), QStringLiteral("1/3"));
+      if (auto* boost = window->ControlAs<UCUpDown>("UCUpDownBoost")) boost->SetValues(6);
+      lab::params::OnBoostUpDown(6);
+    }
     qApp->installEventFilter(&counter_);
     pictures_ = Pictures(*window);
+    counter_.pictures = &pictures_;
     idle_ = false;
     engine.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
     ready = Settle(Refreshes(pictures_));
@@ -107,15 +120,10 @@ class LabWindow {
   bool Settle(int refreshesBefore) {
     QElapsedTimer t;
     t.start();
-    int seenRefreshes = -1, paintsAtRefresh = 0;
     while (t.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
       const int r = Refreshes(pictures_);
-      if (r != seenRefreshes) {
-        seenRefreshes = r;
-        paintsAtRefresh = counter_.paints;
-      }
-      if (idle_ && !lab::measure::TimerPlotArmed() && r > refreshesBefore && counter_.paints > paintsAtRefresh)
+      if (idle_ && !lab::measure::TimerPlotArmed() && r > refreshesBefore && counter_.refreshesPainted == r)
         return true;
     }
     return false;
@@ -159,20 +167,42 @@ void Send(QWidget* w, QEvent::Type t, QPointF at, Qt::MouseButtons held) {
   QApplication::sendEvent(w, &e);
 }
 
-void Count(benchmark::State& state, const lab::timing::Reading& r, lab::timing::Reading& sum) {
+// The steps of every run of an edit at its settings: the goal is on the slowest of 20.
+struct StepFigures {
+  std::vector<double> all;
+  double worstRun = 0;  // the largest maximum of one run
+};
+std::map<std::string, StepFigures>& Steps() {
+  static std::map<std::string, StepFigures> steps;
+  return steps;
+}
+std::string StepKey(const char* edit, const benchmark::State& state) {
+  return std::string(edit) + "/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1));
+}
+
+void Count(benchmark::State& state, const lab::timing::Reading& r, lab::timing::Reading& sum,
+           std::vector<double>& steps) {
   sum.Request += r.Request;
   sum.Engine += r.Engine;
   sum.Refresh += r.Refresh;
   sum.Drawn += r.Drawn;
   sum.Total += r.Total;
+  steps.push_back(r.Total);
   state.SetIterationTime(r.Total * 1e-3);
 }
-void Counters(benchmark::State& state, const lab::timing::Reading& sum, int n) {
+void Counters(benchmark::State& state, const lab::timing::Reading& sum, std::vector<double> steps,
+              const std::string& key) {
+  const int n = int(steps.size());
   if (n == 0) return;
   state.counters["asked_ms"] = sum.Request / n;
   state.counters["engine_end_ms"] = sum.Engine / n;
   state.counters["refresh_ms"] = sum.Refresh / n;
   state.counters["drawn_ms"] = sum.Drawn / n;
+  std::sort(steps.begin(), steps.end());
+  state.counters["max_ms"] = steps.back();
+  StepFigures& f = Steps()[key];
+  f.all.insert(f.all.end(), steps.begin(), steps.end());
+  f.worstRun = std::max(f.worstRun, steps.back());
 }
 
 void BM_PlainFftw65536(benchmark::State& state) { bench::RunPlainFftw(state, std::vector<double>(65536, 0.5), 1); }
@@ -234,7 +264,7 @@ QWidget* TargetHandle(LabWindow& w) {
 }
 
 void BM_TargetHandleDragToPaint(benchmark::State& state) {
-  LabWindow w(int(state.range(0)));
+  LabWindow w(int(state.range(0)), state.range(1) != 0);
   QWidget* handle = w.ready ? TargetHandle(w) : nullptr;
   if (!handle) {
     state.SkipWithError("no target handle shown");
@@ -243,7 +273,8 @@ void BM_TargetHandleDragToPaint(benchmark::State& state) {
   const QPointF mid(4, 4);
   Send(handle, QEvent::MouseButtonPress, mid, Qt::LeftButton);
   lab::timing::Reading sum;
-  int n = 0, dx = 1;
+  std::vector<double> steps;
+  int dx = 1;
   for (auto _ : state) {
     dx = -dx;  // back and forth, so the handle stays inside its limits
     const auto r = w.Answer([&] { Send(handle, QEvent::MouseMove, mid + QPointF(dx * 6, dx * 2), Qt::LeftButton); });
@@ -251,21 +282,21 @@ void BM_TargetHandleDragToPaint(benchmark::State& state) {
       state.SkipWithError("the drag step was not painted");
       break;
     }
-    Count(state, *r, sum);
-    ++n;
+    Count(state, *r, sum, steps);
   }
   Send(handle, QEvent::MouseButtonRelease, mid, Qt::NoButton);
-  Counters(state, sum, n);
+  Counters(state, sum, steps, StepKey("drag", state));
 }
 
 void BM_MaxBoostClickToPaint(benchmark::State& state) {
-  LabWindow w(int(state.range(0)));
+  LabWindow w(int(state.range(0)), state.range(1) != 0);
   auto* boost = w.ready ? w.window->ControlAs<UCUpDown>("UCUpDownBoost") : nullptr;
   if (!boost) {
     state.SkipWithError("no Max Boost control");
     return;
   }
   lab::timing::Reading sum;
+  std::vector<double> steps;
   int n = 0;
   for (auto _ : state) {
     // Down and up in turn, so the value stays inside its range.
@@ -278,17 +309,19 @@ void BM_MaxBoostClickToPaint(benchmark::State& state) {
       state.SkipWithError("the click was not painted");
       break;
     }
-    Count(state, *r, sum);
+    Count(state, *r, sum, steps);
     ++n;
   }
-  Counters(state, sum, n);
+  Counters(state, sum, steps, StepKey("boost", state));
 }
 
 BENCHMARK(BM_PlainFftw65536)->Repetitions(3);
 BENCHMARK(BM_EngineTargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ParameterChangeToRedrawnPlots)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
-BENCHMARK(BM_TargetHandleDragToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
-BENCHMARK(BM_MaxBoostClickToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+// Arguments: the correction kind (0 FIR, 1 IIR), then the settings (0 the lab's defaults,
+// 1 Max Boost 6 with the magnitude smoothed by 1/3 octave).
+BENCHMARK(BM_TargetHandleDragToPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_MaxBoostClickToPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
 
 }  // namespace
 
@@ -304,11 +337,16 @@ int main(int argc, char** argv) {
   std::printf("\nGoals:\n");
   bench::PrintRatio(reporter, "BM_ParameterChangeToRedrawnPlots/iterations:20/manual_time", "BM_PlainFftw65536", 246);
   for (const char* edit : {"BM_TargetHandleDragToPaint", "BM_MaxBoostClickToPaint"})
-    for (const char* kind : {"/0", "/1"})
-      bench::PrintRatio(reporter, std::string(edit) + kind + "/iterations:20/manual_time", "BM_EngineTargetDragStep", 5);
-  for (const char* edit : {"BM_TargetHandleDragToPaint", "BM_MaxBoostClickToPaint"})
-    for (const char* kind : {"/0", "/1"})
-      bench::PrintWithin(reporter, std::string(edit) + kind + "/iterations:20/manual_time", 33000);
+    for (const char* args : {"/0/0", "/1/0", "/0/1", "/1/1"})
+      bench::PrintRatio(reporter, std::string(edit) + args + "/iterations:20/manual_time", "BM_EngineTargetDragStep", 5);
+  // Every step within two frames: the slowest of each run of 20.
+  for (const auto& [key, f] : Steps()) {
+    std::vector<double> all = f.all;
+    std::sort(all.begin(), all.end());
+    std::printf("  %-14s steps %3zu  min %5.1f  median %5.1f  max %5.1f ms  (goal: max of 20 <= 33 ms) %s\n",
+                key.c_str(), all.size(), all.front(), all[all.size() / 2], all.back(),
+                f.worstRun <= 33.0 ? "met" : "NOT met");
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/lumbrex/lab_program.h"
+#include "lab/params/state.h"
+#include "lab/results/results.h"
 #include "lab/shell/host_state.h"
 #include "lab/shell/state.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
@@ -36,8 +38,13 @@ class StartedLab {
       return true;
     }();
     (void)looks;
+    // The demo's simulated room, never the machine's sound cards.
+    if (qEnvironmentVariableIsEmpty("LUMBREX_AUDIO")) qputenv("LUMBREX_AUDIO", "sim:clock=real,room=demo");
+    // A fresh program's state: a lab started before in this process leaves its own.
     ResetLabShellState();
     ResetHostState();
+    ResetParamsState();
+    lab::ResetLabResults();
     gui::Install(&gui_);
     ProgramRecord program;
     if (edit) edit(program);
