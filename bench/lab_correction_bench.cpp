@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "../tests/lab/lab_hook_fakes.h"
 #include "lab/files/install.h"
 #include "lab/files_windows/install_windows.h"
 #include "lab/params/bands.h"
@@ -55,6 +56,10 @@ void Fresh() {
   Views = {};
   Bands = {};
   CorrPlots = {};
+  // The parameter logic alone: the window's plots, grids and panels are stand-ins.
+  testing_support::RecordedHookCalls().clear();
+  lab_testing::RecordParamViews();
+  lab_testing::RecordWindowHooks();
   gAeq = &g_engine;
   LabDevice.ModelType = 6;
   LabChannel = 5;
@@ -97,6 +102,7 @@ BENCHMARK(TypedTaps)->Unit(benchmark::kMicrosecond);
 
 void LoadEditFull(benchmark::State& state) {
   Fresh();
+  RECORD_HOOK(LoadEditHooks, AEQModeItemSelected);
   gui::ScriptedGui gui;
   gui::Install(&gui);
   StoredSmoothMagnStart.assign(31, 100), StoredSmoothMagnStop.assign(31, 200), StoredSmoothMagnValue.assign(31, 0.5);

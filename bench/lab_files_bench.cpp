@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../tests/lab/files/aeq_sample.h"
+#include "../tests/lab/lab_hook_fakes.h"
 #include "lab/files/listen_read.h"
 #include "lab/files/names.h"
 #include "lab/files/state_files.h"
@@ -71,6 +72,8 @@ void AeqSave(benchmark::State& state) {
 BENCHMARK(AeqSave)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 void AeqReadListen(benchmark::State& state) {
+  // The file layer alone: the plots it shows the curves on are stand-ins.
+  lab_testing::RecordFileViews();
   AeqFolder = Folder().path();
   QDir(AeqFolder).mkpath(QStringLiteral("Sessions/S"));
   const auto bytes = AeqBytes(int(state.range(0)));
@@ -84,6 +87,8 @@ void AeqReadListen(benchmark::State& state) {
 BENCHMARK(AeqReadListen)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 void SaveAllStateFiles(benchmark::State& state) {
+  // The state files alone: the window's trace layouts are a stand-in.
+  lab_testing::RecordWindowHooks();
   ResetParamsState();
   AeqFolder = Folder().path();
   QDir(AeqFolder).mkpath(QStringLiteral("Tmp"));

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "../tests/lab/lab_hook_fakes.h"
 #include "lab/files/install.h"
 #include "lab/files_windows/install_windows.h"
 #include "lab/params/editors.h"
@@ -49,6 +50,10 @@ void Fresh() {
   ResetParamsState();
   lab::ResetLabResults();
   Views = {};
+  // The parameter logic alone: the window's plots, grids and panels are stand-ins.
+  testing_support::RecordedHookCalls().clear();
+  lab_testing::RecordParamViews();
+  lab_testing::RecordWindowHooks();
   gAeq = &g_engine;
   windows::InstallRowProcedures();
 }
