@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "../tests/lab/lab_hook_fakes.h"
 #include "lab/files/install.h"
 #include "lab/files_windows/install_windows.h"
 #include "lab/params/bands.h"
@@ -25,6 +26,7 @@
 #include "lab/shell/host_state.h"
 #include "lab/shell/state.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab_start.h"
 #include "platform/gui/scripted_gui.h"
 
 namespace {
@@ -54,6 +56,10 @@ void Fresh() {
   Views = {};
   Bands = {};
   CorrPlots = {};
+  // The parameter logic alone: the window's plots, grids and panels are stand-ins.
+  testing_support::RecordedHookCalls().clear();
+  lab_testing::RecordParamViews();
+  lab_testing::RecordWindowHooks();
   gAeq = &g_engine;
   LabDevice.ModelType = 6;
   LabChannel = 5;
@@ -96,6 +102,7 @@ BENCHMARK(TypedTaps)->Unit(benchmark::kMicrosecond);
 
 void LoadEditFull(benchmark::State& state) {
   Fresh();
+  RECORD_HOOK(LoadEditHooks, AEQModeItemSelected);
   gui::ScriptedGui gui;
   gui::Install(&gui);
   StoredSmoothMagnStart.assign(31, 100), StoredSmoothMagnStop.assign(31, 200), StoredSmoothMagnValue.assign(31, 0.5);
@@ -113,20 +120,9 @@ BENCHMARK(LoadEditFull)->Unit(benchmark::kMicrosecond);
 
 // The same three steps with the window's ZOV panel shown after each.
 void WithPanel(benchmark::State& state) {
-  QTemporaryDir dir;
-  AeqFolder = dir.path();
-  gui::ScriptedGui gui;
-  gui::Install(&gui);
-  lab::Hooks.EndProgram = [] {};
-  lab::plots::windows::InstallCalcPlots();
-  windows::InstallParams(nullptr);
-  lab::files::InstallFileHooks();
-  lab::files::windows::InstallFileWindows();
-  ResetParamsState();
-  auto w = std::make_unique<FrmWizPellix>();
-  w->resize(1920, 1080);
-  windows::AttachParamPanels(*w);
-  w->Load();
+  bench::StartedLab lab(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; });
+  FrmWizPellix* w = lab.window;
+  if (!w) return state.SkipWithError("the lab did not start");
   gAeq = &g_engine;
   int i = 0;
   for (auto _ : state) {
@@ -137,29 +133,14 @@ void WithPanel(benchmark::State& state) {
     }
     windows::ShowCorrPanel();
   }
-  windows::DetachParamPanels();
-  lab::Hooks.SaveAllTmp = nullptr;
-  w.reset();
-  gui::Install(nullptr);
 }
 BENCHMARK(WithPanel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Both halves of the page start-up layout on a loaded window (goal: under 50 ms).
 void PageStartLayout(benchmark::State& state) {
-  QTemporaryDir dir;
-  AeqFolder = dir.path();
-  gui::ScriptedGui gui;
-  gui::Install(&gui);
-  lab::Hooks.EndProgram = [] {};
-  lab::plots::windows::InstallCalcPlots();
-  windows::InstallParams(nullptr);
-  lab::files::InstallFileHooks();
-  lab::files::windows::InstallFileWindows();
-  ResetParamsState();
-  auto w = std::make_unique<FrmWizPellix>();
-  w->resize(1920, 1080);
-  windows::AttachParamPanels(*w);
-  w->Load();
+  bench::StartedLab lab(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; });
+  FrmWizPellix* w = lab.window;
+  if (!w) return state.SkipWithError("the lab did not start");
   w->ShowWizardPage(2);
   const std::int64_t before = w->Writes();
   for (auto _ : state) {
@@ -167,10 +148,6 @@ void PageStartLayout(benchmark::State& state) {
     PageSetupSecondHalf();
   }
   state.counters["writes"] = benchmark::Counter(double(w->Writes() - before), benchmark::Counter::kAvgIterations);
-  windows::DetachParamPanels();
-  lab::Hooks.SaveAllTmp = nullptr;
-  w.reset();
-  gui::Install(nullptr);
 }
 BENCHMARK(PageStartLayout)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../tests/lab/files/aeq_sample.h"
+#include "../tests/lab/lab_hook_fakes.h"
 #include "lab/files/listen_read.h"
 #include "lab/files/names.h"
 #include "lab/files/state_files.h"
@@ -22,6 +23,7 @@
 #include "lab/shell/state.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/shell_windows/lab_controls.h"
+#include "lab_start.h"
 #include "platform/fileio/file_io.h"
 
 namespace {
@@ -70,6 +72,8 @@ void AeqSave(benchmark::State& state) {
 BENCHMARK(AeqSave)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 void AeqReadListen(benchmark::State& state) {
+  // The file layer alone: the plots it shows the curves on are stand-ins.
+  lab_testing::RecordFileViews();
   AeqFolder = Folder().path();
   QDir(AeqFolder).mkpath(QStringLiteral("Sessions/S"));
   const auto bytes = AeqBytes(int(state.range(0)));
@@ -83,6 +87,8 @@ void AeqReadListen(benchmark::State& state) {
 BENCHMARK(AeqReadListen)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 void SaveAllStateFiles(benchmark::State& state) {
+  // The state files alone: the window's trace layouts are a stand-in.
+  lab_testing::RecordWindowHooks();
   ResetParamsState();
   AeqFolder = Folder().path();
   QDir(AeqFolder).mkpath(QStringLiteral("Tmp"));
@@ -91,28 +97,15 @@ void SaveAllStateFiles(benchmark::State& state) {
 }
 BENCHMARK(SaveAllStateFiles)->Unit(benchmark::kMillisecond);
 
-// The lab window with its session menu and session list.
-struct Window {
-  Window() {
-    lab::files::windows::InstallFileWindows();
-    w = std::make_unique<FrmWizPellix>();
-    lab::files::windows::InstallListenPage(*w);
-  }
-  ~Window() {
-    lab::files::windows::UninstallListenPage();
-    w.reset();
-    lab::windows::ControlFactory = {};
-  }
-  std::unique_ptr<FrmWizPellix> w;
-};
-
 void ListSessionsIntoMenu(benchmark::State& state) {
+  // The lab window with its session menu, as the lab starts it.
+  bench::StartedLab lab;
+  if (!lab.window) return state.SkipWithError("the lab did not start");
   QTemporaryDir dir;
   AeqFolder = dir.path();
   for (int i = 0; i < 500; ++i) QDir(dir.path()).mkpath(QStringLiteral("Sessions/Session %1").arg(i, 3, 10, QLatin1Char('0')));
-  Window win;
   for (auto _ : state) lab::files::ListSessions();
-  state.counters["items"] = double(win.w->Menu("SessionMenu")->actions().size());
+  state.counters["items"] = double(lab.window->Menu("SessionMenu")->actions().size());
 }
 BENCHMARK(ListSessionsIntoMenu)->Unit(benchmark::kMillisecond);
 

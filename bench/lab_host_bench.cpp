@@ -19,6 +19,7 @@
 #include <string>
 
 #include "blocks/install.h"
+#include "editor/ext_ir_import.h"
 #include "emulator/emulator.h"
 #include "emulator_slots.h"
 #include "lab/shell/bridge_link.h"
@@ -29,6 +30,7 @@
 #include "lab_bench_side.h"
 #include "timing_lines.h"
 #include "link/image/state.h"
+#include "link/plugin/defaults.h"
 #include "platform/bridge/bridge_server.h"
 #include "platform/gui/scripted_gui.h"
 #include "shell/bridge_server.h"
@@ -86,6 +88,9 @@ class DravikThread : public QThread {
   bool Setup() {
     if (!bench::ConnectEmulatorSlots(emu)) return false;
     BuildDisplayGrids();
+    // What Dravik's start-up installs for a device's defaults.
+    InstallPluginHooks();
+    editor::InstallExtIrHooks();
     blocks::InstallBlockHooks();
     for (std::int16_t s : {bench::kTcpSlot, bench::kUsbSlot}) {
       DeviceRecord& d = DeviceTable[std::size_t(s)];

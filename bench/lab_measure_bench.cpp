@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../tests/lab/lab_hook_fakes.h"
 #include "../tests/lab/measure/null_engine.h"
 #include "lab/files/listen_read.h"
 #include "lab/measure/intake.h"
@@ -62,7 +63,15 @@ audio::AeqResults FullSnapshot() {
   return r;
 }
 
+// The measurement logic alone: the window's plots and panels it tells are stand-ins.
+void LogicHooks() {
+  lab_testing::RecordMeasureViews();
+  lab_testing::RecordParamViews();
+  lab_testing::RecordFileViews();
+}
+
 void Intake(benchmark::State& state) {
+  LogicHooks();
   lab::ResetLabResults();
   AeqSettings.CorrectionKind = 2;
   const audio::AeqResults r = FullSnapshot();
@@ -74,6 +83,7 @@ BENCHMARK(Intake)->Unit(benchmark::kMillisecond);
 using lab::plots::windows::LabPlotWidget;
 
 void TimerPlotTick(benchmark::State& state) {
+  LogicHooks();
   lab::ResetLabResults();
   lab::plots::InitPlotTables();
   AeqSettings.CorrectionKind = 2;
@@ -111,6 +121,7 @@ void TimerPlotTick(benchmark::State& state) {
 BENCHMARK(TimerPlotTick)->Unit(benchmark::kMillisecond);
 
 void ComputeVerify(benchmark::State& state) {
+  LogicHooks();
   NullEngine engine;
   lab::params::gAeq = &engine;
   lab::VerifyRawIr.assign(57600, 0.0);

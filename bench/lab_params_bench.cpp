@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "../tests/lab/lab_hook_fakes.h"
 #include "lab/files/install.h"
 #include "lab/files_windows/install_windows.h"
 #include "lab/params/editors.h"
@@ -21,6 +22,7 @@
 #include "lab/shell/hooks.h"
 #include "lab/shell/state.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab_start.h"
 #include "platform/gui/scripted_gui.h"
 
 namespace {
@@ -48,6 +50,10 @@ void Fresh() {
   ResetParamsState();
   lab::ResetLabResults();
   Views = {};
+  // The parameter logic alone: the window's plots, grids and panels are stand-ins.
+  testing_support::RecordedHookCalls().clear();
+  lab_testing::RecordParamViews();
+  lab_testing::RecordWindowHooks();
   gAeq = &g_engine;
   windows::InstallRowProcedures();
 }
@@ -108,26 +114,11 @@ void StartUpLogic(benchmark::State& state) {
 BENCHMARK(StartUpLogic)->Unit(benchmark::kMicrosecond);
 
 void StartUpWithPanels(benchmark::State& state) {
-  QTemporaryDir dir;
-  AeqFolder = dir.path();
-  gui::ScriptedGui gui;
-  gui::Install(&gui);
-  lab::Hooks.EndProgram = [] {};
-  lab::plots::windows::InstallCalcPlots();
-  windows::InstallParams(nullptr);
-  lab::files::InstallFileHooks();
-  lab::files::windows::InstallFileWindows();
   Fresh();
-  auto w = std::make_unique<FrmWizPellix>();
-  w->resize(1920, 1080);
-  windows::AttachParamPanels(*w);
-  w->Load();
+  bench::StartedLab lab;
+  if (!lab.window) return state.SkipWithError("the lab did not start");
   gAeq = &g_engine;
   for (auto _ : state) lab::Hooks.CreateAeqParameters();
-  windows::DetachParamPanels();
-  lab::Hooks.SaveAllTmp = nullptr;
-  w.reset();
-  gui::Install(nullptr);
 }
 BENCHMARK(StartUpWithPanels)->Unit(benchmark::kMillisecond);
 

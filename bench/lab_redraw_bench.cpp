@@ -1,7 +1,7 @@
 // An edit in the lab window to its redrawn plots, end to end: the editor's step, the
 // engine's run on its own thread, the results' intake, the plot refresh tick and the paint
-// of the plot pictures, with the window as the lab starts it (offscreen, the ZOV page
-// shown, at Max Boost 6 with 1/3-octave smoothing). A target-level step against one plain 65,536-point
+// of the plot pictures, with the window as the lab's own start-up makes it (offscreen,
+// the ZOV page shown, at Max Boost 6 with 1/3-octave smoothing). A target-level step against one plain 65,536-point
 // transform; a target-handle drag step and a Max Boost click from their input events to
 // the end of the paint (as LUMBREX_TIMING prints them) against the engine's own drag step
 // at the same settings, measured in this run, and against two frames.
@@ -13,36 +13,26 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <map>
+#include <string>
 #include <vector>
 
-#include "app/lumbrex/lab_program.h"
 #include "bench_support.h"
 #include "first_settings.h"
-#include "lab/files/install.h"
-#include "lab/files_windows/install_windows.h"
-#include "lab/measure/engine_calls.h"
-#include "lab/measure/intake.h"
 #include "lab/measure/refresh.h"
 #include "lab/params/correction.h"
 #include "lab/params/editors.h"
 #include "lab/params/state.h"
-#include "lab/params_windows/install.h"
 #include "lab/plots_windows/plot_calc.h"
-#include "lab/plots_windows/plot_misure.h"
 #include "lab/plots_windows/plot_widget.h"
 #include "lab/plots_windows/point_handle.h"
-#include "lab/shell/hooks.h"
-#include "lab/shell/host_state.h"
 #include "lab/shell/redraw_timing.h"
-#include "lab/shell/state.h"
-#include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab_start.h"
 #include "platform/audio/aeq_engine.h"
-#include "platform/gui/scripted_gui.h"
 #include "room_ir.h"
 #include "ui/controls/uc_up_down.h"
 
@@ -50,16 +40,6 @@ namespace {
 
 using bench::Vec;
 using lab::plots::windows::PlotPicture;
-
-// Paints of the plot pictures, and the refreshes that ask for them.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint && dynamic_cast<PlotPicture*>(o)) ++paints;
-    return false;
-  }
-};
 
 // The plot pictures, found once: the wait below polls them, and a search of the whole
 // window on every poll took as much of the window's thread as the refresh it waits for.
@@ -77,6 +57,22 @@ int Refreshes(const std::vector<const PlotPicture*>& pictures) {
   return n;
 }
 
+// Paints of the plot pictures, with the refresh count each came after: a refresh and its
+// paint can come in one pass of the event loop.
+class PaintCounter : public QObject {
+ public:
+  const std::vector<const PlotPicture*>* pictures = nullptr;
+  int paints = 0;
+  int refreshesPainted = -1;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && dynamic_cast<PlotPicture*>(o)) {
+      ++paints;
+      if (pictures) refreshesPainted = Refreshes(*pictures);
+    }
+    return false;
+  }
+};
+
 const Vec& RoomSpectrum(int part) {
   static const std::array<Vec, 3> s = [] {
     std::array<Vec, 3> a;
@@ -89,67 +85,44 @@ const Vec& RoomSpectrum(int part) {
 // The lab window on the real engine with the room's IR drawn, the ZOV page shown.
 class LabWindow {
  public:
-  // `kind`: the correction the ZOV page computes (0 FIR, 1 IIR) on a channel that has both.
-  explicit LabWindow(int kind = 0) {
-    ResetLabShellState();
-    LabChannel = 5;
-    LabDevice.ModelType = 6;
-    LabProgram.OutXoverMode(1) = 3;
-    InstallFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    AeqFolder = dir_.path();
-    gui::Install(&scripted_);
-    lab::Hooks.EndProgram = [] {};
-    lab::plots::windows::InstallCalcPlots();
-    lab::plots::windows::InstallMisPlots();
-    lab::params::windows::InstallParams(&engine_);
-    lab::files::InstallFileHooks();
-    lab::files::windows::InstallFileWindows();
-    window = std::make_unique<FrmWizPellix>();
-    lab::params::windows::AttachParamPanels(*window);
-    lab::measure::ConnectEngine(engine_);
-    lab::InstallBusyPicture(*window);
-    QObject::connect(&engine_, &audio::AeqEngine::EndProcessing, &engine_, [this] { idle_ = true; });
-    window->resize(1920, 1080);
-    window->Load();
+  // `kind`: the correction the ZOV page computes (0 FIR, 1 IIR) on a channel that has both
+  // (output 2 in crossover mode 3); `boost6Smoothed`: Max Boost 6 and 1/3-octave smoothing
+  // on top of the lab's defaults.
+  explicit LabWindow(int kind = 0, bool boost6Smoothed = true)
+      : lab_(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; }) {
+    window = lab_.window;
+    if (!window || !lab_.Engine()) return;
+    audio::AeqEngine& engine = *lab_.Engine();
+    QObject::connect(&engine, &audio::AeqEngine::EndProcessing, &engine, [this] { idle_ = true; });
     PlotsReady = true;
-    window->show();
     window->PageButtonClicked(2);
     if (kind != 0) lab::params::LabelSelCorr_Click(std::int16_t(kind));
-    // Max Boost 6 with the magnitude smoothed by 1/3 octave, as the user sets them on the
-    // page.
-    lab::params::OnSmoothCurveChanged(0, 0, QStringLiteral("0"), QStringLiteral("24000"), QStringLiteral("1/3"));
-    if (auto* boost = window->ControlAs<UCUpDown>("UCUpDownBoost")) boost->SetValues(6);
-    lab::params::OnBoostUpDown(6);
+    // The magnitude smoothed by 1/3 octave and Max Boost 6, as the user sets them on the page.
+    if (boost6Smoothed) {
+      lab::params::OnSmoothCurveChanged(0, 0, QStringLiteral("0"), QStringLiteral("24000"), QStringLiteral("1/3"));
+      if (auto* boost = window->ControlAs<UCUpDown>("UCUpDownBoost")) boost->SetValues(6);
+      lab::params::OnBoostUpDown(6);
+    }
     qApp->installEventFilter(&counter_);
     pictures_ = Pictures(*window);
+    counter_.pictures = &pictures_;
     idle_ = false;
-    engine_.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
+    engine.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
     ready = Settle(Refreshes(pictures_));
   }
   ~LabWindow() {
     lab::timing::OnAnswered = {};
     qApp->removeEventFilter(&counter_);
-    lab::measure::CancelTimerPlot();
-    lab::measure::Busy = {};
-    lab::params::windows::DetachParamPanels();
-    window.reset();
-    library_.Close();
-    gui::Install(nullptr);
   }
 
   // Runs until the engine is idle, the refresh tick has run and every refresh was painted.
   bool Settle(int refreshesBefore) {
     QElapsedTimer t;
     t.start();
-    int seenRefreshes = -1, paintsAtRefresh = 0;
     while (t.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
       const int r = Refreshes(pictures_);
-      if (r != seenRefreshes) {
-        seenRefreshes = r;
-        paintsAtRefresh = counter_.paints;
-      }
-      if (idle_ && !lab::measure::TimerPlotArmed() && r > refreshesBefore && counter_.paints > paintsAtRefresh)
+      if (idle_ && !lab::measure::TimerPlotArmed() && r > refreshesBefore && counter_.refreshesPainted == r)
         return true;
     }
     return false;
@@ -177,14 +150,11 @@ class LabWindow {
     return got;
   }
 
-  std::unique_ptr<FrmWizPellix> window;
+  FrmWizPellix* window = nullptr;
   bool ready = false;
 
  private:
-  QTemporaryDir dir_;
-  gui::ScriptedGui scripted_;
-  audio::AudioLibrary library_;
-  audio::AeqEngine& engine_ = *library_.Engine();
+  bench::StartedLab lab_;
   PaintCounter counter_;
   std::vector<const PlotPicture*> pictures_;
   bool idle_ = false;
@@ -196,20 +166,42 @@ void Send(QWidget* w, QEvent::Type t, QPointF at, Qt::MouseButtons held) {
   QApplication::sendEvent(w, &e);
 }
 
-void Count(benchmark::State& state, const lab::timing::Reading& r, lab::timing::Reading& sum) {
+// The steps of every run of an edit at its settings: the goal is on the slowest of 20.
+struct StepFigures {
+  std::vector<double> all;
+  double worstRun = 0;  // the largest maximum of one run
+};
+std::map<std::string, StepFigures>& Steps() {
+  static std::map<std::string, StepFigures> steps;
+  return steps;
+}
+std::string StepKey(const char* edit, const benchmark::State& state) {
+  return std::string(edit) + "/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1));
+}
+
+void Count(benchmark::State& state, const lab::timing::Reading& r, lab::timing::Reading& sum,
+           std::vector<double>& steps) {
   sum.Request += r.Request;
   sum.Engine += r.Engine;
   sum.Refresh += r.Refresh;
   sum.Drawn += r.Drawn;
   sum.Total += r.Total;
+  steps.push_back(r.Total);
   state.SetIterationTime(r.Total * 1e-3);
 }
-void Counters(benchmark::State& state, const lab::timing::Reading& sum, int n) {
+void Counters(benchmark::State& state, const lab::timing::Reading& sum, std::vector<double> steps,
+              const std::string& key) {
+  const int n = int(steps.size());
   if (n == 0) return;
   state.counters["asked_ms"] = sum.Request / n;
   state.counters["engine_end_ms"] = sum.Engine / n;
   state.counters["refresh_ms"] = sum.Refresh / n;
   state.counters["drawn_ms"] = sum.Drawn / n;
+  std::sort(steps.begin(), steps.end());
+  state.counters["max_ms"] = steps.back();
+  StepFigures& f = Steps()[key];
+  f.all.insert(f.all.end(), steps.begin(), steps.end());
+  f.worstRun = std::max(f.worstRun, steps.back());
 }
 
 void BM_PlainFftw65536(benchmark::State& state) { bench::RunPlainFftw(state, std::vector<double>(65536, 0.5), 1); }
@@ -271,7 +263,7 @@ QWidget* TargetHandle(LabWindow& w) {
 }
 
 void BM_TargetHandleDragToPaint(benchmark::State& state) {
-  LabWindow w(int(state.range(0)));
+  LabWindow w(int(state.range(0)), state.range(1) != 0);
   QWidget* handle = w.ready ? TargetHandle(w) : nullptr;
   if (!handle) {
     state.SkipWithError("no target handle shown");
@@ -280,7 +272,8 @@ void BM_TargetHandleDragToPaint(benchmark::State& state) {
   const QPointF mid(4, 4);
   Send(handle, QEvent::MouseButtonPress, mid, Qt::LeftButton);
   lab::timing::Reading sum;
-  int n = 0, dx = 1;
+  std::vector<double> steps;
+  int dx = 1;
   for (auto _ : state) {
     dx = -dx;  // back and forth, so the handle stays inside its limits
     const auto r = w.Answer([&] { Send(handle, QEvent::MouseMove, mid + QPointF(dx * 6, dx * 2), Qt::LeftButton); });
@@ -288,21 +281,21 @@ void BM_TargetHandleDragToPaint(benchmark::State& state) {
       state.SkipWithError("the drag step was not painted");
       break;
     }
-    Count(state, *r, sum);
-    ++n;
+    Count(state, *r, sum, steps);
   }
   Send(handle, QEvent::MouseButtonRelease, mid, Qt::NoButton);
-  Counters(state, sum, n);
+  Counters(state, sum, steps, StepKey("drag", state));
 }
 
 void BM_MaxBoostClickToPaint(benchmark::State& state) {
-  LabWindow w(int(state.range(0)));
+  LabWindow w(int(state.range(0)), state.range(1) != 0);
   auto* boost = w.ready ? w.window->ControlAs<UCUpDown>("UCUpDownBoost") : nullptr;
   if (!boost) {
     state.SkipWithError("no Max Boost control");
     return;
   }
   lab::timing::Reading sum;
+  std::vector<double> steps;
   int n = 0;
   for (auto _ : state) {
     // Down and up in turn, so the value stays inside its range.
@@ -315,17 +308,19 @@ void BM_MaxBoostClickToPaint(benchmark::State& state) {
       state.SkipWithError("the click was not painted");
       break;
     }
-    Count(state, *r, sum);
+    Count(state, *r, sum, steps);
     ++n;
   }
-  Counters(state, sum, n);
+  Counters(state, sum, steps, StepKey("boost", state));
 }
 
 BENCHMARK(BM_PlainFftw65536)->Repetitions(3);
 BENCHMARK(BM_EngineTargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ParameterChangeToRedrawnPlots)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
-BENCHMARK(BM_TargetHandleDragToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
-BENCHMARK(BM_MaxBoostClickToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+// Arguments: the correction kind (0 FIR, 1 IIR), then the settings (0 the lab's defaults,
+// 1 Max Boost 6 with the magnitude smoothed by 1/3 octave).
+BENCHMARK(BM_TargetHandleDragToPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_MaxBoostClickToPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
 
 }  // namespace
 
@@ -341,11 +336,16 @@ int main(int argc, char** argv) {
   std::printf("\nGoals:\n");
   bench::PrintRatio(reporter, "BM_ParameterChangeToRedrawnPlots/iterations:20/manual_time", "BM_PlainFftw65536", 246);
   for (const char* edit : {"BM_TargetHandleDragToPaint", "BM_MaxBoostClickToPaint"})
-    for (const char* kind : {"/0", "/1"})
-      bench::PrintRatio(reporter, std::string(edit) + kind + "/iterations:20/manual_time", "BM_EngineTargetDragStep", 5);
-  for (const char* edit : {"BM_TargetHandleDragToPaint", "BM_MaxBoostClickToPaint"})
-    for (const char* kind : {"/0", "/1"})
-      bench::PrintWithin(reporter, std::string(edit) + kind + "/iterations:20/manual_time", 33000);
+    for (const char* args : {"/0/0", "/1/0", "/0/1", "/1/1"})
+      bench::PrintRatio(reporter, std::string(edit) + args + "/iterations:20/manual_time", "BM_EngineTargetDragStep", 5);
+  // Every step within two frames: the slowest of each run of 20.
+  for (const auto& [key, f] : Steps()) {
+    std::vector<double> all = f.all;
+    std::sort(all.begin(), all.end());
+    std::printf("  %-14s steps %3zu  min %5.1f  median %5.1f  max %5.1f ms  (goal: max of 20 <= 33 ms) %s\n",
+                key.c_str(), all.size(), all.front(), all[all.size() / 2], all.back(),
+                f.worstRun <= 33.0 ? "met" : "NOT met");
+  }
   benchmark::Shutdown();
   return 0;
 }

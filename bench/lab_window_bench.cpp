@@ -13,20 +13,15 @@
 #include "lab/shell/layout.h"
 #include "lab/shell/state.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
+#include "lab_start.h"
 
 namespace {
 
-std::unique_ptr<FrmWizPellix> LoadedWindow() {
-  ResetLabShellState();
-  InstallFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-  AeqFolder = QDir::tempPath() + QStringLiteral("/lab_window_bench");
-  lab::Hooks.EndProgram = [] {};
-  auto w = std::make_unique<FrmWizPellix>();
-  w->resize(1920, 1080);
-  w->Load();
-  w->show();
+// The window as the lab's start-up makes it.
+std::unique_ptr<bench::StartedLab> LoadedWindow() {
+  auto lab = std::make_unique<bench::StartedLab>();
   PlotsReady = true;
-  return w;
+  return lab;
 }
 
 // A ZOV page whose panel column overflows, the cursor over the column.
@@ -40,60 +35,64 @@ void OverflowingZovPage(FrmWizPellix& w) {
 
 void BM_ConstructLoadFirstLayout(benchmark::State& state) {
   for (auto _ : state) {
-    auto w = LoadedWindow();
-    benchmark::DoNotOptimize(w.get());
+    auto started = LoadedWindow();
+    benchmark::DoNotOptimize(started->window);
   }
 }
 BENCHMARK(BM_ConstructLoadFirstLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_IdempotentPlotResize(benchmark::State& state) {
-  auto w = LoadedWindow();
-  OverflowingZovPage(*w);
-  plotResize(*w);
-  const std::int64_t before = w->Writes();
+  auto started = LoadedWindow();
+  FrmWizPellix& w = *started->window;
+  OverflowingZovPage(w);
+  plotResize(w);
+  const std::int64_t before = w.Writes();
   std::int64_t calls = 0;
   for (auto _ : state) {
-    plotResize(*w);
+    plotResize(w);
     ++calls;
   }
   // Beyond the seven writes every call makes (tool bar group and Image3).
-  state.counters["extra_writes_per_call"] = double(w->Writes() - before) / double(calls) - 7;
+  state.counters["extra_writes_per_call"] = double(w.Writes() - before) / double(calls) - 7;
 }
 BENCHMARK(BM_IdempotentPlotResize)->Unit(benchmark::kMicrosecond);
 
 void BM_ZovWheelStep(benchmark::State& state) {
-  auto w = LoadedWindow();
-  OverflowingZovPage(*w);
+  auto started = LoadedWindow();
+  FrmWizPellix& w = *started->window;
+  OverflowingZovPage(w);
   int rotation = -120;
   for (auto _ : state) {
-    const std::int32_t v = w->ScrollValue({"UCvScroll1"});
-    if (v >= w->ScrollMax({"UCvScroll1"})) rotation = 120;
+    const std::int32_t v = w.ScrollValue({"UCvScroll1"});
+    if (v >= w.ScrollMax({"UCvScroll1"})) rotation = 120;
     if (v <= 0) rotation = -120;
-    w->MouseWheel(0, rotation, 0, 0);
+    w.MouseWheel(0, rotation, 0, 0);
   }
-  state.counters["scroll_max"] = w->ScrollMax({"UCvScroll1"});
+  state.counters["scroll_max"] = w.ScrollMax({"UCvScroll1"});
 }
 BENCHMARK(BM_ZovWheelStep)->Unit(benchmark::kMicrosecond);
 
 void BM_SwitchPages1And2WithRepaint(benchmark::State& state) {
-  auto w = LoadedWindow();
+  auto started = LoadedWindow();
+  FrmWizPellix& w = *started->window;
   std::int16_t page = 1;
   for (auto _ : state) {
-    w->PageButtonClicked(page);
-    w->repaint();
+    w.PageButtonClicked(page);
+    w.repaint();
     page = page == 1 ? 2 : 1;
   }
 }
 BENCHMARK(BM_SwitchPages1And2WithRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_IdleHoverTick(benchmark::State& state) {
-  auto w = LoadedWindow();
-  OverflowingZovPage(*w);
-  const lab::RectTw r = w->ScreenRect({"FrameParamFix"});
-  MouseDisplayTick(*w, std::int32_t(r.left + 200), std::int32_t(r.top + 200));
-  const std::int64_t before = w->Writes();
-  for (auto _ : state) MouseDisplayTick(*w, std::int32_t(r.left + 200), std::int32_t(r.top + 200));
-  state.counters["writes"] = double(w->Writes() - before);
+  auto started = LoadedWindow();
+  FrmWizPellix& w = *started->window;
+  OverflowingZovPage(w);
+  const lab::RectTw r = w.ScreenRect({"FrameParamFix"});
+  MouseDisplayTick(w, std::int32_t(r.left + 200), std::int32_t(r.top + 200));
+  const std::int64_t before = w.Writes();
+  for (auto _ : state) MouseDisplayTick(w, std::int32_t(r.left + 200), std::int32_t(r.top + 200));
+  state.counters["writes"] = double(w.Writes() - before);
 }
 BENCHMARK(BM_IdleHoverTick)->Unit(benchmark::kMicrosecond);
 

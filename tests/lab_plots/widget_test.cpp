@@ -363,3 +363,41 @@ TEST_F(PlotWidget, ABatchPaintsTheSamePicturesOncePerPlotWhenItEnds) {
   plots[0]->RedrawPlot();
   EXPECT_EQ(plots[0]->Pic->Surface.Kept(), plain[0]);
 }
+
+// A redraw maps again only the traces registered since, at the scale of the moment: what
+// it paints equals a redraw that maps every trace again.
+TEST_F(PlotWidget, KeptTracePointsPaintWhatMappingEveryTraceAgainPaints) {
+  synthetic::FillResults(6001, 9600);
+  RegisterAll();
+  plot->setUcPlotType(1);
+  for (auto& t : plot->Model.TraceTable[1]) t.Shown = 1;
+  plot->setUcPlotEnabled(true);
+  plot->RedrawPlot();
+  const QImage before = plot->Pic->Surface.Kept().copy();
+  auto everyTraceAgain = [&] {
+    RegisterAll();
+    plot->RedrawPlot();
+    return plot->Pic->Surface.Kept().copy();
+  };
+
+  // The target changed in place, as the intake writes it, and registered again.
+  for (double& v : TargetMagn) v += 6;
+  plot->AddCurve(4, 1, CalcTraceColors(1)[4]);
+  plot->RedrawPlot();
+  const QImage changed = plot->Pic->Surface.Kept().copy();
+  EXPECT_NE(changed, before);
+  EXPECT_EQ(changed, everyTraceAgain());
+
+  // Another scale redraws every kept trace at it.
+  ASSERT_EQ(plot->Model.EnterLimit(1, QStringLiteral("8")), LimitOutcome::Stored);
+  plot->RedrawPlot();
+  const QImage zoomed = plot->Pic->Surface.Kept().copy();
+  EXPECT_NE(zoomed, changed);
+  EXPECT_EQ(zoomed, everyTraceAgain());
+
+  // So does another width.
+  plot->resize(plot->width() - 60, plot->height());
+  QApplication::processEvents();
+  const QImage narrower = plot->Pic->Surface.Kept().copy();
+  EXPECT_EQ(narrower, everyTraceAgain());
+}

@@ -36,6 +36,8 @@
 #include "platform/audio/asio_driver_list.h"
 #include "platform/audio/asio_measurement.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/look.h"
+#include "platform/gui/title_room.h"
 #include "ui/controls/uc_combo.h"
 
 namespace {
@@ -69,6 +71,15 @@ void InstallBusyPicture(FrmWizPellix& w) {
   lab::measure::Busy.ShowPicture = [&w](int frame) {
     if (auto* l = w.ControlAs<QLabel>("ImageProcessing")) l->setPixmap(lab::windows::ProcessingPicture(frame, 32));
   };
+}
+
+void SetUpLabApplication(QApplication& app) {
+  QApplication::setApplicationName("Lumbrex");
+  gui::BelongToDravikEntry();
+  gui::UseDarkLook(app);
+  gui::KeepWindowsOnScreen(app);
+  gui::FollowAskingWindows(app);
+  gui::FitWindowsToTitles(app);  // after: widened before it is placed
 }
 
 struct LabProgram::Parts {
@@ -171,5 +182,7 @@ void LabProgram::Uninstall() {
 }
 
 FrmWizPellix* LabProgram::Window() const { return parts_ ? parts_->window.get() : nullptr; }
+
+audio::AeqEngine* LabProgram::Engine() const { return parts_ ? parts_->audioLibrary.Engine() : nullptr; }
 
 }  // namespace lab

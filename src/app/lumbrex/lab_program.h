@@ -1,7 +1,7 @@
 #pragma once
-// Lumbrex's start-up wiring as main runs it: the hand-over read, every hook installed and
-// the window shown, then the bridge connect, and the hooks removed at the end. The wiring
-// test runs the same steps.
+// Lumbrex's start-up wiring as main runs it: the application's look, the hand-over read,
+// every hook installed and the window shown, then the bridge connect, and the hooks removed
+// at the end. The wiring test and the benchmarks of the window run the same steps.
 
 #include <QString>
 #include <QStringList>
@@ -9,8 +9,16 @@
 #include <memory>
 
 class FrmWizPellix;
+class QApplication;
+
+namespace audio {
+class AeqEngine;
+}
 
 namespace lab {
+
+// The look and the window rules of the whole application, set once before the lab starts.
+void SetUpLabApplication(QApplication& app);
 
 // The window's TimerProcessing steps the busy picture while the engine computes (the
 // benchmark of the window installs it as the program does).
@@ -31,6 +39,8 @@ class LabProgram {
   void Uninstall();
 
   FrmWizPellix* Window() const;
+  // The auto-EQ engine the window computes with (null before Install).
+  audio::AeqEngine* Engine() const;
   // The start-up IR's load, held back until the bridge took the lab (nothing is written
   // before that).
   bool HoldsLastIrLoad() const { return bool(loadLastIr_); }

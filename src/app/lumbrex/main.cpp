@@ -12,7 +12,6 @@
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/look.h"
-#include "platform/gui/title_room.h"
 #include "ui/language/language.h"
 
 namespace {
@@ -52,12 +51,7 @@ int main(int argc, char** argv) {
   // entry by the windows' instance name; the application's name stays the lab's.
   if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "Dravik");
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Lumbrex");
-  gui::BelongToDravikEntry();
-  gui::UseDarkLook(app);
-  gui::KeepWindowsOnScreen(app);
-  gui::FollowAskingWindows(app);
-  gui::FitWindowsToTitles(app);  // after: widened before it is placed
+  lab::SetUpLabApplication(app);
   StepTimer timer;
 
   lab::LabProgram program;

@@ -41,18 +41,11 @@ void InstallFileHooks() {
     return false;
   };
   Hooks.LoadExtraTmp = [] {
-    if (LoadStoredTmp()) {
-      if (auto raw = LoadVerifyRawTmp(UploadedSession, UploadedAeqFile)) {
-        VerifyRawIr = std::move(*raw);
-        VerifyKept = true;
-      }
-    }
     if (!LoadExtraTmp()) return false;
     const qsizetype at = SessionLast >= 0 ? SessionNames.indexOf(LastSessionName) : -1;
     if (at >= 0) CurrentSession = std::int16_t(at);
     return true;
   };
-  Hooks.RenameKeptVerify = RenameVerifyRawTmp;
   Hooks.LoadAsioTmp = LoadAsioTmp;
   Hooks.ListSessions = ListSessions;
   Hooks.SaveAeqFile = SaveAeqFile;

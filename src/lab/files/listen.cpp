@@ -105,7 +105,6 @@ void StoreShown(const QString& session) {
   } else {
     ListenUploaded = true;
     SetUploadedAeq(session, ListenAeqName);
-    SaveStoredTmp();
   }
   LayoutSessionPanel();
 }
@@ -130,22 +129,29 @@ BridgeAnswer SendBypass(std::uint8_t code, int value) {
   return answer;
 }
 
+QString SectionCaption(int index) { return index == 0 ? QStringLiteral("IIR") : QStringLiteral("FIR"); }
+
 // The device did not get a switch: the lab's copy and the button keep the device's state.
-void BypassFailed(BridgeAnswer answer) {
-  gui::MsgBox(GetLangText(answer == BridgeAnswer::NotTaken ? "StrBypassNotTaken" : "StrBypassFailed"),
-              QStringLiteral("Enable"), gui::Icon::Exclamation);
+// A switch Dravik refused is told apart: the device off line, or it did not confirm.
+void BypassFailed(BridgeAnswer answer, int index) {
+  const char* key = "StrBypassFailed";
+  if (answer == BridgeAnswer::NotTaken) {
+    const bool online = AskBridge(LabDeviceIndex, HandoverMarker, BridgeQueryOnline, 0, 0) == BridgeAnswer::Taken &&
+                        LabDevice.Connected != 0;
+    key = online ? "StrBypassNotTaken" : "StrBypassOffline";
+  }
+  gui::MsgBox(GetLangText(key).arg(SectionCaption(index)), QStringLiteral("Enable"), gui::Icon::Exclamation);
 }
 
 // Switches one section (IIR or FIR) to `bypassed`; false when the device did not take it.
 bool SwitchSection(int index, BypassBit bit, int bypassed) {
   const BridgeAnswer answer = SendBypass(index == 0 ? BridgeSetPeqBypass : BridgeSetFirBypass, bypassed);
   if (answer != BridgeAnswer::Taken) {
-    BypassFailed(answer);
+    BypassFailed(answer, index);
     return false;
   }
   SetBypassBit(LabProgram, bit, bypassed);
-  Listen->SetButtonStatus({"UCBtnByp", index}, std::int16_t(1 - bypassed),
-                          index == 0 ? QStringLiteral("IIR") : QStringLiteral("FIR"));
+  Listen->SetButtonStatus({"UCBtnByp", index}, std::int16_t(1 - bypassed), SectionCaption(index));
   return true;
 }
 
@@ -186,12 +192,14 @@ void ListSessionAeqFiles() {
   Listen->SetButtonStatus(AsioBtn(3), 0, GetLangText("StrMainBtn_5"));
   const QString session = CurrentSessionName();
   Listen->SetListenSessionCaption(session);
-  // The ZOV last stored into the channel stays remembered across listings (and restarts):
-  // the listing only names the auto-saved one when the computation was stored.
+  // The ZOV last stored into the channel stays remembered across listings of this run:
+  // the listing only names the auto-saved one when the computation was stored. Without an
+  // auto-saved entry (its save failed) nothing counts as stored.
   if (!ListSession(session, NotChecked, true)) {
     ShowListenAeqInfo(false);
     SessionHasFiles = false;
     ResetListenCurves();
+    SetUploadedAeq(QString(), QString());
   } else {
     SessionHasFiles = true;
     std::int16_t found = -1;
@@ -210,15 +218,14 @@ void ListSessionAeqFiles() {
         ListenSessionName = session;
         ListenAeqName = name;
         ListenLoaded = true;
-        if (ComputedAeqUploaded) {
-          SetUploadedAeq(session, name);
-          SaveStoredTmp();
-        }
+        if (ComputedAeqUploaded) SetUploadedAeq(session, name);
         ListenUploaded = IsUploadedAeq(session, name);
         ShowListenAeqInfo(true);
       } else {
         ShowListenAeqInfo(false);
       }
+    } else {
+      SetUploadedAeq(QString(), QString());
     }
   }
   LayoutSessionPanel();
@@ -430,7 +437,8 @@ void CheckAeqAgainstDevice() {
     StoreOff();
     if (ListenUploaded) {
       Listen->SetButtonEnabled(AsioBtn(2), true);
-      if (VerifyAvailable || VerifyKept) Listen->SetButtonEnabled(AsioBtn(3), true);
+      // SHOW only while there is a verify to show.
+      Listen->SetButtonEnabled(AsioBtn(3), VerifyAvailable);
     } else {
       VerifyOff();
     }
@@ -588,7 +596,7 @@ void BypassButtonClicked(std::int16_t index) {
   LastBridgeResult[0] = lock == BridgeAnswer::Taken;
   // An unanswered lock query changes nothing: the lock is unknown.
   if (lock != BridgeAnswer::Taken) {
-    BypassFailed(lock);
+    BypassFailed(lock, index);
     return;
   }
   if (ChannelLocked == 1) {

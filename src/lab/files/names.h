@@ -14,6 +14,8 @@ namespace lab::files {
 bool IsValidName(const QString& name);
 
 inline constexpr const char* kAutoSavedName = "0_AutoSavedAeq";
+// The auto-saved ZOV kept by the LISTEN entry while it is the one in the channel.
+inline constexpr const char* kStoredName = "0_StoredAeq";
 
 QString SessionsFolder();  // AeqFolder/Sessions/
 QString ProjectFolder();   // AeqFolder/Project/

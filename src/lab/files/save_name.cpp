@@ -5,7 +5,6 @@
 
 #include "lab/files/aeq_file.h"
 #include "lab/files/names.h"
-#include "lab/files/state_files.h"
 #include "lab/files/target_files.h"
 #include "lab/params/state.h"
 #include "lab/shell/state.h"
@@ -51,9 +50,10 @@ QString Trim(const QString& s) {
 // nothing when it can.
 std::optional<QString> Refusal(std::int16_t mode, const QString& name) {
   if (!IsValidName(name)) return GetLangText("StrMsgBox_26");
-  // The next LISTEN entry deletes the auto-saved entry; a custom FLAT or AUTO would show as
-  // the unmodified built-in.
-  const bool reserved = ((mode == kAeqInSession || mode == kRenameAeq) && name == QLatin1String(kAutoSavedName)) ||
+  // The LISTEN entry deletes the auto-saved entry and replaces the kept stored one; a custom
+  // FLAT or AUTO would show as the unmodified built-in.
+  const bool reserved = ((mode == kAeqInSession || mode == kRenameAeq) &&
+                         (name == QLatin1String(kAutoSavedName) || name == QLatin1String(kStoredName))) ||
                         (mode == kSaveTarget && (name == QLatin1String("FLAT") || name == QLatin1String("AUTO"))) ||
                         (mode == kSavePostTarget && name == QLatin1String("FLAT"));
   if (reserved) return GetLangText("StrNameReserved").arg(name);
@@ -156,10 +156,7 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
       SessionNames[CurrentSession] = name;
       // The LISTEN page and the channel's record follow the folder.
       if (ListenSessionName == old) ListenSessionName = name;
-      if (UploadedSession == old) {
-        RenameVerifyRawTmp(old, UploadedAeqFile, name, UploadedAeqFile);
-        UploadedSession = name;
-      }
+      if (UploadedSession == old) UploadedSession = name;
       Call(SessionView.SetSessionCaption, name);
       Call(SaveNameView.SetListenSessionCaption, name);
       Call(SessionView.SetSessionMenu, SessionNames);
@@ -176,10 +173,7 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
       const QString old = ListenAeqName;
       if (name != old && !QDir().rename(folder + old + QStringLiteral(".aeq"), target)) return Failed(target, mode);
       ListenAeqName = name;
-      if (UploadedSession == ListenSessionName && UploadedAeqFile == old) {
-        RenameVerifyRawTmp(UploadedSession, old, UploadedSession, name);
-        UploadedAeqFile = name;
-      }
+      if (UploadedSession == ListenSessionName && UploadedAeqFile == old) UploadedAeqFile = name;
       if (ListenSelectedRow >= 0 && ListenSelectedRow < SessionAeqNames.size()) {
         SessionAeqNames[ListenSelectedRow] = name;
         Call(SaveNameView.RefreshListenName, ListenSelectedRow, name);

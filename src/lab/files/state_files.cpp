@@ -241,51 +241,6 @@ bool SaveSmoothPhaseTmp() { return SaveSmoothing(true); }
 bool LoadSmoothMagnTmp() { return LoadSmoothing(false); }
 bool LoadSmoothPhaseTmp() { return LoadSmoothing(true); }
 
-bool SaveStoredTmp() {
-  return WriteTagged(QStringLiteral("Stored.tmp"), 16, [](Enc& e) {
-    e.Text(UploadedSession);
-    e.Text(UploadedAeqFile);
-  });
-}
-
-bool LoadStoredTmp() {
-  QString session, file;
-  const bool read = LoadTagged(
-      QStringLiteral("Stored.tmp"), 16, [&](Dec& d) { session = d.Text(), file = d.Text(); }, [] {});
-  // Only a result that is still there counts as the one in the channel.
-  if (!read || file.isEmpty() ||
-      !QFileInfo::exists(AeqFolder + QStringLiteral("/Sessions/") + session + QLatin1Char('/') + file +
-                         QStringLiteral(".aeq")))
-    return false;
-  SetUploadedAeq(session, file);
-  return true;
-}
-
-bool SaveVerifyRawTmp(const QString& session, const QString& file, const std::vector<double>& raw) {
-  return WriteTagged(QStringLiteral("VerifyRaw.tmp"), 17, [&](Enc& e) {
-    e.Text(session);
-    e.Text(file);
-    e.Arrays(true, {&raw});
-  });
-}
-
-std::optional<std::vector<double>> LoadVerifyRawTmp(const QString& session, const QString& file) {
-  QString s, f;
-  std::vector<double> raw;
-  std::optional<std::vector<double>> out;
-  LoadTagged(
-      QStringLiteral("VerifyRaw.tmp"), 17, [&](Dec& d) { s = d.Text(), f = d.Text(), raw = d.Curve(); },
-      [&] {
-        if (!file.isEmpty() && s == session && f == file && !raw.empty()) out = std::move(raw);
-      });
-  return out;
-}
-
-void RenameVerifyRawTmp(const QString& session, const QString& file, const QString& newSession,
-                        const QString& newFile) {
-  if (auto raw = LoadVerifyRawTmp(session, file)) SaveVerifyRawTmp(newSession, newFile, *raw);
-}
-
 bool SaveAllTmp() {
   struct Step {
     const char* file;
@@ -295,7 +250,7 @@ bool SaveAllTmp() {
       {"Device.tmp", SaveDeviceTmp},       {"Param.tmp", SaveParamTmp},           {"IrCutParam.tmp", SaveIrCutParamTmp},
       {"AeqFir.tmp", SaveAeqFirTmp},       {"AeqIir.tmp", SaveAeqIirTmp},         {"PostPeq.tmp", SavePostPeqTmp},
       {"MagnCorr.tmp", SaveMagnCorrTmp},   {"PhaseCorr.tmp", SavePhaseCorrTmp},   {"SmoothMagn.tmp", SaveSmoothMagnTmp},
-      {"SmoothPhase.tmp", SaveSmoothPhaseTmp}, {"Peq.tmp", SavePeqTmp},   {"Stored.tmp", SaveStoredTmp},
+      {"SmoothPhase.tmp", SaveSmoothPhaseTmp}, {"Peq.tmp", SavePeqTmp},
   };
   QStringList failed;
   for (const Step& s : steps)

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "lab/files/codec.h"
@@ -46,18 +45,6 @@ bool LoadSmoothPhaseTmp();
 // Every state file in its order; goes on past a failure and names every file that could
 // not be written in one message. True when all were written.
 bool SaveAllTmp();
-// The ZOV last stored into the channel (session and file), kept across a restart; the
-// start-up read takes it only while its file is still there.
-bool SaveStoredTmp();
-bool LoadStoredTmp();
-// The raw impulse response of the last verify with the stored result it was measured
-// through, so that its curves come back after a restart; read back only for that result.
-bool SaveVerifyRawTmp(const QString& session, const QString& file, const std::vector<double>& raw);
-std::optional<std::vector<double>> LoadVerifyRawTmp(const QString& session, const QString& file);
-// The stored result was renamed: its kept verify follows it.
-void RenameVerifyRawTmp(const QString& session, const QString& file, const QString& newSession,
-                        const QString& newFile);
-
 // The impulse-response file: three arrays of equal length and a name. Unequal arrays or a
 // name CP936 cannot hold write nothing (false).
 bool SaveIrFile(const QString& path, const QString& name, const std::vector<double>& a,

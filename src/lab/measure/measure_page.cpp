@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "lab/files/state_files.h"
 #include "lab/measure/current_ir.h"
 #include "lab/results/results.h"
 #include "lab/shell/asio_choice.h"
@@ -118,8 +117,6 @@ void AsioButtonClick(std::int16_t button) {
     case 2:
       if (ChoiceComplete(2) && Measure(1) && MeasurePage.ComputeVerify && MeasurePage.ComputeVerify()) {
         VerifyAvailable = true;
-        VerifyKept = false;
-        files::SaveVerifyRawTmp(UploadedSession, UploadedAeqFile, VerifyRawIr);
         hook::Need(MeasurePage.ButtonEnabled)(3, true);
         ShowVerifyPlots = 1;
         Status(3, ShowVerifyPlots);
@@ -127,11 +124,6 @@ void AsioButtonClick(std::int16_t button) {
       }
       break;
     case 3:
-      // The verify kept from before the restart is computed once it is asked for.
-      if (!VerifyAvailable && VerifyKept) {
-        VerifyKept = false;
-        VerifyAvailable = MeasurePage.ComputeVerify && MeasurePage.ComputeVerify();
-      }
       if (!VerifyAvailable) break;
       ShowVerifyPlots = std::int16_t(1 - ShowVerifyPlots);
       Status(3, ShowVerifyPlots);

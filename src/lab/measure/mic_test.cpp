@@ -118,14 +118,18 @@ void MicTestDialog::Tick() {
     const double v = double(float(PeakDb(device_->PeakLevel())));
     if (face.peak != QString::number(v) + QStringLiteral(" dBfs")) ShowMicLevel(v);
     face.progress = device_->MeasureProgress();
+    const bool running = device_->MicTestRunning() != 0;
+    // Read after the running flag: the sound-card layer marks a failure before the test
+    // stops running, so a test that ended failed is never taken for a finished one.
     if (device_->MeasureState() == kRunFailed) {
       StopTimers();
+      face.peakShown = face.statusShown = face.progressShown = false;
       AbandonRun(Title());
       Idle();
       gui::MsgBox(device_->LastError(), Title(), gui::Icon::Exclamation);
       return;
     }
-    if (device_->MicTestRunning() != 0) return;
+    if (running) return;
     StopTimers();
     face.peakShown = face.statusShown = face.progressShown = false;
     const bool restored = SendBypassMis(LabChannel, true);

@@ -190,22 +190,23 @@ void UCPlotCalcolate::OnLayout(int, int ph) {
   }
 }
 
+std::span<const double> UCPlotCalcolate::DrawnY(int trace, std::span<const double> y, std::vector<double>& scratch) {
+  if (Model.ucPlotType != 0 || trace != 2) return y;
+  // The cut window is 0..1: in dB, on the linear scale in hundredths as the other traces.
+  scratch.resize(y.size());
+  for (std::size_t i = 0; i < scratch.size(); ++i) {
+    if (Model.XLinear[0] == 0) {
+      const double a = std::fabs(y[i]);
+      scratch[i] = a == 0 ? -200 : 20 * std::log10(a);
+    } else {
+      scratch[i] = y[i] * 100;
+    }
+  }
+  return scratch;
+}
+
 void UCPlotCalcolate::PaintTrace(QImage& img, int trace, std::span<const double> y, std::span<const double> x,
                                  Rgb colour, TracePen pen) {
-  std::vector<double> converted;
-  if (Model.ucPlotType == 0 && trace == 2) {
-    // The cut window is 0..1: in dB, on the linear scale in hundredths as the other traces.
-    converted.resize(x.size() < y.size() ? x.size() : y.size());
-    for (std::size_t i = 0; i < converted.size(); ++i) {
-      if (Model.XLinear[0] == 0) {
-        const double a = std::fabs(y[i]);
-        converted[i] = a == 0 ? -200 : 20 * std::log10(a);
-      } else {
-        converted[i] = y[i] * 100;
-      }
-    }
-    y = converted;
-  }
   LabPlotWidget::PaintTrace(img, trace, y, x, colour, trace == 255 ? TracePen::Wide : pen);
 }
 

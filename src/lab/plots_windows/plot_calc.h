@@ -88,6 +88,8 @@ class UCPlotCalcolate : public LabPlotWidget {
   void OnRedrawn() override;
   void PaintTrace(QImage& img, int trace, std::span<const double> y, std::span<const double> x, Rgb colour,
                   TracePen pen) override;
+  std::span<const double> DrawnY(int trace, std::span<const double> y, std::vector<double>& scratch) override;
+  bool KeepsTracePoints() const override { return true; }
 
  private:
   std::unique_ptr<PlotHandles> handles_;

@@ -267,6 +267,12 @@ void LabPlotWidget::InitCurve(std::int16_t t, std::int16_t m, std::int16_t p, st
 }
 
 void LabPlotWidget::AddCurve(std::int16_t ix, std::int16_t nTypePlot, std::int32_t colour) {
+  // New data for the trace: its kept points are out of date.
+  if (nTypePlot >= 0 && nTypePlot <= 4 && ix >= 0) {
+    auto& versions = curveVersions_[std::size_t(nTypePlot)];
+    if (versions.size() <= std::size_t(ix)) versions.resize(std::size_t(ix) + 1, 0);
+    ++versions[std::size_t(ix)];
+  }
   bool redraw = false;
   if (Model.AddCurve(ix, nTypePlot, colour, &redraw) && redraw) RedrawPlot();
 }
@@ -537,11 +543,8 @@ void LabPlotWidget::PaintTrace(QImage& img, int trace, std::span<const double> y
   const auto s = Model.TraceScaleFor(trace);
   if (!s) return;
   const QRgb c = RgbToQRgb(pen == TracePen::Dim ? DimColor(colour) : colour) | 0xFF000000u;
-  const auto pts = MapCurveToPoints(s->Kind, s->Linear, x, s->XPx, s->XOrigin, s->XShift, Pic->width(), y,
-                                    s->YPx, s->YOrigin, s->YShift);
-  if (pts.empty()) return;
-  std::vector<QPoint> q(pts.size());
-  for (std::size_t i = 0; i < pts.size(); ++i) q[i] = QPoint(pts[i].x, pts[i].y);
+  const std::vector<QPoint>& q = TracePoints(trace, y, x, *s);
+  if (q.empty()) return;
   // Straight into the kept image: the painter's wide-pen and span drawing cost most of a
   // redraw. A two-pixel trace is three one-pixel passes.
   plotcore::DrawPolyline(img, q, c);
@@ -549,6 +552,35 @@ void LabPlotWidget::PaintTrace(QImage& img, int trace, std::span<const double> y
     plotcore::DrawPolyline(img, q, c, 1, 0);
     plotcore::DrawPolyline(img, q, c, 0, 1);
   }
+}
+
+const std::vector<QPoint>& LabPlotWidget::TracePoints(int trace, std::span<const double> y, std::span<const double> x,
+                                                      const TraceScale& s) {
+  const int v = Model.ucPlotType, width = Pic->width();
+  KeptPoints* kept = nullptr;
+  // A result refresh redraws every trace of a plot; most of them did not change.
+  if (KeepsTracePoints() && v >= 0 && v <= 4 && trace >= 0 &&
+      trace < int(Model.CurveSlots[std::size_t(v)].size())) {
+    auto& list = keptPoints_[std::size_t(v)];
+    if (list.size() <= std::size_t(trace)) list.resize(std::size_t(trace) + 1);
+    kept = &list[std::size_t(trace)];
+    const auto& versions = curveVersions_[std::size_t(v)];
+    const std::uint64_t version = std::size_t(trace) < versions.size() ? versions[std::size_t(trace)] : 0;
+    const TraceScale& k = kept->scale;
+    if (kept->valid && kept->x == x.data() && kept->nx == x.size() && kept->y == y.data() && kept->ny == y.size() &&
+        kept->version == version && kept->width == width && k.Kind == s.Kind && k.Linear == s.Linear &&
+        k.XPx == s.XPx && k.XOrigin == s.XOrigin && k.XShift == s.XShift && k.YPx == s.YPx &&
+        k.YOrigin == s.YOrigin && k.YShift == s.YShift)
+      return kept->points;
+    *kept = KeptPoints{x.data(), y.data(), x.size(), y.size(), version, s, width, true, {}};
+  }
+  std::vector<double> scratch;
+  const auto pts = MapCurveToPoints(s.Kind, s.Linear, x, s.XPx, s.XOrigin, s.XShift, width, DrawnY(trace, y, scratch),
+                                    s.YPx, s.YOrigin, s.YShift);
+  std::vector<QPoint>& q = kept ? kept->points : scratchPoints_;
+  q.resize(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) q[i] = QPoint(pts[i].x, pts[i].y);
+  return q;
 }
 
 void LabPlotWidget::PaintTraces(QImage& img) {

@@ -147,6 +147,13 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   // One trace of the current view; families may convert its data first.
   virtual void PaintTrace(QImage& img, int trace, std::span<const double> y, std::span<const double> x,
                           Rgb colour, TracePen pen);
+  // The Y values a trace is drawn from when they are not its array's own (into `scratch`).
+  virtual std::span<const double> DrawnY(int /*trace*/, std::span<const double> y, std::vector<double>& /*scratch*/) {
+    return y;
+  }
+  // A family whose trace data change only with an AddCurve of the trace keeps each trace's
+  // mapped points while its data, the view's scale and the width stay the same.
+  virtual bool KeepsTracePoints() const { return false; }
 
   // Pictures of the lin/log tools, toolbar, selector, redraw: the view refresh.
   void SelectView();
@@ -170,6 +177,22 @@ class LabPlotWidget : public QWidget, public lab::windows::LabPlotControl {
   std::vector<double> gridRows_, gridCols_;
   QSize gridSize_;
   QElapsedTimer redrawStart_;
+  // The mapped points of each trace of each view, and the AddCurve count that dates them.
+  struct KeptPoints {
+    const double* x = nullptr;
+    const double* y = nullptr;
+    std::size_t nx = 0, ny = 0;
+    std::uint64_t version = 0;
+    TraceScale scale;
+    int width = 0;
+    bool valid = false;
+    std::vector<QPoint> points;
+  };
+  std::array<std::vector<KeptPoints>, 5> keptPoints_;
+  std::array<std::vector<std::uint64_t>, 5> curveVersions_;
+  std::vector<QPoint> scratchPoints_;
+  const std::vector<QPoint>& TracePoints(int trace, std::span<const double> y, std::span<const double> x,
+                                         const TraceScale& s);
   // The traces into the kept image (any thread), then the rest on the window's thread.
   void PaintPicture();
   void FinishRedraw();

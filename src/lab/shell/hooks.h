@@ -25,9 +25,6 @@ struct LabHooks {
   std::function<void()> CreateAeqParameters;
   std::function<void()> ListSessions;
   std::function<bool()> LoadExtraTmp;
-  // The stored result was renamed (session, file to new session, file): its kept verify
-  // follows it.
-  std::function<void(const QString&, const QString&, const QString&, const QString&)> RenameKeptVerify;
   std::function<void()> LoadAsioDrivers;
   std::function<void()> LoadLastIr;
   // The running window caption; "ZOV" while unset.

@@ -1,5 +1,6 @@
 #include "lab/shell/plot_tables.h"
 
+#include "lab/shell/host_state.h"
 #include "lab/shell/state.h"
 
 const std::array<double, 10> OctaveBandFreqs{31, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
@@ -22,10 +23,14 @@ std::int16_t GetTargetLevelIndex(double level) {
 }
 
 bool IsUploadedAeq(const QString& session, const QString& file) {
-  return session == UploadedSession && file == UploadedAeqFile;
+  // A ZOV stored into another channel or device is not the one in this channel.
+  return session == UploadedSession && file == UploadedAeqFile && UploadedSlot == LabDeviceIndex &&
+         UploadedChannel == LabChannel;
 }
 
 void SetUploadedAeq(const QString& session, const QString& file) {
   UploadedSession = session;
   UploadedAeqFile = file;
+  UploadedSlot = LabDeviceIndex;
+  UploadedChannel = LabChannel;
 }

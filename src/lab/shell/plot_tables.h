@@ -20,6 +20,7 @@ extern const std::array<double, 4> CorrBwFractionValues;
 // half-way takes the lower index; below -50 gives 0, above +50 gives 200.
 std::int16_t GetTargetLevelIndex(double level);
 
-// True when both names equal the ZOV last stored into the channel (case counts).
+// True when both names equal the ZOV last stored in this run into the lab's channel of the
+// lab's device (case counts); nothing counts as stored after a restart.
 bool IsUploadedAeq(const QString& session, const QString& file);
 void SetUploadedAeq(const QString& session, const QString& file);

@@ -16,7 +16,6 @@ float ParamPanelWidth = 3765;
 std::int16_t WizardPage = 0;
 bool PlotsReady = false;
 bool VerifyAvailable = false;
-bool VerifyKept = false;
 std::int16_t ShowVerifyPlots = 0;
 bool ReloadRequested = false;
 bool ReloadBypassChanged = false;
@@ -53,6 +52,8 @@ QString AeqFolder;
 std::int16_t LabChannel = 0;
 QString UploadedSession;
 QString UploadedAeqFile;
+std::int16_t UploadedSlot = -1;
+std::int16_t UploadedChannel = -1;
 
 void ResetLabShellState() {
   ViewState = {};
@@ -67,7 +68,6 @@ void ResetLabShellState() {
   WizardPage = 0;
   PlotsReady = false;
   VerifyAvailable = false;
-  VerifyKept = false;
   ShowVerifyPlots = 0;
   ReloadRequested = ReloadBypassChanged = ReloadModeChanged = false;
   BridgeConnected = 0;
@@ -93,6 +93,7 @@ void ResetLabShellState() {
   LabChannel = 0;
   UploadedSession.clear();
   UploadedAeqFile.clear();
+  UploadedSlot = UploadedChannel = -1;
   lab::Hooks = {};
   lab::StoreAeqMode(0);
 }

@@ -51,9 +51,6 @@ extern bool PlotsReady;
 // A verify result exists; the LISTEN page shows the verify plots while ShowVerifyPlots is 1.
 extern bool VerifyAvailable;
 extern std::int16_t ShowVerifyPlots;
-// VerifyRawIr holds the verify measured through the result in the channel before the lab
-// was last closed; SHOW computes it when first asked.
-extern bool VerifyKept;
 
 // A device reload announced by the host and read again; applied at the next hover tick.
 extern bool ReloadRequested;
@@ -130,9 +127,12 @@ using lab::AeqFolder;
 // The lab channel: 0..3 inputs A-D, 4..11 outputs 1-8.
 extern std::int16_t LabChannel;
 
-// The ZOV last stored into the channel.
+// The ZOV last stored into the channel, in this run only, and the device slot and channel
+// it went into.
 extern QString UploadedSession;
 extern QString UploadedAeqFile;
+extern std::int16_t UploadedSlot;
+extern std::int16_t UploadedChannel;
 
 // Back to the start-up state, for tests.
 void ResetLabShellState();

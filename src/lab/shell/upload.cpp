@@ -305,7 +305,7 @@ UploadOutcome UploadAeqToChannel(std::int16_t device, std::int16_t channel, std:
     if (answer != BridgeAnswer::Taken) return StoreFailed(answer);
   }
   // A verify made through the correction stored before is not one of this one.
-  VerifyAvailable = VerifyKept = false;
+  VerifyAvailable = false;
   ShowVerifyPlots = 0;
   if (!listen) Say(MessageText(26), gui::Icon::Information);
   return UploadOutcome::Done;

@@ -876,11 +876,12 @@ void FrmWizPellix::EnterListenPage() {
   // is kept under a name of its own and stays the one in the channel (verify needs it).
   if (!ComputedAeqUploaded && UploadedAeqFile == QLatin1String("0_AutoSavedAeq")) {
     const QString folder = sessions + UploadedSession + QLatin1Char('/');
-    QFile::remove(folder + QStringLiteral("0_StoredAeq.aeq"));
-    const bool kept =
-        QFile::rename(folder + QStringLiteral("0_AutoSavedAeq.aeq"), folder + QStringLiteral("0_StoredAeq.aeq"));
-    if (kept && Hooks.RenameKeptVerify)
-      Hooks.RenameKeptVerify(UploadedSession, UploadedAeqFile, UploadedSession, QStringLiteral("0_StoredAeq"));
+    const QString stored = folder + QStringLiteral("0_StoredAeq.aeq");
+    // Only the copy this run kept is replaced; a file of that name from elsewhere stays, and
+    // then the auto-saved one cannot be kept.
+    if (stored == keptStoredAeq_) QFile::remove(stored);
+    const bool kept = QFile::rename(folder + QStringLiteral("0_AutoSavedAeq.aeq"), stored);
+    if (kept) keptStoredAeq_ = stored;
     SetUploadedAeq(kept ? UploadedSession : QString(), kept ? QStringLiteral("0_StoredAeq") : QString());
   }
   for (int i = 0; i <= SessionLast && i < SessionNames.size(); ++i) {
@@ -904,7 +905,8 @@ void FrmWizPellix::EnterListenPage() {
     CurrentSession = std::int16_t(at);
     ControlAs<UCComboLabel>("UCComboLabelSession")->cCaption(SessionNames[CurrentSession]);
   }
-  if (!AutoSaveAeq()) return;
+  // A failed auto-save has said so; the listing still shows what the session holds.
+  AutoSaveAeq();
   hook::Need(Hooks.ListSessionAeqFiles)();
 }
 

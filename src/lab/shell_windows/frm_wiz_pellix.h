@@ -136,4 +136,6 @@ class FrmWizPellix : public QWidget, public lab::LabForm {
   std::unordered_map<std::string_view, QMenu*> menus_;
   std::int64_t writes_ = 0;
   bool loaded_ = false;
+  // The "0_StoredAeq" file this run made out of a stored auto-save, the only one it replaces.
+  QString keptStoredAeq_;
 };

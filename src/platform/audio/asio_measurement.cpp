@@ -270,13 +270,9 @@ void AsioMeasurement::Work() {
     return;
   }
   if (!failure.isEmpty()) {
+    // Failed before no longer running: a poll that sees the test over also sees why.
+    Fail(failure);
     micRunning_ = false;
-    if (r.mic) {
-      std::lock_guard<std::mutex> lock(mu_);
-      error_ = failure;
-    } else {
-      Fail(failure);
-    }
     return;
   }
   if (r.mic) {

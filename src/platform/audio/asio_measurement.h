@@ -50,6 +50,7 @@ class AsioMeasurement {
   QString MeasureStart(int driver, int input, int output, int& sampleRate, int keepMs,
                        const QString& sweepPath, const QString& inversePath);
   QString MicTestStart(int driver, int input, int output, int& sampleRate, const QString& sweepPath);
+  // kMeasureFailed also ends a microphone test that failed (set before it stops running).
   int MeasureState() const { return state_.load(); }
   int MicTestRunning() const { return micRunning_.load() ? 1 : 0; }
   // Largest |input| since the last read, never below kPeakFloor.

@@ -69,7 +69,7 @@ std::vector<testing_support::HookTable> Tables() {
       TABLE(IrViewCalls, lab::measure::IrView, M(ShowIrName), M(ShowPageButtons)),
       TABLE(LabControlFactory, lab::windows::ControlFactory, M(MakePlot), M(MakeGrid)),
       TABLE(LabHooks, lab::Hooks, M(LoadAsioTmp), M(InitPlotTables), M(LoadTraceColors),
-            M(CreateAeqParameters), M(ListSessions), M(LoadExtraTmp), M(RenameKeptVerify), M(LoadAsioDrivers), M(LoadLastIr),
+            M(CreateAeqParameters), M(ListSessions), M(LoadExtraTmp), M(LoadAsioDrivers), M(LoadLastIr),
             M(WindowTitle), M(AeqMode), M(SetAeqMode), M(CorrectionKind), M(SetEngineMode),
             M(LayoutTargetPanel), M(LoadInfoDevice), M(RefreshBypassButtons), M(RefreshIrCutWindow),
             M(ApplyDeviceHandoff), M(SetFileTarget), M(SetFileTargetPost), M(SaveAllTmp), M(EndMeasureRuns),

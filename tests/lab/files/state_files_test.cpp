@@ -250,7 +250,7 @@ TEST_F(StateFiles, AFailedWriteKeepsTheOldFileAndTheRestAreWritten) {
   ASSERT_EQ(gui_.Boxes().size(), 1u);
   EXPECT_TRUE(gui_.Boxes()[0].text.contains("Peq.tmp"));
   EXPECT_TRUE(gui_.Boxes()[0].text.contains("Asio.tmp"));
-  EXPECT_EQ(QDir(Path("Tmp")).entryList(QDir::Files).size(), 14);
+  EXPECT_EQ(QDir(Path("Tmp")).entryList(QDir::Files).size(), 13);
 }
 
 TEST_F(StateFiles, APresetIndexOutsideTheListWritesAnEmptyName) {

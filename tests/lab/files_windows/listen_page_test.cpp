@@ -315,9 +315,9 @@ TEST_F(ListenPage, DeleteStoreAndDoubleClick) {
 }
 
 // The auto-saved ZOV stored into the channel is overwritten by the next entry's
-// computation: it is kept under its own name, and a restart still knows it is the one in
-// the channel, so its verify is there.
-TEST_F(ListenPage, TheStoredAutoSaveOutlivesTheNextEntryAndARestart) {
+// computation: within the run it is kept under its own name and stays the one in the
+// channel; a restart knows of no stored ZOV, whatever an older version left in Tmp.
+TEST_F(ListenPage, TheStoredAutoSaveIsKeptWithinTheRunOnly) {
   aeq_sample::Write(Folder("S1"), kAutoSavedName);
   aeq_sample::Write(Folder("S1"), "B");
   Sessions();
@@ -333,30 +333,114 @@ TEST_F(ListenPage, TheStoredAutoSaveOutlivesTheNextEntryAndARestart) {
   };
   const QByteArray stored = bytes(Folder("S1") + "/0_AutoSavedAeq.aeq");
   ASSERT_FALSE(stored.isEmpty());
-
-  // A restart: nothing in memory, the state file read at start.
-  SetUploadedAeq(QString(), QString());
+  lab::Hooks.SaveAeqFile = [](const QString& base) {
+    return aeq_sample::Write(QFileInfo(base).path(), QFileInfo(base).fileName());
+  };
   ComputedAeqUploaded = false;
-  ASSERT_TRUE(LoadStoredTmp());
-  EXPECT_EQ(UploadedSession, "S1");
-  EXPECT_EQ(UploadedAeqFile, kAutoSavedName);
 
-  w->ShowWizardPage(3);
-  EXPECT_EQ(UploadedSession, "S1");
-  EXPECT_EQ(UploadedAeqFile, "0_StoredAeq");
-  EXPECT_EQ(bytes(Folder("S1") + "/0_StoredAeq.aeq"), stored);
-  ASSERT_GE(Row("0_StoredAeq"), 0);
-  GridItemSelect(std::int16_t(Row("0_StoredAeq")));
-  EXPECT_TRUE(ListenUploaded);
-  EXPECT_TRUE(Shown("Label6", 19));
-  // Another listing keeps it.
+  for (int entry = 0; entry < 2; ++entry) {
+    SCOPED_TRACE(entry);
+    w->ShowWizardPage(3);
+    EXPECT_EQ(UploadedSession, "S1");
+    EXPECT_EQ(UploadedAeqFile, "0_StoredAeq");
+    EXPECT_EQ(bytes(Folder("S1") + "/0_StoredAeq.aeq"), stored);
+    ASSERT_GE(Row("0_StoredAeq"), 0);
+    ASSERT_GE(Row(kAutoSavedName), 0);  // the new computation
+    GridItemSelect(std::int16_t(Row("0_StoredAeq")));
+    EXPECT_TRUE(ListenUploaded);
+    EXPECT_TRUE(Shown("Label6", 19));
+  }
+  // The same result in another channel or device is not the one in this channel.
+  LabChannel = 1;
+  EXPECT_FALSE(IsUploadedAeq("S1", "0_StoredAeq"));
+  LabChannel = 0;
+  LabDeviceIndex = LabSlot = 2;
+  EXPECT_FALSE(IsUploadedAeq("S1", "0_StoredAeq"));
+  LabDeviceIndex = LabSlot = 1;
+  EXPECT_TRUE(IsUploadedAeq("S1", "0_StoredAeq"));
+
+  // Nothing of it is written for a restart; a file an older version left is not read.
+  EXPECT_TRUE(SaveAllTmp());
+  EXPECT_FALSE(QFile::exists(TmpPath("Stored.tmp")));
+  EXPECT_FALSE(QFile::exists(TmpPath("VerifyRaw.tmp")));
+  Enc old;
+  old.I16(16);
+  old.Text("S1");
+  old.Text("B");
+  QFile f(TmpPath("Stored.tmp"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(reinterpret_cast<const char*>(old.w.Data().data()), qint64(old.w.Data().size()));
+  f.close();
+  SetUploadedAeq(QString(), QString());
+  const auto hooks = lab::Hooks;
+  lab::files::InstallFileHooks();
+  lab::Hooks.LoadExtraTmp();
+  lab::Hooks = hooks;
+  EXPECT_TRUE(UploadedAeqFile.isEmpty());
   ListSessionAeqFiles();
-  EXPECT_EQ(UploadedAeqFile, "0_StoredAeq");
+  GridItemSelect(std::int16_t(Row("B")));
+  EXPECT_FALSE(ListenUploaded);
+  CheckAeqAgainstDevice();
+  EXPECT_TRUE(Enabled("UCBtnSession", 4));  // STORE offered
+  EXPECT_FALSE(Enabled("UCBtnAsio", 2));
+  EXPECT_FALSE(Enabled("UCBtnAsio", 3));
 }
 
-// A verify measured through the result in the channel is there again after a restart:
-// SHOW works for it; storing another result ends it.
-TEST_F(ListenPage, TheVerifyOfTheStoredResultOutlivesARestart) {
+// The lab replaces only the "0_StoredAeq" it made; one it did not write stays as it is,
+// and the auto-saved ZOV in the channel then cannot be kept.
+TEST_F(ListenPage, AStoredAeqTheLabDidNotWriteIsNeverDeleted) {
+  aeq_sample::Write(Folder("S1"), kAutoSavedName);
+  aeq_sample::Recipe other;
+  other.kind = 1;
+  other.freqs = {100};
+  aeq_sample::Write(Folder("S1"), "0_StoredAeq", other);
+  QFile mine(Folder("S1") + "/0_StoredAeq.aeq");
+  ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+  const QByteArray before = mine.readAll();
+  mine.close();
+  Sessions();
+  SetUploadedAeq("S1", kAutoSavedName);
+  ComputedAeqUploaded = false;
+  w->ShowWizardPage(3);
+  ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+  EXPECT_EQ(mine.readAll(), before);
+  EXPECT_TRUE(UploadedAeqFile.isEmpty());
+  // Nor can the user name a ZOV so.
+  ListenSessionName = "S1";
+  for (std::int16_t mode : {kAeqInSession, kRenameAeq}) {
+    Expect(gui::Answer::Ok);
+    EXPECT_FALSE(RunSaveNameAction(mode, "0_StoredAeq")) << mode;
+    EXPECT_EQ(LastBox().text, GetLangText("StrNameReserved").arg("0_StoredAeq"));
+  }
+}
+
+// A failed auto-save on entry says so and the session is listed all the same, with no
+// ZOV shown and none remembered as stored.
+TEST_F(ListenPage, AFailedAutoSaveIsToldAndTheListingStillRuns) {
+  aeq_sample::Write(Folder("S1"), kAutoSavedName);
+  aeq_sample::Write(Folder("S1"), "B");
+  Sessions();
+  ListSessionAeqFiles();
+  ASSERT_TRUE(ListenLoaded);
+  SetUploadedAeq("S1", kAutoSavedName);
+  ComputedAeqUploaded = true;
+  lab::Hooks.SaveAeqFile = [](const QString&) { return false; };
+  Expect(gui::Answer::Ok);
+  w->ShowWizardPage(3);
+  ASSERT_EQ(testing_support::TestGui().Boxes().size(), 1u);
+  EXPECT_TRUE(LastBox().text.startsWith(GetLangText("StrMsgAutoSaveFailed"))) << LastBox().text.toStdString();
+  EXPECT_EQ(SessionFiles.Upper, 0);
+  EXPECT_EQ(SessionFiles.Rows[0].Name, "B");
+  ASSERT_EQ(Grid()->Rows().size(), 1u);
+  EXPECT_EQ(Grid()->Rows()[0].name, "B");
+  EXPECT_FALSE(ListenLoaded);
+  EXPECT_FALSE(SessionFiles.Rows[0].Selected);
+  EXPECT_TRUE(UploadedSession.isEmpty());
+  EXPECT_TRUE(UploadedAeqFile.isEmpty());
+}
+
+// SHOW is offered only while a verify of the ZOV in the channel exists.
+TEST_F(ListenPage, ShowFollowsTheVerify) {
   WizardPage = 3;
   aeq_sample::Write(Folder("S1"), "B");
   aeq_sample::Write(Folder("S1"), "C");
@@ -366,45 +450,29 @@ TEST_F(ListenPage, TheVerifyOfTheStoredResultOutlivesARestart) {
   lab::Hooks.QueryDeviceOnline = [] { return std::optional<bool>(true); };
   SessionCommand(4);
   ASSERT_EQ(UploadedAeqFile, "B");
-  int computed = 0;
+  CheckAeqAgainstDevice();
+  EXPECT_TRUE(Enabled("UCBtnAsio", 2));
+  EXPECT_FALSE(Enabled("UCBtnAsio", 3));
   auto& page = lab::measure::MeasurePage;
-  page.ComputeVerify = [&] { return ++computed, true; };
+  page.ComputeVerify = [] { return true; };
   page.ShowFrmMeasure = [] { MeasureCompleted = -1; };
   page.ButtonStatus = [](std::int16_t, std::int16_t, const QString&) {};
   page.ButtonEnabled = [](std::int16_t, bool) {};
   page.PlotResize = [] {};
   AsioDriverChoice = AsioInputChoice = AsioOutputChoice = 0;
-  lab::VerifyRawIr = {0.0, 1.0, 0.5};
   lab::measure::AsioButtonClick(2);  // VERIFY
   ASSERT_TRUE(VerifyAvailable);
-  ASSERT_EQ(computed, 1);
-
-  // A restart: nothing in memory, the state files read at start.
-  SetUploadedAeq(QString(), QString());
-  VerifyAvailable = false;
-  lab::VerifyRawIr.clear();
-  const auto hooks = lab::Hooks;
-  lab::files::InstallFileHooks();
-  lab::Hooks.LoadExtraTmp();
-  lab::Hooks = hooks;
-  EXPECT_EQ(UploadedAeqFile, "B");
-  EXPECT_EQ(lab::VerifyRawIr, (std::vector<double>{0.0, 1.0, 0.5}));
-  ListSessionAeqFiles();
-  GridItemSelect(std::int16_t(Row("B")));
   CheckAeqAgainstDevice();
   EXPECT_TRUE(Enabled("UCBtnAsio", 3));
-  lab::measure::AsioButtonClick(3);  // SHOW
-  EXPECT_EQ(computed, 2);
-  EXPECT_TRUE(VerifyAvailable);
-  EXPECT_EQ(ShowVerifyPlots, 1);
 
-  // Another result stored: its verify is still to be made.
+  // Another result stored: its verify is still to be made, and SHOW goes.
   GridItemSelect(std::int16_t(Row("C")));
   SessionCommand(4);
   ASSERT_EQ(UploadedAeqFile, "C");
   CheckAeqAgainstDevice();
+  EXPECT_TRUE(Enabled("UCBtnAsio", 2));
   EXPECT_FALSE(Enabled("UCBtnAsio", 3));
-  EXPECT_FALSE(VerifyAvailable || VerifyKept);
+  EXPECT_FALSE(VerifyAvailable);
   lab::measure::MeasurePage = {};
   AsioDriverChoice = AsioInputChoice = AsioOutputChoice = -1;
 }
@@ -493,27 +561,32 @@ TEST_F(ListenPage, EnableButtonsFollowOnlyWhatTheDeviceGot) {
   // the device not having taken them: the lab's bits and the buttons keep the device's
   // state, and the user is told which it was.
   std::vector<int> dropped, refused;
-  client->answer = [this, &dropped, &refused](const QByteArray& m, int length) {
+  bool online = true;
+  client->answer = [this, &dropped, &refused, &online](const QByteArray& m, int length) {
     const int code = std::uint8_t(m[2]);
     if (std::find(dropped.begin(), dropped.end(), code) != dropped.end()) return QByteArray(length, 0);
     QByteArray r = client->Echo(m, length);
     if (std::find(refused.begin(), refused.end(), code) != refused.end()) r[5] = char(0xFF);
+    if (code == lab::BridgeQueryOnline) r[5] = char(online ? 1 : 0);
     return r;
   };
-  const QString noAnswer = "Dravik did not answer: the section of the channel was not switched.";
-  const QString notTaken = "The device did not take the switch: the section of the channel was not switched.";
+  const QString noAnswer = "Dravik did not answer: the channel's IIR was not switched; its button shows the state before.";
+  const QString notTaken = "The device did not confirm the switch of the channel's %1: its button shows the state before the switch.";
+  const QString offline = "The device is not on line: the channel's %1 was not switched; its button shows the state before.";
   const struct Case {
     const char* what;
     std::vector<int> dropped, refused;
+    bool online;
     int after85, after706, iirStatus, firStatus;
     std::vector<int> codes;
     QString text;
   } cases[] = {
-      {"IIR request lost", {30}, {}, 0x00, 0x00, 1, 1, {36, 30}, noAnswer},
-      {"linked FIR request lost", {31}, {}, 0x01, 0x00, 0, 1, {36, 30, 31}, noAnswer},
-      {"lock query lost", {36}, {}, 0x00, 0x00, 1, 1, {36}, noAnswer},
-      {"IIR switch not taken", {}, {30}, 0x00, 0x00, 1, 1, {36, 30}, notTaken},
-      {"linked FIR switch not taken", {}, {31}, 0x01, 0x00, 0, 1, {36, 30, 31}, notTaken},
+      {"IIR request lost", {30}, {}, true, 0x00, 0x00, 1, 1, {36, 30}, noAnswer},
+      {"linked FIR request lost", {31}, {}, true, 0x01, 0x00, 0, 1, {36, 30, 31}, QString(noAnswer).replace("IIR", "FIR")},
+      {"lock query lost", {36}, {}, true, 0x00, 0x00, 1, 1, {36}, noAnswer},
+      {"IIR switch not confirmed", {}, {30}, true, 0x00, 0x00, 1, 1, {36, 30, 32}, notTaken.arg("IIR")},
+      {"linked FIR switch not confirmed", {}, {31}, true, 0x01, 0x00, 0, 1, {36, 30, 31, 32}, notTaken.arg("FIR")},
+      {"IIR switch, device off line", {}, {30}, false, 0x00, 0x00, 1, 1, {36, 30, 32}, offline.arg("IIR")},
   };
   LabChannel = 0;
   LabProgram.InpEqMode(0) = 2;
@@ -524,6 +597,7 @@ TEST_F(ListenPage, EnableButtonsFollowOnlyWhatTheDeviceGot) {
     for (int i = 0; i < 2; ++i) w->ControlAs<UCButton>("UCBtnByp", i)->eStatus(1, i == 0 ? QStringLiteral("IIR") : QStringLiteral("FIR"));
     dropped = c.dropped;
     refused = c.refused;
+    online = c.online;
     client->sent.clear();
     Expect(gui::Answer::Ok);
     BypassButtonClicked(0);
@@ -532,7 +606,7 @@ TEST_F(ListenPage, EnableButtonsFollowOnlyWhatTheDeviceGot) {
     EXPECT_EQ(w->ControlAs<UCButton>("UCBtnByp", 0)->myStatus, c.iirStatus);
     EXPECT_EQ(w->ControlAs<UCButton>("UCBtnByp", 1)->myStatus, c.firStatus);
     EXPECT_EQ(client->Codes(), c.codes);
-    EXPECT_EQ(LastBox().text, c.text);
+    EXPECT_EQ(LastBox().text.toStdString(), c.text.toStdString());
     EXPECT_EQ(LastBox().title, "Enable");
   }
 }

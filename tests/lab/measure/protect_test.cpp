@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
+
 #include "lab/measure/asio_calls.h"
 #include "lab/measure/measure_dialog.h"
 #include "lab/measure/mic_test.h"
@@ -15,7 +19,12 @@
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
 #include "measure_fakes.h"
+#include "platform/audio/asio_driver_list.h"
+#include "platform/audio/asio_measurement.h"
+#include "platform/audio/audio_texts.h"
+#include "platform/audio/simulated_duplex_device.h"
 #include "platform/gui/scripted_gui.h"
+#include "support/support.h"
 
 using namespace lab::measure;
 using measure_testing::CommandsOf;
@@ -463,6 +472,46 @@ TEST_F(Switching, MicTestTimeOutAndCloseBoxRestore) {
     EXPECT_EQ(host_->relayed.size(), 2 * n);
     ExpectRestoreFrom(n, 7, d.ProcessOptions);
   }
+}
+
+// The sound-card layer's own measurement object on the simulated card, the device lost in
+// the middle of the test: the dialog tells why, restores the processes and stays open.
+TEST_F(Switching, AMicTestWhoseDeviceIsLostSaysSoAndRestores) {
+  LabChannel = 2;
+  LabProgram.InpEqMode(2) = 2;
+  InstallFolder = testing_support::BinDir();
+  audio::SimOptions card;
+  card.loseBlock = 40;
+  card.realTime = true;
+  audio::BackendList backends;
+  backends.push_back(std::make_unique<audio::SimulatedDuplexDevice>(card));
+  audio::AsioDriverList drivers(std::move(backends));
+  audio::AsioMeasurement meter(&drivers);
+  AsioMeasurementDevice device(meter);
+  MicTestDialog d(&device);
+  d.Load();
+  d.Start();
+  ASSERT_TRUE(d.face.polling);
+  const std::size_t n = host_->relayed.size();
+  ASSERT_GT(n, 0u);
+  Answer();
+  QElapsedTimer t;
+  t.start();
+  while (d.face.polling && t.elapsed() < 20000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    d.Tick();
+  }
+  ASSERT_FALSE(d.face.polling);
+  ASSERT_EQ(gui_.Boxes().size(), 1u);
+  EXPECT_TRUE(gui_.Boxes().back().text.startsWith(audio::Texts().deviceLost.section(QLatin1Char('%'), 0, 0)))
+      << gui_.Boxes().back().text.toStdString();
+  EXPECT_EQ(gui_.Boxes().back().title, QStringLiteral("MIC TEST"));
+  EXPECT_EQ(MeasureCompleted, 0);
+  EXPECT_FALSE(d.face.closed);
+  EXPECT_TRUE(d.face.buttonsEnabled);
+  EXPECT_FALSE(d.face.progressShown);
+  ASSERT_EQ(host_->relayed.size(), 2 * n);
+  ExpectRestoreFrom(n, 2, {true, true, true});
 }
 
 }  // namespace

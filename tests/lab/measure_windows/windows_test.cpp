@@ -264,4 +264,29 @@ TEST_F(MeasureWindows, MicTestShowsTheLevelAndStaysOpen) {
   EXPECT_FALSE(w.Progress()->isVisible());
 }
 
+// The instructions name the start button as it reads: START before the first test, TEST
+// after it, in both languages.
+TEST_F(MeasureWindows, MicTestInstructionsNameTheButtonAsItReads) {
+  for (std::int16_t language : {std::int16_t(0), std::int16_t(1)}) {
+    SCOPED_TRACE(language);
+    LanguageIndex = language;
+    LoadLabLanguageFile();
+    BuildLabTextTables();
+    BuildLabLanguageTables();
+    ScriptedRun run;
+    FrmTestMic w(nullptr, &run);
+    const QString text = w.Logic().face.instructions[0];
+    EXPECT_TRUE(text.contains(w.Logic().face.startCaption)) << text.toStdString();
+    EXPECT_EQ(w.Logic().face.startCaption, TxtSTART);
+    w.ButtonClicked(1);
+    run.micRunning = 0;
+    w.PollTick();
+    EXPECT_TRUE(text.contains(w.Logic().face.startCaption)) << w.Logic().face.startCaption.toStdString();
+  }
+  LanguageIndex = 0;
+  LoadLabLanguageFile();
+  BuildLabTextTables();
+  BuildLabLanguageTables();
+}
+
 }  // namespace

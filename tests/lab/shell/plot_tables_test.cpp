@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lab/shell/arrays.h"
+#include "lab/shell/host_state.h"
 #include "lab/shell/plot_tables.h"
 #include "lab/shell/state.h"
 
@@ -20,8 +21,17 @@ TEST(LabPlotTables, UploadedAeqComparesBothNamesExactly) {
   EXPECT_TRUE(IsUploadedAeq(QStringLiteral("Session1"), QStringLiteral("Hall")));
   EXPECT_FALSE(IsUploadedAeq(QStringLiteral("Session2"), QStringLiteral("Hall")));
   EXPECT_FALSE(IsUploadedAeq(QStringLiteral("Session1"), QStringLiteral("hall")));
+  // Only for the channel of the device it went into.
+  const std::int16_t channel = LabChannel, slot = LabDeviceIndex;
+  LabChannel = std::int16_t(channel + 1);
+  EXPECT_FALSE(IsUploadedAeq(QStringLiteral("Session1"), QStringLiteral("Hall")));
+  LabChannel = channel;
+  LabDeviceIndex = std::int16_t(slot + 1);
+  EXPECT_FALSE(IsUploadedAeq(QStringLiteral("Session1"), QStringLiteral("Hall")));
+  LabDeviceIndex = slot;
+  // At the start nothing counts as stored.
   ResetLabShellState();
-  EXPECT_TRUE(IsUploadedAeq(QString(), QString()));
+  EXPECT_FALSE(IsUploadedAeq(QString(), QString()));
 }
 
 TEST(LabPlotTables, SharedTables) {

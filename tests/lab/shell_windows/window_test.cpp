@@ -250,7 +250,9 @@ TEST_F(ListenEntry, WithoutSessionsCreatesSession1) {
   EXPECT_EQ(Calls("ListSessionAeqFiles"), 1);
 }
 
-TEST_F(ListenEntry, AFolderOrSaveThatFailsIsNamedAndNothingIsListed) {
+// A session folder that cannot be made is named and nothing is listed; a failed auto-save
+// is named and the session is listed all the same.
+TEST_F(ListenEntry, AFolderOrSaveThatFailsIsNamed) {
   // The ZOV folder is a file: no session folder can be made below it.
   Write(AeqFolder + QStringLiteral("/Sessions"), "not a folder");
   testing_support::TestGui().Expect(gui::Answer::Ok);
@@ -270,7 +272,7 @@ TEST_F(ListenEntry, AFolderOrSaveThatFailsIsNamedAndNothingIsListed) {
   testing_support::TestGui().Expect(gui::Answer::Ok);
   w->PageButtonClicked(3);
   EXPECT_TRUE(testing_support::TestGui().Boxes().back().text.contains(QStringLiteral("0_AutoSavedAeq.aeq")));
-  EXPECT_EQ(Calls("ListSessionAeqFiles"), 0);
+  EXPECT_EQ(Calls("ListSessionAeqFiles"), 1);
   EXPECT_EQ(WizardPage, 3);
 }
 
