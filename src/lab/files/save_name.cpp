@@ -28,7 +28,7 @@ void Call(const F& f, A&&... a) {
 QString Current() { return CurrentSession >= 0 && CurrentSession < SessionNames.size() ? SessionNames[CurrentSession] : QString(); }
 
 bool Ask(const QString& text, const QString& title) {
-  return gui::MsgBox(text, title, gui::Icon::Question, gui::Buttons::YesNo) == gui::Answer::Yes;
+  return gui::MsgBox(text, title, gui::Icon::Question, gui::Buttons::YesNoDefaultNo) == gui::Answer::Yes;
 }
 
 void Warn(const QString& text, const QString& title) { gui::MsgBox(text, title, gui::Icon::Exclamation); }

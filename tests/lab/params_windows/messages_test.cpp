@@ -163,6 +163,10 @@ TEST_F(LabMessages, EachSituationShowsWhatHappened) {
     ASSERT_GT(gui_.Boxes().size(), before);
     EXPECT_EQ(gui_.Boxes()[before].text, c.text);
     EXPECT_EQ(gui_.Boxes()[before].title, c.title);
+    // Yes overwrites a file: Enter and Space keep it.
+    if (c.text.contains("overwrite it?") || c.text.contains("do you want to continue?")) {
+      EXPECT_EQ(gui_.Boxes()[before].defaultButton, gui::Answer::No);
+    }
   }
 }
 
