@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <string>
 
 namespace testing_support {
@@ -20,7 +22,25 @@ gui::ScriptedGui& TestGui() {
 QString BinDir() { return qEnvironmentVariable("DRAVIK_BIN_DIR"); }
 QString SourceDir() { return qEnvironmentVariable("DRAVIK_SOURCE_DIR"); }
 
+void DoubleClick(QWidget* w, QPoint at) {
+  QPointer<QWidget> target(w);
+  QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+  if (target) QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+
 namespace {
+
+// A button a test leaves down stays down for every later test of the process, and code
+// that asks the application whether the mouse is held then takes a wrong turn there.
+void ReleaseLeftoverButtons() {
+  const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+  if (held == Qt::NoButton) return;
+  ADD_FAILURE() << "the test ended with mouse buttons 0x" << std::hex << held.toInt()
+                << " still down: release what it pressed";
+  QWidget sink;
+  for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+    if (held & b) QTest::mouseRelease(&sink, b);
+}
 
 class GuiReset : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
@@ -29,7 +49,10 @@ class GuiReset : public ::testing::EmptyTestEventListener {
     FailOnUnsetHooks();
     RecordedHookCalls().clear();
   }
-  void OnTestEnd(const ::testing::TestInfo&) override { TestGui().Reset(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    TestGui().Reset();
+    ReleaseLeftoverButtons();
+  }
 };
 
 }  // namespace
