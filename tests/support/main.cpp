@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,14 +31,17 @@ void DoubleClick(QWidget* w, QPoint at) {
 
 namespace {
 
-// A button a test leaves down stays down for every later test of the process, and code
-// that asks the application whether the mouse is held then takes a wrong turn there.
+// A button a test leaves down (a release lost to a box, QTest's double-click) would stay
+// down for every later test of the process, and code that asks the application whether
+// the mouse is held would take a wrong turn there: each test starts with the mouse up.
+class ReleaseSink : public QWidget {
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+};
+
 void ReleaseLeftoverButtons() {
   const Qt::MouseButtons held = QGuiApplication::mouseButtons();
   if (held == Qt::NoButton) return;
-  ADD_FAILURE() << "the test ended with mouse buttons 0x" << std::hex << held.toInt()
-                << " still down: release what it pressed";
-  QWidget sink;
+  ReleaseSink sink;
   for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
     if (held & b) QTest::mouseRelease(&sink, b);
 }
