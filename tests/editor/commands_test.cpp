@@ -372,8 +372,9 @@ TEST_F(CommandIcons, ChannelPresetIconsOnOutputPagesOnly) {
 }
 
 TEST_F(CommandIcons, IdentifySendsOnceAndTheHoldEndsAfterALinkBox) {
-  W().ImageButtonIdentifyMouseDown();
   // The test's mouse is not held: the hold ends at once, as after a box took the release.
+  ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+  W().ImageButtonIdentifyMouseDown();
   EXPECT_EQ(IdentifyHeld, 0);
   EXPECT_EQ(emu.FrameCount(tcp_, CmdIdentifyBlink), 1u);
   W().ImageButtonIdentifyMouseUp();

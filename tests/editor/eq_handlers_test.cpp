@@ -3,6 +3,8 @@
 // image after each table.
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QSlider>
 #include <cstdio>
 
@@ -488,11 +490,22 @@ TEST_F(EqHandlersTest, QRepeatStepsItsOwnBandAndStopsAtTheLimit) {
   QTest::mousePress(down0, Qt::LeftButton);
   EXPECT_FALSE(W().QRepeatRunning());  // at 0: nothing
   QTest::mouseRelease(down0, Qt::LeftButton);
+  // Waited for by its ticks, not by time: a loaded machine may let a fixed wait pass
+  // without one.
+  auto* repeat = W().findChild<QTimer*>(QStringLiteral("TimerUpDwon"));
+  ASSERT_NE(repeat, nullptr);
+  QSignalSpy ticks(repeat, &QTimer::timeout);
+  auto nextTick = [&] {
+    const qsizetype seen = ticks.size();
+    return QTest::qWaitFor([&] { return ticks.size() > seen; }, 10000);
+  };
   QWidget* up1 = C<QWidget>("LabelQUp", 1);
   QTest::mousePress(up1, Qt::LeftButton);
   EXPECT_EQ(P().InpPeqQ(1, 1), 99);
   EXPECT_TRUE(W().QRepeatRunning());
-  QTest::qWait(400);
+  ASSERT_TRUE(nextTick());
+  EXPECT_EQ(P().InpPeqQ(1, 1), 100);
+  ASSERT_TRUE(nextTick());
   EXPECT_EQ(P().InpPeqQ(1, 1), 100);
   EXPECT_TRUE(W().QRepeatRunning());  // stays on at the limit
   QTest::mouseRelease(up1, Qt::LeftButton);
@@ -502,7 +515,7 @@ TEST_F(EqHandlersTest, QRepeatStepsItsOwnBandAndStopsAtTheLimit) {
   // A page change ends the repeat on the next tick: the other channel keeps its Q.
   const std::uint8_t other = P().InpPeqQ(2, 2);
   W().SetPageTab(kBig, 2);
-  QTest::qWait(400);
+  ASSERT_TRUE(nextTick());
   EXPECT_FALSE(W().QRepeatRunning());
   EXPECT_EQ(P().InpPeqQ(2, 2), other);
   QTest::mouseRelease(C<QWidget>("LabelQDn", 2), Qt::LeftButton);

@@ -129,7 +129,7 @@ TEST_F(Texts, DoubleClickResetsOnlyTheFadersThatHaveOne) {
     auto conn = QObject::connect(f, &ui::controls::FaderBase::SliderValueChanged,
                                  [&reported](std::int16_t v) { reported.push_back(v); });
     f->Value(std::int16_t(c.moveTo), QString());
-    QTest::mouseDClick(f, Qt::LeftButton, {}, f->ThumbRect().center());
+    testing_support::DoubleClick(f, f->ThumbRect().center());
     QObject::disconnect(conn);
     if (c.resetTo < 0)
       EXPECT_TRUE(reported.empty()) << c.fader << c.index;

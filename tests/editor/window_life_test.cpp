@@ -83,7 +83,7 @@ TEST_F(Life, ADoubleClickOnTheTileOpensTheEditor) {
   client_->show();
   FrmDevice* tile = DeviceTile(kSmall);
   ASSERT_NE(tile, nullptr);
-  QTest::mouseDClick(tile->DeviceImage(), Qt::LeftButton);
+  testing_support::DoubleClick(tile->DeviceImage());
   QApplication::processEvents();
   ASSERT_NE(FrmEditDevice::Current(), nullptr);
   EXPECT_EQ(CurrentDevice, kSmall);

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <string>
 
 namespace testing_support {
@@ -20,7 +23,28 @@ gui::ScriptedGui& TestGui() {
 QString BinDir() { return qEnvironmentVariable("DRAVIK_BIN_DIR"); }
 QString SourceDir() { return qEnvironmentVariable("DRAVIK_SOURCE_DIR"); }
 
+void DoubleClick(QWidget* w, QPoint at) {
+  QPointer<QWidget> target(w);
+  QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+  if (target) QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+
 namespace {
+
+// A button a test leaves down (a release lost to a box, QTest's double-click) would stay
+// down for every later test of the process, and code that asks the application whether
+// the mouse is held would take a wrong turn there: each test starts with the mouse up.
+class ReleaseSink : public QWidget {
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+void ReleaseLeftoverButtons() {
+  const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+  if (held == Qt::NoButton) return;
+  ReleaseSink sink;
+  for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+    if (held & b) QTest::mouseRelease(&sink, b);
+}
 
 class GuiReset : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
@@ -29,7 +53,10 @@ class GuiReset : public ::testing::EmptyTestEventListener {
     FailOnUnsetHooks();
     RecordedHookCalls().clear();
   }
-  void OnTestEnd(const ::testing::TestInfo&) override { TestGui().Reset(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    TestGui().Reset();
+    ReleaseLeftoverButtons();
+  }
 };
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include "platform/gui/scripted_gui.h"
 
+#include <QPoint>
 #include <QString>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace testing_support {
 
@@ -31,6 +34,11 @@ class UnsetHookCalls {
  private:
   std::vector<std::string> sites_;
 };
+
+// A double-click as the mouse makes it, ending on the release. QTest's own double-click on
+// a widget leaves the button down, and the application then takes it as held for the rest
+// of the process. `at` null: the widget's centre.
+void DoubleClick(QWidget* w, QPoint at = {});
 
 // Folder of the built programs and their own files (language files, data/).
 QString BinDir();

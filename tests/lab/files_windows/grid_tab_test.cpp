@@ -202,7 +202,7 @@ TEST(GridTab, NewRowCommitsWhenComplete) {
   QTest::keyClick(g.Cell(1, 1), Qt::Key_Return);
   EXPECT_EQ(spy.count(), 0);  // no octave fraction yet
   g.popupMenu = [](const char*, QPoint) {};
-  QTest::mousePress(g.Cell(1, 2), Qt::LeftButton);
+  QTest::mouseClick(g.Cell(1, 2), Qt::LeftButton);  // the menu opens on the press
   g.SmothingOctMenuItemSelected(3);
   ASSERT_EQ(spy.count(), 1);
   EXPECT_EQ(spy[0][1].toString(), "1000");  // start never above stop

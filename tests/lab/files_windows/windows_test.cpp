@@ -58,7 +58,7 @@ TEST(GridTabFile, LayoutAndEventOrder) {
   EXPECT_EQ(events.mid(6), (QStringList{"check 2 1", "select 2"}));
   EXPECT_EQ(events.first(), "check 0 0");
   events.clear();
-  QTest::mouseDClick(g.RowLabel(3), Qt::LeftButton);
+  testing_support::DoubleClick(g.RowLabel(3));
   EXPECT_EQ(events.last(), "store 3");
   g.RefreshName(40, "x");  // beyond the list: nothing
   g.AddAllRowUsed(8, "gap", false, true, false);

@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "helpers.h"
+#include "support/support.h"
 #include "ui/common/state.h"
 #include "ui/controls/number_box.h"
 #include "ui/controls/uc_shape_text.h"
@@ -107,7 +108,7 @@ TEST_F(Fader, HostValuesAndDoubleClickReset) {
   EXPECT_EQ(f.valueText, "-6.0");
   EXPECT_EQ(f.ValueBox()->Text1()->text(), "-6.0");
   EXPECT_EQ(changed.count(), 0);
-  QTest::mouseDClick(&f, Qt::LeftButton, {}, f.ThumbRect().center());
+  testing_support::DoubleClick(&f, f.ThumbRect().center());
   EXPECT_EQ(Values(changed), std::vector<int>{180});
   EXPECT_EQ(f.SlVal, 180);
   EXPECT_FLOAT_EQ(f.ThumbPos(), float(27 + 174.0 * 120 / 300));
@@ -119,7 +120,7 @@ TEST_F(Fader, DoubleClickDoesNothingWhenNotAsked) {
   g.Inizialize(100, 0, 40, true, 3480, 675, 8, "0", false, false, 50);
   Show(g);
   QSignalSpy changed(&g, &UCSliderCtrl::SliderValueChanged);
-  QTest::mouseDClick(&g, Qt::LeftButton, {}, g.ThumbRect().center());
+  testing_support::DoubleClick(&g, g.ThumbRect().center());
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(g.SlVal, 40);
 }
@@ -296,7 +297,7 @@ TEST(FaderVariants, HorizontalFaderRoundsDownAndRunsLeftToRight) {
   EXPECT_EQ(h.ThumbPos(), 3045);
   QTest::keyClick(&h, Qt::Key_Home);
   EXPECT_EQ(h.SlVal, 0);
-  QTest::mouseDClick(&h, Qt::LeftButton, {}, h.ThumbRect().center());
+  testing_support::DoubleClick(&h, h.ThumbRect().center());
   EXPECT_EQ(h.SlVal, 60);
 }
 
