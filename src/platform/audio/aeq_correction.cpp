@@ -75,25 +75,25 @@ AEQ_LANES_DISPATCH(CorrelationSums, CorrelationSumsBody,
                    (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
 
 // Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
-// or of L^T x = y (Up true: m holds L by columns, the rows below are done), on W fours of
-// columns (a row of y holds 4 W).
-template <int R, bool Up, int W>
+// or of L^T x = y (Up true: m holds L by columns, the rows below are done), on W vectors V
+// of columns (a row of y holds W times V's lanes).
+template <typename V, int R, bool Up, int W>
 inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::size_t ld, int n, int i0, double* y) {
   using namespace lanes;
-  constexpr std::size_t S = 4 * W;
-  D4 acc[R][W];
+  constexpr std::size_t N = sizeof(V) / sizeof(double), S = N * W;
+  V acc[R][W];
   const double* mr[R];
 #pragma GCC unroll 4
   for (int r = 0; r < R; ++r) {
     mr[r] = m + std::size_t(i0 + r) * ld;
-    for (int w = 0; w < W; ++w) acc[r][w] = Load(y + S * std::size_t(i0 + r) + 4 * w);
+    for (int w = 0; w < W; ++w) acc[r][w] = Load<V>(y + S * std::size_t(i0 + r) + N * w);
   }
   for (int j = Up ? i0 + R : 0; j < (Up ? n : i0); ++j) {
-    D4 yj[W];
-    for (int w = 0; w < W; ++w) yj[w] = Load(y + S * std::size_t(j) + 4 * w);
+    V yj[W];
+    for (int w = 0; w < W; ++w) yj[w] = Load<V>(y + S * std::size_t(j) + N * w);
 #pragma GCC unroll 4
     for (int r = 0; r < R; ++r) {
-      const D4 l = Splat(mr[r][j]);
+      const V l = Splat<V>(mr[r][j]);
       for (int w = 0; w < W; ++w) acc[r][w] -= l * yj[w];
     }
   }
@@ -101,41 +101,43 @@ inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::
     const int r = Up ? R - 1 - k : k;
     for (int kq = 0; kq < k; ++kq) {
       const int q = Up ? R - 1 - kq : kq;
-      const D4 l = Splat(mr[r][i0 + q]);
+      const V l = Splat<V>(mr[r][i0 + q]);
       for (int w = 0; w < W; ++w) acc[r][w] -= l * acc[q][w];
     }
-    const D4 d = Splat(mr[r][i0 + r]);
+    const V d = Splat<V>(mr[r][i0 + r]);
     for (int w = 0; w < W; ++w) {
       acc[r][w] /= d;
-      Store(y + S * std::size_t(i0 + r) + 4 * w, acc[r][w]);
+      Store(y + S * std::size_t(i0 + r) + N * w, acc[r][w]);
     }
   }
 }
-// L L^T X = B for the columns of B in place: n rows of 4 W columns. lower holds L by
+// L L^T X = B for the columns of B in place: n rows of W V's columns. lower holds L by
 // columns and rows holds it by rows (both with stride ld). Four rows are solved together:
 // each row of B loaded serves all four, and their sums stay in registers. Every column is
-// solved alike, whatever the width.
-template <int W>
+// solved alike, whatever the width and the lanes.
+template <typename V, int W>
 inline __attribute__((always_inline)) void CholeskySolveColumns(const double* lower, const double* rows, int ld, int n,
                                                                 double* y) {
   const std::size_t s = std::size_t(ld);
   int i = 0;
-  for (; i + 4 <= n; i += 4) SubstituteRows<4, false, W>(rows, s, n, i, y);
-  for (; i < n; ++i) SubstituteRows<1, false, W>(rows, s, n, i, y);
-  for (i = n; i >= 4; i -= 4) SubstituteRows<4, true, W>(lower, s, n, i - 4, y);
-  for (; i > 0; --i) SubstituteRows<1, true, W>(lower, s, n, i - 1, y);
+  for (; i + 4 <= n; i += 4) SubstituteRows<V, 4, false, W>(rows, s, n, i, y);
+  for (; i < n; ++i) SubstituteRows<V, 1, false, W>(rows, s, n, i, y);
+  for (i = n; i >= 4; i -= 4) SubstituteRows<V, 4, true, W>(lower, s, n, i - 4, y);
+  for (; i > 0; --i) SubstituteRows<V, 1, true, W>(lower, s, n, i - 1, y);
 }
-template <int>
+// Eight columns: two fours, or one eight in the AVX-512 build.
+template <int Isa>
 inline __attribute__((always_inline)) void CholeskySolve8Body(const double* lower, const double* rows, int ld, int n,
                                                               double* b) {
-  CholeskySolveColumns<2>(lower, rows, ld, n, b);
+  if constexpr (Isa == 2) CholeskySolveColumns<lanes::D8, 1>(lower, rows, ld, n, b);
+  else CholeskySolveColumns<lanes::D4, 2>(lower, rows, ld, n, b);
 }
 template <int>
 inline __attribute__((always_inline)) void CholeskySolve4Body(const double* lower, const double* rows, int ld, int n,
                                                               double* b) {
-  CholeskySolveColumns<1>(lower, rows, ld, n, b);
+  CholeskySolveColumns<lanes::D4, 1>(lower, rows, ld, n, b);
 }
-AEQ_LANES_DISPATCH(CholeskySolve8, CholeskySolve8Body,
+AEQ_LANES_DISPATCH_512(CholeskySolve8, CholeskySolve8Body,
                    (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
 AEQ_LANES_DISPATCH(CholeskySolve4, CholeskySolve4Body,
                    (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
@@ -260,6 +262,16 @@ struct FirDesigner::Impl {
   double lambda = 0;
   int factorizations = 0;
   Vec pf, pw;  // fit points and weights
+  // The minimum phase of the last desired magnitude: the phase design and the magnitude
+  // design that may follow it ask for the same one.
+  Vec minPhaseOf, minPhase;
+  const Vec& MinimumPhaseOf(const Vec& magDb) {
+    if (minPhaseOf != magDb || minPhase.size() != magDb.size()) {
+      minPhase = MinimumPhase(magDb);
+      minPhaseOf = magDb;
+    }
+    return minPhase;
+  }
 
   // The rotations of the correlation's points: one lag's step, and those of the first lag
   // of every block of kBlockLags lags as the lags taken in order reach them (for
@@ -462,7 +474,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   const bool shapedUsed = r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency);
   Vec phaseTarget;
   if (shapedUsed) {
-    const Vec minPhase = MinimumPhase(r.magDb);
+    const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
     phaseTarget.assign(r.freq.size(), 0.0);
     for (std::size_t k = 0; k < r.freq.size(); ++k)
       phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
