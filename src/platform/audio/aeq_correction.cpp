@@ -40,39 +40,84 @@ double Interp(const Vec& grid, const Vec& v, double f) {  // uniform grid from 0
 
 // Lags n0 .. n1 - 1 of FirDesigner's correlation (of t): C(n) and S(n) summed in four
 // lanes over the points (a tail in lane 0), then each point's rotation advanced by one lag.
-// cr, ci hold the rotations of lag n0 on entry and those of lag n1 on return.
-template <int>
+// cr, ci hold the rotations of lag n0 on entry and those of lag n1 on return. Two lags are
+// summed in one pass over the points, so that their sums' chains run side by side; the
+// AVX-512 build takes eight points at a time and adds their two fours in turn. Each lag's
+// sums are those of one lag a pass, bit for bit.
+template <int Isa, int Lags>
+inline __attribute__((always_inline)) void LagSums(const double* gr, const double* gi, const double* sr,
+                                                   const double* si, double* cr, double* ci, std::size_t np, int t,
+                                                   int n, double* c) {
+  using namespace lanes;
+  const std::size_t body = np / 4 * 4, body8 = Isa == 2 ? np / 8 * 8 : 0;
+  D4 sc[Lags], ss[Lags];
+  for (int l = 0; l < Lags; ++l) sc[l] = ss[l] = Splat(0.0);
+  if constexpr (Isa == 2) {
+    for (std::size_t k = 0; k < body8; k += 8) {
+      D8 a = Load<D8>(cr + k), b = Load<D8>(ci + k);
+      const D8 xr = Load<D8>(sr + k), xi = Load<D8>(si + k), g = Load<D8>(gr + k), h = Load<D8>(gi + k);
+      for (int l = 0; l < Lags; ++l) {
+        const D8 pc = g * a, ps = h * b;
+        sc[l] += __builtin_shufflevector(pc, pc, 0, 1, 2, 3);
+        sc[l] += __builtin_shufflevector(pc, pc, 4, 5, 6, 7);
+        ss[l] += __builtin_shufflevector(ps, ps, 0, 1, 2, 3);
+        ss[l] += __builtin_shufflevector(ps, ps, 4, 5, 6, 7);
+        const D8 na = a * xr - b * xi, nb = a * xi + b * xr;
+        a = na;
+        b = nb;
+      }
+      Store(cr + k, a);
+      Store(ci + k, b);
+    }
+  }
+  for (std::size_t k = body8; k < body; k += 4) {
+    D4 a = Load(cr + k), b = Load(ci + k);
+    const D4 xr = Load(sr + k), xi = Load(si + k), g = Load(gr + k), h = Load(gi + k);
+    for (int l = 0; l < Lags; ++l) {
+      sc[l] += g * a;
+      ss[l] += h * b;
+      const D4 na = a * xr - b * xi, nb = a * xi + b * xr;
+      a = na;
+      b = nb;
+    }
+    Store(cr + k, a);
+    Store(ci + k, b);
+  }
+  double sc0[Lags], ss0[Lags];
+  for (int l = 0; l < Lags; ++l) {
+    sc0[l] = sc[l][0];
+    ss0[l] = ss[l][0];
+  }
+  for (std::size_t k = body; k < np; ++k) {
+    double a = cr[k], b = ci[k];
+    for (int l = 0; l < Lags; ++l) {
+      sc0[l] += gr[k] * a;
+      ss0[l] += gi[k] * b;
+      const double na = a * sr[k] - b * si[k], nb = a * si[k] + b * sr[k];
+      a = na;
+      b = nb;
+    }
+    cr[k] = a;
+    ci[k] = b;
+  }
+  for (int l = 0; l < Lags; ++l) {
+    const double cs = (sc0[l] + sc[l][1]) + (sc[l][2] + sc[l][3]), sn = (ss0[l] + ss[l][1]) + (ss[l][2] + ss[l][3]);
+    c[std::size_t(t - 1 + n + l)] = cs - sn;
+    if (n + l > 0) c[std::size_t(t - 1 - n - l)] = cs + sn;
+  }
+}
+template <int Isa>
 inline __attribute__((always_inline)) void CorrelationSumsBody(const double* gr, const double* gi, const double* sr,
                                                                const double* si, double* cr, double* ci,
                                                                std::size_t np, int t, int n0, int n1, double* c) {
-  using namespace lanes;
-  const std::size_t body = np / 4 * 4;
-  for (int n = n0; n < n1; ++n) {
-    D4 sc = Splat(0.0), ss = Splat(0.0);
-    for (std::size_t k = 0; k < body; k += 4) {
-      const D4 a = Load(cr + k), b = Load(ci + k), xr = Load(sr + k), xi = Load(si + k);
-      sc += Load(gr + k) * a;
-      ss += Load(gi + k) * b;
-      Store(cr + k, a * xr - b * xi);
-      Store(ci + k, a * xi + b * xr);
-    }
-    double sc0 = sc[0], ss0 = ss[0];
-    for (std::size_t k = body; k < np; ++k) {
-      sc0 += gr[k] * cr[k];
-      ss0 += gi[k] * ci[k];
-      const double a = cr[k], b = ci[k];
-      cr[k] = a * sr[k] - b * si[k];
-      ci[k] = a * si[k] + b * sr[k];
-    }
-    const double cs = (sc0 + sc[1]) + (sc[2] + sc[3]), sn = (ss0 + ss[1]) + (ss[2] + ss[3]);
-    c[std::size_t(t - 1 + n)] = cs - sn;
-    if (n > 0) c[std::size_t(t - 1 - n)] = cs + sn;
-  }
+  int n = n0;
+  for (; n + 2 <= n1; n += 2) LagSums<Isa, 2>(gr, gi, sr, si, cr, ci, np, t, n, c);
+  if (n < n1) LagSums<Isa, 1>(gr, gi, sr, si, cr, ci, np, t, n, c);
 }
-AEQ_LANES_DISPATCH(CorrelationSums, CorrelationSumsBody,
-                   (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
-                    std::size_t np, int t, int n0, int n1, double* c),
-                   (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
+AEQ_LANES_DISPATCH_512(CorrelationSums, CorrelationSumsBody,
+                       (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
+                        std::size_t np, int t, int n0, int n1, double* c),
+                       (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
 
 // Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
 // or of L^T x = y (Up true: m holds L by columns, the rows below are done), on W vectors V
@@ -138,7 +183,7 @@ inline __attribute__((always_inline)) void CholeskySolve4Body(const double* lowe
   CholeskySolveColumns<lanes::D4, 1>(lower, rows, ld, n, b);
 }
 AEQ_LANES_DISPATCH_512(CholeskySolve8, CholeskySolve8Body,
-                   (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
+                       (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
 AEQ_LANES_DISPATCH(CholeskySolve4, CholeskySolve4Body,
                    (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
 

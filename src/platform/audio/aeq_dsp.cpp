@@ -173,12 +173,15 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   const auto s1 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   const auto s2 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   s0[0] = s1[0] = s2[0] = s0[1] = s1[1] = s2[1] = LT{};
-  for (int j = 1; j < m; ++j) {
-    const LT v = LT(value[std::size_t(j)]) * tb.ell[std::size_t(j)];
-    s0[std::size_t(j) + 1] = s0[std::size_t(j)] + v;
-    s1[std::size_t(j) + 1] = s1[std::size_t(j)] + v * tb.cs[std::size_t(j)];
-    s2[std::size_t(j) + 1] = s2[std::size_t(j)] + v * tb.sn[std::size_t(j)];
-  }
+  // The three sums are independent chains: a job each.
+  numeric::RunOnPool(3, CorrectionThreads(), [&](int i) {
+    LT* sum = i == 0 ? s0.get() : i == 1 ? s1.get() : s2.get();
+    const std::vector<L>* term = i == 1 ? &tb.cs : i == 2 ? &tb.sn : nullptr;
+    for (std::size_t j = 1; j < std::size_t(m); ++j) {
+      const LT v = LT(value[j]) * tb.ell[j];
+      sum[j + 1] = sum[j] + (term ? v * (*term)[j] : v);
+    }
+  });
   ForPointChunks(std::size_t(m), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = std::max<std::size_t>(from, 1); k < to; ++k) {
       const int lo = tb.lo[k], hi = tb.hi[k];
