@@ -207,17 +207,22 @@ Vec CorrectionWeight(const Vec& freq, double lo, double hi,
     reach.push_back({b.Freq / half * (1 - 1e-9), b.Freq * half * (1 + 1e-9), &b});
   }
   const double zeroBelow = lo / std::sqrt(2.0) * (1 - 1e-9), zeroAbove = hi * std::sqrt(2.0) * (1 + 1e-9);
-  for (std::size_t k = 0; k < freq.size(); ++k) {
-    const double f = freq[k];
-    if (f <= 0 || f < zeroBelow || f > zeroAbove) continue;
-    double v = 1.0;
-    if (f < lo) v = RaisedCosine(std::log2(lo / f), 1.0);
-    else if (f > hi) v = RaisedCosine(std::log2(f / hi), 1.0);
-    for (const Reach& r : reach)
-      if (f >= r.lo && f <= r.hi)
-        v *= 1 - (1 - std::clamp(r.band->Amount, 0.0, 1.0)) * RaisedCosine(std::log2(f / r.band->Freq), r.band->Bandwidth);
-    w[k] = v;
-  }
+  // Every point on its own: chunks of points over the pool.
+  constexpr std::size_t kChunk = 4096;
+  numeric::RunOnPool(int((freq.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(freq.size(), k + kChunk); k < to; ++k) {
+      const double f = freq[k];
+      if (f <= 0 || f < zeroBelow || f > zeroAbove) continue;
+      double v = 1.0;
+      if (f < lo) v = RaisedCosine(std::log2(lo / f), 1.0);
+      else if (f > hi) v = RaisedCosine(std::log2(f / hi), 1.0);
+      for (const Reach& r : reach)
+        if (f >= r.lo && f <= r.hi)
+          v *= 1 - (1 - std::clamp(r.band->Amount, 0.0, 1.0)) *
+                       RaisedCosine(std::log2(f / r.band->Freq), r.band->Bandwidth);
+      w[k] = v;
+    }
+  });
   return w;
 }
 

@@ -492,20 +492,18 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.IrCutSmoothEqPhase = r.IrCutEqPhase;
   r.IrCutSmoothEqPhaseUnwrap = r.IrCutEqPhaseUnwrap;
   r.IrCutSmoothEqGroupDly = r.IrCutEqGroupDly;
-  numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
-    if (i == 0 && smoothMagn) {
-      r.IrCutSmoothEqMagn = SmoothMagnitudeDb(r.IrCutEqMagn, p.SmoothMagn);
-    } else if (i == 1 && smoothPhase) {
-      const double delay = 2 * kPi * r.AeqLatencySamples / kLabRate;
-      Vec ph(m);
-      for (std::size_t k = 0; k < m; ++k) ph[k] = r.IrCutEqPhase[k] + delay * f[k];
-      ph = SmoothPhase(ph, p.SmoothPhase);
-      for (std::size_t k = 0; k < m; ++k) ph[k] -= delay * f[k];
-      numeric::Kernels().WrapPhase(ph.data(), ph.data(), std::int32_t(m));
-      PhaseArrays(f, ph, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
-      r.IrCutSmoothEqPhase = std::move(ph);
-    }
-  });
+  // One after the other: each smoothing spreads its own points over the pool.
+  if (smoothMagn) r.IrCutSmoothEqMagn = SmoothMagnitudeDb(r.IrCutEqMagn, p.SmoothMagn);
+  if (smoothPhase) {
+    const double delay = 2 * kPi * r.AeqLatencySamples / kLabRate;
+    Vec ph(m);
+    for (std::size_t k = 0; k < m; ++k) ph[k] = r.IrCutEqPhase[k] + delay * f[k];
+    ph = SmoothPhase(ph, p.SmoothPhase);
+    for (std::size_t k = 0; k < m; ++k) ph[k] -= delay * f[k];
+    numeric::Kernels().WrapPhase(ph.data(), ph.data(), std::int32_t(m));
+    PhaseArrays(f, ph, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
+    r.IrCutSmoothEqPhase = std::move(ph);
+  }
   r.AeqTime = TimeAxisOf(r.Times, 0, correctionLin.size());
   r.AeqLin = std::move(correctionLin);
   r.AeqDb = std::move(correctionDb);
