@@ -40,60 +40,105 @@ double Interp(const Vec& grid, const Vec& v, double f) {  // uniform grid from 0
 
 // Lags n0 .. n1 - 1 of FirDesigner's correlation (of t): C(n) and S(n) summed in four
 // lanes over the points (a tail in lane 0), then each point's rotation advanced by one lag.
-// cr, ci hold the rotations of lag n0 on entry and those of lag n1 on return.
-template <int>
+// cr, ci hold the rotations of lag n0 on entry and those of lag n1 on return. Two lags are
+// summed in one pass over the points, so that their sums' chains run side by side; the
+// AVX-512 build takes eight points at a time and adds their two fours in turn. Each lag's
+// sums are those of one lag a pass, bit for bit.
+template <int Isa, int Lags>
+inline __attribute__((always_inline)) void LagSums(const double* gr, const double* gi, const double* sr,
+                                                   const double* si, double* cr, double* ci, std::size_t np, int t,
+                                                   int n, double* c) {
+  using namespace lanes;
+  const std::size_t body = np / 4 * 4, body8 = Isa == 2 ? np / 8 * 8 : 0;
+  D4 sc[Lags], ss[Lags];
+  for (int l = 0; l < Lags; ++l) sc[l] = ss[l] = Splat(0.0);
+  if constexpr (Isa == 2) {
+    for (std::size_t k = 0; k < body8; k += 8) {
+      D8 a = Load<D8>(cr + k), b = Load<D8>(ci + k);
+      const D8 xr = Load<D8>(sr + k), xi = Load<D8>(si + k), g = Load<D8>(gr + k), h = Load<D8>(gi + k);
+      for (int l = 0; l < Lags; ++l) {
+        const D8 pc = g * a, ps = h * b;
+        sc[l] += __builtin_shufflevector(pc, pc, 0, 1, 2, 3);
+        sc[l] += __builtin_shufflevector(pc, pc, 4, 5, 6, 7);
+        ss[l] += __builtin_shufflevector(ps, ps, 0, 1, 2, 3);
+        ss[l] += __builtin_shufflevector(ps, ps, 4, 5, 6, 7);
+        const D8 na = a * xr - b * xi, nb = a * xi + b * xr;
+        a = na;
+        b = nb;
+      }
+      Store(cr + k, a);
+      Store(ci + k, b);
+    }
+  }
+  for (std::size_t k = body8; k < body; k += 4) {
+    D4 a = Load(cr + k), b = Load(ci + k);
+    const D4 xr = Load(sr + k), xi = Load(si + k), g = Load(gr + k), h = Load(gi + k);
+    for (int l = 0; l < Lags; ++l) {
+      sc[l] += g * a;
+      ss[l] += h * b;
+      const D4 na = a * xr - b * xi, nb = a * xi + b * xr;
+      a = na;
+      b = nb;
+    }
+    Store(cr + k, a);
+    Store(ci + k, b);
+  }
+  double sc0[Lags], ss0[Lags];
+  for (int l = 0; l < Lags; ++l) {
+    sc0[l] = sc[l][0];
+    ss0[l] = ss[l][0];
+  }
+  for (std::size_t k = body; k < np; ++k) {
+    double a = cr[k], b = ci[k];
+    for (int l = 0; l < Lags; ++l) {
+      sc0[l] += gr[k] * a;
+      ss0[l] += gi[k] * b;
+      const double na = a * sr[k] - b * si[k], nb = a * si[k] + b * sr[k];
+      a = na;
+      b = nb;
+    }
+    cr[k] = a;
+    ci[k] = b;
+  }
+  for (int l = 0; l < Lags; ++l) {
+    const double cs = (sc0[l] + sc[l][1]) + (sc[l][2] + sc[l][3]), sn = (ss0[l] + ss[l][1]) + (ss[l][2] + ss[l][3]);
+    c[std::size_t(t - 1 + n + l)] = cs - sn;
+    if (n + l > 0) c[std::size_t(t - 1 - n - l)] = cs + sn;
+  }
+}
+template <int Isa>
 inline __attribute__((always_inline)) void CorrelationSumsBody(const double* gr, const double* gi, const double* sr,
                                                                const double* si, double* cr, double* ci,
                                                                std::size_t np, int t, int n0, int n1, double* c) {
-  using namespace lanes;
-  const std::size_t body = np / 4 * 4;
-  for (int n = n0; n < n1; ++n) {
-    D4 sc = Splat(0.0), ss = Splat(0.0);
-    for (std::size_t k = 0; k < body; k += 4) {
-      const D4 a = Load(cr + k), b = Load(ci + k), xr = Load(sr + k), xi = Load(si + k);
-      sc += Load(gr + k) * a;
-      ss += Load(gi + k) * b;
-      Store(cr + k, a * xr - b * xi);
-      Store(ci + k, a * xi + b * xr);
-    }
-    double sc0 = sc[0], ss0 = ss[0];
-    for (std::size_t k = body; k < np; ++k) {
-      sc0 += gr[k] * cr[k];
-      ss0 += gi[k] * ci[k];
-      const double a = cr[k], b = ci[k];
-      cr[k] = a * sr[k] - b * si[k];
-      ci[k] = a * si[k] + b * sr[k];
-    }
-    const double cs = (sc0 + sc[1]) + (sc[2] + sc[3]), sn = (ss0 + ss[1]) + (ss[2] + ss[3]);
-    c[std::size_t(t - 1 + n)] = cs - sn;
-    if (n > 0) c[std::size_t(t - 1 - n)] = cs + sn;
-  }
+  int n = n0;
+  for (; n + 2 <= n1; n += 2) LagSums<Isa, 2>(gr, gi, sr, si, cr, ci, np, t, n, c);
+  if (n < n1) LagSums<Isa, 1>(gr, gi, sr, si, cr, ci, np, t, n, c);
 }
-AEQ_LANES_DISPATCH(CorrelationSums, CorrelationSumsBody,
-                   (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
-                    std::size_t np, int t, int n0, int n1, double* c),
-                   (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
+AEQ_LANES_DISPATCH_512(CorrelationSums, CorrelationSumsBody,
+                       (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
+                        std::size_t np, int t, int n0, int n1, double* c),
+                       (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
 
 // Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
-// or of L^T x = y (Up true: m holds L by columns, the rows below are done), on W fours of
-// columns (a row of y holds 4 W).
-template <int R, bool Up, int W>
+// or of L^T x = y (Up true: m holds L by columns, the rows below are done), on W vectors V
+// of columns (a row of y holds W times V's lanes).
+template <typename V, int R, bool Up, int W>
 inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::size_t ld, int n, int i0, double* y) {
   using namespace lanes;
-  constexpr std::size_t S = 4 * W;
-  D4 acc[R][W];
+  constexpr std::size_t N = sizeof(V) / sizeof(double), S = N * W;
+  V acc[R][W];
   const double* mr[R];
 #pragma GCC unroll 4
   for (int r = 0; r < R; ++r) {
     mr[r] = m + std::size_t(i0 + r) * ld;
-    for (int w = 0; w < W; ++w) acc[r][w] = Load(y + S * std::size_t(i0 + r) + 4 * w);
+    for (int w = 0; w < W; ++w) acc[r][w] = Load<V>(y + S * std::size_t(i0 + r) + N * w);
   }
   for (int j = Up ? i0 + R : 0; j < (Up ? n : i0); ++j) {
-    D4 yj[W];
-    for (int w = 0; w < W; ++w) yj[w] = Load(y + S * std::size_t(j) + 4 * w);
+    V yj[W];
+    for (int w = 0; w < W; ++w) yj[w] = Load<V>(y + S * std::size_t(j) + N * w);
 #pragma GCC unroll 4
     for (int r = 0; r < R; ++r) {
-      const D4 l = Splat(mr[r][j]);
+      const V l = Splat<V>(mr[r][j]);
       for (int w = 0; w < W; ++w) acc[r][w] -= l * yj[w];
     }
   }
@@ -101,42 +146,44 @@ inline __attribute__((always_inline)) void SubstituteRows(const double* m, std::
     const int r = Up ? R - 1 - k : k;
     for (int kq = 0; kq < k; ++kq) {
       const int q = Up ? R - 1 - kq : kq;
-      const D4 l = Splat(mr[r][i0 + q]);
+      const V l = Splat<V>(mr[r][i0 + q]);
       for (int w = 0; w < W; ++w) acc[r][w] -= l * acc[q][w];
     }
-    const D4 d = Splat(mr[r][i0 + r]);
+    const V d = Splat<V>(mr[r][i0 + r]);
     for (int w = 0; w < W; ++w) {
       acc[r][w] /= d;
-      Store(y + S * std::size_t(i0 + r) + 4 * w, acc[r][w]);
+      Store(y + S * std::size_t(i0 + r) + N * w, acc[r][w]);
     }
   }
 }
-// L L^T X = B for the columns of B in place: n rows of 4 W columns. lower holds L by
+// L L^T X = B for the columns of B in place: n rows of W V's columns. lower holds L by
 // columns and rows holds it by rows (both with stride ld). Four rows are solved together:
 // each row of B loaded serves all four, and their sums stay in registers. Every column is
-// solved alike, whatever the width.
-template <int W>
+// solved alike, whatever the width and the lanes.
+template <typename V, int W>
 inline __attribute__((always_inline)) void CholeskySolveColumns(const double* lower, const double* rows, int ld, int n,
                                                                 double* y) {
   const std::size_t s = std::size_t(ld);
   int i = 0;
-  for (; i + 4 <= n; i += 4) SubstituteRows<4, false, W>(rows, s, n, i, y);
-  for (; i < n; ++i) SubstituteRows<1, false, W>(rows, s, n, i, y);
-  for (i = n; i >= 4; i -= 4) SubstituteRows<4, true, W>(lower, s, n, i - 4, y);
-  for (; i > 0; --i) SubstituteRows<1, true, W>(lower, s, n, i - 1, y);
+  for (; i + 4 <= n; i += 4) SubstituteRows<V, 4, false, W>(rows, s, n, i, y);
+  for (; i < n; ++i) SubstituteRows<V, 1, false, W>(rows, s, n, i, y);
+  for (i = n; i >= 4; i -= 4) SubstituteRows<V, 4, true, W>(lower, s, n, i - 4, y);
+  for (; i > 0; --i) SubstituteRows<V, 1, true, W>(lower, s, n, i - 1, y);
 }
-template <int>
+// Eight columns: two fours, or one eight in the AVX-512 build.
+template <int Isa>
 inline __attribute__((always_inline)) void CholeskySolve8Body(const double* lower, const double* rows, int ld, int n,
                                                               double* b) {
-  CholeskySolveColumns<2>(lower, rows, ld, n, b);
+  if constexpr (Isa == 2) CholeskySolveColumns<lanes::D8, 1>(lower, rows, ld, n, b);
+  else CholeskySolveColumns<lanes::D4, 2>(lower, rows, ld, n, b);
 }
 template <int>
 inline __attribute__((always_inline)) void CholeskySolve4Body(const double* lower, const double* rows, int ld, int n,
                                                               double* b) {
-  CholeskySolveColumns<1>(lower, rows, ld, n, b);
+  CholeskySolveColumns<lanes::D4, 1>(lower, rows, ld, n, b);
 }
-AEQ_LANES_DISPATCH(CholeskySolve8, CholeskySolve8Body,
-                   (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
+AEQ_LANES_DISPATCH_512(CholeskySolve8, CholeskySolve8Body,
+                       (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
 AEQ_LANES_DISPATCH(CholeskySolve4, CholeskySolve4Body,
                    (const double* lower, const double* rows, int ld, int n, double* b), (lower, rows, ld, n, b))
 
@@ -160,17 +207,22 @@ Vec CorrectionWeight(const Vec& freq, double lo, double hi,
     reach.push_back({b.Freq / half * (1 - 1e-9), b.Freq * half * (1 + 1e-9), &b});
   }
   const double zeroBelow = lo / std::sqrt(2.0) * (1 - 1e-9), zeroAbove = hi * std::sqrt(2.0) * (1 + 1e-9);
-  for (std::size_t k = 0; k < freq.size(); ++k) {
-    const double f = freq[k];
-    if (f <= 0 || f < zeroBelow || f > zeroAbove) continue;
-    double v = 1.0;
-    if (f < lo) v = RaisedCosine(std::log2(lo / f), 1.0);
-    else if (f > hi) v = RaisedCosine(std::log2(f / hi), 1.0);
-    for (const Reach& r : reach)
-      if (f >= r.lo && f <= r.hi)
-        v *= 1 - (1 - std::clamp(r.band->Amount, 0.0, 1.0)) * RaisedCosine(std::log2(f / r.band->Freq), r.band->Bandwidth);
-    w[k] = v;
-  }
+  // Every point on its own: chunks of points over the pool.
+  constexpr std::size_t kChunk = 4096;
+  numeric::RunOnPool(int((freq.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(freq.size(), k + kChunk); k < to; ++k) {
+      const double f = freq[k];
+      if (f <= 0 || f < zeroBelow || f > zeroAbove) continue;
+      double v = 1.0;
+      if (f < lo) v = RaisedCosine(std::log2(lo / f), 1.0);
+      else if (f > hi) v = RaisedCosine(std::log2(f / hi), 1.0);
+      for (const Reach& r : reach)
+        if (f >= r.lo && f <= r.hi)
+          v *= 1 - (1 - std::clamp(r.band->Amount, 0.0, 1.0)) *
+                       RaisedCosine(std::log2(f / r.band->Freq), r.band->Bandwidth);
+      w[k] = v;
+    }
+  });
   return w;
 }
 
@@ -260,6 +312,16 @@ struct FirDesigner::Impl {
   double lambda = 0;
   int factorizations = 0;
   Vec pf, pw;  // fit points and weights
+  // The minimum phase of the last desired magnitude: the phase design and the magnitude
+  // design that may follow it ask for the same one.
+  Vec minPhaseOf, minPhase;
+  const Vec& MinimumPhaseOf(const Vec& magDb) {
+    if (minPhaseOf != magDb || minPhase.size() != magDb.size()) {
+      minPhase = MinimumPhase(magDb);
+      minPhaseOf = magDb;
+    }
+    return minPhase;
+  }
 
   // The rotations of the correlation's points: one lag's step, and those of the first lag
   // of every block of kBlockLags lags as the lags taken in order reach them (for
@@ -462,7 +524,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   const bool shapedUsed = r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency);
   Vec phaseTarget;
   if (shapedUsed) {
-    const Vec minPhase = MinimumPhase(r.magDb);
+    const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
     phaseTarget.assign(r.freq.size(), 0.0);
     for (std::size_t k = 0; k < r.freq.size(); ++k)
       phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);

@@ -9,13 +9,26 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/audio/aeq_correction.h"
 #include "platform/numeric/fft.h"
 #include "platform/numeric/numeric.h"
+#include "platform/numeric/pool.h"
 
 namespace audio {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// The point-by-point steps of a whole spectrum run in chunks of points over the pool:
+// each point is computed as on one thread, so the thread count changes no result.
+constexpr std::size_t kPointChunk = 2048;
+template <typename F>
+void ForPointChunks(std::size_t n, const F& f) {  // f(from, to) for every chunk
+  numeric::RunOnPool(int((n + kPointChunk - 1) / kPointChunk), CorrectionThreads(), [&](int c) {
+    const std::size_t from = std::size_t(c) * kPointChunk;
+    f(from, std::min(n, from + kPointChunk));
+  });
+}
 
 struct Plans {
   fftw_plan forward = nullptr;
@@ -160,21 +173,26 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   const auto s1 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   const auto s2 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   s0[0] = s1[0] = s2[0] = s0[1] = s1[1] = s2[1] = LT{};
-  for (int j = 1; j < m; ++j) {
-    const LT v = LT(value[std::size_t(j)]) * tb.ell[std::size_t(j)];
-    s0[std::size_t(j) + 1] = s0[std::size_t(j)] + v;
-    s1[std::size_t(j) + 1] = s1[std::size_t(j)] + v * tb.cs[std::size_t(j)];
-    s2[std::size_t(j) + 1] = s2[std::size_t(j)] + v * tb.sn[std::size_t(j)];
-  }
-  for (int k = 1; k < m; ++k) {
-    const int lo = tb.lo[std::size_t(k)], hi = tb.hi[std::size_t(k)];
-    if (hi <= lo) continue;
-    const std::size_t l = std::size_t(lo), h = std::size_t(hi) + 1;
-    const L c = tb.cs[std::size_t(k)], s = tb.sn[std::size_t(k)];
-    const LT num = (s0[h] - s0[l]) + c * (s1[h] - s1[l]) + s * (s2[h] - s2[l]);
-    const L den = tb.den[std::size_t(k)];
-    if (den > 0) out[std::size_t(k)] = T(num / den);
-  }
+  // The three sums are independent chains: a job each.
+  numeric::RunOnPool(3, CorrectionThreads(), [&](int i) {
+    LT* sum = i == 0 ? s0.get() : i == 1 ? s1.get() : s2.get();
+    const std::vector<L>* term = i == 1 ? &tb.cs : i == 2 ? &tb.sn : nullptr;
+    for (std::size_t j = 1; j < std::size_t(m); ++j) {
+      const LT v = LT(value[j]) * tb.ell[j];
+      sum[j + 1] = sum[j] + (term ? v * (*term)[j] : v);
+    }
+  });
+  ForPointChunks(std::size_t(m), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = std::max<std::size_t>(from, 1); k < to; ++k) {
+      const int lo = tb.lo[k], hi = tb.hi[k];
+      if (hi <= lo) continue;
+      const std::size_t l = std::size_t(lo), h = std::size_t(hi) + 1;
+      const L c = tb.cs[k], s = tb.sn[k];
+      const LT num = (s0[h] - s0[l]) + c * (s1[h] - s1[l]) + s * (s2[h] - s2[l]);
+      const L den = tb.den[k];
+      if (den > 0) out[k] = T(num / den);
+    }
+  });
   return out;
 }
 
@@ -205,34 +223,38 @@ std::vector<T> SmoothScheduled(const std::vector<T>& value, const AeqParamSmooth
   };
   constexpr double kBlend = 1.0 / 12.0;
   std::vector<T> out = value;
-  std::vector<double> share(widths.size());
   const double df = 24000.0 / (m - 1);
-  for (int k = 1; k < m; ++k) {
-    const double u = std::log2(k * df);
-    auto first = std::upper_bound(edges.begin(), edges.end(), u - kBlend);
-    auto last = std::lower_bound(edges.begin(), edges.end(), u + kBlend);
-    if (first >= last) {
-      out[std::size_t(k)] = smoothed[classOf(u)][std::size_t(k)];
-      continue;
+  ForPointChunks(std::size_t(m), [&](std::size_t chunkFrom, std::size_t chunkTo) {
+    std::vector<double> share(widths.size());
+    for (int k = std::max(int(chunkFrom), 1); k < int(chunkTo); ++k) {
+      const double u = std::log2(k * df);
+      auto first = std::upper_bound(edges.begin(), edges.end(), u - kBlend);
+      auto last = std::lower_bound(edges.begin(), edges.end(), u + kBlend);
+      if (first >= last) {
+        out[std::size_t(k)] = smoothed[classOf(u)][std::size_t(k)];
+        continue;
+      }
+      std::fill(share.begin(), share.end(), 0.0);
+      double from = u - kBlend;
+      for (auto it = first; it <= last; ++it) {
+        const double to = it == last ? u + kBlend : *it;
+        if (to > from) share[classOf((from + to) / 2)] += (to - from) / (2 * kBlend);
+        from = std::max(from, to);
+      }
+      T acc{};
+      for (std::size_t c = 0; c < widths.size(); ++c)
+        if (share[c] > 0) acc += smoothed[c][std::size_t(k)] * share[c];
+      out[std::size_t(k)] = acc;
     }
-    std::fill(share.begin(), share.end(), 0.0);
-    double from = u - kBlend;
-    for (auto it = first; it <= last; ++it) {
-      const double to = it == last ? u + kBlend : *it;
-      if (to > from) share[classOf((from + to) / 2)] += (to - from) / (2 * kBlend);
-      from = std::max(from, to);
-    }
-    T acc{};
-    for (std::size_t c = 0; c < widths.size(); ++c)
-      if (share[c] > 0) acc += smoothed[c][std::size_t(k)] * share[c];
-    out[std::size_t(k)] = acc;
-  }
+  });
   return out;
 }
 
 Vec DbToPower(const Vec& db) {
   Vec p(db.size());
-  for (std::size_t i = 0; i < db.size(); ++i) p[i] = std::pow(10.0, db[i] / 10.0);
+  ForPointChunks(db.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) p[i] = std::pow(10.0, db[i] / 10.0);
+  });
   return p;
 }
 
@@ -240,7 +262,9 @@ Vec DbToPower(const Vec& db) {
 
 Vec PowerToDb(const Vec& p) {
   Vec db(p.size());
-  for (std::size_t i = 0; i < p.size(); ++i) db[i] = p[i] > 1e-20 ? 10.0 * std::log10(p[i]) : -200.0;
+  ForPointChunks(p.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) db[i] = p[i] > 1e-20 ? 10.0 * std::log10(p[i]) : -200.0;
+  });
   return db;
 }
 

@@ -246,16 +246,18 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     return e;
   };
   Vec dm(m), dmFir(m), below(m), boostLimit(m);
-  for (std::size_t k = 0; k < m; ++k) {
-    // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
-    const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
-    below[k] = 0.5 * (1 + std::cos(kPi * x));
-    const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
-    dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost) + tg.post[k];
-    dmFir[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
-    // The post curve is asked for on top of the correction.
-    boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
-  }
+  numeric::RunOnPool(int((m + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
+      // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
+      const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
+      below[k] = 0.5 * (1 + std::cos(kPi * x));
+      const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
+      dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost) + tg.post[k];
+      dmFir[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
+      // The post curve is asked for on top of the correction.
+      boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
+    }
+  });
 
   // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
   std::vector<IirBand> bells;
@@ -490,20 +492,18 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.IrCutSmoothEqPhase = r.IrCutEqPhase;
   r.IrCutSmoothEqPhaseUnwrap = r.IrCutEqPhaseUnwrap;
   r.IrCutSmoothEqGroupDly = r.IrCutEqGroupDly;
-  numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
-    if (i == 0 && smoothMagn) {
-      r.IrCutSmoothEqMagn = SmoothMagnitudeDb(r.IrCutEqMagn, p.SmoothMagn);
-    } else if (i == 1 && smoothPhase) {
-      const double delay = 2 * kPi * r.AeqLatencySamples / kLabRate;
-      Vec ph(m);
-      for (std::size_t k = 0; k < m; ++k) ph[k] = r.IrCutEqPhase[k] + delay * f[k];
-      ph = SmoothPhase(ph, p.SmoothPhase);
-      for (std::size_t k = 0; k < m; ++k) ph[k] -= delay * f[k];
-      numeric::Kernels().WrapPhase(ph.data(), ph.data(), std::int32_t(m));
-      PhaseArrays(f, ph, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
-      r.IrCutSmoothEqPhase = std::move(ph);
-    }
-  });
+  // One after the other: each smoothing spreads its own points over the pool.
+  if (smoothMagn) r.IrCutSmoothEqMagn = SmoothMagnitudeDb(r.IrCutEqMagn, p.SmoothMagn);
+  if (smoothPhase) {
+    const double delay = 2 * kPi * r.AeqLatencySamples / kLabRate;
+    Vec ph(m);
+    for (std::size_t k = 0; k < m; ++k) ph[k] = r.IrCutEqPhase[k] + delay * f[k];
+    ph = SmoothPhase(ph, p.SmoothPhase);
+    for (std::size_t k = 0; k < m; ++k) ph[k] -= delay * f[k];
+    numeric::Kernels().WrapPhase(ph.data(), ph.data(), std::int32_t(m));
+    PhaseArrays(f, ph, r.IrCutSmoothEqPhaseUnwrap, r.IrCutSmoothEqGroupDly);
+    r.IrCutSmoothEqPhase = std::move(ph);
+  }
   r.AeqTime = TimeAxisOf(r.Times, 0, correctionLin.size());
   r.AeqLin = std::move(correctionLin);
   r.AeqDb = std::move(correctionDb);
