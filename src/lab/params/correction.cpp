@@ -513,6 +513,7 @@ void InstallCorrectionStartSteps() {
 
 void LoadInfoDevice() {
   const std::int32_t kind = GetChannelAeqKind(LabSlot, LabChannel);
+  const std::int32_t before = AeqSettings.CorrectionKind;
   switch (AeqSettings.CorrectionKind) {
     case 0:
       if (kind == 1) LabelSelCorr_Click(1);
@@ -529,6 +530,9 @@ void LoadInfoDevice() {
   }
   SetLimitFIRTap();
   SetLimitNrIIR();
+  // A result computed before the ZOV page was shown is said as the page opens; a kind switched
+  // here is said when its own computation ends.
+  if (AeqSettings.CorrectionKind == before) SayPhaseLeftOut();
 }
 
 bool PhaseLeftOut() {
@@ -538,6 +542,9 @@ bool PhaseLeftOut() {
 
 void SayPhaseLeftOut() {
   static bool said = false;
+  // Said where the correction is shown: a result of the IR page's measurement may be one the
+  // ZOV page replaces as it opens (a kind the channel cannot take).
+  if (WizardPage != 2) return;
   const bool leftOut = PhaseLeftOut();
   if (leftOut && !said) gui::MsgBox(Lang("StrPhaseLeftOut"), Lang("StrAEQ"), gui::Icon::Information, gui::Buttons::Ok);
   said = leftOut;

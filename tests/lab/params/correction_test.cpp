@@ -398,6 +398,7 @@ TEST_F(CorrectionTest, APhaseLeftOutIsSaidOnceAndOnlyForAFirKindWithPhase) {
   LoadLabLanguageFile();
   AeqSettings.CorrectionKind = 0;
   PhaseCorrParams.Enabled = true;
+  WizardPage = 2;  // the ZOV page
   const auto boxes = [&] { return gui_.Boxes().size(); };
   lab::AeqCorrCurvePhase = {0.0, 1.0, 0.5};
   SayPhaseLeftOut();
@@ -405,8 +406,14 @@ TEST_F(CorrectionTest, APhaseLeftOutIsSaidOnceAndOnlyForAFirKindWithPhase) {
   EXPECT_EQ(boxes(), 0u);
   lab::AeqCorrCurvePhase = {0.0, 0.0, 0.0};
   EXPECT_TRUE(PhaseLeftOut());
-  gui_.Expect(gui::Answer::Ok);
+  // Ended while the IR page is shown: said when the ZOV page opens on it, not before.
+  WizardPage = 1;
   SayPhaseLeftOut();
+  EXPECT_EQ(boxes(), 0u);
+  WizardPage = 2;
+  Capability(0);
+  gui_.Expect(gui::Answer::Ok);
+  LoadInfoDevice();
   ASSERT_EQ(boxes(), 1u);
   EXPECT_EQ(gui_.Boxes().back().text,
             "The phase correction was left out because it made the response worse: this correction corrects the "
