@@ -31,16 +31,22 @@ ProgramBytes Pack(const ProgramRecord& rec) {
   return bytes;
 }
 
+// Calls `f(first, length)` for each span of the channel that lies in the program image, at
+// its offset there (the taps lie outside it).
+template <typename F>
+void ForEachProgramSpan(std::int16_t channel, F&& f) {
+  for (const Span& s : WritableSpans(channel)) {
+    const int first = s.address - image::kProgramAddress;
+    if (first >= 0 && first + s.length <= image::kProgramImageSize) f(first, s.length);
+  }
+}
+
 // The program bytes of the channels' spans from `from` into the slot's record.
 void CopyProgramSpans(std::int16_t slot, const std::vector<std::int16_t>& channels, const ProgramBytes& from) {
   ProgramRecord& rec = ProgramTable[std::size_t(slot)];
   ProgramBytes now = Pack(rec);
   for (std::int16_t ch : channels)
-    for (const Span& s : WritableSpans(ch)) {
-      const int first = s.address - image::kProgramAddress;
-      if (first < 0 || first + s.length > image::kProgramImageSize) continue;
-      std::copy_n(from.begin() + first, s.length, now.begin() + first);
-    }
+    ForEachProgramSpan(ch, [&](int first, int length) { std::copy_n(from.begin() + first, length, now.begin() + first); });
   image::UnpackProgramBytes(now, rec);
 }
 
@@ -108,12 +114,9 @@ std::vector<std::int16_t> RestoreLabSpans(const LabSpansBefore& before) {
   for (std::size_t k = 0; k < before.Channels.size(); ++k) {
     const std::int16_t ch = before.Channels[k];
     bool differs = false;
-    for (const Span& s : WritableSpans(ch)) {
-      const int first = s.address - image::kProgramAddress;
-      if (first < 0 || first + s.length > image::kProgramImageSize) continue;
-      differs = differs || !std::equal(now.begin() + first, now.begin() + first + s.length,
-                                       before.Program.begin() + first);
-    }
+    ForEachProgramSpan(ch, [&](int first, int length) {
+      differs = differs || !std::equal(now.begin() + first, now.begin() + first + length, before.Program.begin() + first);
+    });
     if (fir.Taps[std::size_t(ch)] != before.Taps[k]) {
       fir.Taps[std::size_t(ch)] = before.Taps[k];
       newTaps.push_back(ch);
