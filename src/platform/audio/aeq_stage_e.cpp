@@ -12,6 +12,7 @@ namespace audio {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kLevelPasses = 2;
 
 // Excess phase of the response: its phase less the minimum phase of its magnitude, less
 // the best line a + b f over the weighted band (a residual delay is not corrected).
@@ -74,6 +75,9 @@ constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
 // rest of 1 dB).
 constexpr double kAboveLevel = 0.5;
+// How far the FIR's own gain may stand over its 1/3-octave level before the design lowers
+// it there (1 dB is a narrow dip's boost).
+constexpr double kRipple = 0.9;
 // How much worse than the magnitude asked for a phase correction may leave it.
 constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
@@ -168,6 +172,21 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
   return resp;
 }
 
+// The room's level as its 1/3-octave smoothing reads it through a smooth correction that
+// brings that smoothing to the target: a correction that follows the room's smoothed level
+// alone leaves the corrected level off where the level changes within a third of an
+// octave. Each pass adds what the corrected level still misses.
+Vec LevelThroughCorrection(const Vec& room, const Vec& third, const Vec& target) {
+  const std::size_t m = room.size();
+  Vec level = third, through(m);
+  for (int pass = 0; pass < kLevelPasses; ++pass) {
+    for (std::size_t k = 0; k < m; ++k) through[k] = room[k] + target[k] - level[k];
+    const Vec read = SmoothMagnitudeDbFixed(through, 1.0 / 3);
+    for (std::size_t k = 0; k < m; ++k) level[k] += read[k] - target[k];
+  }
+  return level;
+}
+
 }  // namespace
 
 void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
@@ -232,16 +251,17 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // detail would leave its gain between them standing above its own average, as a boost of
   // narrow dips does. The bells cut the room's modes below the split as they are.
   if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
+  const Vec level = LevelThroughCorrection(sm.magDb, sm.third, tg.target);
   // Past the range's ends a roll-off would ask ever more boost of the shoulders: there the
   // boost is held to what the end itself asks, so that it falls to 0 dB with the weight.
   std::size_t kLo = 0, kHi = m - 1;
   while (kLo + 1 < m && f[kLo] < mLo) ++kLo;
   while (kHi > 0 && f[kHi] > mHi) --kHi;
-  const auto asked = [&](std::size_t k, double room) {
+  const auto asked = [&](std::size_t k, double room, const Vec& ends) {
     double e = tg.target[k] - room;
     if (k < kLo || k > kHi) {
       const std::size_t at = k < kLo ? kLo : kHi;
-      e = std::min(e, std::max(0.0, tg.target[at] - sm.third[at]));
+      e = std::min(e, std::max(0.0, tg.target[at] - ends[at]));
     }
     return e;
   };
@@ -252,8 +272,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
       below[k] = 0.5 * (1 + std::cos(kPi * x));
       const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
-      dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost) + tg.post[k];
-      dmFir[k] = LimitCorrection(wm[k] * asked(k, third), p.MaxBoost) + tg.post[k];
+      dm[k] = LimitCorrection(wm[k] * asked(k, third + mode, sm.third), p.MaxBoost) + tg.post[k];
+      dmFir[k] = LimitCorrection(wm[k] * asked(k, level[k], level), p.MaxBoost) + tg.post[k];
       // The post curve is asked for on top of the correction.
       boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
     }
@@ -344,6 +364,19 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       }
       return WorstExcess(f, db, boostLimit);
     };
+    // Where the FIR's own gain stands more than kRipple over its 1/3-octave level inside the
+    // range, as a narrow dip's boost would: by how much, in `over`.
+    Vec over(m, 0.0);
+    const double rippleLo = mLo * std::exp2(1.0 / 6), rippleHi = mHi * std::exp2(-1.0 / 6);
+    const auto RippleOverLevel = [&] {
+      const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
+      double worst = 0;
+      for (std::size_t k = 0; k < m; ++k) {
+        over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? std::max(0.0, gain[k] - level[k] - kRipple) : 0.0;
+        worst = std::max(worst, over[k]);
+      }
+      return worst;
+    };
     const Vec& wanted = tg.sum;
     // Worse than the room over the range, or over its low end, where the taps hold fewest
     // periods.
@@ -365,11 +398,15 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       d = firDesigner.Design(fr);
       auto [excess, at] = response();
       if (phase && worseThanRoom()) return excess;
-      for (int pass = 0; pass < kLimitPasses && excess > kBoostTolerance; ++pass) {
-        for (std::size_t k = 0; k < m; ++k)
+      double ripple = RippleOverLevel();
+      for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > 0); ++pass) {
+        for (std::size_t k = 0; k < m; ++k) {
           if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
+          fr.magDb[k] -= (1.5 + pass) * over[k];
+        }
         d = firDesigner.Design(fr);
         std::tie(excess, at) = response();
+        ripple = RippleOverLevel();
       }
       return excess;
     };

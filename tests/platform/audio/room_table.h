@@ -25,6 +25,8 @@ struct Room {
   std::string name;
   Vec ir;
   bool modesInRange = false;  // room modes above the loudspeaker's low roll-off
+  // The FIR magnitude correction at the first settings is no worse than this (dB), 0: no goal.
+  double firMagnitudeGoal = 0;
 };
 
 inline Vec Convolved(const Vec& speaker, const Vec& room) {
@@ -92,9 +94,9 @@ inline Vec AxialModeRoom() {
 }
 
 inline std::vector<Room> Rooms() {
-  return {{"demo room", audio::GenerateDemoRoom(), true},
+  return {{"demo room", audio::GenerateDemoRoom(), true, 0.35},
           {"closed-loop room", ClosedLoopRoom(), false},
-          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false},
+          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.20},
           {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true}};
 }
 

@@ -104,6 +104,10 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
           // No worse than the room, within what the FIR's ripple leaves where it leaves the range.
           EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
           bestLf = std::min(bestLf, row.lfAfter);
+          if (k == Kind::FirMagnitude && room.firMagnitudeGoal > 0) {
+            EXPECT_LE(row.predicted, room.firMagnitudeGoal);
+            EXPECT_LE(row.verified, room.firMagnitudeGoal);
+          }
           lfBefore = row.lfBefore;
         }
       }
