@@ -1,13 +1,15 @@
 // dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]... [--usb]
 //                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
 //                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]... [--announce PORT]
-//                 [--dyneq-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]
+//                 [--dyneq-of K]... [--fir-inputs-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]
 // Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
 // numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
 // --log-frames appends one line per frame received to FILE, about once a second.
 
 #include "emulator/device_edits.h"
 #include "emulator/emulator.h"
+#include "emulator/factory.h"
+#include "emulator/parameters.h"
 #include "emulator/plugin_area.h"
 #include "program_info.h"
 
@@ -26,11 +28,14 @@
 
 namespace {
 
+// The input EQ mode of PEQ bands and a FIR (13 or 17 bands with the model).
+constexpr int kFirEqMode = 2;
+
 constexpr char kUsage[] =
     "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
     " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
     " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
-    " [--announce PORT] [--dyneq-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]\n";
+    " [--announce PORT] [--dyneq-of K]... [--fir-inputs-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]\n";
 
 int Usage(const std::string& why) {
   std::cerr << "dravik-emulator: " << why << "\n" << kUsage;
@@ -55,6 +60,7 @@ int Help() {
       "                              the model type or unique id of device K\n"
       "  --announce PORT             every TCP device announces itself to 127.0.0.1:PORT\n"
       "  --dyneq-of K                device K runs the dynamic-EQ plug-in\n"
+      "  --fir-inputs-of K           device K's inputs start with PEQ bands and a FIR\n"
       "  --moving-levels             the meters move\n"
       "  --reply-delay MS            every reply is held back MS milliseconds\n"
       "  --edits SECONDS             the first device renames itself and flips a mute\n"
@@ -108,7 +114,7 @@ int main(int argc, char** argv) {
   std::string logPath;
   std::map<int, int> modelOf;
   std::map<int, std::array<std::uint8_t, 6>> uidOf;
-  std::set<int> dynEqOf;
+  std::set<int> dynEqOf, firInputsOf;
   std::vector<int> busIds;
   emulator::Identity identity;
   bool uidGiven = false;
@@ -171,6 +177,10 @@ int main(int argc, char** argv) {
       int k = 0;
       if (!value(v) || !ParseInt(v, 0, 1000, k)) return Usage("--dyneq-of takes a device number");
       dynEqOf.insert(k);
+    } else if (a == "--fir-inputs-of") {
+      int k = 0;
+      if (!value(v) || !ParseInt(v, 0, 1000, k)) return Usage("--fir-inputs-of takes a device number");
+      firInputsOf.insert(k);
     } else if (a == "--tcp") {
       if (!value(v)) return Usage("--tcp needs ADDR:PORT");
       const auto colon = v.rfind(':');
@@ -241,6 +251,10 @@ int main(int argc, char** argv) {
           return Usage("--dyneq-of names device " + std::to_string(k) + ", whose model runs no plug-in");
         emu.WithDevice(ep, id, [](emulator::Device& d) { emulator::RunDynEq(d.memory); });
       }
+      if (firInputsOf.count(k) != 0)
+        emu.WithDevice(ep, id, [&own](emulator::Device& d) {
+          for (int in = 0; in < emulator::EmulatedInputs(own.modelType); ++in) emulator::SetInputEqMode(d, in, kFirEqMode);
+        });
       ++k;
     }
   }
@@ -248,6 +262,8 @@ int main(int argc, char** argv) {
     if (K >= k) return Usage("--model-of names device " + std::to_string(K) + " of " + std::to_string(k));
   for (int K : dynEqOf)
     if (K >= k) return Usage("--dyneq-of names device " + std::to_string(K) + " of " + std::to_string(k));
+  for (int K : firInputsOf)
+    if (K >= k) return Usage("--fir-inputs-of names device " + std::to_string(K) + " of " + std::to_string(k));
   for (const auto& [K, u] : uidOf)
     if (K >= k) return Usage("--uid-of names device " + std::to_string(K) + " of " + std::to_string(k));
 

@@ -84,6 +84,12 @@ void ResetInputForMode(Device& d, int in, int m) {
 
 }  // namespace
 
+void SetInputEqMode(Device& d, int in, int mode) {
+  if (in < 0 || in >= 4 || mode < 0 || mode > 3) return;
+  d.memory[kProgramAddress + std::size_t(image_at::kInpEqMode + in)] = std::uint8_t(mode);
+  ResetInputForMode(d, in, mode);
+}
+
 void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
   if (f.size() < 13) return;
   ApplyAlignmentAndPluginBypass(d, f);
@@ -171,10 +177,7 @@ void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
       }
       break;
     case 17:  // EQ mode
-      if (in && a[2] <= 3) {
-        p.At(kInpEqMode + ch) = a[2];
-        ResetInputForMode(d, ch, a[2]);
-      }
+      if (in && a[2] <= 3) SetInputEqMode(d, ch, a[2]);
       if (out && a[2] <= 3) p.At(kOutXoverMode + ch) = a[2];
       break;
     case 18:  // hard limiter [o, threshold, time]

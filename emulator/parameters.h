@@ -14,6 +14,8 @@ namespace emulator {
 // Applies a setter frame (F0 99 id command payload F7) to the device's memory; frames of
 // other commands, and setters whose side or channel the device lacks, change nothing.
 void ApplyParameterCommand(Device& device, const std::vector<std::uint8_t>& frame);
+// Puts input `in` in EQ mode `mode` (0..3) as the mode command does.
+void SetInputEqMode(Device& device, int in, int mode);
 
 // Image offsets (within the 1920-byte program at address 192) of the fields the setters
 // write; per-channel tables lie channel by channel.

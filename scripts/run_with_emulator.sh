@@ -13,11 +13,12 @@ shift 2
 
 # The TCP devices announce themselves to Dravik's listener; every level moves; the first
 # device renames itself and flips a mute every 8 s, which Dravik reads back; the second runs
-# the dynamic EQ, so that its window can be opened.
+# the dynamic EQ, so that its window can be opened. The first device's inputs run PEQ bands and
+# a FIR, so that the lab, opened for its input A, offers every kind of correction.
 export DRAVIK_ANNOUNCE_PORT=${DRAVIK_ANNOUNCE_PORT:-3001}
 emu_out=$(mktemp)
 "$build/bin/dravik-emulator" --tcp-range 127.0.0.2:0:3 --usb --rs485 1,2 --model 6 \
-    --model-of 2:9 --dyneq-of 1 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels --edits 8 \
+    --model-of 2:9 --dyneq-of 1 --fir-inputs-of 0 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels --edits 8 \
     ${DRAVIK_EMULATOR_LOG:+--log-frames "$DRAVIK_EMULATOR_LOG"} >"$emu_out" &
 emu_pid=$!
 cleanup() {

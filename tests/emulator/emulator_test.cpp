@@ -1,4 +1,6 @@
 #include "emulator/emulator.h"
+#include "emulator/factory.h"
+#include "emulator/parameters.h"
 
 #include "platform/netlink/device_link_tcp.h"
 #include "platform/serial/serial_link.h"
@@ -60,6 +62,17 @@ Bytes IdentifyAt(const QString& address, std::uint16_t port) {
       link.Receive(0, reply, t) != 0)
     return {};
   return reply;
+}
+
+// n bytes of memory of the device at address:port over a fresh link; empty when no reply came.
+Bytes MemoryAt(const QString& address, std::uint16_t port, std::uint32_t at, std::uint16_t n) {
+  DeviceLinkTcp link;
+  Bytes reply(std::size_t(n) + 5);
+  std::int32_t t = 1000;
+  if (link.Init(1) != 0 || link.Connect(0, address, port, 1000) != 0 || link.Send(0, BlockRead(at, n)) != 0 ||
+      link.Receive(0, reply, t) != 0)
+    return {};
+  return Bytes(reply.begin() + 4, reply.begin() + 4 + n);
 }
 
 class EmulatorTest : public ::testing::Test {
@@ -342,7 +355,7 @@ TEST(EmulatorProgram, AddressRangeIdentityVariationsAndDeadPorts) {
   ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
   QProcess p;
   p.start(testing_support::BinDir() + "/dravik-emulator",
-          {"--tcp-range", "127.0.0.2:0:2", "--model-of", "1:6", "--uid-of", "1:AABBCCDDEEFF",
+          {"--tcp-range", "127.0.0.2:0:2", "--model-of", "1:6", "--uid-of", "1:AABBCCDDEEFF", "--fir-inputs-of", "1",
            "--silent-pty", "--dead-port", "--announce", QString::number(listener.localPort())});
   ASSERT_TRUE(p.waitForStarted(5000));
   QStringList lines;
@@ -362,6 +375,12 @@ TEST(EmulatorProgram, AddressRangeIdentityVariationsAndDeadPorts) {
   ASSERT_EQ(reply.size(), 30u);
   EXPECT_EQ(reply[12], 6);
   EXPECT_EQ(Bytes(reply.begin() + 6, reply.begin() + 12), (Bytes{0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}));
+  // The second device's inputs start with PEQ and a FIR (a flat one), the first's as the factory's.
+  const std::uint32_t eqMode = emulator::kProgramAddress + emulator::image_at::kInpEqMode;
+  EXPECT_EQ(MemoryAt("127.0.0.3", std::uint16_t(b.captured(2).toInt()), eqMode, 4), (Bytes{2, 2, 2, 2}));
+  EXPECT_EQ(MemoryAt("127.0.0.2", std::uint16_t(a.captured(2).toInt()), eqMode, 4), (Bytes{1, 1, 1, 1}));
+  const std::uint32_t taps = emulator::kProgramAddress + emulator::image_at::kInpFirTapsLow;
+  EXPECT_EQ(MemoryAt("127.0.0.3", std::uint16_t(b.captured(2).toInt()), taps, 4), (Bytes{1, 1, 1, 1}));
 
   // Both devices announce themselves, each from its own address.
   QStringList senders;
@@ -388,7 +407,8 @@ TEST(EmulatorProgram, RefusesBadArgumentsAndOtherAddresses) {
                                   QStringList{"--tcp", "10.1.2.3:5000"},
                                   QStringList{"--tcp-range", "127.0.0.2:0:0"},
                                   QStringList{"--model-of", "x:6", "--usb"},
-                                  QStringList{"--model-of", "1:6", "--usb"}}) {
+                                  QStringList{"--model-of", "1:6", "--usb"},
+                                  QStringList{"--fir-inputs-of", "1", "--usb"}}) {
     QProcess p;
     p.start(testing_support::BinDir() + "/dravik-emulator", args);
     ASSERT_TRUE(p.waitForFinished(3000));

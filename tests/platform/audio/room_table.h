@@ -118,9 +118,10 @@ inline void SetKind(audio::AeqParamSet& p, Kind k) {
 }
 
 // The first settings: the page as it first opens on the demo's lab channel (input A of
-// the demo processor, the editor's first page, whose 31 bands leave the 10 IIR filters as
-// they are): Max Boost 20, MAGN and PHASE ticked, automatic ranges and latency, 512 taps,
-// no smoothing. FIR magnitude unticks PHASE.
+// the demo processor, the editor's first page, which the demo starts with 17 PEQ bands and
+// a FIR: it takes every kind, and its bands leave the 10 IIR filters as they are): Max
+// Boost 20, MAGN and PHASE ticked, automatic ranges and latency, 512 taps, no smoothing.
+// FIR magnitude unticks PHASE.
 inline audio::AeqParamSet FirstSettings(Kind k) {
   audio::AeqParamSet p;
   SetKind(p, k);
