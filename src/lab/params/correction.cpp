@@ -545,9 +545,10 @@ void SayPhaseLeftOut() {
   // Said where the correction is shown: a result of the IR page's measurement may be one the
   // ZOV page replaces as it opens (a kind the channel cannot take).
   if (WizardPage != 2) return;
-  const bool leftOut = PhaseLeftOut();
-  if (leftOut && !said) gui::MsgBox(Lang("StrPhaseLeftOut"), Lang("StrAEQ"), gui::Icon::Information, gui::Buttons::Ok);
+  // Taken before the box: a computation that ends while it is up must not say it again.
+  const bool leftOut = PhaseLeftOut(), say = leftOut && !said;
   said = leftOut;
+  if (say) gui::MsgBox(Lang("StrPhaseLeftOut"), Lang("StrAEQ"), gui::Icon::Information, gui::Buttons::Ok);
 }
 
 }  // namespace lab::params

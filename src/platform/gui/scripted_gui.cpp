@@ -1,11 +1,14 @@
 #include "platform/gui/scripted_gui.h"
 
+#include <utility>
+
 namespace gui {
 
 void ScriptedGui::Reset() {
   replies_.clear();
   boxes_.clear();
   dialogs_.clear();
+  whileShown = nullptr;
 }
 
 void ScriptedGui::Unexpected(const QString& what) {
@@ -15,6 +18,7 @@ void ScriptedGui::Unexpected(const QString& what) {
 Answer ScriptedGui::MessageBox(const QString& text, const QString& title, Icon icon,
                                Buttons buttons) {
   boxes_.push_back({text, title, icon, buttons, DefaultButton(buttons)});
+  if (whileShown) std::exchange(whileShown, nullptr)();
   if (!replies_.empty() && std::holds_alternative<Answer>(replies_.front())) {
     Answer a = std::get<Answer>(replies_.front());
     replies_.pop_front();

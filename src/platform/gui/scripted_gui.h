@@ -42,6 +42,8 @@ class ScriptedGui : public Gui {
 
   // Called with a description when something is shown that the queue did not expect.
   std::function<void(const QString&)> onUnexpected;
+  // Run once while the next box is up, as the events a real box's own loop delivers.
+  std::function<void()> whileShown;
 
   Answer MessageBox(const QString& text, const QString& title, Icon icon,
                     Buttons buttons) override;

@@ -413,6 +413,8 @@ TEST_F(CorrectionTest, APhaseLeftOutIsSaidOnceAndOnlyForAFirKindWithPhase) {
   WizardPage = 2;
   Capability(0);
   gui_.Expect(gui::Answer::Ok);
+  // The computation the page asked for ends while the box is up: one box.
+  gui_.whileShown = [] { SayPhaseLeftOut(); };
   LoadInfoDevice();
   ASSERT_EQ(boxes(), 1u);
   EXPECT_EQ(gui_.Boxes().back().text,
