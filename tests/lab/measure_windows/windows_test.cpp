@@ -19,6 +19,7 @@
 #include "lab/measure/current_ir.h"
 #include "lab/measure/measure_fakes.h"
 #include "lab/measure/null_engine.h"
+#include "lab/measure/refresh.h"
 #include "lab/measure_windows/frm_measure.h"
 #include "lab/measure_windows/frm_test_mic.h"
 #include "lab/measure_windows/install.h"
@@ -123,6 +124,8 @@ class MeasureWindows : public ::testing::Test {
     lab_testing::RecordParamViews();
   }
   void TearDown() override {
+    // A result taken armed the plot refresh; the plots it draws go with the test.
+    lab::measure::CancelTimerPlot();
     lab::params::gAeq = nullptr;
     lab::measure::windows::UninstallMeasureWindows();
     lab::measure::AsioMeasurer = nullptr;
