@@ -76,6 +76,10 @@ TEST_F(WindowsTest, AboutShowsFirmwareVersionOrQuestionMarkOffLine) {
     FrmVersion w(kSlot);
     EXPECT_EQ(w.Value(1)->text(), QStringLiteral("2.13"));
     EXPECT_EQ(w.Value(0)->text(), QStringLiteral("0.5.0"));
+    // The captions are the texts as they stand.
+    EXPECT_EQ(w.RowCaption(0)->text(), QStringLiteral("SOFTWARE VERSION"));
+    EXPECT_EQ(w.RowCaption(1)->text(), QStringLiteral("FIRMWARE VERSION"));
+    EXPECT_EQ(w.RowCaption(2)->text(), QStringLiteral("UNIQUE ID"));
     Shot(w, "setup_frm_version");
   }
   Slot(kSlot).Connected = 0;

@@ -16,7 +16,7 @@ FrmVersion::FrmVersion(std::int16_t slot, QWidget* parent) : QDialog(parent) {
   const QString captions[3] = {r.SoftwareCaption, r.FirmwareCaption, r.UniqueIdCaption};
   const QString values[3] = {r.Software, r.Firmware, r.UniqueId};
   for (int i = 0; i < 3; ++i) {
-    Caption(this, captions[i] + QLatin1Char(':'), 240, 300 + 450 * i, 2400, 285, true);
+    captions_[std::size_t(i)] = Caption(this, captions[i], 240, 300 + 450 * i, 2400, 285, true);
     values_[std::size_t(i)] = Caption(this, values[i], 2700, 300 + 450 * i, 1900, 285);
   }
 }

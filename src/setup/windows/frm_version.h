@@ -13,7 +13,8 @@ class FrmVersion : public QDialog {
   static void ShowModal(QWidget* parent = nullptr);
   // Values: 0 software, 1 firmware, 2 unique id.
   QLabel* Value(int row) const { return values_[std::size_t(row)]; }
+  QLabel* RowCaption(int row) const { return captions_[std::size_t(row)]; }
 
  private:
-  std::array<QLabel*, 3> values_{};
+  std::array<QLabel*, 3> values_{}, captions_{};
 };
