@@ -82,6 +82,9 @@ constexpr double kRipple = 0.9;
 constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;
+// The FIR alone's first start: in Hz, and in the taps' periods.
+constexpr double kFirAloneLow = 175.0;
+constexpr double kFirAlonePeriods = 1.75;
 
 
 double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
@@ -203,10 +206,24 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Automatic ranges: a gated IR holds nothing below 1.5 / window; the FIR stops at its
   // fixed frequency. Below the split the taps hold too few periods (three of 512 at 48 kHz)
   // to resolve a mode or to come back to 0 dB: the bells of FIR + IIR take the low end
-  // there, and the FIR alone starts above it.
-  const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
-  double lo = std::max({autoLo, 1.5 / std::max(cut.lengthSec, 1e-6), 20.0});
-  if (kind == 0) lo = std::max(lo, split);
+  // there. The FIR alone first starts lower, where 512 taps hold under two periods, and
+  // keeps that start only where it leaves the low end better than the room: a broad dip
+  // there is filled, while a room whose low end that start would spoil starts at the split.
+  const double periods = kLabRate / std::max(p.Fir.Taps, 8);
+  const double split = std::max(300.0, 3.0 * periods);
+  const double roomLo = std::max({autoLo, 1.5 / std::max(cut.lengthSec, 1e-6), 20.0});
+  std::vector<double> starts{split};
+  if (kind == 0) {
+    const double low = std::max(kFirAloneLow, kFirAlonePeriods * periods);
+    if (p.CorrMagn.AutoRange && low < split && roomLo < low) starts.insert(starts.begin(), low);
+  }
+  // What the start chosen leaves for what follows the design.
+  std::vector<IirBand> bells;
+  CVec iirC, firC;
+  bool phaseLeftOut = false;
+  for (std::size_t attempt = 0; attempt < starts.size(); ++attempt) {
+  const bool lastStart = attempt + 1 == starts.size();
+  double lo = kind == 0 ? std::max(roomLo, starts[attempt]) : roomLo;
   double hi = std::min(autoHi, 20000.0);
   if (firKind) hi = std::min(hi, p.Fir.FirFixedValue);
   if (hi < lo) hi = lo;
@@ -280,7 +297,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   });
 
   // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
-  std::vector<IirBand> bells;
+  bells.clear();
   std::vector<CVec> bellResponses;
   if (kind != 0) {
     IirRequest ir;
@@ -309,7 +326,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     bellResponses = LimitIirBoost(bells, f, boostLimit);
   }
   Vec iirDb(m, 0.0);
-  CVec iirC(m, Cplx(1.0, 0.0));
+  iirC.assign(m, Cplx(1.0, 0.0));
   if (!bells.empty()) {
     // The product of the bells' responses, bell after bell.
     for (const CVec& h : bellResponses)
@@ -318,8 +335,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   }
 
   // FIR part.
-  CVec firC(m, Cplx(1.0, 0.0));
-  bool phaseLeftOut = false;
+  firC.assign(m, Cplx(1.0, 0.0));
+  phaseLeftOut = false;
   r.AeqFirTaps = Vec();
   r.AeqLatencySamples = 0;
   if (firKind) {
@@ -442,6 +459,11 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         excess = design(false);
       }
     }
+    // A lower start that leaves the range or the low end below it no better than the room
+    // gives way to the next.
+    if (!lastStart && (worseThanRoom() || OctaveDeviation(f, sm.magDb, wanted, roomLo, kLowEnd, &db) >=
+                                              OctaveDeviation(f, sm.magDb, wanted, roomLo, kLowEnd, nullptr)))
+      continue;
     // Still worse than the room: the delay alone.
     if (worseThanRoom()) {
       phaseLeftOut = phaseOn;
@@ -451,6 +473,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     }
     r.AeqFirTaps = d.taps;
     r.AeqLatencySamples = d.latency;
+  }
+  break;
   }
   // A phase correction left out is none: the lab says so from the curve.
   if (phaseLeftOut) r.AeqCorrCurvePhase = Vec(m, 0.0);
