@@ -238,7 +238,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   std::vector<double> starts{split};
   if (kind == 0) {
     const double low = std::max(kFirAloneLow, kFirAlonePeriods * onePeriod);
-    if (p.CorrMagn.AutoRange && low < split && roomLo < low) starts.insert(starts.begin(), low);
+    if (p.CorrMagn.Enabled && p.CorrMagn.AutoRange && low < split && roomLo < low) starts.insert(starts.begin(), low);
   }
   if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
   const Vec level = LevelThroughCorrection(sm.magDb, sm.third, tg.target);
