@@ -69,7 +69,7 @@ bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
 // limit is met there, never by lowering the whole filter.
-constexpr int kLimitPasses = 4;
+constexpr int kLimitPasses = 6;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
@@ -82,6 +82,11 @@ constexpr double kRipple = 0.9;
 constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;
+// The FIR alone's first start: in Hz, and in the taps' periods.
+constexpr double kFirAloneLow = 175.0;
+constexpr double kFirAlonePeriods = 1.75;
+// How much a lower start must better the low end's deviation to be kept: it costs a design.
+constexpr double kLowStartGain = 0.25;
 
 
 double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
@@ -187,6 +192,26 @@ Vec LevelThroughCorrection(const Vec& room, const Vec& third, const Vec& target)
   return level;
 }
 
+// Whether the room corrected by corr (on the points of f) is clearly better than the
+// room over its low end, from lowEnd up.
+bool LowEndBetter(const Vec& f, const Vec& room, const Vec& wanted, const Vec& corr, double lowEnd) {
+  return OctaveDeviation(f, room, wanted, lowEnd, kLowEnd, &corr) <
+         OctaveDeviation(f, room, wanted, lowEnd, kLowEnd, nullptr) - kLowStartGain;
+}
+
+// The mean of db over a window of `width` Hz about each point of a grid from 0 Hz in
+// steps of `step`, the response taken as even about 0 Hz.
+Vec ResolutionAverage(const Vec& db, double step, double width) {
+  const std::ptrdiff_t n = std::ptrdiff_t(db.size()), half = std::max<std::ptrdiff_t>(1, std::lround(width / 2 / step));
+  // Prefix sums over the points -half .. n - 1 + half, mirrored at both ends.
+  const auto at = [&](std::ptrdiff_t k) { return db[std::size_t(k < 0 ? -k : k >= n ? 2 * (n - 1) - k : k)]; };
+  Vec sum(std::size_t(n + 2 * half + 1), 0.0), out(db.size());
+  for (std::ptrdiff_t k = -half; k < n + half; ++k) sum[std::size_t(k + half + 1)] = sum[std::size_t(k + half)] + at(k);
+  for (std::ptrdiff_t k = 0; k < n; ++k)
+    out[std::size_t(k)] = (sum[std::size_t(k + 2 * half + 1)] - sum[std::size_t(k)]) / double(2 * half + 1);
+  return out;
+}
+
 }  // namespace
 
 void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
@@ -203,254 +228,288 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Automatic ranges: a gated IR holds nothing below 1.5 / window; the FIR stops at its
   // fixed frequency. Below the split the taps hold too few periods (three of 512 at 48 kHz)
   // to resolve a mode or to come back to 0 dB: the bells of FIR + IIR take the low end
-  // there, and the FIR alone starts above it.
-  const double split = std::max(300.0, 3.0 * kLabRate / std::max(p.Fir.Taps, 8));
-  double lo = std::max({autoLo, 1.5 / std::max(cut.lengthSec, 1e-6), 20.0});
-  if (kind == 0) lo = std::max(lo, split);
-  double hi = std::min(autoHi, 20000.0);
-  if (firKind) hi = std::min(hi, p.Fir.FirFixedValue);
-  if (hi < lo) hi = lo;
-  const double phLo = std::min(std::max(lo, 200.0), hi);
-  r.MagnCorrResult = p.CorrMagn;
-  r.PhaseCorrResult = p.CorrPhase;
-  r.MagnCorrResult.AutoMinFreq = lo;
-  r.MagnCorrResult.AutoMaxFreq = hi;
-  r.PhaseCorrResult.AutoMinFreq = phLo;
-  r.PhaseCorrResult.AutoMaxFreq = hi;
-
-  double mLo, mHi, pLo, pHi;
-  RangeOf(p.CorrMagn, lo, hi, &mLo, &mHi);
-  RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
-  if (sm.octave.size() != m) sm.octave = SmoothMagnitudeDbFixed(sm.magDb, 1.0);
-  const auto autoMagn = FindAutoBands(f, sm.magDb, sm.octave, mLo, mHi);
-  const auto autoPhase = FindAutoBands(f, sm.magDb, sm.octave, pLo, pHi);
-  r.MagnCorrResult.Bands = autoMagn;
-  r.PhaseCorrResult.Bands = autoPhase;
-  {
-    Vec mf, ma, mb, pf, pa, pb;
-    BandArrays(autoMagn, mf, ma, mb);
-    BandArrays(autoPhase, pf, pa, pb);
-    r.AutoCorrMagnFreq = std::move(mf);
-    r.AutoCorrMagnAmount = std::move(ma);
-    r.AutoCorrMagnBw = std::move(mb);
-    r.AutoCorrPhaseFreq = std::move(pf);
-    r.AutoCorrPhaseAmount = std::move(pa);
-    r.AutoCorrPhaseBw = std::move(pb);
+  // there. The FIR alone first starts lower, where 512 taps hold under two periods, and
+  // keeps that start only where it leaves the low end better than the room: a broad dip
+  // there is filled, while a room whose low end that start would spoil starts at the split.
+  // The frequency of which the taps hold one period: also how finely they resolve.
+  const double onePeriod = kLabRate / std::max(p.Fir.Taps, 8);
+  const double split = std::max(300.0, 3.0 * onePeriod);
+  const double roomLo = std::max({autoLo, 1.5 / std::max(cut.lengthSec, 1e-6), 20.0});
+  std::vector<double> starts{split};
+  if (kind == 0) {
+    const double low = std::max(kFirAloneLow, kFirAlonePeriods * onePeriod);
+    if (p.CorrMagn.Enabled && p.CorrMagn.AutoRange && low < split && roomLo < low) starts.insert(starts.begin(), low);
   }
-
-  const Vec wm = p.CorrMagn.Enabled
-                     ? CorrectionWeight(f, mLo, mHi, p.CorrMagn.AutoBands ? autoMagn : p.CorrMagn.Bands)
-                     : Vec(m, 0.0);
-  const Vec wp = phaseOn ? CorrectionWeight(f, pLo, pHi, p.CorrPhase.AutoBands ? autoPhase : p.CorrPhase.Bands)
-                         : Vec(m, 0.0);
-  r.AeqCorrCurveMagn = wm;
-  r.AeqCorrCurvePhase = wp;
-
-  // A dip is filled no further than the 1/3-octave power average around it: narrow dips
-  // (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
-  // detail would leave its gain between them standing above its own average, as a boost of
-  // narrow dips does. The bells cut the room's modes below the split as they are.
   if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
   const Vec level = LevelThroughCorrection(sm.magDb, sm.third, tg.target);
-  // Past the range's ends a roll-off would ask ever more boost of the shoulders: there the
-  // boost is held to what the end itself asks, so that it falls to 0 dB with the weight.
-  std::size_t kLo = 0, kHi = m - 1;
-  while (kLo + 1 < m && f[kLo] < mLo) ++kLo;
-  while (kHi > 0 && f[kHi] > mHi) --kHi;
-  const auto asked = [&](std::size_t k, double room, const Vec& ends) {
-    double e = tg.target[k] - room;
-    if (k < kLo || k > kHi) {
-      const std::size_t at = k < kLo ? kLo : kHi;
-      e = std::min(e, std::max(0.0, tg.target[at] - ends[at]));
-    }
-    return e;
-  };
-  Vec dm(m), dmFir(m), below(m), boostLimit(m);
-  numeric::RunOnPool(int((m + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
-    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
-      // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
-      const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
-      below[k] = 0.5 * (1 + std::cos(kPi * x));
-      const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
-      dm[k] = LimitCorrection(wm[k] * asked(k, third + mode, sm.third), p.MaxBoost) + tg.post[k];
-      dmFir[k] = LimitCorrection(wm[k] * asked(k, level[k], level), p.MaxBoost) + tg.post[k];
-      // The post curve is asked for on top of the correction.
-      boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
-    }
-  });
-
-  // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
+  // What the start chosen leaves for what follows the design.
   std::vector<IirBand> bells;
-  std::vector<CVec> bellResponses;
-  if (kind != 0) {
-    IirRequest ir;
-    // Points past the range's shoulders too, where the bells are to leave 0 dB.
-    const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, kind == 1 ? mHi * 2 : mHi);
-    const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
-    constexpr int kPoints = 300;
-    for (int i = 0; i < kPoints && b > a; ++i) {
-      const double x = a * std::pow(b / a, double(i) / (kPoints - 1));
-      ir.freq.push_back(x);
-      const double t = x * (m - 1) / 24000.0;
-      const std::size_t j = std::min(m - 2, std::size_t(t));
-      const double u = t - double(j);
-      ir.target.push_back(dm[j] * (1 - u) + dm[j + 1] * u);
-      double w = wm[j] * (1 - u) + wm[j + 1] * u;
-      if (kind == 2 && x > split) w *= 0.2;
-      if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
-      ir.weight.push_back(w);
-    }
-    ir.count = std::clamp(p.Iir.FilterCount, 0, kMaxIirBands);
-    ir.minGain = std::max(-15.0, p.Iir.MinGain);
-    ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, p.MaxBoost)));
-    ir.loFreq = mLo;
-    ir.hiFreq = mHi;
-    if (!ir.freq.empty()) bells = DesignIir(ir);
-    bellResponses = LimitIirBoost(bells, f, boostLimit);
-  }
-  Vec iirDb(m, 0.0);
-  CVec iirC(m, Cplx(1.0, 0.0));
-  if (!bells.empty()) {
-    // The product of the bells' responses, bell after bell.
-    for (const CVec& h : bellResponses)
-      for (std::size_t k = 0; k < m; ++k) iirC[k] *= h[k];
-    iirDb = DbOf(iirC);
-  }
-
-  // FIR part.
-  CVec firC(m, Cplx(1.0, 0.0));
+  CVec iirC, firC;
   bool phaseLeftOut = false;
-  r.AeqFirTaps = Vec();
-  r.AeqLatencySamples = 0;
-  if (firKind) {
-    FirRequest fr;
-    fr.freq = f;
-    fr.magDb.resize(m);
-    for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
-    // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
-    // leave standing comes down to the level around it.
+  for (std::size_t attempt = 0; attempt < starts.size(); ++attempt) {
+    const bool lastStart = attempt + 1 == starts.size();
+    double lo = kind == 0 ? std::max(roomLo, starts[attempt]) : roomLo;
+    double hi = std::min(autoHi, 20000.0);
+    if (firKind) hi = std::min(hi, p.Fir.FirFixedValue);
+    if (hi < lo) hi = lo;
+    const double phLo = std::min(std::max(lo, 200.0), hi);
+    r.MagnCorrResult = p.CorrMagn;
+    r.PhaseCorrResult = p.CorrPhase;
+    r.MagnCorrResult.AutoMinFreq = lo;
+    r.MagnCorrResult.AutoMaxFreq = hi;
+    r.PhaseCorrResult.AutoMinFreq = phLo;
+    r.PhaseCorrResult.AutoMaxFreq = hi;
+
+    double mLo, mHi, pLo, pHi;
+    RangeOf(p.CorrMagn, lo, hi, &mLo, &mHi);
+    RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
+    // A dip is filled no further than the 1/3-octave power average around it: narrow dips
+    // (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
+    // detail would leave its gain between them standing above its own average, as a boost of
+    // narrow dips does. The bells cut the room's modes below the split as they are.
+    // Past the range's ends a roll-off would ask ever more boost of the shoulders: there the
+    // boost is held to what the end itself asks, so that it falls to 0 dB with the weight.
+    std::size_t kLo = 0, kHi = m - 1;
+    while (kLo + 1 < m && f[kLo] < mLo) ++kLo;
+    while (kHi > 0 && f[kHi] > mHi) --kHi;
+    const auto asked = [&](std::size_t k, double room, const Vec& ends) {
+      double e = tg.target[k] - room;
+      if (k < kLo || k > kHi) {
+        const std::size_t at = k < kLo ? kLo : kHi;
+        e = std::min(e, std::max(0.0, tg.target[at] - ends[at]));
+      }
+      return e;
+    };
+    // What the FIR is asked for at point k under the weight w.
+    const auto firAsk = [&](std::size_t k, double w) {
+      return LimitCorrection(w * asked(k, level[k], level), p.MaxBoost) + tg.post[k];
+    };
+    // A lower start is designed only where what the taps can make of its ask at the low end
+    // (the ask averaged over their resolution, without the dips' bands) betters the room there.
+    if (!lastStart) {
+      std::size_t n = 0;
+      while (n < m && f[n] <= kLowEnd + onePeriod) ++n;
+      const Vec low(f.begin(), f.begin() + std::ptrdiff_t(n)), w = CorrectionWeight(low, mLo, mHi, {});
+      Vec ask(n);
+      for (std::size_t k = 0; k < n; ++k) ask[k] = firAsk(k, w[k]);
+      if (!LowEndBetter(low, sm.magDb, tg.sum, ResolutionAverage(ask, f[1] - f[0], onePeriod), roomLo)) continue;
+    }
+    if (sm.octave.size() != m) sm.octave = SmoothMagnitudeDbFixed(sm.magDb, 1.0);
+    const auto autoMagn = FindAutoBands(f, sm.magDb, sm.octave, mLo, mHi);
+    const auto autoPhase = FindAutoBands(f, sm.magDb, sm.octave, pLo, pHi);
+    r.MagnCorrResult.Bands = autoMagn;
+    r.PhaseCorrResult.Bands = autoPhase;
     {
-      const Vec level = SmoothMagnitudeDbFixed(fr.magDb, 1.0 / 3);
-      for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = std::min(fr.magDb[k], level[k] + kAboveLevel);
+      Vec mf, ma, mb, pf, pa, pb;
+      BandArrays(autoMagn, mf, ma, mb);
+      BandArrays(autoPhase, pf, pa, pb);
+      r.AutoCorrMagnFreq = std::move(mf);
+      r.AutoCorrMagnAmount = std::move(ma);
+      r.AutoCorrMagnBw = std::move(mb);
+      r.AutoCorrPhaseFreq = std::move(pf);
+      r.AutoCorrPhaseAmount = std::move(pa);
+      r.AutoCorrPhaseBw = std::move(pb);
     }
-    fr.weight.resize(m);
-    for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max({wm[k], wp[k], kOutsideWeight});
-    fr.phaseOn = phaseOn;
-    Vec excessPhase;
-    if (phaseOn) {
-      if (sm.excessWeight != wp) {
-        sm.excess = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
-        sm.excessWeight = wp;
+
+    const Vec wm = p.CorrMagn.Enabled
+                       ? CorrectionWeight(f, mLo, mHi, p.CorrMagn.AutoBands ? autoMagn : p.CorrMagn.Bands)
+                       : Vec(m, 0.0);
+    const Vec wp = phaseOn ? CorrectionWeight(f, pLo, pHi, p.CorrPhase.AutoBands ? autoPhase : p.CorrPhase.Bands)
+                           : Vec(m, 0.0);
+    r.AeqCorrCurveMagn = wm;
+    r.AeqCorrCurvePhase = wp;
+
+    Vec dm(m), dmFir(m), below(m), boostLimit(m);
+    numeric::RunOnPool(int((m + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
+      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
+        // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
+        const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
+        below[k] = 0.5 * (1 + std::cos(kPi * x));
+        const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
+        dm[k] = LimitCorrection(wm[k] * asked(k, third + mode, sm.third), p.MaxBoost) + tg.post[k];
+        dmFir[k] = firAsk(k, wm[k]);
+        // The post curve is asked for on top of the correction.
+        boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
       }
-      excessPhase = sm.excess;
+    });
+
+    // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
+    bells.clear();
+    std::vector<CVec> bellResponses;
+    if (kind != 0) {
+      IirRequest ir;
+      // Points past the range's shoulders too, where the bells are to leave 0 dB.
+      const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, kind == 1 ? mHi * 2 : mHi);
+      const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
+      constexpr int kPoints = 300;
+      for (int i = 0; i < kPoints && b > a; ++i) {
+        const double x = a * std::pow(b / a, double(i) / (kPoints - 1));
+        ir.freq.push_back(x);
+        const double t = x * (m - 1) / 24000.0;
+        const std::size_t j = std::min(m - 2, std::size_t(t));
+        const double u = t - double(j);
+        ir.target.push_back(dm[j] * (1 - u) + dm[j + 1] * u);
+        double w = wm[j] * (1 - u) + wm[j + 1] * u;
+        if (kind == 2 && x > split) w *= 0.2;
+        if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
+        ir.weight.push_back(w);
+      }
+      ir.count = std::clamp(p.Iir.FilterCount, 0, kMaxIirBands);
+      ir.minGain = std::max(-15.0, p.Iir.MinGain);
+      ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, p.MaxBoost)));
+      ir.loFreq = mLo;
+      ir.hiFreq = mHi;
+      if (!ir.freq.empty()) bells = DesignIir(ir);
+      bellResponses = LimitIirBoost(bells, f, boostLimit);
     }
-    fr.fir = p.Fir;
-    const Vec magDb = fr.magDb;
-    Vec db;  // of the whole correction
-    FirDesign d;
-    // One transform and its buffers serve every response of the design.
-    ForwardTransform fft(cut.Nc);
-    const auto response = [&] {
-      double* x = fft.Input();
-      std::fill(std::copy(d.taps.begin(), d.taps.end(), x), x + cut.Nc, 0.0);
-      const Cplx* bins = reinterpret_cast<const Cplx*>(fft.Run());
-      firC.assign(bins, bins + cut.Nc / 2 + 1);
-      if (bells.empty()) {
-        db = DbOf(firC);  // the IIR part is 1
-      } else {
-        CVec total(m);
-        for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
-        db = DbOf(total);
+    Vec iirDb(m, 0.0);
+    iirC.assign(m, Cplx(1.0, 0.0));
+    if (!bells.empty()) {
+      // The product of the bells' responses, bell after bell.
+      for (const CVec& h : bellResponses)
+        for (std::size_t k = 0; k < m; ++k) iirC[k] *= h[k];
+      iirDb = DbOf(iirC);
+    }
+
+    // FIR part.
+    firC.assign(m, Cplx(1.0, 0.0));
+    phaseLeftOut = false;
+    r.AeqFirTaps = Vec();
+    r.AeqLatencySamples = 0;
+    if (firKind) {
+      FirRequest fr;
+      fr.freq = f;
+      fr.magDb.resize(m);
+      for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
+      // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
+      // leave standing comes down to the level around it.
+      {
+        const Vec level = SmoothMagnitudeDbFixed(fr.magDb, 1.0 / 3);
+        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = std::min(fr.magDb[k], level[k] + kAboveLevel);
       }
-      return WorstExcess(f, db, boostLimit);
-    };
-    // Where the FIR's own gain stands more than kRipple over its 1/3-octave level inside the
-    // range, as a narrow dip's boost would: by how much, in `over`.
-    Vec over(m, 0.0);
-    const double rippleLo = mLo * std::exp2(1.0 / 6), rippleHi = mHi * std::exp2(-1.0 / 6);
-    const auto RippleOverLevel = [&] {
-      const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
-      double worst = 0;
-      for (std::size_t k = 0; k < m; ++k) {
-        over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? std::max(0.0, gain[k] - level[k] - kRipple) : 0.0;
-        worst = std::max(worst, over[k]);
-      }
-      return worst;
-    };
-    const Vec& wanted = tg.sum;
-    // Worse than the room over the range, or over its low end, where the taps hold fewest
-    // periods.
-    const double lfHi = std::clamp(kLowEnd, mLo, mHi);
-    const double uncorrected = OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, nullptr);
-    const double uncorrectedLow = OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, nullptr);
-    const auto worseThanRoom = [&] {
-      return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation) ||
-             OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db) > std::max(uncorrectedLow, kFlatDeviation);
-    };
-    // The design's ripple may pass the limit: the target comes down where it did (the
-    // weights, and so the factored system, stay). Gives what the passes leave over it;
-    // nothing more is tried on a phase design already worse than the room.
-    const auto design = [&](bool phase) {
-      fr.magDb = magDb;
-      fr.phaseOn = phase;
-      fr.phaseRad.assign(phase ? m : 0, 0.0);
-      for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
-      d = firDesigner.Design(fr);
-      auto [excess, at] = response();
-      if (phase && worseThanRoom()) return excess;
-      double ripple = RippleOverLevel();
-      for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > 0); ++pass) {
-        for (std::size_t k = 0; k < m; ++k) {
-          if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
-          fr.magDb[k] -= (1.5 + pass) * over[k];
+      fr.weight.resize(m);
+      for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max({wm[k], wp[k], kOutsideWeight});
+      fr.phaseOn = phaseOn;
+      Vec excessPhase;
+      if (phaseOn) {
+        if (sm.excessWeight != wp) {
+          sm.excess = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
+          sm.excessWeight = wp;
         }
-        d = firDesigner.Design(fr);
-        std::tie(excess, at) = response();
-        ripple = RippleOverLevel();
+        excessPhase = sm.excess;
       }
-      return excess;
-    };
-    // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
-    // limit: such a phase correction is left out, the magnitude designed alone as without
-    // PHASE. So is one that leaves the magnitude well short of what was asked for, over the
-    // range or over its low end, or that ripples the gain as a narrow dip's boost would.
-    double excess = design(phaseOn);
-    if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
-      phaseLeftOut = true;
-      excess = design(false);
-    } else if (phaseOn) {
-      // Against what the magnitude asked for would give (a magnitude design comes close
-      // to it), without a second design.
-      const auto deviations = [&](const Vec& corr) {
-        return std::pair{OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &corr),
-                         OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &corr)};
+      fr.fir = p.Fir;
+      const Vec magDb = fr.magDb;
+      Vec db;  // of the whole correction
+      FirDesign d;
+      // One transform and its buffers serve every response of the design.
+      ForwardTransform fft(cut.Nc);
+      const auto response = [&] {
+        double* x = fft.Input();
+        std::fill(std::copy(d.taps.begin(), d.taps.end(), x), x + cut.Nc, 0.0);
+        const Cplx* bins = reinterpret_cast<const Cplx*>(fft.Run());
+        firC.assign(bins, bins + cut.Nc / 2 + 1);
+        if (bells.empty()) {
+          db = DbOf(firC);  // the IIR part is 1
+        } else {
+          CVec total(m);
+          for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
+          db = DbOf(total);
+        }
+        return WorstExcess(f, db, boostLimit);
       };
-      Vec askedDb(m);
-      for (std::size_t k = 0; k < m; ++k) askedDb[k] = magDb[k] + iirDb[k];
-      const auto withPhase = deviations(db), ideal = deviations(askedDb);
-      // The FIR's own gain no more than 1 dB above its 1/3-octave level in the range.
-      const auto ripplesAboveLevel = [&] {
+      // Where the FIR's own gain stands more than kRipple over its 1/3-octave level inside the
+      // range, as a narrow dip's boost would: by how much, in `over`.
+      Vec over(m, 0.0);
+      const double rippleLo = mLo * std::exp2(1.0 / 6), rippleHi = mHi * std::exp2(-1.0 / 6);
+      const auto RippleOverLevel = [&] {
         const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
-        const double a = mLo * std::exp2(1.0 / 6), b = mHi * std::exp2(-1.0 / 6);
-        for (std::size_t k = 0; k < m; ++k)
-          if (f[k] >= a && f[k] <= b && gain[k] > level[k] + 1.0) return true;
-        return false;
+        double worst = 0;
+        for (std::size_t k = 0; k < m; ++k) {
+          over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? std::max(0.0, gain[k] - level[k] - kRipple) : 0.0;
+          worst = std::max(worst, over[k]);
+        }
+        return worst;
       };
-      if (withPhase.first > ideal.first + kPhaseCost || withPhase.second > ideal.second + kPhaseCost ||
-          ripplesAboveLevel()) {
+      const Vec& wanted = tg.sum;
+      // Worse than the room over the range, or over its low end, where the taps hold fewest
+      // periods.
+      const double lfHi = std::clamp(kLowEnd, mLo, mHi);
+      const double uncorrected = OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, nullptr);
+      const double uncorrectedLow = OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, nullptr);
+      const auto worseThanRoom = [&] {
+        return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation) ||
+               OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db) > std::max(uncorrectedLow, kFlatDeviation);
+      };
+      // The design's ripple may pass the limit: the target comes down where it did (the
+      // weights, and so the factored system, stay). Gives what the passes leave over it;
+      // nothing more is tried on a phase design already worse than the room.
+      const auto design = [&](bool phase) {
+        fr.magDb = magDb;
+        fr.phaseOn = phase;
+        fr.phaseRad.assign(phase ? m : 0, 0.0);
+        for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
+        d = firDesigner.Design(fr);
+        auto [excess, at] = response();
+        if (phase && worseThanRoom()) return excess;
+        double ripple = RippleOverLevel();
+        for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > 0); ++pass) {
+          for (std::size_t k = 0; k < m; ++k) {
+            if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
+            fr.magDb[k] -= (1.5 + pass) * over[k];
+          }
+          d = firDesigner.Design(fr);
+          std::tie(excess, at) = response();
+          ripple = RippleOverLevel();
+        }
+        return excess;
+      };
+      // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
+      // limit: such a phase correction is left out, the magnitude designed alone as without
+      // PHASE. So is one that leaves the magnitude well short of what was asked for, over the
+      // range or over its low end, or that ripples the gain as a narrow dip's boost would.
+      double excess = design(phaseOn);
+      if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
         phaseLeftOut = true;
         excess = design(false);
+      } else if (phaseOn) {
+        // Against what the magnitude asked for would give (a magnitude design comes close
+        // to it), without a second design.
+        const auto deviations = [&](const Vec& corr) {
+          return std::pair{OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &corr),
+                           OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &corr)};
+        };
+        Vec askedDb(m);
+        for (std::size_t k = 0; k < m; ++k) askedDb[k] = magDb[k] + iirDb[k];
+        const auto withPhase = deviations(db), ideal = deviations(askedDb);
+        // The FIR's own gain no more than 1 dB above its 1/3-octave level in the range.
+        const auto ripplesAboveLevel = [&] {
+          const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
+          const double a = mLo * std::exp2(1.0 / 6), b = mHi * std::exp2(-1.0 / 6);
+          for (std::size_t k = 0; k < m; ++k)
+            if (f[k] >= a && f[k] <= b && gain[k] > level[k] + 1.0) return true;
+          return false;
+        };
+        if (withPhase.first > ideal.first + kPhaseCost || withPhase.second > ideal.second + kPhaseCost ||
+            ripplesAboveLevel()) {
+          phaseLeftOut = true;
+          excess = design(false);
+        }
       }
+      // A lower start that leaves the range or the low end below it no better than the room
+      // gives way to the next.
+      if (!lastStart && (worseThanRoom() || !LowEndBetter(f, sm.magDb, wanted, db, roomLo))) continue;
+      // Still worse than the room: the delay alone.
+      if (worseThanRoom()) {
+        phaseLeftOut = phaseOn;
+        std::fill(d.taps.begin(), d.taps.end(), 0.0);
+        d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;
+        response();
+      }
+      r.AeqFirTaps = d.taps;
+      r.AeqLatencySamples = d.latency;
     }
-    // Still worse than the room: the delay alone.
-    if (worseThanRoom()) {
-      phaseLeftOut = phaseOn;
-      std::fill(d.taps.begin(), d.taps.end(), 0.0);
-      d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;
-      response();
-    }
-    r.AeqFirTaps = d.taps;
-    r.AeqLatencySamples = d.latency;
+    break;
   }
   // A phase correction left out is none: the lab says so from the curve.
   if (phaseLeftOut) r.AeqCorrCurvePhase = Vec(m, 0.0);

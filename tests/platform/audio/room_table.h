@@ -27,6 +27,8 @@ struct Room {
   bool modesInRange = false;  // room modes above the loudspeaker's low roll-off
   // The FIR magnitude correction at the first settings is no worse than this (dB), 0: no goal.
   double firMagnitudeGoal = 0;
+  // Each FIR alone at the first settings betters the low end's figure by at least this (dB).
+  double firLowEndGain = 0;
 };
 
 inline Vec Convolved(const Vec& speaker, const Vec& room) {
@@ -94,7 +96,7 @@ inline Vec AxialModeRoom() {
 }
 
 inline std::vector<Room> Rooms() {
-  return {{"demo room", audio::GenerateDemoRoom(), true, 0.35},
+  return {{"demo room", audio::GenerateDemoRoom(), true, 0.35, 0.5},
           {"closed-loop room", ClosedLoopRoom(), false},
           {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.20},
           {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true}};

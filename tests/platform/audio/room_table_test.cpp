@@ -104,6 +104,10 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
           // No worse than the room, within what the FIR's ripple leaves where it leaves the range.
           EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
           bestLf = std::min(bestLf, row.lfAfter);
+          // Where a broad dip lies within the FIR's reach, it takes the low end too.
+          if ((k == Kind::FirMagnitude || k == Kind::FirMagnitudePhase) && room.firLowEndGain > 0) {
+            EXPECT_LE(row.lfAfter, row.lfBefore - room.firLowEndGain);
+          }
           if (k == Kind::FirMagnitude && room.firMagnitudeGoal > 0) {
             EXPECT_LE(row.predicted, room.firMagnitudeGoal);
             EXPECT_LE(row.verified, room.firMagnitudeGoal);
