@@ -177,19 +177,38 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
   return resp;
 }
 
+// Powers of dB values, chunk by chunk over the pool.
+Vec Powers(const Vec& db) {
+  Vec p(db.size());
+  numeric::RunOnPool(int((db.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(db.size(), k + kChunk); k < to; ++k)
+      p[k] = std::pow(10.0, db[k] / 10.0);
+  });
+  return p;
+}
+
 // The room's level as its 1/3-octave smoothing reads it through a smooth correction that
 // brings that smoothing to the target: a correction that follows the room's smoothed level
 // alone leaves the corrected level off where the level changes within a third of an
-// octave. Each pass adds what the corrected level still misses.
-Vec LevelThroughCorrection(const Vec& room, const Vec& third, const Vec& target) {
-  const std::size_t m = room.size();
-  Vec level = third, through(m);
+// octave. Each pass adds what the corrected level still misses (in powers: the room
+// through the correction is room x target / level, and the level takes read / target).
+Vec LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
+  const std::size_t m = sm.power.size();
+  const Vec t = Powers(target);
+  Vec level = sm.thirdPower, through(m);
+  const int chunks = int((m + kChunk - 1) / kChunk);
   for (int pass = 0; pass < kLevelPasses; ++pass) {
-    for (std::size_t k = 0; k < m; ++k) through[k] = room[k] + target[k] - level[k];
-    const Vec read = SmoothMagnitudeDbFixed(through, 1.0 / 3);
-    for (std::size_t k = 0; k < m; ++k) level[k] += read[k] - target[k];
+    numeric::RunOnPool(chunks, CorrectionThreads(), [&](int c) {
+      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
+        through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
+    });
+    const Vec read = SmoothPowerFixed(through, 1.0 / 3);
+    numeric::RunOnPool(chunks, CorrectionThreads(), [&](int c) {
+      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
+        level[k] *= read[k] / std::max(t[k], 1e-30);
+    });
   }
-  return level;
+  return PowerToDb(level);
 }
 
 // Whether the room corrected by corr (on the points of f) is clearly better than the
@@ -240,8 +259,12 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const double low = std::max(kFirAloneLow, kFirAlonePeriods * onePeriod);
     if (p.CorrMagn.Enabled && p.CorrMagn.AutoRange && low < split && roomLo < low) starts.insert(starts.begin(), low);
   }
-  if (sm.third.size() != m) sm.third = SmoothMagnitudeDbFixed(sm.magDb, 1.0 / 3);
-  const Vec level = LevelThroughCorrection(sm.magDb, sm.third, tg.target);
+  if (sm.thirdPower.size() != m) {
+    sm.power = Powers(sm.magDb);
+    sm.thirdPower = SmoothPowerFixed(sm.power, 1.0 / 3);
+    sm.third = PowerToDb(sm.thirdPower);
+  }
+  const Vec level = LevelThroughCorrection(sm, tg.target);
   // What the start chosen leaves for what follows the design.
   std::vector<IirBand> bells;
   CVec iirC, firC;

@@ -60,8 +60,9 @@ struct SmoothState {
   // 1/1 octave (the automatic bands' reference), and the excess phase of the last phase
   // weight with that weight. A target or FIR change leaves them as they were.
   mutable Vec octave, excessWeight, excess;
-  // magDb power-smoothed by 1/3 octave: the level a boost may fill a dip up to.
-  mutable Vec third;
+  // magDb power-smoothed by 1/3 octave: the level a boost may fill a dip up to; and the
+  // powers of magDb and of that level.
+  mutable Vec third, power, thirdPower;
 };
 
 struct TargetState {
