@@ -19,7 +19,7 @@ std::optional<HeldCorrection> ReadHeldCorrection(std::int16_t device) {
   m[2] = char(BridgeReadCorrection);
   if (WriteDataToServer(m, 6, kHeldCorrectionReply, ScaledTimeout(kRequestTimeoutMs)) != 0) return std::nullopt;
   const QByteArray& r = BridgeReplyBuffer;
-  const auto at = [&r](int i) { return std::uint8_t(r[i]); };
+  const auto at = [&](int i) { return std::uint8_t(r[i]); };
   if (r.size() != kHeldCorrectionReply || at(0) != std::uint8_t(device & 0xFF) || at(1) != HandoverMarker ||
       at(2) != BridgeReadCorrection || at(5) != 1)
     return std::nullopt;
