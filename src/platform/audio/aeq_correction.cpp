@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/audio/aeq_lanes.h"
+#include "platform/audio/point_chunks.h"
 #include "platform/numeric/pool.h"
 #include "platform/numeric/q_table.h"
 #include "platform/numeric/vec_kernels.h"
@@ -208,9 +209,8 @@ Vec CorrectionWeight(const Vec& freq, double lo, double hi,
   }
   const double zeroBelow = lo / std::sqrt(2.0) * (1 - 1e-9), zeroAbove = hi * std::sqrt(2.0) * (1 + 1e-9);
   // Every point on its own: chunks of points over the pool.
-  constexpr std::size_t kChunk = 4096;
-  numeric::RunOnPool(int((freq.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
-    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(freq.size(), k + kChunk); k < to; ++k) {
+  ForPointChunks(freq.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
       const double f = freq[k];
       if (f <= 0 || f < zeroBelow || f > zeroAbove) continue;
       double v = 1.0;
@@ -929,9 +929,8 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
 }
 
 IirPoints::IirPoints(const Vec& freq) : z1(freq.size()), z2(freq.size()) {
-  constexpr std::size_t kChunk = 4096;
-  numeric::RunOnPool(int((freq.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
-    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(freq.size(), k + kChunk); k < to; ++k) {
+  ForPointChunks(freq.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
       z1[k] = std::polar(1.0, -2 * kPi * freq[k] / kIirRate);
       z2[k] = z1[k] * z1[k];
     }

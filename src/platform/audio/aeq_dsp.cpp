@@ -9,7 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/audio/aeq_correction.h"
+#include "platform/audio/point_chunks.h"
 #include "platform/numeric/fft.h"
 #include "platform/numeric/numeric.h"
 #include "platform/numeric/pool.h"
@@ -18,17 +18,6 @@ namespace audio {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The point-by-point steps of a whole spectrum run in chunks of points over the pool:
-// each point is computed as on one thread, so the thread count changes no result.
-constexpr std::size_t kPointChunk = 2048;
-template <typename F>
-void ForPointChunks(std::size_t n, const F& f) {  // f(from, to) for every chunk
-  numeric::RunOnPool(int((n + kPointChunk - 1) / kPointChunk), CorrectionThreads(), [&](int c) {
-    const std::size_t from = std::size_t(c) * kPointChunk;
-    f(from, std::min(n, from + kPointChunk));
-  });
-}
 
 struct Plans {
   fftw_plan forward = nullptr;
@@ -250,6 +239,8 @@ std::vector<T> SmoothScheduled(const std::vector<T>& value, const AeqParamSmooth
   return out;
 }
 
+}  // namespace
+
 Vec DbToPower(const Vec& db) {
   Vec p(db.size());
   ForPointChunks(db.size(), [&](std::size_t from, std::size_t to) {
@@ -257,8 +248,6 @@ Vec DbToPower(const Vec& db) {
   });
   return p;
 }
-
-}  // namespace
 
 Vec PowerToDb(const Vec& p) {
   Vec db(p.size());

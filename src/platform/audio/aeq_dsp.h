@@ -98,8 +98,10 @@ Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands);
 bool AnySmoothing(const AeqParamSmoothing& bands);
 // Power-mean smoothing with one width in octaves for every bin.
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct);
-// The same smoothing of powers, smoothed powers out, and powers in dB (floor -200).
+// The same smoothing of powers, smoothed powers out; dB as powers, and powers in dB (floor
+// -200).
 Vec SmoothPowerFixed(const Vec& power, double widthOct);
+Vec DbToPower(const Vec& db);
 Vec PowerToDb(const Vec& power);
 
 // The verify's curves onto the stored IR's references. The level: the dB to add to the

@@ -5,6 +5,7 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/audio/point_chunks.h"
 #include "platform/numeric/pool.h"
 #include "platform/numeric/vec_kernels.h"
 
@@ -96,8 +97,8 @@ constexpr std::size_t kChunk = 2048;
 // Every point's dB, in chunks of points over the pool.
 Vec DbOf(const CVec& c) {
   Vec v(c.size());
-  numeric::RunOnPool(int((c.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int i) {
-    for (std::size_t k = std::size_t(i) * kChunk, to = std::min(c.size(), k + kChunk); k < to; ++k) v[k] = DbOf(c[k]);
+  ForPointChunks(c.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) v[k] = DbOf(c[k]);
   });
   return v;
 }
@@ -177,16 +178,6 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
   return resp;
 }
 
-// Powers of dB values, chunk by chunk over the pool.
-Vec Powers(const Vec& db) {
-  Vec p(db.size());
-  numeric::RunOnPool(int((db.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
-    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(db.size(), k + kChunk); k < to; ++k)
-      p[k] = std::pow(10.0, db[k] / 10.0);
-  });
-  return p;
-}
-
 // The room's level as its 1/3-octave smoothing reads it through a smooth correction that
 // brings that smoothing to the target: a correction that follows the room's smoothed level
 // alone leaves the corrected level off where the level changes within a third of an
@@ -194,18 +185,15 @@ Vec Powers(const Vec& db) {
 // through the correction is room x target / level, and the level takes read / target).
 Vec LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
   const std::size_t m = sm.power.size();
-  const Vec t = Powers(target);
+  const Vec t = DbToPower(target);
   Vec level = sm.thirdPower, through(m);
-  const int chunks = int((m + kChunk - 1) / kChunk);
   for (int pass = 0; pass < kLevelPasses; ++pass) {
-    numeric::RunOnPool(chunks, CorrectionThreads(), [&](int c) {
-      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
-        through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
+    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
     });
     const Vec read = SmoothPowerFixed(through, 1.0 / 3);
-    numeric::RunOnPool(chunks, CorrectionThreads(), [&](int c) {
-      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
-        level[k] *= read[k] / std::max(t[k], 1e-30);
+    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) level[k] *= read[k] / std::max(t[k], 1e-30);
     });
   }
   return PowerToDb(level);
@@ -260,11 +248,12 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     if (p.CorrMagn.Enabled && p.CorrMagn.AutoRange && low < split && roomLo < low) starts.insert(starts.begin(), low);
   }
   if (sm.thirdPower.size() != m) {
-    sm.power = Powers(sm.magDb);
+    sm.power = DbToPower(sm.magDb);
     sm.thirdPower = SmoothPowerFixed(sm.power, 1.0 / 3);
     sm.third = PowerToDb(sm.thirdPower);
   }
-  const Vec level = LevelThroughCorrection(sm, tg.target);
+  // The FIR's level; the bells keep the room's own.
+  const Vec level = firKind ? LevelThroughCorrection(sm, tg.target) : Vec();
   // What the start chosen leaves for what follows the design.
   std::vector<IirBand> bells;
   CVec iirC, firC;
@@ -317,7 +306,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       for (std::size_t k = 0; k < n; ++k) ask[k] = firAsk(k, w[k]);
       if (!LowEndBetter(low, sm.magDb, tg.sum, ResolutionAverage(ask, f[1] - f[0], onePeriod), roomLo)) continue;
     }
-    if (sm.octave.size() != m) sm.octave = SmoothMagnitudeDbFixed(sm.magDb, 1.0);
+    if (sm.octave.size() != m) sm.octave = PowerToDb(SmoothPowerFixed(sm.power, 1.0));
     const auto autoMagn = FindAutoBands(f, sm.magDb, sm.octave, mLo, mHi);
     const auto autoPhase = FindAutoBands(f, sm.magDb, sm.octave, pLo, pHi);
     r.MagnCorrResult.Bands = autoMagn;
@@ -343,14 +332,14 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.AeqCorrCurvePhase = wp;
 
     Vec dm(m), dmFir(m), below(m), boostLimit(m);
-    numeric::RunOnPool(int((m + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
-      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
+    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) {
         // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
         const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
         below[k] = 0.5 * (1 + std::cos(kPi * x));
         const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
         dm[k] = LimitCorrection(wm[k] * asked(k, third + mode, sm.third), p.MaxBoost) + tg.post[k];
-        dmFir[k] = firAsk(k, wm[k]);
+        dmFir[k] = firKind ? firAsk(k, wm[k]) : 0.0;
         // The post curve is asked for on top of the correction.
         boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
       }
@@ -466,7 +455,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       };
       // The design's ripple may pass the limit: the target comes down where it did (the
       // weights, and so the factored system, stay). Gives what the passes leave over it;
-      // nothing more is tried on a phase design already worse than the room.
+      // nothing more is tried on a phase design already worse than the room. `ripple` is
+      // what the last design left over kRipple.
+      double ripple = 0;
       const auto design = [&](bool phase) {
         fr.magDb = magDb;
         fr.phaseOn = phase;
@@ -475,7 +466,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         d = firDesigner.Design(fr);
         auto [excess, at] = response();
         if (phase && worseThanRoom()) return excess;
-        double ripple = RippleOverLevel();
+        ripple = RippleOverLevel();
         for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > 0); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
@@ -506,15 +497,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         for (std::size_t k = 0; k < m; ++k) askedDb[k] = magDb[k] + iirDb[k];
         const auto withPhase = deviations(db), ideal = deviations(askedDb);
         // The FIR's own gain no more than 1 dB above its 1/3-octave level in the range.
-        const auto ripplesAboveLevel = [&] {
-          const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
-          const double a = mLo * std::exp2(1.0 / 6), b = mHi * std::exp2(-1.0 / 6);
-          for (std::size_t k = 0; k < m; ++k)
-            if (f[k] >= a && f[k] <= b && gain[k] > level[k] + 1.0) return true;
-          return false;
-        };
         if (withPhase.first > ideal.first + kPhaseCost || withPhase.second > ideal.second + kPhaseCost ||
-            ripplesAboveLevel()) {
+            ripple > 1.0 - kRipple) {
           phaseLeftOut = true;
           excess = design(false);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_lanes.h"
+#include "platform/audio/point_chunks.h"
 #include "platform/numeric/pool.h"
 #include "platform/numeric/vec_kernels.h"
 
@@ -63,9 +64,8 @@ Vec BellsDb(const std::array<AeqParamPeq, 10>& peq, const Vec& f) {
     if (p.Enabled && p.FilterType == 0 && p.Gain != 0) bells.push_back(DesignBell(p.Freq, p.Q, p.Gain));
   if (bells.empty()) return db;
   // Each point sums its bells in their order; the points in chunks over the pool.
-  constexpr std::size_t kChunk = 2048;
-  numeric::RunOnPool(int((f.size() + kChunk - 1) / kChunk), CorrectionThreads(), [&](int c) {
-    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(f.size(), k + kChunk); k < to; ++k)
+  ForPointChunks(f.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k)
       for (const BiquadRecord& s : bells) db[k] += 20 * std::log10(std::abs(SectionResponse(s, f[k])));
   });
   return db;
