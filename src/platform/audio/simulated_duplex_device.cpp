@@ -76,10 +76,10 @@ class BlockConvolver {
     buf_.assign(2 * P, 0.0);
     acc_.assign(P + 1, Cplx());
   }
-  void Block(const float* in, double* out) {
+  void Block(const double* in, double* out) {
     constexpr int P = kSimBlock;
     std::copy(buf_.begin() + P, buf_.end(), buf_.begin());
-    for (int i = 0; i < P; ++i) buf_[std::size_t(P + i)] = in[i];
+    std::copy(in, in + P, buf_.begin() + P);
     pos_ = (pos_ + 1) % fdl_.size();
     fdl_[pos_] = ForwardReal(buf_.data(), 2 * P);
     std::fill(acc_.begin(), acc_.end(), Cplx());
@@ -102,6 +102,57 @@ class BlockConvolver {
   Vec buf_;
   CVec acc_;
   std::size_t pos_ = 0;
+};
+
+// The device's bell sections as it runs them: recursive, at 96 kHz. The card's 48 kHz
+// signal is taken up by a half-band interpolator (flat to 23 kHz, 120 dB down from 25 kHz)
+// and every other sample taken back: nothing folds over, and no impulse is cut or wraps,
+// however long a section rings.
+class DeviceSections {
+ public:
+  static constexpr int kHalf = 192;       // the interpolator's half length at 96 kHz
+  static constexpr int kLead = kHalf / 2;  // its delay in 48 kHz samples
+
+  explicit DeviceSections(std::vector<BiquadRecord> s) : sections_(std::move(s)), state_(2 * sections_.size(), 0.0) {
+    // The odd phase of sinc(m / 2), Kaiser-windowed; the even phase is the delay alone.
+    for (int k = 0; k < kHalf; ++k) {
+      const double m = 2 * k + 1 - kHalf;
+      odd_.push_back(std::sin(kPi * m / 2) / (kPi * m / 2) * Kaiser(m / kHalf, 12.3));
+    }
+    history_.assign(std::size_t(2 * kHalf), 0.0);
+  }
+  bool Empty() const { return sections_.empty(); }
+  void Block(double* x, int n) {
+    for (int i = 0; i < n; ++i) {
+      // history_[at_ + k] is the input k samples ago, held twice so that it reads straight on.
+      at_ = at_ == 0 ? std::size_t(kHalf) - 1 : at_ - 1;
+      history_[at_] = history_[at_ + kHalf] = x[i];
+      const double* h = history_.data() + at_;
+      double odd = 0;
+      for (int k = 0; k < kHalf; ++k) odd += odd_[std::size_t(k)] * h[k];
+      x[i] = Run(h[kLead]);
+      Run(odd);
+    }
+  }
+
+ private:
+  // Transposed direct form II, the record's a1 and a2 with the sign they are stored with.
+  double Run(double v) {
+    for (std::size_t j = 0; j < sections_.size(); ++j) {
+      const BiquadRecord& b = sections_[j];
+      double& s1 = state_[2 * j];
+      double& s2 = state_[2 * j + 1];
+      const double y = b.b0 * v + s1;
+      s1 = b.b1 * v + b.a1 * y + s2;
+      s2 = b.b2 * v + b.a2 * y;
+      v = y;
+    }
+    return v;
+  }
+
+  std::vector<BiquadRecord> sections_;
+  Vec state_, odd_, history_;
+  std::size_t at_ = 0;
 };
 
 }  // namespace
@@ -303,13 +354,14 @@ void SimulatedDuplexDevice::Run(DuplexClient* client) {
   for (int t = 0; t <= 2 * kSincHalf; ++t) sinc[std::size_t(t)] = WindowedSinc(t - kSincHalf - frac, kSincHalf);
   Vec path = opt_.room.empty() ? Vec{1.0} : opt_.room;
   if (!opt_.correctionTaps.empty()) path = Convolve(path, opt_.correctionTaps);
-  if (!opt_.correctionBells.empty()) path = Convolve(path, BellsImpulse(opt_.correctionBells));
   path = Convolve(path, sinc);
+  DeviceSections sections(opt_.correctionBells);
   double peak = 0;
   for (double v : path) peak = std::max(peak, std::fabs(v));
   while (path.size() > 1 && std::fabs(path.back()) < 1e-10 * peak) path.pop_back();
   BlockConvolver conv(path);
-  const int delay = int(whole) - kSincHalf;  // whole samples left after the filter's centre
+  // Whole samples left after the filter's centre and the sections' interpolator.
+  const int delay = int(whole) - kSincHalf - (sections.Empty() ? 0 : DeviceSections::kLead);
   const double rate = 1 + opt_.ppm * 1e-6;
   std::mt19937 rng(opt_.seed);
   std::normal_distribution<double> nd(0.0, 1.0);
@@ -319,7 +371,7 @@ void SimulatedDuplexDevice::Run(DuplexClient* client) {
   std::vector<double> y;  // the room's output on the output clock
   y.reserve(std::size_t(48000) * 8);
   std::vector<float> in(kSimBlock), out(kSimBlock);
-  std::vector<double> block(kSimBlock);
+  std::vector<double> played(kSimBlock), block(kSimBlock);
   const auto t0 = std::chrono::steady_clock::now();
   for (int k = 0; !stop_; ++k) {
     if (opt_.realTime)
@@ -350,7 +402,9 @@ void SimulatedDuplexDevice::Run(DuplexClient* client) {
     if (k == opt_.xrunBlock) client->Xrun();
     else client->Process(in.data(), out.data(), kSimBlock);
     if (opt_.keepOutput) outLog_.insert(outLog_.end(), out.begin(), out.end());
-    conv.Block(out.data(), block.data());
+    std::copy(out.begin(), out.end(), played.begin());
+    if (!sections.Empty()) sections.Block(played.data(), kSimBlock);
+    conv.Block(played.data(), block.data());
     y.insert(y.end(), block.begin(), block.end());
     blocks_ = k + 1;
   }

@@ -31,7 +31,7 @@ struct SimOptions {
   bool realTime = false;        // blocks paced by the wall clock, else as fast as it goes
   Vec room = {1.0};             // 48 kHz impulse response between output and input
   Vec correctionTaps;           // optional FIR in the path, 48 kHz
-  std::vector<BiquadRecord> correctionBells;  // device sections, 96 kHz designs
+  std::vector<BiquadRecord> correctionBells;  // device sections, run at 96 kHz as the device runs them
   int inputs = 2, outputs = 2;
   unsigned seed = 1;
   bool keepOutput = false;  // keep every output sample for inspection
@@ -53,7 +53,8 @@ Vec GenerateRoom(const RoomSpec& spec);
 // The demo's room: a loudspeaker rolling off below 50 Hz and above 17 kHz, room modes at
 // 43, 68 and 180 Hz, a dip at 112 Hz, early reflections and a 0.45 s tail.
 Vec GenerateDemoRoom();
-// The response of device sections (96 kHz designs) up to 24 kHz as a 48 kHz FIR.
+// The response of device sections (96 kHz designs) up to 24 kHz as a 48 kHz FIR: a
+// loudspeaker for a room. What rings past `length` is cut.
 Vec BellsImpulse(const std::vector<BiquadRecord>& bells, int length = 32768);
 // A raw IR file: Int32 n, then n + 1 little-endian Doubles. Empty on any fault.
 Vec ReadIrwFile(const QString& path);

@@ -84,6 +84,39 @@ TEST(Measurement, DeviceBellsThroughCleanAndNoisyPaths) {
   }
 }
 
+TEST(Measurement, TheCorrectionsSectionsRunAsTheDeviceRunsThem) {
+  // A boost near 24 kHz and a narrow bass cut: the card hears their exact 96 kHz response
+  // (a 48 kHz impulse made of it up to 24 kHz once missed it by 67 % here), with the direct
+  // sound where the latency puts it.
+  const std::vector<BiquadRecord> cases[] = {{DesignBell(20000, 1.5, 15), DesignBell(36, 8, -12)},
+                                             {DesignBell(23000, 0.7, 12), DesignBell(1000, 2, 6)}};
+  for (const auto& bells : cases) {
+    audio::SimOptions o;
+    o.latency = 4800;
+    o.correctionBells = bells;
+    audio::SimulatedDuplexDevice sim(o);
+    Recorder r;
+    constexpr float kAmp = 0.05f;  // the boost must not clip the input
+    r.play = {kAmp};
+    r.rec.assign(std::size_t(1) << 19, 0.0f);
+    ASSERT_EQ(sim.Start(0, 0, &r), "");
+    while (r.pos < r.rec.size()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    sim.Stop();
+    const int n = int(r.rec.size());
+    Vec h(r.rec.begin(), r.rec.end());
+    const audio::CVec s = audio::ForwardReal(h.data(), n);
+    double worst = 0;
+    for (std::size_t k = 1; k < s.size(); ++k) {
+      const double f = double(k) * 48000 / n;
+      if (f < 10 || f > 22000) continue;
+      Cplx want = double(kAmp) * std::polar(1.0, -2 * kPi * f * 4800 / 48000);
+      for (const auto& b : bells) want *= audio::SectionResponse(b, f);
+      worst = std::max(worst, std::abs(s[k] / want - 1.0));
+    }
+    EXPECT_LT(worst, 1e-3) << bells[0].b0;
+  }
+}
+
 TEST(Measurement, HarmonicDistortionLandsBeforeTheDirectSound) {
   audio::SimOptions o;
   o.a2 = 0.1;

@@ -189,7 +189,7 @@ inline double SpeakerLowPoint(const audio_test::Triple& measured) {
 
 struct Row {
   double lo = 0, hi = 0;  // the correction range
-  double uncorrected = 0, predicted = 0, verified = -1, lfBefore = 0, lfAfter = 0;
+  double uncorrected = 0, predicted = 0, verified = -1, verifiedQuiet = -1, lfBefore = 0, lfAfter = 0;
   double meanOffset = 0, maxBoost = 0;
   bool verifiedOk = false;
   bool boostLimited = false;  // somewhere in range the room asks more than Max Boost
@@ -234,19 +234,28 @@ inline Row Evaluate(const audio::AeqResults& r, const audio::AeqParamSet& p, dou
   for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i)
     bells.push_back(DesignBell(r.AeqIirFreq[i], IirQTable[std::size_t(r.AeqIirQCode[i])],
                                audio::GainOfCode(r.AeqIirGainCode[i])));
-  rig->device->Options().correctionTaps = r.AeqFirTaps;
-  rig->device->Options().correctionBells = bells;
-  const Vec measured = rig->Measure();
-  rig->device->Options().correctionTaps.clear();
-  rig->device->Options().correctionBells.clear();
-  audio::AeqParamIrWindow w = r.IrWindowResult;
-  audio::AeqParamSmoothing sm = p.SmoothMagn, sp = p.SmoothPhase;
-  Vec v[12];
-  if (measured.empty() || audio::AeqEngine::VerifyEngine(measured, p.AeqMode, w, sm, sp, v[0], v[1], v[2], v[3], v[4],
-                                                         v[5], v[6], v[7], v[8], v[9], v[10], v[11], 48000) != 0)
-    return row;
-  row.verifiedOk = true;
-  row.verified = Deviation(v[2], v[4], t, row.lo, row.hi);
+  audio::SimOptions& o = rig->device->Options();
+  o.correctionTaps = r.AeqFirTaps;
+  o.correctionBells = bells;
+  // Measured and verified with the rig's noise, then without it: what is left is the card's.
+  const auto verify = [&]() -> double {
+    const Vec measured = rig->Measure();
+    audio::AeqParamIrWindow w = r.IrWindowResult;
+    audio::AeqParamSmoothing sm = p.SmoothMagn, sp = p.SmoothPhase;
+    Vec v[12];
+    if (measured.empty() || audio::AeqEngine::VerifyEngine(measured, p.AeqMode, w, sm, sp, v[0], v[1], v[2], v[3],
+                                                           v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], 48000) != 0)
+      return -1;
+    return Deviation(v[2], v[4], t, row.lo, row.hi);
+  };
+  row.verified = verify();
+  const std::optional<double> snr = o.snrDb;
+  o.snrDb.reset();
+  row.verifiedQuiet = verify();
+  o.snrDb = snr;
+  o.correctionTaps.clear();
+  o.correctionBells.clear();
+  row.verifiedOk = row.verified >= 0 && row.verifiedQuiet >= 0;
   return row;
 }
 

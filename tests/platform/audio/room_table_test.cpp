@@ -95,6 +95,7 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
         }
         EXPECT_TRUE(row.verifiedOk) << rig.meter->LastError().toStdString();
         EXPECT_NEAR(row.verified, row.predicted, 0.3);
+        EXPECT_NEAR(row.verifiedQuiet, row.predicted, 0.1) << "the rig's noise off";
         EXPECT_LT(row.predicted, row.uncorrected);
         // Level kept: a limit met where the boost is, never by lowering the whole filter.
         if (!row.boostLimited) {
