@@ -145,6 +145,9 @@ class DeviceSections {
       const double y = b.b0 * v + s1;
       s1 = b.b1 * v + b.a1 * y + s2;
       s2 = b.b2 * v + b.a2 * y;
+      // A ringing that has died into subnormals would slow an idle card a hundredfold.
+      if (std::fabs(s1) < 1e-200) s1 = 0;
+      if (std::fabs(s2) < 1e-200) s2 = 0;
       v = y;
     }
     return v;
