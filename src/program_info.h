@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace program_info {
 
@@ -23,6 +24,40 @@ inline Ask AskedOnCommandLine(int argc, char** argv, bool onlyArgument = false) 
     if (!std::strcmp(a, "--version") || !std::strcmp(a, "-v")) asked = Ask::Version;
   }
   return asked;
+}
+
+// Qt's own options, which QApplication takes off the command line ("-name" or "--name"):
+// how many values follow the option (0 or 1), or -1 for an argument that is none of them.
+inline int QtOptionValues(const char* arg) {
+  if (arg[0] != '-') return -1;
+  const char* name = arg + (arg[1] == '-' ? 2 : 1);
+  static constexpr const char* kWithValue[] = {
+      "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+      "qwindowtitle", "geometry", "icon", "title", "session", "style", "stylesheet", "display", "name", "visual"};
+  static constexpr const char* kAlone[] = {"reverse", "testability", "widgetcount", "qdevel", "qdebug",
+                                           "nograb", "dograb", "qmljsdebugger"};
+  static constexpr const char* kJoined[] = {"style=", "stylesheet=", "qmljsdebugger="};
+  for (const char* o : kWithValue)
+    if (!std::strcmp(name, o)) return 1;
+  for (const char* o : kAlone)
+    if (!std::strcmp(name, o)) return 0;
+  for (const char* o : kJoined)
+    if (!std::strncmp(name, o, std::strlen(o))) return 0;
+  return -1;
+}
+
+// The arguments after the program's name that are its own: Qt's options and their values
+// left out.
+inline std::vector<const char*> OwnArguments(int argc, char** argv) {
+  std::vector<const char*> own;
+  for (int i = 1; i < argc; ++i) {
+    const int values = QtOptionValues(argv[i]);
+    if (values < 0)
+      own.push_back(argv[i]);
+    else
+      i += values;
+  }
+  return own;
 }
 
 // Prints the answer on standard output ("NAME 0.5.0", or the help text) and gives the exit

@@ -17,12 +17,10 @@ std::optional<FileChoice> ChooseFile(bool saving, const QString& title, const QS
       saving ? gui::Current().SaveFile(title, f) : gui::Current().OpenFile(title, f);
   if (!picked || picked->isEmpty()) return std::nullopt;
   FileChoice c;
-  c.Path = *picked;
-  if (!extension.isEmpty() && !c.Path.endsWith(extension, Qt::CaseInsensitive)) c.Path += extension;
+  c.Picked = c.Path = *picked;
+  if (!c.Path.endsWith(extension, Qt::CaseInsensitive)) c.Path += extension;
   const QString fileName = QFileInfo(c.Path).fileName();
-  const qsizetype cut = extension.isEmpty() ? 4 : extension.size();
-  if (fileName.size() < cut) return std::nullopt;
-  c.Name = fileName.left(fileName.size() - cut);
+  c.Name = fileName.left(fileName.size() - extension.size());
   if (!CheckFileName(c.Name, saving)) return std::nullopt;
   return c;
 }

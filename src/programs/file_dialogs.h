@@ -8,15 +8,14 @@
 namespace programs {
 
 struct FileChoice {
-  QString Path;  // full path
-  QString Name;  // the file name without its extension
+  QString Path;    // full path, with the extension
+  QString Name;    // the file name without its extension
+  QString Picked;  // the full path as the dialog gave it
 };
 
 // Shows the save (saving) or open dialog with `filter` in `folder`. A name typed without
-// `extension` (".Peq", compared in any case) gets it. With no `extension` the name stays
-// as typed and its last four characters are taken for the extension; a shorter one ends
-// the choice without a message. Nothing when the dialog was cancelled or the name fails
-// CheckFileName (which has shown its message).
+// `extension` (".Peq", compared in any case) gets it. Nothing when the dialog was cancelled
+// or the name fails CheckFileName (which has shown its message).
 std::optional<FileChoice> ChooseFile(bool saving, const QString& title, const QString& filter,
                                      const QString& folder, const QString& extension);
 

@@ -43,6 +43,11 @@ constexpr int kCurvePoints = 13655;
 constexpr std::int16_t kMaxComPort = 72;
 constexpr std::size_t kViewAllBytes = 33 * 216;
 
+const QString kProjectFilter = QStringLiteral("file project (*.prj)");
+const QString kProjectExtension = QStringLiteral(".prj");
+
+QString ProjectFolder() { return AppFolderPath() + QStringLiteral("/Project"); }
+
 QString InFolder(const char* name) { return AppFolderPath() + QLatin1Char('/') + QLatin1String(name); }
 
 bool ReadCurve(RecordReader& r, std::vector<float>& out) {
@@ -263,10 +268,18 @@ bool CloseCurrentProject() {
 }
 
 void SaveProject() {
-  // The name is saved as typed: no extension is added.
-  const auto c = ChooseFile(true, GetLangText("StrSaveProject"), QStringLiteral("file project (*.prj)"),
-                            AppFolderPath() + QStringLiteral("/Project"), QString());
+  // A name typed without ".prj" gets it, so that Load Project lists every saved project.
+  const auto c = ChooseFile(true, GetLangText("StrSaveProject"), kProjectFilter, ProjectFolder(), kProjectExtension);
   if (!c) return;
+  if (c->Name.isEmpty()) {
+    gui::MsgBox(GetLangText("StrPleaseinputavalidname"), GetLangText("StrSaveProject"), gui::Icon::Exclamation);
+    return;
+  }
+  // The dialog asked before overwriting the name as typed, not the file it became.
+  if (c->Path != c->Picked && QFileInfo::exists(c->Path) &&
+      gui::MsgBox(GetLangText("StrProjectExists").arg(QFileInfo(c->Path).fileName()), GetLangText("StrSaveProject"),
+                  gui::Icon::Exclamation, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
+    return;
   const std::vector<std::uint8_t> bytes = BuildProjectFile();
   // Passwords travel in the file (a restore needs them): readable by the user only.
   if (!fileio::WriteFileAtomic(c->Path, bytes, fileio::Access::OwnerOnly))
@@ -274,10 +287,11 @@ void SaveProject() {
 }
 
 std::int16_t LoadProject() {
-  const auto c = ChooseFile(false, GetLangText("StrLoadProject"), QStringLiteral("file project (*.prj)"),
-                            AppFolderPath() + QStringLiteral("/Project"), QString());
+  const auto c = ChooseFile(false, GetLangText("StrLoadProject"), kProjectFilter, ProjectFolder(), kProjectExtension);
   if (!c) return 0;
-  const fileio::ReadResult file = fileio::ReadWholeFile(c->Path);
+  // Projects saved under a name without the extension open as they stand.
+  const QString path = QFileInfo(c->Picked).isFile() ? c->Picked : c->Path;
+  const fileio::ReadResult file = fileio::ReadWholeFile(path);
   if (file.Status == fileio::ReadStatus::NotFound) {
     gui::MsgBox(QStringLiteral(" File not found. Try again."), GetLangText("StrERROR"), gui::Icon::Exclamation);
     return 0;

@@ -3,7 +3,7 @@
 # output with exit code 0 and nothing else, with no display and a home folder that cannot
 # be written, from a start folder that stays empty. With strace present, no file is opened
 # for writing, no folder made and no socket opened (the display's included). Any other
-# command line still ends the lab as a wrong start.
+# command line ends the lab, and an unknown argument Dravik, as a wrong start that says why.
 # usage: command_line_test.sh BIN_DIR VERSION
 set -euo pipefail
 bin=$1
@@ -45,14 +45,42 @@ for program in Dravik:Dravik Lumbrex:Bin/Lumbrex dravik-emulator:dravik-emulator
 done
 [ -z "$(ls -A "$start")" ] || fail "written in the start folder: $(ls -A "$start")"
 
-# The lab takes only its two arguments: anything else is a wrong start, as before.
-for args in "--help 1" "--bogus" "5 1 --version" ""; do
+# The lab takes only its two arguments: anything else is a wrong start, told before the
+# window system is reached, with a display and with none (no DISPLAY, no platform).
+lab_case() {  # ARGS REASON
+  local display rc
+  for display in QT_QPA_PLATFORM=offscreen NO_DISPLAY=1; do
+    rc=0
+    # shellcheck disable=SC2086
+    (cd "$start" && exec env -i PATH="$PATH" HOME="$tmp" "$display" "$bin/Bin/Lumbrex" $1) \
+      >"$tmp/out" 2>"$tmp/err" || rc=$?
+    [ "$rc" = 2 ] || fail "Lumbrex $1 ($display) ended with $rc: $(cat "$tmp/err")"
+    [ "$(cat "$tmp/err")" = "Lumbrex: $2" ] || fail "Lumbrex $1 ($display) said: $(cat "$tmp/err")"
+    [ ! -s "$tmp/out" ] || fail "Lumbrex $1 printed: $(cat "$tmp/out")"
+  done
+}
+lab_case "" "expected two arguments, the slot and the port; got 0"
+lab_case "5" "expected two arguments, the slot and the port; got 1"
+lab_case "--help 1" 'the slot "--help" is not a number'
+lab_case "5 1 --version" "expected two arguments, the slot and the port; got 3"
+lab_case "--bogus" "expected two arguments, the slot and the port; got 1"
+lab_case "x 4001" 'the slot "x" is not a number'
+lab_case "1 99999999999" "the port 99999999999 is out of range (0 to 2147483647)"
+lab_case "-platform offscreen 40000 4001" "the slot 40000 is out of range (0 to 32767)"
+
+# Dravik takes no argument of its own: one it does not know ends the start before any
+# window, with no display and nothing written.
+for args in "--versoin" "-platform offscreen -x" "walk.prj"; do
   rc=0
   # shellcheck disable=SC2086
-  (cd "$start" && exec env -i PATH="$PATH" HOME="$tmp" QT_QPA_PLATFORM=offscreen "$bin/Bin/Lumbrex" $args) \
-    >"$tmp/out" 2>"$tmp/err" || rc=$?
-  [ "$rc" = 2 ] || fail "Lumbrex $args ended with $rc"
-  grep -q '^Lumbrex: ' "$tmp/err" || fail "Lumbrex $args said: $(cat "$tmp/err")"
-  [ ! -s "$tmp/out" ] || fail "Lumbrex $args printed: $(cat "$tmp/out")"
+  (cd "$start" && exec env -i PATH="$PATH" HOME="$home" "$bin/Dravik" $args) >"$tmp/out" 2>"$tmp/err" || rc=$?
+  [ "$rc" = 2 ] || fail "Dravik $args ended with $rc: $(cat "$tmp/err")"
+  last=${args##* }
+  kind=option
+  [ "${last#-}" != "$last" ] || kind=argument
+  [ "$(cat "$tmp/err")" = "Dravik: unknown $kind $last; Dravik --help lists the options" ] ||
+    fail "Dravik $args said: $(cat "$tmp/err")"
+  [ ! -s "$tmp/out" ] || fail "Dravik $args printed: $(cat "$tmp/out")"
 done
-echo "--help and --version answered by Dravik, Lumbrex and dravik-emulator $version"
+[ -z "$(ls -A "$start")" ] || fail "written in the start folder: $(ls -A "$start")"
+echo "--help and --version answered by Dravik, Lumbrex and dravik-emulator $version; wrong starts refused"

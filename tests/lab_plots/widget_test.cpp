@@ -5,9 +5,12 @@
 #include <chrono>
 #include <thread>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <functional>
+#include <tuple>
 
 #include "fixture.h"
 #include "widget_support.h"
@@ -239,6 +242,60 @@ TEST_F(PlotWidget, ToolbarByViewAndLanguage) {
   QTest::keyClick(plot->Text1[0], Qt::Key_A);
   EXPECT_EQ(gui_.Boxes().size(), 1u);
   EXPECT_EQ(plot->Text1[0]->text(), plot->Model.AxisLimitTexts().first);
+}
+
+// A key that types nothing (Alt+F4, Shift, the arrows, F-keys) is no limit typed: it passes
+// on to the box and the window with no warning, so the window manager's and the window's
+// own keys still work while a limit box has the focus. Escape and Ctrl+V type a control
+// code and are refused.
+TEST_F(PlotWidget, LimitBoxPassesKeysThatTypeNothingAndRefusesControlCodes) {
+  struct Catcher : QObject {
+    std::vector<int> keys;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(e)->key());
+      return false;
+    }
+  } window;
+  plot->installEventFilter(&window);
+  QLineEdit* box = plot->Text1[0];
+  box->setFocus();
+  const QString shown = box->text();
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool boxMovesCursor;  // else the box ignores it and the window gets it
+  } cases[] = {
+      {Qt::Key_Alt, Qt::AltModifier, false},  {Qt::Key_F4, Qt::AltModifier, false},
+      {Qt::Key_Shift, Qt::ShiftModifier, false}, {Qt::Key_Control, Qt::ControlModifier, false},
+      {Qt::Key_F1, Qt::NoModifier, false},    {Qt::Key_F12, Qt::NoModifier, false},
+      {Qt::Key_Up, Qt::NoModifier, false},    {Qt::Key_Down, Qt::NoModifier, false},
+      {Qt::Key_Left, Qt::NoModifier, true},   {Qt::Key_Right, Qt::NoModifier, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    window.keys.clear();
+    box->setCursorPosition(1);
+    const int before = box->cursorPosition();
+    QKeyEvent press(QEvent::KeyPress, c.key, c.mods, QString());
+    QApplication::sendEvent(box, &press);
+    if (c.boxMovesCursor)
+      EXPECT_NE(box->cursorPosition(), before);
+    else
+      EXPECT_EQ(window.keys, std::vector<int>{c.key});
+    EXPECT_EQ(box->text(), shown);
+  }
+  EXPECT_TRUE(gui_.Boxes().empty());
+
+  // Escape and Ctrl+V as the desktop gives them, with their control codes.
+  for (const auto& [key, mods, text] : {std::tuple{Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")},
+                                        std::tuple{Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16")}}) {
+    gui_.Expect(gui::Answer::Ok);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(box, &press);
+  }
+  EXPECT_EQ(gui_.Boxes().size(), 2u);
+  EXPECT_EQ(box->text(), shown);
+  plot->removeEventFilter(&window);
 }
 
 TEST_F(PlotWidget, PicturesOfEveryViewAndTool) {

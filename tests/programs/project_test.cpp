@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -402,25 +404,68 @@ TEST_F(ProjectTest, MissingFileBadNameAndCancel) {
   Gui().ExpectPath(std::nullopt);
   programs::SaveProject();
   EXPECT_EQ(Gui().Boxes().size(), 2u);
-  // A title of exactly ".prj" passes with an empty name.
-  SaveFile(Path(".prj"));
-  EXPECT_TRUE(QFileInfo::exists(Path(".prj")));
+  // A title of exactly ".prj" is an empty name: refused, nothing written.
+  Gui().ExpectPath(Path(".prj"));
+  Gui().Expect(gui::Answer::Ok);
+  programs::SaveProject();
+  ASSERT_EQ(Gui().Boxes().size(), 3u);
+  EXPECT_EQ(Gui().Boxes()[2].text, QStringLiteral("Please input a valid name"));
+  EXPECT_EQ(Gui().Boxes()[2].title, QStringLiteral("Save project"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// The project dialog adds no extension: a name is saved and opened as typed, its last four
-// characters taken for the extension; a shorter title saves and loads nothing, silently.
-TEST_F(ProjectTest, NamesAreTakenAsTyped) {
+// A typed name gets ".prj" (in any case it is kept), so that Load Project lists every saved
+// project, a short one too; Load opens the name as it stands first, so that a project
+// saved without the extension still opens, and else with the extension.
+TEST_F(ProjectTest, TypedNamesGetTheExtensionAndLoadFindsThemEitherWay) {
+  const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
   Known(3, 9, LinkKindTcp, 3);
   SaveFile(Path("stage"));
-  EXPECT_TRUE(QFileInfo::exists(Path("stage")));
-  EXPECT_FALSE(QFileInfo::exists(Path("stage.prj")));
-  ASSERT_EQ(LoadFile(Path("stage")), -1);
-  EXPECT_EQ(DeviceTable[3].InUse, -1);
-  const std::size_t boxes = Gui().Boxes().size();
   SaveFile(Path("abc"));
-  EXPECT_FALSE(QFileInfo::exists(Path("abc")));
-  EXPECT_EQ(LoadFile(Path("abc")), 0);
-  EXPECT_EQ(Gui().Boxes().size(), boxes);
+  SaveFile(Path("walk.PRJ"));
+  EXPECT_EQ(files(), (QStringList{"abc.prj", "stage.prj", "walk.PRJ"}));
+  EXPECT_TRUE(Gui().Boxes().empty());
+  const Bytes saved = FileBytes(Path("stage.prj"));
+  ASSERT_TRUE(DecodeProject(saved).ok);
+
+  Known(3, 2, LinkKindTcp, 4);
+  ASSERT_EQ(LoadFile(Path("stage")), -1);  // typed without the extension
+  EXPECT_EQ(DeviceTable[3].ModelType, 9);
+  Known(3, 2, LinkKindTcp, 4);
+  ASSERT_EQ(LoadFile(Path("abc.prj")), -1);
+  EXPECT_EQ(DeviceTable[3].ModelType, 9);
+
+  // A project an earlier version saved under the name as typed.
+  ASSERT_TRUE(QFile::copy(Path("stage.prj"), Path("old")));
+  QFile::remove(Path("stage.prj"));
+  Known(3, 2, LinkKindTcp, 4);
+  ASSERT_EQ(LoadFile(Path("old")), -1);
+  EXPECT_EQ(DeviceTable[3].ModelType, 9);
+  EXPECT_TRUE(Gui().Boxes().empty());
+  EXPECT_TRUE(Gui().QueueEmpty());
+}
+
+// The dialog asked about the name as typed; the file with the extension added is asked
+// about before it is replaced.
+TEST_F(ProjectTest, ReplacingTheFileANameBecameIsAsked) {
+  Known(3, 9, LinkKindTcp, 3);
+  SaveFile(Path("stage.prj"));
+  const Bytes old = FileBytes(Path("stage.prj"));
+  Known(4, 2, LinkKindTcp, 4);
+  Gui().ExpectPath(Path("stage"));
+  Gui().Expect(gui::Answer::No);
+  programs::SaveProject();
+  ASSERT_EQ(Gui().Boxes().size(), 1u);
+  EXPECT_EQ(Gui().Boxes()[0].text, QStringLiteral("stage.prj already exists. Do you want to replace it?"));
+  EXPECT_EQ(Gui().Boxes()[0].buttons, gui::Buttons::YesNoDefaultNo);
+  EXPECT_EQ(FileBytes(Path("stage.prj")), old);
+  Gui().ExpectPath(Path("stage"));
+  Gui().Expect(gui::Answer::Yes);
+  programs::SaveProject();
+  EXPECT_EQ(Gui().Boxes().size(), 2u);
+  EXPECT_NE(FileBytes(Path("stage.prj")), old);
+  SaveFile(Path("stage.prj"));  // chosen as it is: the dialog's own question was enough
+  EXPECT_EQ(Gui().Boxes().size(), 2u);
   EXPECT_TRUE(Gui().QueueEmpty());
 }
 

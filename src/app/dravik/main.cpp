@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -27,6 +28,7 @@ constexpr char kHelp[] =
     "\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
+    "Qt's own options (-platform NAME, -style NAME, -display NAME ...) are Qt's.\n"
     "\n"
     "Its files are kept in ~/.local/share/Dravik, or in the folder DRAVIK_HOME names.\n"
     "The other settings are environment variables: see Dravik(1).\n";
@@ -37,6 +39,12 @@ int main(int argc, char** argv) {
   // Answered before the display, the user folder or any file is touched.
   if (const auto asked = program_info::AskedOnCommandLine(argc, argv); asked != program_info::Ask::Nothing)
     return program_info::Answer(asked, "Dravik", kHelp);
+  // It takes no other argument: one it does not know ends the start before any window.
+  if (const auto own = program_info::OwnArguments(argc, argv); !own.empty()) {
+    std::fprintf(stderr, "Dravik: unknown %s %s; Dravik --help lists the options\n",
+                 own[0][0] == '-' ? "option" : "argument", own[0]);
+    return 2;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Dravik");
   gui::BelongToDravikEntry();

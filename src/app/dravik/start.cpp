@@ -38,8 +38,9 @@ std::optional<int> ClaimUserFolder(shell::UserFolderLock& lock) {
                    qPrintable(QDir::toNativeSeparators(folder)));
       return 0;
     case shell::FolderClaim::HeldUnreached:
+      // Nothing was handed over: the start failed.
       gui::MsgBox(shell::HeldFolderText(folder, lock.Reason()), QStringLiteral("Dravik"), gui::Icon::Exclamation);
-      return 0;
+      return 1;
     case shell::FolderClaim::Unusable:
       break;
   }

@@ -13,8 +13,9 @@ class UserFolderLock;
 namespace dravik {
 
 // Takes the user folder for this run before anything is written: AppFolder is set and
-// nullopt returned, or the exit code of a program that must end (another Dravik holds the
-// folder and was brought to the front; the folder cannot be used, which the message says).
+// nullopt returned, or the exit code of a program that must end: 0 when another Dravik
+// holds the folder and was brought to the front, 1 when that one did not answer or the
+// folder cannot be used (a box says which).
 std::optional<int> ClaimUserFolder(shell::UserFolderLock& lock);
 
 // What a later start on the same folder asks of the window shown (the splash, then the main

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <cstdio>
 
 #include "app/lumbrex/lab_program.h"
 #include "program_info.h"
+#include "lab/shell/handover.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/look.h"
@@ -47,6 +49,15 @@ int main(int argc, char** argv) {
   // Only as the one argument: any other command line ends the lab as a wrong start.
   if (const auto asked = program_info::AskedOnCommandLine(argc, argv, true); asked != program_info::Ask::Nothing)
     return program_info::Answer(asked, "Lumbrex", kHelp);
+  // Checked before the window system is reached: a wrong start ends with its reason with
+  // or without a display. Qt's own options are Qt's.
+  {
+    QStringList own;
+    for (const char* a : program_info::OwnArguments(argc, argv)) own << QString::fromLocal8Bit(a);
+    std::int16_t slot = 0;
+    std::int32_t port = 0;
+    if (const QString why = lab::CheckLabCommandLine(own, slot, port); !why.isEmpty()) return Fail(why);
+  }
   // The lab's windows are Dravik's on an X11 desktop too, whose task bar matches the menu
   // entry by the windows' instance name; the application's name stays the lab's.
   if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "Dravik");

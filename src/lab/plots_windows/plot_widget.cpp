@@ -478,17 +478,25 @@ bool LabPlotWidget::eventFilter(QObject* o, QEvent* e) {
       EnterLimitBox(i);
       return true;
     }
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Left ||
-        k->key() == Qt::Key_Right || k->key() == Qt::Key_Home || k->key() == Qt::Key_End || k->key() == Qt::Key_Tab)
-      return false;
+    // Only typed characters are filtered: a key that types none (Shift, Alt+F4, an F-key)
+    // goes on to the box and the window, as do the box's own editing and moving keys.
+    static constexpr int kPassOn[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab,  Qt::Key_Backtab,
+                                      Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,   Qt::Key_Down,
+                                      Qt::Key_Home,      Qt::Key_End};
     const QString t = k->text();
+    if (t.isEmpty() || std::ranges::find(kPassOn, k->key()) != std::end(kPassOn)) return false;
     const auto c = t.size() == 1 ? PlotModel::FilterKey(t[0]) : std::nullopt;
     if (!c) {
       Model.WarnWrongValue();
       ShowAxisLimits();
       return true;
     }
-    Text1[std::size_t(i)]->insert(QString(*c));
+    if (*c == QChar(13))
+      EnterLimitBox(i);
+    else if (*c == QChar(8))
+      Text1[std::size_t(i)]->backspace();
+    else
+      Text1[std::size_t(i)]->insert(QString(*c));
     return true;
   }
   return QWidget::eventFilter(o, e);

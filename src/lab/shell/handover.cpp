@@ -31,16 +31,21 @@ std::int16_t LabModelType(std::int16_t dravikType) {
 
 HandoverRead Refuse(const char* why) { return {nullptr, QString::fromLatin1(why)}; }
 
-// Plain decimal digits only, within [lo, hi].
-bool ParseNumber(const QString& text, qint64 lo, qint64 hi, qint64& out) {
-  if (text.isEmpty() || text.size() > 10) return false;
-  for (QChar c : text)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+// A plain decimal number (digits, a leading "-" allowed) within [lo, hi]: an empty text,
+// or what is wrong with it.
+QString CheckNumber(const char* what, const QString& text, qint64 lo, qint64 hi, qint64& out) {
+  const QStringView digits = text.startsWith(QLatin1Char('-')) ? QStringView(text).mid(1) : QStringView(text);
+  bool plain = !digits.isEmpty();
+  for (QChar c : digits)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) plain = false;
+  if (!plain) return QStringLiteral("the %1 \"%2\" is not a number").arg(QLatin1String(what), text);
   bool ok = false;
-  const qint64 v = text.toLongLong(&ok);
-  if (!ok || v < lo || v > hi) return false;
+  const qint64 v = text.toLongLong(&ok);  // too many digits: not ok
+  if (!ok || v < lo || v > hi)
+    return QStringLiteral("the %1 %2 is out of range (%3 to %4)")
+        .arg(QLatin1String(what), text, QString::number(lo), QString::number(hi));
   out = v;
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -135,13 +140,16 @@ bool ReadLabHandover() {
 
 QString LastHandoverError() { return LastError; }
 
-bool ParseLabCommandLine(const QStringList& arguments, std::int16_t& slot, std::int32_t& port) {
-  if (arguments.size() != 2) return false;
+QString CheckLabCommandLine(const QStringList& arguments, std::int16_t& slot, std::int32_t& port) {
+  if (arguments.size() != 2)
+    return QStringLiteral("expected two arguments, the slot and the port; got %1").arg(arguments.size());
   qint64 s = 0, p = 0;
-  if (!ParseNumber(arguments[0], 0, 32767, s) || !ParseNumber(arguments[1], 0, 2147483647, p)) return false;
+  QString why = CheckNumber("slot", arguments[0], 0, 32767, s);
+  if (why.isEmpty()) why = CheckNumber("port", arguments[1], 0, 2147483647, p);
+  if (!why.isEmpty()) return why;
   slot = std::int16_t(s);
   port = std::int32_t(p);
-  return true;
+  return {};
 }
 
 std::optional<QString> InstallFolderOf(const QString& programFolder) {

@@ -60,8 +60,9 @@ QString HandoverPath();
 bool ReadLabHandover();
 QString LastHandoverError();
 
-// The two arguments "<slot> <port>", each a plain decimal number of its width.
-bool ParseLabCommandLine(const QStringList& arguments, std::int16_t& slot, std::int32_t& port);
+// The two arguments "<slot> <port>", each a plain decimal number of its width: an empty
+// text, or what is wrong (the count, a token that is not a number, one out of range).
+QString CheckLabCommandLine(const QStringList& arguments, std::int16_t& slot, std::int32_t& port);
 // The program folder less its last component, which must be exactly "Bin".
 std::optional<QString> InstallFolderOf(const QString& programFolder);
 

@@ -16,7 +16,7 @@ QString PrepareLabStart(const QStringList& arguments, const QString& programFold
   std::int16_t slot = 0;
   std::int32_t port = 0;
   // The file's slot and port are the ones used; the arguments only have to be well formed.
-  if (!ParseLabCommandLine(arguments, slot, port)) return QStringLiteral("expected two arguments: slot and port");
+  if (QString why = CheckLabCommandLine(arguments, slot, port); !why.isEmpty()) return why;
   const auto root = InstallFolderOf(programFolder);
   if (!root) return QStringLiteral("the program is not in a Bin folder");
   InstallFolder = *root;

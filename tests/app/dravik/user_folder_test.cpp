@@ -185,7 +185,7 @@ TEST(UserFolder, AHolderThatDoesNotAnswerIsNamedAndNothingIsWritten) {
   lock.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
              QCoreApplication::applicationName().toUtf8() + "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
   lock.close();
-  EXPECT_EQ(BoxOfAStartThatEnds(dir.path(), 0, gui::Icon::Exclamation),
+  EXPECT_EQ(BoxOfAStartThatEnds(dir.path(), 1, gui::Icon::Exclamation),
             HeldFolderBox(dir.path(), QCoreApplication::applicationName(), QCoreApplication::applicationPid()));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"Dravik.lock"});
@@ -290,7 +290,7 @@ TEST_F(TwoStarts, AStoppedFirstIsNamedInABoxAndNothingIsWritten) {
 
   QElapsedTimer waited;
   waited.start();
-  const QString box = BoxOfAStartThatEnds(home_.path(), 0, gui::Icon::Exclamation);
+  const QString box = BoxOfAStartThatEnds(home_.path(), 1, gui::Icon::Exclamation);
   EXPECT_GE(waited.elapsed(), 4000);  // the time it was given to answer
   ::kill(pid_t(first.processId()), SIGCONT);
   EXPECT_EQ(box, HeldFolderBox(home_.path(), "Dravik", first.processId()));

@@ -199,27 +199,30 @@ TEST_F(Handover, ARefusedReloadKeepsTheRecordsAndTheFileGoesAnyway) {
   EXPECT_EQ(LanguageIndex, 1);
 }
 
-TEST(LabCommandLine, ExactlyTwoPlainNumbers) {
+TEST(LabCommandLine, ExactlyTwoPlainNumbersAndWhatIsWrongOtherwise) {
   struct Case {
     QStringList args;
-    bool ok;
+    const char* why;  // empty: taken
   } cases[] = {
-      {{"3", "40001"}, true},
-      {{"3"}, false},
-      {{"3", "40001", "1"}, false},
-      {{"", "40001"}, false},  // two blanks: an empty token
-      {{"3", "x"}, false},
-      {{"3 ", "40001"}, false},
-      {{"+3", "40001"}, false},
-      {{"-3", "40001"}, false},
-      {{"32768", "40001"}, false},
-      {{"3", "2147483648"}, false},
+      {{"3", "40001"}, ""},
+      {{"3"}, "expected two arguments, the slot and the port; got 1"},
+      {{"3", "40001", "1"}, "expected two arguments, the slot and the port; got 3"},
+      {{"", "40001"}, "the slot \"\" is not a number"},  // two blanks: an empty token
+      {{"3", "x"}, "the port \"x\" is not a number"},
+      {{"3 ", "40001"}, "the slot \"3 \" is not a number"},
+      {{"+3", "40001"}, "the slot \"+3\" is not a number"},
+      {{"-", "40001"}, "the slot \"-\" is not a number"},
+      {{"-3", "40001"}, "the slot -3 is out of range (0 to 32767)"},
+      {{"32768", "40001"}, "the slot 32768 is out of range (0 to 32767)"},
+      {{"3", "2147483648"}, "the port 2147483648 is out of range (0 to 2147483647)"},
+      {{"1", "99999999999"}, "the port 99999999999 is out of range (0 to 2147483647)"},
+      {{"1", "99999999999999999999"}, "the port 99999999999999999999 is out of range (0 to 2147483647)"},
   };
   for (const Case& c : cases) {
     std::int16_t slot = -1;
     std::int32_t port = -1;
-    EXPECT_EQ(lab::ParseLabCommandLine(c.args, slot, port), c.ok) << c.args.join('|').toStdString();
-    if (c.ok) {
+    EXPECT_EQ(lab::CheckLabCommandLine(c.args, slot, port), QString::fromLatin1(c.why)) << c.args.join('|').toStdString();
+    if (!*c.why) {
       EXPECT_EQ(slot, 3);
       EXPECT_EQ(port, 40001);
     }
