@@ -59,8 +59,9 @@ install(CODE "
   file(MAKE_DIRECTORY \"\${_root}/bin\")
   file(CREATE_LINK ../${DRAVIK_PROGRAM_DIR}/Dravik \"\${_root}/bin/Dravik\" SYMBOLIC)
   set(DRAVIK_EXEC \"\${CMAKE_INSTALL_PREFIX}/bin/Dravik\")
+  # 0644 whatever the source's mode (an exported tree's files may be group-writable).
   configure_file(\"${CMAKE_SOURCE_DIR}/data/desktop/dravik.desktop.in\"
-                 \"\${_root}/share/applications/dravik.desktop\" @ONLY)
+                 \"\${_root}/share/applications/dravik.desktop\" @ONLY NO_SOURCE_PERMISSIONS)
   message(STATUS \"Installing: \${_root}/bin/Dravik and \${_root}/share/applications/dravik.desktop\")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/bin/Dravik\"
        \"\${CMAKE_INSTALL_PREFIX}/share/applications/dravik.desktop\")
@@ -197,7 +198,7 @@ else()
 endif()
 
 # The software centres' entry, the manual pages, the copyright file and the changelog,
-# written at configure time and compressed (as Debian keeps them) by the build.
+# written and compressed (as Debian keeps them) at configure time.
 set(DRAVIK_APPSTREAM_ID example.dravik.Dravik)
 set(_share ${CMAKE_BINARY_DIR}/share)
 configure_file(${CMAKE_SOURCE_DIR}/data/desktop/dravik.metainfo.xml.in
@@ -210,15 +211,15 @@ foreach(_page Dravik dravik-emulator)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/data/package/changelog.in ${_share}/doc/dravik/changelog @ONLY)
 list(APPEND _compressed ${_share}/doc/dravik/changelog)
-set(_gz)
 foreach(_f IN LISTS _compressed)
-  # -n: no name or time in the header, so that the same text gives the same file.
-  add_custom_command(OUTPUT ${_f}.gz COMMAND gzip -9 -n -k -f ${_f} DEPENDS ${_f})
-  list(APPEND _gz ${_f}.gz)
+  # Compressed as it is written: the package step and `cmake --install` after a new
+  # configure, with no build between, take this text and not the last build's. -n: no name
+  # or time in the header, so that the same text gives the same file.
+  execute_process(COMMAND gzip -9 -n -k -f ${_f} RESULT_VARIABLE _gz_result)
+  if(NOT _gz_result EQUAL 0)
+    message(FATAL_ERROR "gzip ${_f}: ${_gz_result}")
+  endif()
 endforeach()
-add_custom_target(dravik_install_docs ALL DEPENDS ${_gz})
-# `cmake --install` after ./run, which builds run-demo only, finds them too.
-add_dependencies(run-demo dravik_install_docs)
 install(FILES ${_share}/metainfo/${DRAVIK_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${_share}/man/man1/Dravik.1.gz ${_share}/man/man1/dravik-emulator.1.gz DESTINATION share/man/man1)
 install(FILES ${_share}/doc/dravik/copyright ${_share}/doc/dravik/changelog.gz DESTINATION share/doc/dravik)

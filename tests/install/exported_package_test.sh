@@ -20,7 +20,8 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 # Whether the log says it, over CMake's line breaks.
 says() { tr -s ' \n' '  ' <"$1" | grep -qF -- "$2"; }
 
-# The tree without .git and without build folders.
+# The tree without .git and without build folders, group-writable as `git archive` writes
+# it (and tar unpacks it for root).
 tree=$tmp/dravik-$version
 mkdir "$tree"
 for entry in "$source"/* "$source"/.[!.]*; do
@@ -30,6 +31,7 @@ for entry in "$source"/* "$source"/.[!.]*; do
   cp -a "$entry" "$tree/"
 done
 [ -f "$tree/CMakeLists.txt" ] || fail "nothing exported from $source"
+chmod -R g+w "$tree"
 generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build/CMakeCache.txt")
 out=$tmp/build
 configure() {
@@ -43,7 +45,6 @@ says "$tmp/configure.log" 'The package has no maintainer: git cannot read' ||
   { cat "$tmp/configure.log"; fail "no word on the missing maintainer"; }
 mkdir -p "$out/bin"
 cp -a "$build/bin/." "$out/bin/"
-cmake --build "$out" --target dravik_install_docs >"$tmp/docs.log" 2>&1 || { cat "$tmp/docs.log"; fail "docs"; }
 if (cd "$out" && cpack -G DEB -B "$tmp/refused") >"$tmp/refused.log" 2>&1; then
   fail "packaged without a maintainer"
 fi
@@ -53,8 +54,8 @@ for said in 'no maintainer' 'git cannot read' 'DEBEMAIL is not set' 'DEBFULLNAME
 done
 
 maintainer='Ada Tester <ada.tester@example.org>'
+# Configured again and packaged with no build between, as a user who was refused does.
 configure DEBFULLNAME='Ada Tester' DEBEMAIL=ada.tester@example.org SOURCE_DATE_EPOCH=1700000000
-cmake --build "$out" --target dravik_install_docs >"$tmp/docs.log" 2>&1 || { cat "$tmp/docs.log"; fail "docs"; }
 grep -qx " -- $maintainer  Tue, 14 Nov 2023 22:13:20 +0000" "$out/share/doc/dravik/changelog" ||
   fail "changelog: $(tail -1 "$out/share/doc/dravik/changelog")"
 bash "$here/package_test.sh" "$out" "$version" "$maintainer"
