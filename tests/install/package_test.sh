@@ -3,11 +3,13 @@
 # (from dpkg-shlibdeps, with minimum versions, and what the programs load at run time), the
 # manual pages, the software centres' entry, the copyright file and the changelog, and no
 # error or warning from lintian (where lintian is installed) but the experimental tag of
-# the program folder. Skipped without dpkg's tools.
-# usage: package_test.sh BUILD_DIR VERSION
+# the program folder. The removal list of `cmake --install` is not in it. With MAINTAINER,
+# the package's maintainer and its changelog's are MAINTAINER. Skipped without dpkg's tools.
+# usage: package_test.sh BUILD_DIR VERSION [MAINTAINER]
 set -euo pipefail
 build=$1
 version=$2
+maintainer=${3:-}
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: no $tool"; exit 77; }
 done
@@ -32,6 +34,12 @@ for f in ./usr/bin/Dravik ./usr/bin/dravik-emulator ./usr/share/man/man1/Dravik.
   grep -qx -- "$f" "$tmp/files" || fail "not in the package: $f"
 done
 grep -q '^\./usr/share/metainfo/.*\.metainfo\.xml$' "$tmp/files" || fail "no metainfo in the package"
+if grep -q 'installed_files' "$tmp/files"; then fail "the removal list is in the package"; fi
+if [ -n "$maintainer" ]; then
+  [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "maintainer $(dpkg-deb -f "$deb" Maintainer)"
+  trailer=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/dravik/changelog.gz | gunzip | grep '^ -- ')
+  [[ $trailer == " -- $maintainer  "* ]] || fail "the changelog's maintainer: $trailer"
+fi
 
 if command -v lintian >/dev/null; then
   lintian --suppress-tags executable-in-usr-lib "$deb" >"$tmp/lintian" 2>&1 || true

@@ -65,9 +65,9 @@ void ChannelStrip::paintEvent(QPaintEvent*) {
   const QColor boxBorder = ui::ColorFromBgr(0x848182);
   p.setFont(CaptionFont(8.25, true));
   for (int i = 0; i < 8; ++i) {
-    // A hidden block leaves no empty box behind.
-    if (!blocks_[i].visible) continue;
+    // Hiding a block takes away its caption and click area only: its box stays drawn.
     DrawRoundedBox(p, BlockRect(i), boxFill, boxBorder);
+    if (!blocks_[i].visible) continue;
     p.setPen(Qt::black);
     p.drawText(CaptionRect(i), Qt::AlignCenter | Qt::TextSingleLine, blocks_[i].caption);
   }

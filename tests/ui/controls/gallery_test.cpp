@@ -171,12 +171,15 @@ TEST_F(Gallery, BoxesAndUpDowns) {
 
 TEST_F(Gallery, StripsRoutingAndMeters) {
   sheetName_ = "strips";
-  UCBlockInput in, inMuted;
+  UCBlockInput in, inMuted, inPluginHidden;
   in.Initialize("M", 0, 0x00FFFF, "CH-In A", 0);
   inMuted.Initialize("M", 1, 0x00FF00, "CH-In B", 1);
   inMuted.ShowHideAppDsp(true);
+  // A larger model before its plug-in block is shown: an empty box between EQ and CMP.
+  inPluginHidden.Initialize("M", 0, 0x00FFFF, "CH-In C", 1);
   Snap("UCBlockInput_normal", in);
   Snap("UCBlockInput_muted", inMuted);
+  Snap("UCBlockInput_plugin_hidden", inPluginHidden);
   UCBlockOutput out, outMuted;
   out.Initialize("M", 0, 0xFFFF00, "CH-OUT 1");
   outMuted.Initialize("M", 1, 0xFF00FF, "CH-OUT 2");

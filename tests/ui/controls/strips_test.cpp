@@ -13,7 +13,26 @@ using controls_test::Show;
 
 namespace {
 int Left(const QRect& r) { return r.left() * 15; }  // back to twips
+
+// What the strip paints of a block: its box's fill and border, and how many pixels of black
+// text its caption has inside the box.
+struct Drawn {
+  QColor centreFill, leftBorder;
+  int textPixels = 0;
+};
+Drawn DrawnIn(QWidget& w, const QRect& box, const QRect& caption) {
+  const QImage img = w.grab().toImage();
+  Drawn d;
+  d.centreFill = img.pixelColor(box.center().x(), box.top() + 3);
+  d.leftBorder = img.pixelColor(box.left(), box.center().y());
+  const QRect text = caption.intersected(box.adjusted(2, 2, -2, -2));
+  for (int y = text.top(); y <= text.bottom(); ++y)
+    for (int x = text.left(); x <= text.right(); ++x)
+      if (img.pixelColor(x, y).lightness() < 50) ++d.textPixels;
+  return d;
 }
+const QColor kBoxFill(100, 100, 100), kBoxBorder(0x82, 0x81, 0x84);
+}  // namespace
 
 TEST(UCBlockInputTest, SmallModelsShowSevenBlocksAndARedMute) {
   UCBlockInput s;
@@ -39,16 +58,28 @@ TEST(UCBlockInputTest, LargeModelsKeepAnEmptyPluginBoxUntilShown) {
   EXPECT_EQ(Left(s.BlockRect(7)), 4920);
   EXPECT_EQ(Left(s.BlockRect(5)), 5820);
   EXPECT_FALSE(s.CaptionVisible(7));
+  // Between EQ and CMP: a box drawn as the others are, with no text in it.
+  const Drawn hidden = DrawnIn(s, s.BlockRect(7), s.CaptionRect(7));
+  EXPECT_EQ(hidden.centreFill, kBoxFill);
+  EXPECT_EQ(hidden.leftBorder, kBoxBorder);
+  EXPECT_EQ(hidden.textPixels, 0);
+  EXPECT_GT(DrawnIn(s, s.BlockRect(4), s.CaptionRect(4)).textPixels, 0);
   QSignalSpy blocks(&s, &UCBlockInput::LabelClick);
   Click(&s, s.CaptionRect(7).center());
   EXPECT_EQ(blocks.count(), 0);
   s.ShowHideAppDsp(true);
+  const Drawn shown = DrawnIn(s, s.BlockRect(7), s.CaptionRect(7));
+  EXPECT_EQ(shown.leftBorder, kBoxBorder);
+  EXPECT_GT(shown.textPixels, 0);
   Click(&s, s.CaptionRect(7).center());
   ASSERT_EQ(blocks.count(), 1);
   EXPECT_EQ(blocks[0][0].toInt(), 7);
   s.ShowHideEq(false);
   Click(&s, s.CaptionRect(4).center());
   EXPECT_EQ(blocks.count(), 1);
+  const Drawn eq = DrawnIn(s, s.BlockRect(4), s.CaptionRect(4));
+  EXPECT_EQ(eq.leftBorder, kBoxBorder);
+  EXPECT_EQ(eq.textPixels, 0);
 }
 
 TEST(UCBlockInputTest, CaptionsComeFromTheDisplayTable) {
@@ -82,12 +113,18 @@ TEST(UCBlockOutputTest, ClicksReportTheBlockIndexAndTheMute) {
   EXPECT_TRUE(s.Muted());
 }
 
-TEST(UCBlockOutputTest, ShowBlockHidesOneOrAll) {
+TEST(UCBlockOutputTest, ShowBlockHidesOneOrAllCaptionsAndKeepsTheBoxes) {
   UCBlockOutput s;
+  Show(s);
   s.ShowBlock(3, false);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(s.CaptionVisible(i), i != 3) << i;
   s.ShowBlock(8, false);
-  for (int i = 0; i < 8; ++i) EXPECT_FALSE(s.CaptionVisible(i)) << i;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_FALSE(s.CaptionVisible(i)) << i;
+    const Drawn d = DrawnIn(s, s.BlockRect(i), s.CaptionRect(i));
+    EXPECT_EQ(d.leftBorder, kBoxBorder) << i;
+    EXPECT_EQ(d.textPixels, 0) << i;
+  }
   s.ShowBlock(9, true);
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(s.CaptionVisible(i)) << i;
 }
