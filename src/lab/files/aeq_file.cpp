@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "lab/files/names.h"
 #include "lab/params/channel_kind.h"
 #include "lab/params/state.h"
 #include "lab/results/results.h"
@@ -222,8 +223,13 @@ void SaveFailed(const QString& path) {
 
 }  // namespace
 
+bool IsLabSessionFile(const QString& fileName) {
+  const QLatin1StringView ext(kAeqExtension);
+  return fileName.endsWith(ext, Qt::CaseSensitive) && IsValidName(fileName.chopped(ext.size()));
+}
+
 bool SaveAeqFile(const QString& base) {
-  const QString path = base + QStringLiteral(".aeq");
+  const QString path = base + QLatin1StringView(kAeqExtension);
   AeqCoefInput in;
   in.ModelType = LabDevice.ModelType;
   in.When = QDateTime::currentDateTime();
