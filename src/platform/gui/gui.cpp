@@ -135,12 +135,33 @@ class WaitingOwner {
 };
 }  // namespace
 
+namespace {
+// A box takes its size as it is shown (its text wrapped then, narrower than its size hint
+// says), so it is centred over the window that asked only then: placed on the size hint,
+// a long text opened it far left of that window.
+class OwnedBox : public QMessageBox {
+ public:
+  explicit OwnedBox(QWidget* owner) : QMessageBox(owner), owner_(owner) {}
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    if (!owner_ || !owner_->isVisible()) return;
+    const QRect frame = owner_->window()->frameGeometry();
+    PlaceOnOwnerScreen(this, frame.center() - QPoint(width() / 2, height() / 2), owner_);
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+}  // namespace
+
 Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
                          Buttons buttons) {
   const WaitingOwner waiting(BoxesComeToFront() ? WaitingWindow() : 0);
   // Over a waiting window the box belongs to it, not to a window of ours.
   const GiveFocusBack owner(waiting.get() ? nullptr : Owner());
-  QMessageBox box(owner.get());
+  OwnedBox box(owner.get());
   box.setText(text);
   box.setWindowTitle(title);
   switch (icon) {
@@ -192,16 +213,9 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
     grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
   }
-  // Placed by us over the window that asked: a window manager that has not yet taken in
-  // that window (a frameless one that asks right after it opened) would put the box
-  // anywhere, the screen's corner among the places.
-  if (QWidget* o = owner.get(); o && o->isVisible()) {
-    box.ensurePolished();
-    const QSize size = box.sizeHint();
-    box.resize(size);
-    const QRect frame = o->window()->frameGeometry();
-    PlaceOnOwnerScreen(&box, frame.center() - QPoint(size.width() / 2, size.height() / 2), o);
-  }
+  // Placed by us over the window that asked (as it is shown): a window manager that has
+  // not yet taken in that window (a frameless one that asks right after it opened) would
+  // put the box anywhere, the screen's corner among the places.
   switch (box.exec()) {
     case B::Ok: return Answer::Ok;
     case B::Yes: return Answer::Yes;
