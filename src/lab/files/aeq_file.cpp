@@ -10,6 +10,7 @@
 #include "lab/params/state.h"
 #include "lab/results/results.h"
 #include "lab/shell/host_state.h"
+#include "lab/shell/page_switch.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/fileio/file_io.h"
@@ -217,8 +218,10 @@ namespace {
 double First(const std::vector<double>& v) { return v.empty() ? 0.0 : v.front(); }
 
 void SaveFailed(const QString& path) {
-  gui::MsgBox(GetLangText("StrFileNotWritten") + QStringLiteral("\n") + QDir::toNativeSeparators(path),
-              GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
+  // The LISTEN entry's auto-save: said over that page once it is shown.
+  lab::WhenPageShown([text = GetLangText("StrFileNotWritten") + QStringLiteral("\n") + QDir::toNativeSeparators(path)] {
+    gui::MsgBox(text, GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
+  });
 }
 
 }  // namespace
