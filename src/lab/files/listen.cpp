@@ -486,11 +486,6 @@ void DeleteSession() {
   if (!IsValidName(session)) return;
   const QString folder = SessionsFolder() + session + QLatin1Char('/');
   const QStringList kept = DeleteLabSessionFiles(folder);
-  if (QFileInfo::exists(folder))
-    gui::MsgBox((kept.isEmpty() ? GetLangText("StrDeleteFailed") : GetLangText("StrSessionKept")) +
-                    QStringLiteral("\n") + QDir::toNativeSeparators(folder) +
-                    (kept.isEmpty() ? QString() : QStringLiteral("\n") + KeptList(kept)),
-                GetLangText("StrMainBtn_7"), gui::Icon::Exclamation);
   SessionFiles.Rows.assign(1, SessionFileRow{});
   SessionFiles.Upper = -1;
   ListenSelectedRow = -1;
@@ -502,12 +497,17 @@ void DeleteSession() {
   ShowListenAeqInfo(false);
   ResetListenCurves();
   ListSessions();
-  // A folder that stayed is still a session: it stays the one shown, with what it holds.
+  // A folder that stayed is still a session: it stays the one shown, with what it holds,
+  // and the box over it says why.
   if (const qsizetype at = SessionLast < 0 ? -1 : SessionNames.indexOf(session); at >= 0) {
     CurrentSession = std::int16_t(at);
     Listen->SetListenSessionCaption(session);
     Listen->SetToolbarSessionCaption(session);
     ReInitfileListen();
+    gui::MsgBox((kept.isEmpty() ? GetLangText("StrDeleteFailed") : GetLangText("StrSessionKept")) +
+                    QStringLiteral("\n") + QDir::toNativeSeparators(folder) +
+                    (kept.isEmpty() ? QString() : QStringLiteral("\n") + KeptList(kept)),
+                GetLangText("StrMainBtn_7"), gui::Icon::Exclamation);
     return;
   }
   if (SessionLast < 0) {

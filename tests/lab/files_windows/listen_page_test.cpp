@@ -529,7 +529,15 @@ TEST_F(ListenPage, DeletingASessionKeepsTheUsersOwnFiles) {
 
   Expect(gui::Answer::Yes);
   Expect(gui::Answer::Ok);
+  // The first box is the question; the second goes up over the panel as it now stands.
+  QStringList behind;
+  testing_support::TestGui().whileShown = [&] {
+    testing_support::TestGui().whileShown = [&] {
+      for (int i = 0; i <= SessionFiles.Upper; ++i) behind << SessionFiles.Rows[std::size_t(i)].Name;
+    };
+  };
   SessionCommand(0);
+  EXPECT_EQ(behind, QStringList{"E"});
   for (const char* gone : {"/0_AutoSavedAeq.aeq", "/B.aeq"}) EXPECT_FALSE(QFile::exists(Folder("S1") + gone)) << gone;
   for (const char* kept : {"/notes.txt", "/E.AEQ", "/C.aeq.bak", "/pictures/room.png"})
     EXPECT_TRUE(QFile::exists(Folder("S1") + kept)) << kept;
