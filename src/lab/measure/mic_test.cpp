@@ -122,6 +122,7 @@ void MicTestDialog::ShowMicLevel(double level) {
 void MicTestDialog::Tick() {
   if (face.closed || !Running()) return;
   try {
+    // The box about a lost link goes up over a dialog that says the test failed.
     if (BridgeConnected == 0) ShowFailed();
     if (LinkLost(Title())) {
       MeasureCompleted = 0;

@@ -133,12 +133,11 @@ class WaitingOwner {
   std::unique_ptr<QWindow> foreign_;
   QPointer<QWindow> window_;
 };
-}  // namespace
 
-namespace {
-// A box takes its size as it is shown (its text wrapped then, narrower than its size hint
-// says), so it is centred over the window that asked only then: placed on the size hint,
-// a long text opened it far left of that window.
+// Placed by us over the window that asked: a window manager that has not yet taken in that
+// window (a frameless one that asks right after it opened) would put the box anywhere, the
+// screen's corner among the places. Placed as it is shown, once it has its size (its text
+// wrapped, narrower than its size hint): on the size hint a long text opened it far left.
 class OwnedBox : public QMessageBox {
  public:
   explicit OwnedBox(QWidget* owner) : QMessageBox(owner), owner_(owner) {}
@@ -213,9 +212,6 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
     grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
   }
-  // Placed by us over the window that asked (as it is shown): a window manager that has
-  // not yet taken in that window (a frameless one that asks right after it opened) would
-  // put the box anywhere, the screen's corner among the places.
   switch (box.exec()) {
     case B::Ok: return Answer::Ok;
     case B::Yes: return Answer::Yes;
