@@ -6,6 +6,7 @@
 #include "blocks/eq_compare.h"
 #include "devices/device_slots.h"
 #include "devices/windows/frm_device.h"
+#include "link/image/fir_record.h"
 #include "ui/controls/uc_block_input.h"
 #include "ui/controls/uc_button_page.h"
 #include "window_fixture.h"
@@ -179,6 +180,25 @@ TEST_F(Life, TitleByLinkKindAndProgramByte) {
   }
   EXPECT_EQ(ProgramCaption[kBig], QStringLiteral(" - P6: LIVE"));
   EXPECT_EQ(EditCaptionPrefix[kBig], QString());
+}
+
+// The FIR name stands in both places an input shows its FIR, its panel and its compact
+// strip, and in the output's FIR information.
+TEST_F(Life, TheFirNameShowsInTheInputsPanelAndCompactStrip) {
+  FrmEditDevice* w = Open(kBig);
+  const auto name = [](const char* text, auto&& set) {
+    const QString t = QString::fromLatin1(text).leftJustified(16);
+    for (int k = 0; k < 16; ++k) set(k, std::uint8_t(t.at(k).toLatin1()));
+  };
+  name("ROOM B", [](int k, std::uint8_t c) { ProgramTable[kBig].InpFirName(1, k) = c; });
+  name("HORN 5", [](int k, std::uint8_t c) { ProgramTable[kBig].OutFirName(1, k) = c; });
+  w->SetPageTab(kBig, 1);
+  ShowFirName(kBig, 1);
+  for (int i : {0, 3}) EXPECT_EQ(w->ControlAs<QLabel>("LabelinpFIrInfoIn", i)->text(), "ROOM B") << i;
+  w->SetPageTab(kBig, 5);
+  ShowFirName(kBig, 5);
+  EXPECT_EQ(w->ControlAs<QLabel>("LabelInfoFir", 0)->text(), "HORN 5");
+  EXPECT_EQ(w->ControlAs<QLabel>("LabelinpFIrInfoIn", 3)->text(), "ROOM B");
 }
 
 struct FamilyCase {

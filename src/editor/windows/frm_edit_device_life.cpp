@@ -550,7 +550,10 @@ void InstallEditorWindowHooks() {
   image::Hooks.ShowFirName = [](std::int16_t slot, std::int16_t ch, const QString& name) {
     FrmEditDevice* w = FrmEditDevice::Current();
     if (!w || slot != CurrentDevice || ch != SelectedChannel[std::size_t(slot)]) return;
-    if (auto* l = w->ControlAs<QLabel>(ch < 4 ? S("LabelinpFIrInfoIn") : S("LabelInfoFir"))) l->setText(name);
+    // An input's name stands in its FIR panel (0) and in its compact strip (3).
+    const bool input = ch < 4;
+    for (int i = 0; i <= (input ? 3 : 0); i += 3)
+      if (auto* l = w->ControlAs<QLabel>(input ? S("LabelinpFIrInfoIn") : S("LabelInfoFir"), i)) l->setText(name);
   };
 }
 

@@ -5,10 +5,12 @@
 
 #include <cmath>
 
+#include "lab/files/names.h"
 #include "lab/params/channel_kind.h"
 #include "lab/params/state.h"
 #include "lab/results/results.h"
 #include "lab/shell/host_state.h"
+#include "lab/shell/page_switch.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/fileio/file_io.h"
@@ -216,14 +218,21 @@ namespace {
 double First(const std::vector<double>& v) { return v.empty() ? 0.0 : v.front(); }
 
 void SaveFailed(const QString& path) {
-  gui::MsgBox(GetLangText("StrFileNotWritten") + QStringLiteral("\n") + QDir::toNativeSeparators(path),
-              GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
+  // The LISTEN entry's auto-save: said over that page once it is shown.
+  lab::WhenPageShown([text = GetLangText("StrFileNotWritten") + QStringLiteral("\n") + QDir::toNativeSeparators(path)] {
+    gui::MsgBox(text, GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
+  });
 }
 
 }  // namespace
 
+bool IsLabSessionFile(const QString& fileName) {
+  const QLatin1StringView ext(kAeqExtension);
+  return fileName.endsWith(ext, Qt::CaseSensitive) && IsValidName(fileName.chopped(ext.size()));
+}
+
 bool SaveAeqFile(const QString& base) {
-  const QString path = base + QStringLiteral(".aeq");
+  const QString path = base + QLatin1StringView(kAeqExtension);
   AeqCoefInput in;
   in.ModelType = LabDevice.ModelType;
   in.When = QDateTime::currentDateTime();

@@ -74,6 +74,11 @@ std::optional<AeqFileData> DecodeAeqFile(const std::vector<std::uint8_t>& bytes)
 // file, when nothing could be written (the old file stays).
 bool SaveAeqFile(const QString& pathWithoutExtension);
 
+// What the lab writes in a session folder: ZOV files only (saved, auto-saved and the kept
+// stored one), a plain name and this extension. A session's delete takes these alone.
+inline constexpr const char* kAeqExtension = ".aeq";
+bool IsLabSessionFile(const QString& fileName);
+
 // What LoadAEQFromPrj keeps of the project it read, apart from the staging globals.
 struct ProjectAeqRecord {
   std::int32_t Kind = 0, FirTaps = 0, IirFilters = 0;

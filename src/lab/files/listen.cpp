@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "lab/files/names.h"
@@ -454,6 +455,27 @@ void CheckAeqAgainstDevice() {
 
 namespace {
 
+// Deletes what the lab wrote in a session folder, then the folder when nothing else is
+// left; the user's own files and folders stay. The names left behind (folders with "/").
+QStringList DeleteLabSessionFiles(const QString& folder) {
+  QDir dir(folder);
+  QStringList kept;
+  for (const QFileInfo& e :
+       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    const bool labs = e.isFile() && !e.isSymLink() && IsLabSessionFile(e.fileName());
+    if (!labs || !dir.remove(e.fileName())) kept << e.fileName() + (e.isDir() ? QStringLiteral("/") : QString());
+  }
+  if (kept.isEmpty()) dir.rmdir(folder);
+  return kept;
+}
+
+// One name a line; a long list ends with how many more there are.
+QString KeptList(const QStringList& kept) {
+  constexpr qsizetype kShown = 15;
+  if (kept.size() <= kShown) return kept.join(QLatin1Char('\n'));
+  return kept.first(kShown).join(QLatin1Char('\n')) + QStringLiteral("\n+%1").arg(kept.size() - kShown);
+}
+
 void DeleteSession() {
   if (SessionLast < 0) return;
   if (gui::MsgBox(GetLangText("StrMsgBox_2"), GetLangText("StrMainBtn_7"), gui::Icon::Question,
@@ -463,16 +485,7 @@ void DeleteSession() {
   const QString session = CurrentSessionName();
   if (!IsValidName(session)) return;
   const QString folder = SessionsFolder() + session + QLatin1Char('/');
-  QStringList found;
-  bool removed = true;
-  if (ListExistingFiles(folder, QStringLiteral("*.aeq"), found) >= 0) {
-    QDir dir(folder);
-    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) removed = dir.remove(f) && removed;
-  }
-  removed = QDir(SessionsFolder()).rmdir(session) && removed;
-  if (!removed)
-    gui::MsgBox(GetLangText("StrDeleteFailed") + QStringLiteral("\n") + QDir::toNativeSeparators(folder),
-                GetLangText("StrMainBtn_7"), gui::Icon::Exclamation);
+  const QStringList kept = DeleteLabSessionFiles(folder);
   SessionFiles.Rows.assign(1, SessionFileRow{});
   SessionFiles.Upper = -1;
   ListenSelectedRow = -1;
@@ -484,6 +497,19 @@ void DeleteSession() {
   ShowListenAeqInfo(false);
   ResetListenCurves();
   ListSessions();
+  // A folder that stayed is still a session: it stays the one shown, with what it holds,
+  // and the box over it says why.
+  if (const qsizetype at = SessionLast < 0 ? -1 : SessionNames.indexOf(session); at >= 0) {
+    CurrentSession = std::int16_t(at);
+    Listen->SetListenSessionCaption(session);
+    Listen->SetToolbarSessionCaption(session);
+    ReInitfileListen();
+    gui::MsgBox((kept.isEmpty() ? GetLangText("StrDeleteFailed") : GetLangText("StrSessionKept")) +
+                    QStringLiteral("\n") + QDir::toNativeSeparators(folder) +
+                    (kept.isEmpty() ? QString() : QStringLiteral("\n") + KeptList(kept)),
+                GetLangText("StrMainBtn_7"), gui::Icon::Exclamation);
+    return;
+  }
   if (SessionLast < 0) {
     CurrentSession = 0;
     Listen->SetListenSessionCaption(GetLangText("StrAddSession"));

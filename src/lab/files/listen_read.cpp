@@ -7,6 +7,7 @@
 
 #include "lab/files/names.h"
 #include "lab/params/state.h"
+#include "lab/shell/page_switch.h"
 #include "lab/shell/upload.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/fileio/file_io.h"
@@ -44,8 +45,10 @@ void PhaseTraces(ResultArray& phase, ResultArray& unwrap, const ResultArray& fre
 }
 
 void Fail(const char* key, const QString& path) {
-  gui::MsgBox(GetLangText(QString::fromLatin1(key)) + QStringLiteral("\n") + QDir::toNativeSeparators(path),
-              GetLangText("StrMsgBox_18"), gui::Icon::Exclamation);
+  // The LISTEN entry reads the auto-saved ZOV: said over that page once it is shown.
+  lab::WhenPageShown([text = GetLangText(QString::fromLatin1(key)) + QStringLiteral("\n") + QDir::toNativeSeparators(path)] {
+    gui::MsgBox(text, GetLangText("StrMsgBox_18"), gui::Icon::Exclamation);
+  });
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ QString Entry(int i) { return MeasureWindowTexts.value(i); }
 
 }  // namespace
 
-MeasureDialog::MeasureDialog(MeasureDevice* device) : GuardedRun(device) {}
+MeasureDialog::MeasureDialog(MeasureDevice* device, std::function<void()> showFace)
+    : GuardedRun(device, std::move(showFace)) {}
 
 // The program's end or an exception leaving the window: the guard restores.
 MeasureDialog::~MeasureDialog() = default;
@@ -82,7 +83,7 @@ void MeasureDialog::Start() {
                                                  MeasureSampleRate, kKeepAfterDirectMs, SweepPath(),
                                                  InverseSweepPath());
     if (!result.isEmpty()) {
-      gui::MsgBox(result, Title(), gui::Icon::Exclamation);
+      Warn(result, Title());
       SendBypassMis(LabChannel, true);
       return Close();
     }
@@ -130,7 +131,7 @@ void MeasureDialog::Tick() {
       StopTimers();
       AbandonRun(Title());
       Released();
-      gui::MsgBox(device_->LastError(), Title(), gui::Icon::Exclamation);
+      Warn(device_->LastError(), Title());
       return Close();
     }
   } catch (const std::exception&) {
@@ -175,7 +176,7 @@ void MeasureDialog::StoreFailure(const QString& text) {
   Released();
   SendBypassMis(LabChannel, true);  // sent again
   MeasureCompleted = 0;
-  gui::MsgBox(text, mode_ == 0 ? Title() : AsioButtonCaptions.value(2), gui::Icon::Exclamation);
+  Warn(text, mode_ == 0 ? Title() : AsioButtonCaptions.value(2));
   Close();
 }
 
@@ -183,7 +184,7 @@ void MeasureDialog::Fail(const QString& text) {
   StopTimers();
   Released();
   AbandonRun(Title());
-  gui::MsgBox(text, Title(), gui::Icon::Exclamation);
+  Warn(text, Title());
   Close();
 }
 
@@ -192,7 +193,7 @@ void MeasureDialog::TimeOut() {
   StopTimers();
   Released();
   AbandonRun(Title());
-  gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
+  Warn(QStringLiteral("timeout"), Title());
   Close();
 }
 

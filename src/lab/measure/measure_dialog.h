@@ -47,7 +47,7 @@ struct MeasureFace {
 class MeasureDialog : public GuardedRun {
  public:
   // `device` null: AsioMeasurer.
-  explicit MeasureDialog(MeasureDevice* device = nullptr);
+  explicit MeasureDialog(MeasureDevice* device = nullptr, std::function<void()> showFace = {});
   ~MeasureDialog();
 
   // The window's load: reads DialogMode and LabChannel.

@@ -25,7 +25,8 @@ MicLevel MicLevelFor(double level) {
   return {true, int(std::lround((r * 10.0 + 400.0) * 15.0)), QString::number(r) + QStringLiteral(" dBfs")};
 }
 
-MicTestDialog::MicTestDialog(MeasureDevice* device) : GuardedRun(device) {}
+MicTestDialog::MicTestDialog(MeasureDevice* device, std::function<void()> showFace)
+    : GuardedRun(device, std::move(showFace)) {}
 
 MicTestDialog::~MicTestDialog() = default;
 
@@ -62,6 +63,15 @@ void MicTestDialog::Idle() {
   face.startCaption = MicText(7);
 }
 
+// A test that did not run to its end: the dialog says so until the next test starts.
+void MicTestDialog::ShowFailed() {
+  StopTimers();
+  face.peakShown = face.progressShown = false;
+  face.status = GetLangText(QStringLiteral("strMicWinFailed"));
+  face.statusShown = true;
+  Idle();
+}
+
 void MicTestDialog::Close() {
   StopTimers();
   face.closed = true;
@@ -83,13 +93,14 @@ void MicTestDialog::Start() {
     const QString result = device_->MicTestStart(AsioDriverChoice, AsioInputChoice, AsioOutputChoice,
                                                  MeasureSampleRate, SweepPath());
     if (!result.isEmpty()) {
-      gui::MsgBox(result, MicText(7), gui::Icon::Exclamation);
+      Warn(result, MicText(7));
       face.startStatus = 0;
       SendBypassMis(LabChannel, true);
       return Close();
     }
     face.peakShown = true;
     face.buttonsEnabled = false;
+    face.status = MicText(3);
     face.statusShown = true;
     face.progress = 0;
     face.progressShown = true;
@@ -111,6 +122,8 @@ void MicTestDialog::ShowMicLevel(double level) {
 void MicTestDialog::Tick() {
   if (face.closed || !Running()) return;
   try {
+    // The box about a lost link goes up over a dialog that says the test failed.
+    if (BridgeConnected == 0) ShowFailed();
     if (LinkLost(Title())) {
       MeasureCompleted = 0;
       return Close();
@@ -122,11 +135,9 @@ void MicTestDialog::Tick() {
     // Read after the running flag: the sound-card layer marks a failure before the test
     // stops running, so a test that ended failed is never taken for a finished one.
     if (device_->MeasureState() == kRunFailed) {
-      StopTimers();
-      face.peakShown = face.statusShown = face.progressShown = false;
+      ShowFailed();
       AbandonRun(Title());
-      Idle();
-      gui::MsgBox(device_->LastError(), Title(), gui::Icon::Exclamation);
+      Warn(device_->LastError(), Title());
       return;
     }
     if (running) return;
@@ -136,19 +147,17 @@ void MicTestDialog::Tick() {
     Idle();
     MeasureCompleted = restored ? -1 : 0;
   } catch (const std::exception&) {
-    StopTimers();
+    ShowFailed();
     AbandonRun(Title());
-    Idle();
-    gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
+    Warn(QStringLiteral("timeout"), Title());
   }
 }
 
 void MicTestDialog::TimeOut() {
   if (face.closed || !Running()) return;
-  StopTimers();
+  ShowFailed();
   AbandonRun(Title());
-  face.buttonsEnabled = true;
-  gui::MsgBox(QStringLiteral("timeout"), Title(), gui::Icon::Exclamation);
+  Warn(QStringLiteral("timeout"), Title());
   Close();
 }
 

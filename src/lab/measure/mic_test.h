@@ -43,7 +43,7 @@ MicLevel MicLevelFor(double level);
 
 class MicTestDialog : public GuardedRun {
  public:
-  explicit MicTestDialog(MeasureDevice* device = nullptr);
+  explicit MicTestDialog(MeasureDevice* device = nullptr, std::function<void()> showFace = {});
   ~MicTestDialog();
 
   void Load();
@@ -69,6 +69,7 @@ class MicTestDialog : public GuardedRun {
   void ShowMicLevel(double level);
   void StopTimers();
   void Idle();
+  void ShowFailed();
   void Close();
   QString Title() const;
 };

@@ -169,7 +169,13 @@ bool ProtectionGuard::Restore() {
 
 namespace lab::measure {
 
-GuardedRun::GuardedRun(MeasureDevice* device) : device_(device ? device : AsioMeasurer) {}
+GuardedRun::GuardedRun(MeasureDevice* device, std::function<void()> showFace)
+    : device_(device ? device : AsioMeasurer), showFace_(std::move(showFace)) {}
+
+void GuardedRun::Warn(const QString& text, const QString& title) {
+  if (showFace_) showFace_();
+  gui::MsgBox(text, title, gui::Icon::Exclamation);
+}
 
 bool GuardedRun::SendBypassMis(int channel, bool restore) {
   if (!restore) return SwitchOff(channel, Processes(), RunMode(), BoxTitle());
@@ -179,15 +185,14 @@ bool GuardedRun::SendBypassMis(int channel, bool restore) {
 bool GuardedRun::SwitchOff(int channel, const ProcessChoice& options, int dialogMode, const QString& title) {
   guard_ = std::make_unique<ProtectionGuard>(channel, options, dialogMode, device_);
   if (guard_->SwitchOff()) return true;
-  gui::MsgBox(SwitchOffFailedText(*guard_), title, gui::Icon::Exclamation);
+  Warn(SwitchOffFailedText(*guard_), title);
   return false;
 }
 
 bool GuardedRun::RestoreOrReport(const QString& title, bool again) {
   if (!guard_ || (!guard_->Active() && !again)) return true;
   if (guard_->Restore()) return true;
-  gui::MsgBox(BridgeConnected == 0 ? LinkLostText(*guard_) : RestoreFailedText(*guard_), title,
-              gui::Icon::Exclamation);
+  Warn(BridgeConnected == 0 ? LinkLostText(*guard_) : RestoreFailedText(*guard_), title);
   return false;
 }
 

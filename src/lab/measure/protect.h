@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,7 +85,9 @@ class ProtectionGuard {
 // lost link, each failure told to the user in a warning box under `title`.
 class GuardedRun {
  public:
-  explicit GuardedRun(MeasureDevice* device);
+  // `showFace` brings the dialog's window up to date with its state; it runs before each
+  // box, so that what stands behind the box is what the box is about.
+  explicit GuardedRun(MeasureDevice* device, std::function<void()> showFace = {});
   virtual ~GuardedRun() = default;
   MeasureDevice* Device() const { return device_; }
   bool Running() const { return guard_ != nullptr && guard_->Active(); }
@@ -112,8 +115,11 @@ class GuardedRun {
   bool LinkLost(const QString& title);
   // The run ends without a result (MeasureCompleted 0): stopped and restored.
   void AbandonRun(const QString& title);
+  // A warning box over the dialog as it stands now.
+  void Warn(const QString& text, const QString& title);
 
   MeasureDevice* device_;
+  std::function<void()> showFace_;
   std::unique_ptr<ProtectionGuard> guard_;
 };
 

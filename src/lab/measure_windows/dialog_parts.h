@@ -56,11 +56,12 @@ class MeasureDevice;
 namespace lab::measure::windows {
 
 // What both dialogs do with their logic: each event goes to it, then the window shows
-// its face again; the close box and Escape end a run under way first.
+// its face again (and before any box the logic puts up over it); the close box and
+// Escape end a run under way first.
 template <class L>
 class RunWindow : public QDialog {
  public:
-  RunWindow(QWidget* parent, MeasureDevice* device) : QDialog(parent), logic_(device) {
+  RunWindow(QWidget* parent, MeasureDevice* device) : QDialog(parent), logic_(device, [this] { ShowFace(); }) {
     poll_ = new QTimer(this);
     poll_->setInterval(ScaledDialogMs(kPollMs));
     QObject::connect(poll_, &QTimer::timeout, this, [this] { PollTick(); });
@@ -97,11 +98,14 @@ class RunWindow : public QDialog {
     Sync();
     e->accept();
   }
-  virtual void Sync() = 0;
-  // The timers as the face asks, and the window's end once the logic closed it.
-  void SyncRun(bool polling, bool timing, bool closed) {
-    SyncTimers(poll_, timeout_, polling, timing);
-    if (closed && !finishing_) {
+  // The controls as the logic's face says.
+  virtual void ShowFace() = 0;
+  // The face, the timers as it asks, and the window's end once the logic closed it.
+  void Sync() {
+    ShowFace();
+    const auto& f = logic_.face;
+    SyncTimers(poll_, timeout_, f.polling, f.timing);
+    if (f.closed && !finishing_) {
       finishing_ = true;
       QDialog::done(QDialog::Rejected);
     }

@@ -70,7 +70,7 @@ void FrmMeasure::StartClicked() {
   Sync();
 }
 
-void FrmMeasure::Sync() {
+void FrmMeasure::ShowFace() {
   const auto& f = logic_.face;
   setWindowTitle(f.caption);
   SetCaption(info_, f.info);
@@ -83,7 +83,6 @@ void FrmMeasure::Sync() {
   progress_->setValue(std::clamp(f.progress, 0, 100));
   start_->eStatus(std::int16_t(f.startStatus), f.startCaption);
   start_->eEnabled(f.startEnabled);
-  SyncRun(f.polling, f.timing, f.closed);
 }
 
 // Meta-object code, compiled with this file rather than in an object of its own.

@@ -36,7 +36,7 @@ class FrmMeasure : public lab::measure::windows::RunWindow<lab::measure::Measure
   static FrmMeasure* Current();
 
  protected:
-  void Sync() override;
+  void ShowFace() override;
 
  private:
   UCButton* start_;

@@ -166,7 +166,7 @@ void FrmTestMic::ButtonClicked(int i) {
   Sync();
 }
 
-void FrmTestMic::Sync() {
+void FrmTestMic::ShowFace() {
   const auto& f = logic_.face;
   if (!f.caption.isEmpty()) setWindowTitle(f.caption);
   for (std::size_t i = 0; i < 3; ++i) SetCaption(instructions_[i], f.instructions[i]);
@@ -193,7 +193,6 @@ void FrmTestMic::Sync() {
   buttons_[1]->eEnabled(f.buttonsEnabled);
   buttons_[0]->eStatus(0, f.closeCaption);
   buttons_[1]->eStatus(std::int16_t(f.startStatus), f.startCaption);
-  SyncRun(f.polling, f.timing, f.closed);
 }
 
 // Meta-object code, compiled with this file rather than in an object of its own.

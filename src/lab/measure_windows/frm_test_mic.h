@@ -34,7 +34,7 @@ class FrmTestMic : public lab::measure::windows::RunWindow<lab::measure::MicTest
   static FrmTestMic* Current();
 
  protected:
-  void Sync() override;
+  void ShowFace() override;
 
  private:
   std::array<QLabel*, 3> instructions_;

@@ -16,6 +16,7 @@
 #include "lab/plots/plot_model.h"
 #include "lab/results/results.h"
 #include "lab/shell/host_state.h"
+#include "lab/shell/page_switch.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
 #include "platform/gui/gui.h"
@@ -548,7 +549,9 @@ void SayPhaseLeftOut() {
   // Taken before the box: a computation that ends while it is up must not say it again.
   const bool leftOut = PhaseLeftOut(), say = leftOut && !said;
   said = leftOut;
-  if (say) gui::MsgBox(Lang("StrPhaseLeftOut"), Lang("StrAEQ"), gui::Icon::Information, gui::Buttons::Ok);
+  // Asked by the ZOV page's entry, it waits until that page is shown.
+  if (say)
+    WhenPageShown([] { gui::MsgBox(Lang("StrPhaseLeftOut"), Lang("StrAEQ"), gui::Icon::Information, gui::Buttons::Ok); });
 }
 
 }  // namespace lab::params

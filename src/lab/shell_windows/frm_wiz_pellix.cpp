@@ -17,6 +17,7 @@
 #include "lab/shell/hover.h"
 #include "lab/shell/lab_language.h"
 #include "lab/shell/layout.h"
+#include "lab/shell/page_switch.h"
 #include "lab/shell/plot_tables.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
@@ -813,6 +814,8 @@ void FrmWizPellix::setTitleCaption() {
 
 void FrmWizPellix::ShowWizardPage(std::int16_t page) {
   if (page < 0 || page > 3) return;
+  // The boxes of the new page's work go up over the new page, drawn.
+  const PageSwitch switching([this] { repaint(); });
   WizardPage = page;
   auto toolItems = [&](bool shown) {
     Show(*this, {"ImageProcessing"}, shown);
@@ -898,8 +901,10 @@ void FrmWizPellix::EnterListenPage() {
     ListSessionsForEntry();
     const qsizetype at = SessionNames.indexOf(QStringLiteral("Session1"));
     if (SessionLast < 0 || at < 0) {
-      gui::MsgBox(GetLangText("StrMsgNoSessionFolder") + QStringLiteral("\n") + QDir::toNativeSeparators(folder),
-                  PanelTitleTexts.value(3), gui::Icon::Exclamation);
+      WhenPageShown([text = GetLangText("StrMsgNoSessionFolder") + QStringLiteral("\n") +
+                            QDir::toNativeSeparators(folder)] {
+        gui::MsgBox(text, PanelTitleTexts.value(3), gui::Icon::Exclamation);
+      });
       return;
     }
     CurrentSession = std::int16_t(at);
@@ -921,8 +926,10 @@ bool FrmWizPellix::AutoSaveAeq() {
     written = false;
   }
   if (!written)
-    gui::MsgBox(GetLangText("StrMsgAutoSaveFailed") + QStringLiteral("\n") + QDir::toNativeSeparators(path + QStringLiteral(".aeq")),
-                PanelTitleTexts.value(3), gui::Icon::Exclamation);
+    WhenPageShown([text = GetLangText("StrMsgAutoSaveFailed") + QStringLiteral("\n") +
+                          QDir::toNativeSeparators(path + QStringLiteral(".aeq"))] {
+      gui::MsgBox(text, PanelTitleTexts.value(3), gui::Icon::Exclamation);
+    });
   return written;
 }
 

@@ -133,6 +133,26 @@ class WaitingOwner {
   std::unique_ptr<QWindow> foreign_;
   QPointer<QWindow> window_;
 };
+
+// Placed by us over the window that asked: a window manager that has not yet taken in that
+// window (a frameless one that asks right after it opened) would put the box anywhere, the
+// screen's corner among the places. Placed as it is shown, once it has its size (its text
+// wrapped, narrower than its size hint): on the size hint a long text opened it far left.
+class OwnedBox : public QMessageBox {
+ public:
+  explicit OwnedBox(QWidget* owner) : QMessageBox(owner), owner_(owner) {}
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    if (!owner_ || !owner_->isVisible()) return;
+    const QRect frame = owner_->window()->frameGeometry();
+    PlaceOnOwnerScreen(this, frame.center() - QPoint(width() / 2, height() / 2), owner_);
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+};
 }  // namespace
 
 Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
@@ -140,7 +160,7 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
   const WaitingOwner waiting(BoxesComeToFront() ? WaitingWindow() : 0);
   // Over a waiting window the box belongs to it, not to a window of ours.
   const GiveFocusBack owner(waiting.get() ? nullptr : Owner());
-  QMessageBox box(owner.get());
+  OwnedBox box(owner.get());
   box.setText(text);
   box.setWindowTitle(title);
   switch (icon) {
@@ -191,16 +211,6 @@ Answer QtGui::MessageBox(const QString& text, const QString& title, Icon icon,
     const int wanted = QFontMetrics(bold).horizontalAdvance(title) + 120;
     grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
-  }
-  // Placed by us over the window that asked: a window manager that has not yet taken in
-  // that window (a frameless one that asks right after it opened) would put the box
-  // anywhere, the screen's corner among the places.
-  if (QWidget* o = owner.get(); o && o->isVisible()) {
-    box.ensurePolished();
-    const QSize size = box.sizeHint();
-    box.resize(size);
-    const QRect frame = o->window()->frameGeometry();
-    PlaceOnOwnerScreen(&box, frame.center() - QPoint(size.width() / 2, size.height() / 2), o);
   }
   switch (box.exec()) {
     case B::Ok: return Answer::Ok;

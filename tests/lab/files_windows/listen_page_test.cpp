@@ -505,6 +505,66 @@ TEST_F(ListenPage, DeleteTheOnlySession) {
   EXPECT_TRUE(testing_support::TestGui().QueueEmpty());
 }
 
+// A session's delete takes the ZOV files the lab wrote there and nothing of the user's: the
+// folder stays with them, the box names what stayed, and the session is still the one shown.
+TEST_F(ListenPage, DeletingASessionKeepsTheUsersOwnFiles) {
+  aeq_sample::Write(Folder("S1"), kAutoSavedName);
+  aeq_sample::Write(Folder("S1"), "B");
+  aeq_sample::Write(Folder("S1"), "C");
+  aeq_sample::Write(Folder("S2"), "D");
+  const auto put = [](const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+  };
+  // Not the lab's: the user's notes, a name the lab never writes, a backup, a sub-folder.
+  put(Folder("S1") + "/notes.txt");
+  QFile::copy(Folder("S1") + "/C.aeq", Folder("S1") + "/E.AEQ");
+  QFile::rename(Folder("S1") + "/C.aeq", Folder("S1") + "/C.aeq.bak");
+  QDir(Folder("S1")).mkpath("pictures");
+  put(Folder("S1") + "/pictures/room.png");
+  Sessions();
+  ListSessionAeqFiles();
+  ASSERT_EQ(SessionFiles.Upper, 2);  // 0_AutoSavedAeq, B and E
+
+  Expect(gui::Answer::Yes);
+  Expect(gui::Answer::Ok);
+  // The first box is the question; the second goes up over the panel as it now stands.
+  QStringList behind;
+  testing_support::TestGui().whileShown = [&] {
+    testing_support::TestGui().whileShown = [&] {
+      for (int i = 0; i <= SessionFiles.Upper; ++i) behind << SessionFiles.Rows[std::size_t(i)].Name;
+    };
+  };
+  SessionCommand(0);
+  EXPECT_EQ(behind, QStringList{"E"});
+  for (const char* gone : {"/0_AutoSavedAeq.aeq", "/B.aeq"}) EXPECT_FALSE(QFile::exists(Folder("S1") + gone)) << gone;
+  for (const char* kept : {"/notes.txt", "/E.AEQ", "/C.aeq.bak", "/pictures/room.png"})
+    EXPECT_TRUE(QFile::exists(Folder("S1") + kept)) << kept;
+  const gui::ShownBox& box = LastBox();
+  EXPECT_EQ(box.title, GetLangText("StrMainBtn_7"));
+  EXPECT_TRUE(box.text.startsWith(GetLangText("StrSessionKept"))) << box.text.toStdString();
+  EXPECT_EQ(box.text.split('\n').mid(2), (QStringList{"C.aeq.bak", "E.AEQ", "notes.txt", "pictures/"}));
+  // Still listed and shown, with what it holds now.
+  EXPECT_EQ(SessionNames, (QStringList{"S1", "S2"}));
+  EXPECT_EQ(CurrentSession, 0);
+  EXPECT_EQ(w->ControlAs<UCCombo>("UCComboSession")->CaptionText(), "S1");
+  EXPECT_EQ(w->ControlAs<UCComboLabel>("UCComboLabelSession")->CaptionText(), "S1");
+  ASSERT_EQ(SessionFiles.Upper, 0);
+  EXPECT_EQ(SessionFiles.Rows[0].Name, "E");
+  EXPECT_TRUE(SessionHasFiles);
+
+  // The other session, the lab's files only: it goes whole, S1 becomes the one shown.
+  SessionMenuItemSelectListen(1);
+  Expect(gui::Answer::Yes);
+  const std::size_t boxes = testing_support::TestGui().Boxes().size();
+  SessionCommand(0);
+  EXPECT_FALSE(QDir(Folder("S2")).exists());
+  EXPECT_EQ(testing_support::TestGui().Boxes().size(), boxes + 1);  // the question only
+  EXPECT_EQ(SessionNames, QStringList{"S1"});
+  EXPECT_EQ(w->ControlAs<UCComboLabel>("UCComboLabelSession")->CaptionText(), "S1");
+}
+
 TEST_F(ListenPage, EnableButtons) {
   const struct Case {
     const char* what;

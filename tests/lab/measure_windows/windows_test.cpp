@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "lab/lab_hook_fakes.h"
 #include "lab/measure/asio_calls.h"
@@ -265,6 +267,56 @@ TEST_F(MeasureWindows, MicTestShowsTheLevelAndStaysOpen) {
   EXPECT_TRUE(w.Button(0)->myEnable && w.Button(1)->myEnable);
   EXPECT_TRUE(w.Meter()->isVisible());  // the last bar stays
   EXPECT_FALSE(w.Progress()->isVisible());
+}
+
+// Every way a test fails: the box goes up over a dialog that says the test failed, not
+// that it is still testing; the next test says it is testing again.
+TEST_F(MeasureWindows, AFailedMicTestSaysSoBehindItsBox) {
+  const struct {
+    const char* name;
+    std::function<void(ScriptedRun&, FrmTestMic&)> fail;
+    bool closes;
+  } cases[] = {
+      {"the run failed", [](ScriptedRun& r, FrmTestMic& w) { r.state = lab::measure::kRunFailed, w.PollTick(); }, false},
+      {"the device threw", [](ScriptedRun& r, FrmTestMic& w) { r.throwOnState = true, w.PollTick(); }, false},
+      {"the link went", [](ScriptedRun&, FrmTestMic& w) { BridgeConnected = 0, w.PollTick(); }, true},
+      {"the time ran out", [](ScriptedRun&, FrmTestMic& w) { w.TimeOutTick(); }, true},
+  };
+  const QString failed = GetLangText(QStringLiteral("strMicWinFailed"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestGui().Reset();
+    BridgeConnected = 1;
+    ScriptedRun run;
+    LabChannel = 0;
+    FrmTestMic w(nullptr, &run);
+    w.show();
+    w.ButtonClicked(1);
+    w.PollTick();
+    ASSERT_EQ(w.StatusLabel()->text(), MicTestWindowTexts.value(3));
+    QString behind;
+    bool statusShown = false, progressShown = true, enabled = false;
+    testing_support::TestGui().whileShown = [&] {
+      behind = w.StatusLabel()->text();
+      statusShown = w.StatusLabel()->isVisible();
+      progressShown = w.Progress()->isVisible();
+      enabled = w.Button(1)->myEnable;
+    };
+    testing_support::TestGui().Expect(gui::Answer::Ok);
+    c.fail(run, w);
+    EXPECT_EQ(testing_support::TestGui().Boxes().size(), 1u);
+    EXPECT_EQ(behind, failed);
+    EXPECT_TRUE(statusShown);
+    EXPECT_FALSE(progressShown);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(w.Logic().face.closed, c.closes);
+    if (c.closes) continue;
+    if (c.name == std::string("the run failed")) Save(w, QStringLiteral("mic_failed"));
+    run.state = 0, run.throwOnState = false;
+    w.ButtonClicked(1);
+    EXPECT_EQ(w.StatusLabel()->text(), MicTestWindowTexts.value(3));
+  }
+  BridgeConnected = 1;
 }
 
 // The instructions name the start button as it reads: START before the first test, TEST

@@ -7,6 +7,7 @@
 #include "lab/params/bands.h"
 #include "lab/results/results.h"
 #include "lab/shell/lab_language.h"
+#include "lab/shell/page_switch.h"
 #include "lab/shell/upload.h"
 #include "support/support.h"
 #include "ui/language/language.h"
@@ -415,7 +416,15 @@ TEST_F(CorrectionTest, APhaseLeftOutIsSaidOnceAndOnlyForAFirKindWithPhase) {
   gui_.Expect(gui::Answer::Ok);
   // The computation the page asked for ends while the box is up: one box.
   gui_.whileShown = [] { SayPhaseLeftOut(); };
-  LoadInfoDevice();
+  int drawn = 0;
+  {
+    // Asked by the page's entry: said once the page is switched and drawn.
+    const lab::PageSwitch switching([&] { ++drawn; });
+    LoadInfoDevice();
+    EXPECT_EQ(boxes(), 0u);
+    EXPECT_EQ(drawn, 0);
+  }
+  EXPECT_EQ(drawn, 1);
   ASSERT_EQ(boxes(), 1u);
   EXPECT_EQ(gui_.Boxes().back().text,
             "The phase correction was left out because it made the response worse: this correction corrects the "

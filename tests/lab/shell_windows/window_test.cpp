@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <stdexcept>
 
 #include "lab/shell/layout.h"
+#include "lab/shell/page_switch.h"
+#include "platform/gui/gui.h"
 #include "lab/shell_windows/lab_controls.h"
 #include "lab/shell_windows/wheel_hook.h"
 #include "ui/controls/uc_button.h"
@@ -18,6 +21,18 @@
 #include "window_fixture.h"
 
 namespace {
+
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int* count) : count_(count) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++*count_;
+    return false;
+  }
+
+ private:
+  int* count_;
+};
 
 TEST_F(LabWindow, StartsOnTheWelcomePageWithItsControlsSetUp) {
   EXPECT_EQ(WizardPage, 0);
@@ -89,6 +104,39 @@ TEST_F(LabWindow, PageSwitchShowsThePageAndItsToolBarItems) {
   calls.clear();
   w->PageButtonClicked(2);
   EXPECT_TRUE(calls.empty());
+}
+
+// A box that the new page's work asks for (the ZOV page's "phase left out") goes up once
+// the page is switched and drawn, not over the old page's frame with the new page's plots.
+TEST_F(LabWindow, ABoxOfThePagesEntryWaitsForThePageDrawn) {
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  int painted = 0;
+  PaintCounter counter(&painted);
+  w->Control("FramePages", 2)->installEventFilter(&counter);
+  bool welcomeShown = true, zovShown = false, lit = false;
+  int paintedAtBox = -1;
+  lab::Hooks.LoadInfoDevice = [] {
+    lab::WhenPageShown([] { gui::MsgBox(QStringLiteral("phase"), QStringLiteral("ZOV"), gui::Icon::Information); });
+  };
+  testing_support::TestGui().whileShown = [&] {
+    welcomeShown = w->Control("FramePages", 0)->isVisible();
+    zovShown = w->Control("FramePages", 2)->isVisible();
+    lit = w->ControlAs<UCButton>("UCBtnSelPage", 2)->myStatus == 1;
+    paintedAtBox = painted;
+    EXPECT_TRUE(w->grab().save(QDir(testing_support::BinDir()).filePath("../gallery/lab_zov_under_its_box.png")));
+  };
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  w->PageButtonClicked(2);
+  ASSERT_EQ(testing_support::TestGui().Boxes().size(), 1u);
+  EXPECT_FALSE(welcomeShown);
+  EXPECT_TRUE(zovShown);
+  EXPECT_TRUE(lit);
+  EXPECT_GT(paintedAtBox, 0);
+  // Not switching: said at once.
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  lab::Hooks.LoadInfoDevice();
+  EXPECT_EQ(testing_support::TestGui().Boxes().size(), 2u);
 }
 
 TEST_F(LabWindow, ModeMenuListsTwoModesAndAppliesAChange) {

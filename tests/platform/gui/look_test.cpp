@@ -288,6 +288,44 @@ TEST_F(Look, ABoxIsWideEnoughForItsTitle) {
   EXPECT_GT(width, needed + 100);
 }
 
+// A box opens centred on the window that asked, a long text too (it wraps as the box is
+// shown, far narrower than its size hint), and wholly on the screen by a window at its edge.
+TEST_F(Look, ABoxOpensCentredOnTheWindowThatAskedAndOnTheScreen) {
+  gui::QtGui dialogs;
+  gui::Install(&dialogs);
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  const QString longText = QStringLiteral(
+      "The device did not confirm the restore. These may still be switched off: the noise gates, loudness "
+      "filters, compressors and limiters of every channel; the IIR filters of IN A; the FIR filter of IN A.");
+  const struct {
+    const char* what;
+    QString text;
+    QRect owner;
+    bool centred;
+  } cases[] = {
+      {"short", QStringLiteral("timeout"), QRect(avail.topLeft() + QPoint(100, 100), QSize(600, 300)), true},
+      {"long", longText, QRect(avail.topLeft() + QPoint(100, 100), QSize(600, 300)), true},
+      {"long, over a narrow window at the left edge", longText, QRect(avail.topLeft(), QSize(150, 300)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog owner;
+    owner.setGeometry(c.owner);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QRect box;
+    WhenModalUp([&](QWidget* b) { box = b->frameGeometry(); },
+                [](QWidget* b) { static_cast<QMessageBox*>(b)->button(QMessageBox::Ok)->click(); });
+    gui::MsgBox(c.text, QStringLiteral("MIC TEST"), gui::Icon::Exclamation);
+    EXPECT_TRUE(avail.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    if (c.centred) {
+      EXPECT_LE(std::abs(box.center().x() - owner.frameGeometry().center().x()), 2) << box.x();
+      EXPECT_LE(std::abs(box.center().y() - owner.frameGeometry().center().y()), 2) << box.y();
+    }
+  }
+}
+
 TEST_F(Look, WindowsOpenWhollyOnTheirOwnersScreen) {
   const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
   QWidget owner;
