@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace shell {
 
@@ -79,6 +80,13 @@ bool LabChannelTakes(std::int16_t slot, const std::function<void()>& change) {
     MarkLabSpansUnsure(slot, reached);
   }
   return false;
+}
+
+// The lab's window while a lab is connected for the slot; nothing otherwise (a lab that
+// went is no longer connected when its restore runs).
+std::optional<std::uint64_t> LabWindowOf(std::int16_t slot) {
+  if (!Server || slot < 1 || slot != LabLink.Slot || !Server->IsConnected(slot)) return std::nullopt;
+  return LabWindowId;
 }
 
 bool IsRead(std::uint8_t command) {
@@ -398,6 +406,7 @@ void InstallBridgeServer() {
   };
   reread.WriteLabHandover = [](std::int16_t slot, std::int16_t ch) { WriteLabHandover(slot, ch); };
   reread.NotifyLabReload = NotifyLabReload;
+  WaitingWindowOf = LabWindowOf;
   if (auto* app = QCoreApplication::instance()) {
     // The lab sees the bridge go, keeps its state and ends; then nothing of ours is left.
     QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {

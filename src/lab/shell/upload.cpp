@@ -41,10 +41,12 @@ void Say(const QString& text, gui::Icon icon) { gui::MsgBox(text, TxtSTORE, icon
 
 QString MessageText(int index) { return MessageTexts.value(index); }
 
-// Says what came of a store Dravik did not take: no answer, or the device did not take it.
+// Says what came of a part of the store that Dravik did not confirm: no answer, or the
+// device did not take every frame of it. Either way the device may hold some of it (a part
+// before it too), which storing again once the device answers puts right.
 UploadOutcome StoreFailed(BridgeAnswer answer) {
-  Say(GetLangText(answer == BridgeAnswer::NotTaken ? QStringLiteral("StrUploadNotTaken")
-                                                   : QStringLiteral("StrUploadFailed")),
+  Say(GetLangText(answer == BridgeAnswer::NotTaken ? QStringLiteral("StrUploadPartNotTaken")
+                                                   : QStringLiteral("StrUploadPartNoAnswer")),
       gui::Icon::Exclamation);
   return UploadOutcome::Failed;
 }
@@ -278,7 +280,10 @@ UploadOutcome UploadAeqToChannel(std::int16_t device, std::int16_t channel, std:
   ChannelLocked = 0;
   const BridgeAnswer lock = AskBridge(LabDeviceIndex, HandoverMarker, BridgeQueryLock, 0, channel);
   LastBridgeResult[0] = lock == BridgeAnswer::Taken;
-  if (lock != BridgeAnswer::Taken) return StoreFailed(lock);
+  if (lock != BridgeAnswer::Taken) {  // nothing was sent
+    Say(GetLangText(QStringLiteral("StrUploadFailed")), gui::Icon::Exclamation);
+    return UploadOutcome::Failed;
+  }
   if (ChannelLocked == 1) {
     Say(MessageText(25), gui::Icon::Exclamation);
     UploadRefused = true;

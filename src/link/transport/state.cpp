@@ -11,6 +11,7 @@ std::array<serial::SerialLink, 2> SerialLinks;
 DeviceLinkTcp TcpLink;
 bool LastExchangeReplied = false;
 double TransportTimeScale = 1.0;
+std::function<std::optional<std::uint64_t>(std::int16_t)> WaitingWindowOf;
 
 void ResetTransportState() {
   ReplyBuffer.fill(0);
@@ -27,4 +28,5 @@ void ResetTransportState() {
   TcpLink.Init(33);
   LastExchangeReplied = false;
   TransportTimeScale = 1.0;
+  WaitingWindowOf = nullptr;
 }

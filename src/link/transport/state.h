@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 // Every good reply is copied here from index 0 (data from byte 4); valid until the next
 // exchange.
@@ -35,6 +37,11 @@ extern DeviceLinkTcp TcpLink;
 // ReplyBuffer; false after a skipped or failed call. Callers that must not read a stale
 // ReplyBuffer test it.
 extern bool LastExchangeReplied;
+
+// The window of another program that waits on the slot's device (the lab's, by its native
+// id; 0 when it gave none): the link's box about that device is kept over it. Nothing while
+// none waits; the shell installs it.
+extern std::function<std::optional<std::uint64_t>(std::int16_t slot)> WaitingWindowOf;
 
 // Test-only factor on every reply time-out (1 in the program).
 extern double TransportTimeScale;

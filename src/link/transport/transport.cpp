@@ -3,6 +3,7 @@
 #include "link/transport/device_table.h"
 #include "link/transport/exchange_count.h"
 #include "link/transport/state.h"
+#include "platform/gui/boxes_to_front.h"
 #include "platform/gui/gui.h"
 #include "ui/language/language.h"
 
@@ -59,6 +60,10 @@ std::int16_t FailLink(std::int16_t slot) {
   }
   LastExchangeReplied = false;
   if (d.EditorOpen == -1 && FirmwareUpdateOpen == 0) {
+    // A program working on this device (the lab) covers our windows: the box goes over it.
+    std::optional<gui::BoxesToFront> front;
+    if (WaitingWindowOf)
+      if (const auto window = WaitingWindowOf(slot)) front.emplace(*window);
     gui::MsgBox(GetLangText(QStringLiteral("StrThesystemwillclosethecommunicationwiththisdevice")),
                 GetLangText(QStringLiteral("StrCommunicationproblem")), gui::Icon::Exclamation,
                 gui::Buttons::Ok);

@@ -13,6 +13,7 @@
 #include "filters/hooks.h"
 #include "fir/hooks.h"
 #include "link/image/hooks.h"
+#include "link/transport/state.h"
 #include "plots/state.h"
 #include "programs/hooks.h"
 #include "setup/groups.h"
@@ -117,6 +118,7 @@ std::vector<testing_support::HookTable> Tables() {
       GLOBAL(lang::CurrentDeviceInputCount),
       GLOBAL(blocks::RefreshGroupMute),
       GLOBAL(setup::GroupDisplayChanged),
+      GLOBAL(WaitingWindowOf),
   };
 }
 

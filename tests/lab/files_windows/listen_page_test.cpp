@@ -298,7 +298,7 @@ TEST_F(ListenPage, DeleteStoreAndDoubleClick) {
   Expect(gui::Answer::Ok);
   SessionCommand(4);
   client->storeByte = 1;
-  EXPECT_EQ(LastBox().text, "The correction could not be stored: the device did not take it.");
+  EXPECT_EQ(LastBox().text, GetLangText("StrUploadPartNotTaken"));
   EXPECT_EQ(UploadedAeqFile, "B");
   EXPECT_FALSE(ListenUploaded);
   CheckAeqAgainstDevice();

@@ -321,7 +321,7 @@ TEST_F(Upload, AFailedStoreIsReportedAndTheLabCopyKeepsItsBands) {
   };
   ExpectBox();
   EXPECT_EQ(lab::UploadAeqToChannel(LabSlot, LabChannel, 2), UploadOutcome::Failed);
-  EXPECT_EQ(LastBox(), GetLangText(QStringLiteral("StrUploadFailed")));
+  EXPECT_EQ(LastBox(), GetLangText(QStringLiteral("StrUploadPartNoAnswer")));
   EXPECT_EQ(LabProgram, before);
 
   // A failed FIR part stops before the bands.
@@ -337,8 +337,15 @@ TEST_F(Upload, AFailedStoreIsReportedAndTheLabCopyKeepsItsBands) {
 }
 
 // What the user is told says what happened: Dravik did not answer, or answered that the
-// device did not take the part; the lab's copy of the bands changes only when it did.
+// device did not take the part; either way the device may hold some of it. The lab's copy
+// of the bands changes only when it did.
 TEST_F(Upload, AStoreFailureSaysWhetherDravikOrTheDeviceFailed) {
+  const char* noAnswer =
+      "The correction may not be stored in full: Dravik did not answer while it was being stored, and the device "
+      "may now hold part of it. Choose STORE again once the device answers again: that puts it right.";
+  const char* notTaken =
+      "The correction was not stored in full: the device did not take all of it and may now hold part of it. "
+      "Choose STORE again once the device answers again: that puts it right.";
   struct Case {
     const char* what;
     int receiveResult;
@@ -346,9 +353,10 @@ TEST_F(Upload, AStoreFailureSaysWhetherDravikOrTheDeviceFailed) {
     int kind;
     const char* text;
   } cases[] = {
-      {"no answer to the bands", 2, 1, 1, "The correction could not be stored: Dravik did not answer."},
-      {"bands not taken", 0, 0, 1, "The correction could not be stored: the device did not take it."},
-      {"taps not taken", 0, 0, 0, "The correction could not be stored: the device did not take it."},
+      {"no answer to the bands", 2, 1, 1, noAnswer},
+      {"no answer to the taps", 2, 1, 0, noAnswer},
+      {"bands not taken", 0, 0, 1, notTaken},
+      {"taps not taken", 0, 0, 0, notTaken},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,6 +35,8 @@
 #include "shell/lab_start.h"
 #include "shell/meter.h"
 #include "shell/state.h"
+#include "link/blocks.h"
+#include "link/image/memory_map.h"
 #include "link/transport/transport.h"
 #include "platform/gui/boxes_to_front.h"
 #include "platform/gui/scripted_gui.h"
@@ -462,8 +464,8 @@ TEST_F(LabEndToEnd, AStoreTheDeviceDidNotTakeIsAFailure) {
   WarningDontAsk = 1;
   // The lab's texts: its boxes are the ones to read here.
   ASSERT_TRUE(ReadLanguageTables(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini")));
-  const QString notTaken = GetLangText(QStringLiteral("StrUploadNotTaken"));
-  ASSERT_EQ(notTaken, QStringLiteral("The correction could not be stored: the device did not take it."));
+  const QString notTaken = GetLangText(QStringLiteral("StrUploadPartNotTaken"));
+  ASSERT_TRUE(notTaken.startsWith(QStringLiteral("The correction was not stored in full")));
   FrontRecordingGui boxes;
   gui::Install(&boxes);
   for (const Case& c : cases) {
@@ -516,6 +518,90 @@ TEST_F(LabEndToEnd, AStoreTheDeviceDidNotTakeIsAFailure) {
     EXPECT_EQ(Slot(kSlot).Connected, 0);
   }
   gui::Install(&testing_support::TestGui());
+}
+
+// The device stopped in the middle of the taps of a STORE and resumed after Dravik gave up:
+// it holds the new name, tap count and latency over the rest of its old taps. The lab says
+// it may hold part of the correction, and a STORE once it answers again puts it right.
+TEST_F(LabEndToEnd, AStoreBrokenMidwayMayLeavePartOfItAndAStoreAgainPutsItRight) {
+  WarningDontAsk = 1;
+  ASSERT_TRUE(ReadLanguageTables(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini")));
+  DeviceProgram device;
+  ASSERT_TRUE(device.Start());
+  auto connectDevice = [&] {
+    TcpLink.Disconnect(kSlot);
+    Slot(kSlot).Connected = -1;
+    ASSERT_EQ(TcpLink.Connect(kSlot, "127.0.0.1", device.Port(), 1000), 0);
+    ASSERT_EQ(SendDeviceCommand(kSlot, CmdIdentify), 0);
+  };
+  // What the device holds of input A's FIR: name, tap count, latency and taps.
+  struct Fir {
+    std::vector<std::uint8_t> name, count, latency, taps;
+  };
+  auto readFir = [&] {
+    Fir f{std::vector<std::uint8_t>(16), std::vector<std::uint8_t>(2), std::vector<std::uint8_t>(2),
+          std::vector<std::uint8_t>(image::kFirTapBytes)};
+    EXPECT_TRUE(ReadDeviceBlock(kSlot, image::ProgramFieldAddress(PrgInFirNameOffset), f.name));
+    EXPECT_TRUE(ReadDeviceBlock(kSlot, image::ProgramFieldAddress(PrgInFirParamOffset), f.count));
+    EXPECT_TRUE(ReadDeviceBlock(kSlot, image::ProgramFieldAddress(PrgInFirExtraOffset), f.latency));
+    EXPECT_TRUE(ReadDeviceBlock(kSlot, image::FirTapsAddress(0), f.taps));
+    return f;
+  };
+  connectDevice();
+  const Fir old = readFir();
+  P().InpEqMode(0) = 2;
+  HandOver(0);
+  AeqFirTaps.resize(512);
+  for (std::size_t i = 0; i < AeqFirTaps.size(); ++i) AeqFirTaps[i] = 0.25 - 0.001 * double(i % 200);
+
+  // Name, tap count, latency and the first two of the four blocks of taps reach the device.
+  const int chunk = blocks::WriteChunkSize(kSlot);
+  ASSERT_EQ(image::kFirTapBytes % chunk, 0);
+  const int taken = 2 * chunk;
+  const qint64 stopAt = device.BytesRead() + (16 + 10) + (8 + 10) + (9 + 10) + 2 * (chunk + 10);
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    QElapsedTimer t;
+    t.start();
+    while (device.BytesRead() < stopAt && t.elapsed() < 10000) std::this_thread::yield();
+    device.Signal(SIGSTOP);
+    stopped = true;
+  });
+  testing_support::TestGui().Expect(gui::Answer::Ok);  // Dravik: the link is closed
+  testing_support::TestGui().Expect(gui::Answer::Ok);  // the lab: stored in part, maybe
+  lab::UploadOutcome outcome = lab::UploadOutcome::Done;
+  AsLab([&] { outcome = lab::UploadAeqToChannel(LabSlot, lab_side::Channel(), 0); });
+  stopper.join();
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(outcome, lab::UploadOutcome::Failed);
+  EXPECT_EQ(testing_support::TestGui().Boxes().back().text, GetLangText(QStringLiteral("StrUploadPartNotTaken")));
+  EXPECT_EQ(Slot(kSlot).Connected, 0);
+
+  // Resumed, it carries out the frame it was stopped in; nothing more comes.
+  device.Signal(SIGCONT);
+  connectDevice();
+  const Fir part = readFir();
+
+  testing_support::TestGui().Expect(gui::Answer::Ok);  // stored
+  AsLab([&] { outcome = lab::UploadAeqToChannel(LabSlot, lab_side::Channel(), 0); });
+  EXPECT_EQ(outcome, lab::UploadOutcome::Done);
+  const Fir whole = readFir();
+  EXPECT_EQ(std::string(whole.name.begin(), whole.name.end()), "PELLIX IN       ");
+  EXPECT_EQ(whole.count, (std::vector<std::uint8_t>{2, 0}));
+  EXPECT_EQ(whole.latency, (std::vector<std::uint8_t>{P().InpFirLatencyHigh(0), P().InpFirLatencyLow(0)}));
+  for (int k = 0; k < 512; ++k) {
+    const auto at = whole.taps.begin() + 3 * k;
+    ASSERT_EQ((at[0] << 16) | (at[1] << 8) | at[2], F().Taps[0][std::size_t(k)]) << k;
+  }
+  ASSERT_NE(std::vector<std::uint8_t>(old.taps.begin() + taken, old.taps.end()),
+            std::vector<std::uint8_t>(whole.taps.begin() + taken, whole.taps.end()));
+
+  // Between the two, the device held the new head over the old taps' remainder.
+  EXPECT_EQ(part.name, whole.name);
+  EXPECT_EQ(part.count, whole.count);
+  EXPECT_EQ(part.latency, whole.latency);
+  EXPECT_TRUE(std::equal(part.taps.begin(), part.taps.begin() + taken, whole.taps.begin()));
+  EXPECT_TRUE(std::equal(part.taps.begin() + taken, part.taps.end(), old.taps.begin() + taken));
 }
 
 // A switch or a band list the device does not answer, and one for a locked channel, is

@@ -9,17 +9,22 @@
 #include "link/image/memory_map.h"
 #include "link/transport/commands.h"
 #include "editor/latency.h"
+#include "shell/lab_processes.h"
 #include "shell/lab_spans.h"
 #include "ui/controls/state.h"
 #include "support/hook_fake.h"
 #include "ui/language/language.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 namespace shell_testing {
@@ -181,6 +186,38 @@ TEST_F(LabFailedRequest, KilledMidStoreTheNewTapsNeverShowAsTheChannelsFir) {
   EXPECT_EQ(DeviceByte(PrgInFirNameOffset + 16 * 2), std::uint8_t('P'));
 }
 
+// Request 38 with a window's native id.
+QByteArray WindowRequest(std::uint64_t id) {
+  QByteArray m = Request(1, 38, 0, QByteArray(8, '\0'));
+  for (int i = 0; i < 8; ++i) m[6 + i] = char((id >> (8 * (7 - i))) & 0xFF);
+  return m;
+}
+
+// Dravik's real boxes while it lives, each answered OK once shown: its title and the window
+// it is transient for.
+class ClosingRealBoxes {
+ public:
+  ClosingRealBoxes() {
+    gui::Install(nullptr);
+    QObject::connect(&closer_, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          seen.push_back({box->windowTitle(), box->windowHandle()->transientParent()});
+          box->done(QMessageBox::Ok);
+        }
+    });
+    closer_.start(20);
+  }
+  ~ClosingRealBoxes() {
+    closer_.stop();
+    gui::Install(&testing_support::TestGui());
+  }
+  std::vector<std::pair<QString, QWindow*>> seen;
+
+ private:
+  QTimer closer_;
+};
+
 // The editor's latency row as the editor window runs it: the alignment and its warnings.
 class AligningView : public blocks_testing::RecordingView {
  public:
@@ -192,9 +229,7 @@ class AligningView : public blocks_testing::RecordingView {
 TEST_F(LabFailedRequest, BoxesDuringALabRequestAreTransientForTheLabsWindow) {
   QWidget lab;
   lab.show();
-  const std::uint64_t id = lab.winId();
-  QByteArray idRequest = Request(1, 38, 0, QByteArray(8, '\0'));
-  for (int i = 0; i < 8; ++i) idRequest[6 + i] = char((id >> (8 * (7 - i))) & 0xFF);
+  const QByteArray idRequest = WindowRequest(lab.winId());
   AligningView aligning;
   blocks::InstallEditorView(&aligning);
   // Output 1 in the FIR mode with a FIR of 990 samples, bypassed, and latency-linked with
@@ -209,17 +244,7 @@ TEST_F(LabFailedRequest, BoxesDuringALabRequestAreTransientForTheLabsWindow) {
   P().OutLatencyLinkMask() = 0x03;
   SelectedChannel[kSlot] = 4;
 
-  gui::Install(nullptr);  // the real boxes
-  std::vector<std::pair<QString, QWindow*>> seen;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-        seen.push_back({box->windowTitle(), box->windowHandle()->transientParent()});
-        box->done(QMessageBox::Ok);
-      }
-  });
-  closer.start(20);
+  auto boxes = std::make_unique<ClosingRealBoxes>();
   QByteArray idReply("unset"), fir, enable;
   WithPeer([&](BridgeClient& c) {
     Exchange(c, idRequest, 0, &idReply);
@@ -230,8 +255,8 @@ TEST_F(LabFailedRequest, BoxesDuringALabRequestAreTransientForTheLabsWindow) {
     Exchange(c, idRequest, 0, &idReply);
     Exchange(c, Request(1, 30, 1), 6, &enable);  // not taken: the link's box
   });
-  closer.stop();
-  gui::Install(&testing_support::TestGui());
+  const auto seen = std::move(boxes->seen);
+  boxes.reset();
   blocks::InstallEditorView(&view);
   EXPECT_TRUE(idReply.isEmpty());
   EXPECT_EQ(ReplyByte(fir, 5), 0);
@@ -243,6 +268,62 @@ TEST_F(LabFailedRequest, BoxesDuringALabRequestAreTransientForTheLabsWindow) {
   EXPECT_EQ(seen.back().first, link);
   for (const auto& [title, parent] : seen) EXPECT_EQ(parent, lab.windowHandle()) << title.toStdString();
   EXPECT_EQ(shell::LabWindowId, 0u) << "forgotten with the lab";
+}
+
+// While the lab is connected, the link's box about its device raised outside the lab's
+// requests (by the polling, by a restore of what the lab switched off) is over the lab's
+// window too; without a lab it is Dravik's own.
+TEST_F(LabFailedRequest, TheLinksBoxAboutTheLabsDeviceIsOverTheLabsWindowOutsideItsRequests) {
+  // The lab's window stands for the other program's; Dravik's editor is the active one.
+  QWidget lab, editor;
+  lab.show();
+  editor.show();
+  editor.activateWindow();
+  ASSERT_TRUE(lab_peer::SpinUntil([&] { return QApplication::activeWindow() == &editor; }, 2000));
+  const QByteArray idRequest = WindowRequest(lab.winId());
+  const QString link = GetLangText(QStringLiteral("StrCommunicationproblem"));
+  const std::function<void()> polling = [] { shell::MeterTick(); };
+  const std::function<void()> restore = [] {
+    const auto switched = std::uint8_t(1 - blocks::BitOf(P().InpEqBypass(), 2));
+    shell::NoteLabProcessRelay(kSlot, CmdSetBypass, {SideInput, 2, switched}, true);
+    ASSERT_EQ(shell::LabProcessesLeftChanged(), 1);
+    shell::RestoreLabProcesses();
+  };
+  for (const auto& [what, fail] : {std::pair{"polling", polling}, std::pair{"restore", restore}}) {
+    SCOPED_TRACE(what);
+    ClosingRealBoxes boxes;
+    // Dravik's own work on the device, once the connected lab has told its window.
+    std::atomic<bool> failed{false};
+    QTimer labKnown;
+    QObject::connect(&labKnown, &QTimer::timeout, [&] {
+      if (shell::LabWindowId == 0) return;
+      labKnown.stop();
+      emu.Stop();
+      fail();
+      failed = true;
+    });
+    labKnown.start(10);
+    WithPeer([&](BridgeClient& c) {
+      Exchange(c, idRequest, 0, nullptr);
+      QElapsedTimer t;
+      t.start();
+      while (!failed && t.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ASSERT_TRUE(failed);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].first, link);
+    EXPECT_EQ(boxes.seen[0].second, lab.windowHandle());
+    Restart();
+  }
+  // No lab: the box belongs to the editor.
+  editor.activateWindow();
+  ASSERT_TRUE(lab_peer::SpinUntil([&] { return QApplication::activeWindow() == &editor; }, 2000));
+  ClosingRealBoxes boxes;
+  emu.Stop();
+  shell::MeterTick();
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].first, link);
+  EXPECT_EQ(boxes.seen[0].second, editor.windowHandle());
 }
 
 }  // namespace
