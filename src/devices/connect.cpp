@@ -6,6 +6,7 @@
 #include "devices/device_slots.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
+#include "devices/lab_processes.h"
 #include "devices/state.h"
 #include "devices/tile_grid.h"
 #include "link/device_memory.h"
@@ -193,6 +194,9 @@ bool SendConnectDevice(std::int16_t slot) {
   d.Connected = -1;
   d.UniqueId = uid;
   d.DeviceName = name;
+  // What the lab left switched off on this device goes back first, so that neither the
+  // read nor the load starts from a device that differs from the image there.
+  devices::RestoreLabProcesses(slot);
 
   bool read = ConnectReadMode;
   if (!read) {
