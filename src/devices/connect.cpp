@@ -217,7 +217,9 @@ bool SendConnectDevice(std::int16_t slot) {
     LastLinkResult = ok ? 0 : -1;
     return ok && Connected(slot);
   }
+  const ProgramRecord image = ProgramTable[std::size_t(slot)];
   const bool ok = ReadAllFromDevice(slot);
+  devices::KeepLabSwitchedOff(slot, image, ProgramTable[std::size_t(slot)]);
   LastLinkResult = ok ? 0 : -1;
   if (!ok || !Connected(slot)) {
     if (d.LinkKind == LinkKindTcp) AddListPair(AskedDeviceList, d.UniqueId, QStringLiteral("LAN"));

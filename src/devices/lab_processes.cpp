@@ -143,6 +143,14 @@ bool RestoreLabProcesses(std::int16_t slot) {
   return left == 0;
 }
 
+void KeepLabSwitchedOff(std::int16_t slot, const ProgramRecord& image, ProgramRecord& readBack) {
+  const auto s = Changed.find(slot);
+  if (s == Changed.end()) return;
+  for (const auto& [key, e] : s->second)
+    if (const auto p = image::ImageProcessParams(image, std::get<0>(key), NamingBytes(key)))
+      image::SetImageProcessParams(readBack, std::get<0>(key), *p);
+}
+
 std::vector<LabBlockLeft> LabBlocksLeft(std::int16_t slot) {
   std::vector<LabBlockLeft> out;
   const auto s = Changed.find(slot);
@@ -155,6 +163,8 @@ std::vector<LabBlockLeft> LabBlocksLeft(std::int16_t slot) {
   std::ranges::sort(out, {}, [](const LabBlockLeft& b) { return std::pair(b.Channel, int(b.Block)); });
   return out;
 }
+
+void ForgetLabProcesses(std::int16_t slot) { Changed.erase(slot); }
 
 void ResetLabProcesses() { Changed.clear(); }
 

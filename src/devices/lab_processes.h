@@ -4,7 +4,7 @@
 // sweep and sends them back itself; what it could not give back (the device did not
 // answer, or the lab went) Dravik sends from its image until the device confirms each
 // block: when the slot answers again, when it is connected again and when the lab starts
-// again for it.
+// again for it. Meanwhile a read of the device keeps the image's values for those blocks.
 
 #include <array>
 #include <cstdint>
@@ -33,6 +33,9 @@ bool LabRestoresOwed(std::int16_t slot);
 // Sends each block owed to a connected slot from the image; a block leaves the list when
 // the device answered it. True when nothing owed is left.
 bool RestoreLabProcesses(std::int16_t slot);
+// The image's values of the slot's listed blocks put into `readBack`, a copy just read
+// from the device, so that taking it over keeps them.
+void KeepLabSwitchedOff(std::int16_t slot, const ProgramRecord& image, ProgramRecord& readBack);
 
 // In the order the measurement switches them.
 enum class LabBlock { Gate, Loudness, Limiter, Compressor, Peq, Fir };
@@ -42,6 +45,8 @@ struct LabBlockLeft {
 };
 // The slot's listed blocks, channel by channel in that order, each once.
 std::vector<LabBlockLeft> LabBlocksLeft(std::int16_t slot);
+// The device replaced its current program (a recall): nothing of the lab's is left there.
+void ForgetLabProcesses(std::int16_t slot);
 void ResetLabProcesses();
 
 }  // namespace devices

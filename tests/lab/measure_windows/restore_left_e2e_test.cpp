@@ -1,16 +1,24 @@
 // What the lab switched off on a device that stopped answering comes back once the device
 // answers again, through the bridge and the emulator: Dravik keeps each block until that
-// device confirmed it, whatever the lab does on another device meanwhile.
+// device confirmed it, whatever the lab does on another device meanwhile, and a read of
+// the device keeps the user's values in the image and the session file.
 
 #include "measure_e2e_fixture.h"
 
 #include "devices/connect.h"
 #include "devices/lab_processes.h"
+#include "emulator/status.h"
 #include "lab/measure/measure_fakes.h"
 #include "lab/measure/mic_test.h"
+#include "link/image/file_images.h"
 #include "link/image/memory_map.h"
 #include "link/transport/device_table.h"
+#include "platform/fileio/file_io.h"
+#include "programs/hooks.h"
+#include "programs/project_file.h"
+#include "programs/state.h"
 #include "shell/commands.h"
+#include "shell/meter.h"
 
 #include <QCoreApplication>
 
@@ -102,6 +110,14 @@ class LabRestoreLeft : public MeasureExitPaths {
   int ep2_ = -1;
 };
 
+// The image offsets where two program images differ, for a readable failure.
+std::vector<int> Differing(const Bytes& a, const Bytes& b) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) out.push_back(int(i));
+  return out;
+}
+
 TEST_F(LabRestoreLeft, TheDeviceStoppedDuringATestGetsEveryBlockBackWhenItAnswersAgain) {
   const struct {
     const char* name;
@@ -180,6 +196,60 @@ TEST_F(LabRestoreLeft, ClosingWithBlocksLeftNamesThemPerChannel) {
                            "\"Load current settings to device\""})
     EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << ": " << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Output 1: limiter, compressor, PEQ")));
+}
+
+// The device flags a change of its own during a sweep: the re-read takes that change and
+// keeps the user's values of the blocks the sweep switched off, in the image and in the
+// session file; after the sweep the device holds the user's values again, and the change.
+TEST_F(LabRestoreLeft, AReReadDuringASweepTakesOnlyTheDevicesOwnChange) {
+  shell::InstallMeterPoll();
+  RECORD_HOOK(devices::Hooks, SetEditorStatus);
+  RECORD_HOOK(devices::Hooks, TileChanged);
+  HandOver(5);
+  Bytes expected = ProgramBytes();
+  // The device's own change: input A's gain, and output 1's PEQ bypass bit in the byte
+  // whose bit 1 the sweep holds for output 2.
+  const int gain = prg::InpGainLow.ImageAt(0, 0), bypass = prg::OutEqBypass.ImageOffset;
+  expected[std::size_t(gain)] = std::uint8_t(expected[std::size_t(gain)] + 7);
+  expected[std::size_t(bypass)] = std::uint8_t(expected[std::size_t(bypass)] | 0x01);
+  Bytes during;
+  RunTest(
+      true,
+      [&] {
+        emu.WriteMemory(ep_, 0, 192 + std::uint32_t(gain), {expected[std::size_t(gain)]});
+        const std::uint8_t held = ProgramBytes()[std::size_t(bypass)];
+        emu.WriteMemory(ep_, 0, 192 + std::uint32_t(bypass), {std::uint8_t(held | 0x01)});
+        emu.WithDevice(ep_, [](emulator::Device& d) {
+          d.statusScript.notice = 0x02;
+          d.statusScript.polls = 1;
+        });
+        OnDravik([&] {
+          shell::MeterTick();
+          during = ImageBytes(kSlot);
+        });
+      },
+      nullptr);
+  // Taking the change marks output 1's preset modified in the image, as any does.
+  Bytes expectedImage = expected;
+  const int preset = prg::OutPreset.ImageAt(0, 0);
+  expectedImage[std::size_t(preset)] = std::uint8_t(expectedImage[std::size_t(preset)] | 0x02);
+  EXPECT_EQ(Differing(during, expectedImage), std::vector<int>{})
+      << "the image took the change and kept the switched-off blocks";
+  EXPECT_EQ(Differing(ProgramBytes(), expected), std::vector<int>{});
+  EXPECT_EQ(Differing(ImageBytes(kSlot), expectedImage), std::vector<int>{});
+  EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
+  programs::Hooks.AppFolder = [this] { return work_.path(); };
+  programs::SaveSession();
+  const fileio::ReadResult file = fileio::ReadWholeFile(work_.filePath(QString::fromLatin1(programs::kSessionProjectFile)));
+  ASSERT_TRUE(file.Ok()) << work_.path().toStdString();
+  const auto project = programs::ParseProjectFile(file.Bytes);
+  ASSERT_TRUE(project);
+  const Bytes& block = project->Slots[0].Block;
+  EXPECT_EQ(Differing(Bytes(block.begin() + image::kDeviceBlockProgram,
+                            block.begin() + image::kDeviceBlockProgram + image::kProgramImageSize),
+                      expectedImage),
+            std::vector<int>{})
+      << "the last session holds the user's values and the change";
 }
 
 }  // namespace
