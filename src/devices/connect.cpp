@@ -189,6 +189,8 @@ bool SendConnectDevice(std::int16_t slot) {
       ReleaseConnectingDevice(slot);
       return false;
     }
+    // Not the device the lab worked on: nothing of it is to be sent back here.
+    devices::ForgetLabProcesses(slot);
   }
   d.InUse = -1;
   d.Connected = -1;

@@ -173,6 +173,28 @@ TEST_F(LabRestoreLeft, TheDeviceStoppedDuringATestGetsEveryBlockBackWhenItAnswer
   }
 }
 
+// Another device answers in the slot (the user accepts its unique id): nothing the lab
+// left on the first one is sent to it.
+TEST_F(LabRestoreLeft, AnotherDeviceInTheSlotGetsNothingOfTheLab) {
+  TransportTimeScale = 0.1;
+  HandOver(5);
+  for (int i = 0; i < 4; ++i) testing_support::TestGui().Expect(gui::Answer::Ok);
+  RunTest(true, [&] { StopDevice(ep_); }, nullptr);
+  testing_support::TestGui().Reset();
+  ASSERT_GT(devices::LabProcessesLeftChanged(kSlot), 0);
+  ResumeDevices();
+  Slot(kSlot).UniqueId = QStringLiteral("0A0B0C0D0E00");
+  emulator::Identity other;
+  other.modelType = 9;
+  other.uniqueId = {9, 9, 9, 9, 9, 9};
+  emu.SetIdentity(ep_, 0, other);
+  const Bytes own = ProgramBytes();
+  testing_support::TestGui().Expect(gui::Answer::Yes);  // "different unique id": go on
+  Reconnect(kSlot, ep_);
+  EXPECT_EQ(ProgramBytes(), own);
+  EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
+}
+
 // Dravik closed while a device still has blocks switched off: the box names the device
 // and, per channel, what stays off, and says how to put it back.
 TEST_F(LabRestoreLeft, ClosingWithBlocksLeftNamesThemPerChannel) {
