@@ -6,6 +6,8 @@
 #include "bridge_fixture.h"
 
 #include "blocks/common.h"
+#include "devices/lab_processes.h"
+#include "link/image/process_params.h"
 #include "link/image/memory_map.h"
 #include "link/transport/commands.h"
 #include "editor/latency.h"
@@ -179,6 +181,24 @@ TEST_F(LabFailedRequest, KilledMidStoreTheNewTapsNeverShowAsTheChannelsFir) {
   // What the emulator took of it is what the image now shows.
   EXPECT_EQ(F().FirNames[2], GetFirName(kSlot, 2));
   EXPECT_EQ(DeviceByte(PrgInFirNameOffset + 16 * 2), std::uint8_t('P'));
+}
+
+// A block the lab switched off: the poll leaves it while the lab holds it, and sends it
+// back from the image once the lab's own restore of it went unanswered.
+TEST_F(LabFailedRequest, ThePollSendsBackWhatTheLabCouldNotGiveBackOnly) {
+  const int release = prg::InpGateRelease.ImageAt(0, 0);
+  P().InpGateRelease(0) = 20;
+  emu.WriteMemory(ep_, 0, 192 + std::uint32_t(release), {0x85});
+  const std::array<std::uint8_t, 9> off{0, P().InpGateAttack(0), 0x85, P().InpGateThreshold(0)};
+  devices::NoteLabProcessRelay(kSlot, CmdSetNoiseGate, off, true);
+  shell::MeterTick();
+  EXPECT_EQ(DeviceByte(release), 0x85) << "the lab holds it switched off";
+  const auto own = image::ImageProcessParams(P(), CmdSetNoiseGate, off);
+  ASSERT_TRUE(own);
+  devices::NoteLabProcessRelay(kSlot, CmdSetNoiseGate, *own, false);
+  shell::MeterTick();
+  EXPECT_EQ(DeviceByte(release), 20);
+  EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
 }
 
 // The editor's latency row as the editor window runs it: the alignment and its warnings.
