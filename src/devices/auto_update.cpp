@@ -5,6 +5,7 @@
 #include "devices/device_slots.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
+#include "devices/lab_processes.h"
 #include "devices/state.h"
 #include "filters/channel_sum.h"
 #include "link/device_memory.h"
@@ -315,6 +316,12 @@ void RefreshAfterDeviceChange() {
       appRead = LastLinkResult == 0 && Connected(s);
     }
     fresh = fresh && Connected(s);
+    // Blocks the lab switched off (or could not switch back on) keep the user's values:
+    // its restore sends those, and every file saved from the image keeps them.
+    // A program recalled on the device replaced them along with everything else.
+    if (fresh && image::CurrentProgramNumber(HeaderTable[std::size_t(s)]) != image::CurrentProgramNumber(HeaderSpare))
+      devices::ForgetLabProcesses(s);
+    if (fresh) devices::KeepLabSwitchedOff(s, ProgramTable[std::size_t(s)], ProgramSpare);
     DeviceChangeFlags[0] = 0;
   }
   DeviceChangeFlags[1] = 0;

@@ -6,6 +6,7 @@
 #include "devices/device_slots.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
+#include "devices/lab_processes.h"
 #include "devices/state.h"
 #include "devices/tile_grid.h"
 #include "link/device_memory.h"
@@ -188,11 +189,16 @@ bool SendConnectDevice(std::int16_t slot) {
       ReleaseConnectingDevice(slot);
       return false;
     }
+    // Not the device the lab worked on: nothing of it is to be sent back here.
+    devices::ForgetLabProcesses(slot);
   }
   d.InUse = -1;
   d.Connected = -1;
   d.UniqueId = uid;
   d.DeviceName = name;
+  // What the lab left switched off on this device goes back first, so that neither the
+  // read nor the load starts from a device that differs from the image there.
+  devices::RestoreLabProcesses(slot);
 
   bool read = ConnectReadMode;
   if (!read) {
@@ -213,7 +219,9 @@ bool SendConnectDevice(std::int16_t slot) {
     LastLinkResult = ok ? 0 : -1;
     return ok && Connected(slot);
   }
+  const ProgramRecord image = ProgramTable[std::size_t(slot)];
   const bool ok = ReadAllFromDevice(slot);
+  devices::KeepLabSwitchedOff(slot, image, ProgramTable[std::size_t(slot)]);
   LastLinkResult = ok ? 0 : -1;
   if (!ok || !Connected(slot)) {
     if (d.LinkKind == LinkKindTcp) AddListPair(AskedDeviceList, d.UniqueId, QStringLiteral("LAN"));

@@ -1,5 +1,7 @@
 #include "devices/state.h"
 
+#include "devices/lab_processes.h"
+
 std::int16_t PollingPaused = 0;
 std::int16_t LinkTaskBusy = 0;
 std::int16_t IdentifyHeld = 0;
@@ -24,6 +26,7 @@ std::int16_t EditorTargetSlot = 0;
 std::array<std::int16_t, 2> EditorCloseSlot{};
 
 void ResetDevicesState() {
+  devices::ResetLabProcesses();
   PollingPaused = 0;
   LinkTaskBusy = 0;
   IdentifyHeld = 0;

@@ -1,6 +1,7 @@
 #include "shell/bridge_server.h"
 
 #include "devices/hooks.h"
+#include "devices/lab_processes.h"
 #include "editor/editor_calls.h"
 #include "devices/state.h"
 #include "link/image/memory_map.h"
@@ -14,7 +15,6 @@
 #include "link/transport/exchange_count.h"
 #include "platform/gui/boxes_to_front.h"
 #include "shell/hooks.h"
-#include "shell/lab_processes.h"
 #include "shell/lab_requests.h"
 #include "shell/lab_spans.h"
 #include "shell/lab_start.h"
@@ -220,7 +220,7 @@ QByteArray RelayLabFrame(std::int16_t slot, const QByteArray& message) {
   if (command != CmdBlockWrite && command != CmdSetDynEq) {
     std::array<std::uint8_t, 9> params{};
     for (int i = 0; i < (command == CmdSetCompressor ? 9 : 8); ++i) params[std::size_t(i)] = At(message, 12 + i);
-    NoteLabProcessRelay(slot, command, params, result == 0 && LastExchangeReplied && SlotConnected(slot));
+    devices::NoteLabProcessRelay(slot, command, params, result == 0 && LastExchangeReplied && SlotConnected(slot));
   }
   reply[5] = static_cast<char>(SlotConnected(slot) ? 1 : 0);
   // Only the bytes this exchange put into ReplyBuffer go back, never an older reply's.
@@ -359,7 +359,8 @@ void Server_ClientConnected(std::int32_t ConnId) {
 void Server_ClientDisconnected(std::int32_t ConnId) {
   const auto slot = static_cast<std::int16_t>(ConnId);
   // A lab that went during a sweep could not give its device back.
-  if (LabProcessesLeftChanged() > 0) RestoreLabProcesses();
+  devices::LabLeftDevice(slot);
+  devices::RestoreLabProcesses(slot);
   LabClientConnected = 0;
   LabLink.Slot = 0;
   LabWindowId = 0;
@@ -427,7 +428,7 @@ void ResetBridgeState() {
   ClientConnectedFlags.fill(0);
   ClientCmdCounters.fill(0);
   LabClientConnected = 0;
-  ResetLabProcesses();
+  devices::ResetLabProcesses();
   ResetLabStart();
 }
 

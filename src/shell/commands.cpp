@@ -3,6 +3,7 @@
 #include "devices/device_slots.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
+#include "devices/lab_processes.h"
 #include "devices/state.h"
 #include "devices/tile_grid.h"
 #include "link/blocks.h"
@@ -15,10 +16,10 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/look.h"
 #include "shell/hooks.h"
-#include "shell/lab_processes.h"
 #include "shell/shell_parts.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "tables/name_tables.h"
 #include "ui/common/hook.h"
 #include "ui/common/masks.h"
 #include "ui/common/state.h"
@@ -198,6 +199,45 @@ void PresetMenuPick(int menu, int item) {
   PresetMenuReceiver(item + 10 * menu);
 }
 
+namespace {
+
+// Per device the channels and blocks the lab left switched off; empty when none.
+QString LabProcessesLeftText() {
+  const QString crlf = QStringLiteral("\r\n");
+  // By devices::LabBlock.
+  static const char* const kBlockKeys[] = {"StrLabBlockGate",       "StrLabBlockLoudness", "StrLabBlockLimiter",
+                                           "StrLabBlockCompressor", "StrLabBlockPeq",      "StrLabBlockFir"};
+  QString devicesText;
+  for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
+    const std::vector<devices::LabBlockLeft> left = devices::LabBlocksLeft(s);
+    if (left.empty()) continue;
+    const DeviceRecord& d = DeviceTable[std::size_t(s)];
+    devicesText += crlf + T("StrDeviceLC") + QStringLiteral(": ") + d.DeviceName + QStringLiteral(" - ") + d.LinkText;
+    std::int16_t channel = -1;
+    for (const devices::LabBlockLeft& b : left) {
+      if (b.Channel != channel) {
+        channel = b.Channel;
+        const QString letter = ChannelLetters[std::size_t(channel)];
+        devicesText += crlf + QStringLiteral("    ") +
+                       T(channel < 4 ? "StrLabLeftInput" : "StrLabLeftOutput").arg(letter) + QStringLiteral(": ");
+      } else {
+        devicesText += QStringLiteral(", ");
+      }
+      devicesText += T(kBlockKeys[int(b.Block)]);
+    }
+  }
+  if (devicesText.isEmpty()) return {};
+  return T("StrLabLeftOffHead") + devicesText + crlf + crlf +
+         T("StrLabLeftOffTail").arg(T("StrLoadcurrentsettingstoDevice"));
+}
+
+void TellLabProcessesLeft() {
+  const QString text = LabProcessesLeftText();
+  if (!text.isEmpty()) gui::MsgBox(text, T("StrLabLeftOffTitle"), gui::Icon::Exclamation, gui::Buttons::Ok);
+}
+
+}  // namespace
+
 bool ExitProgram() {
   ModalBusy = -1;
   const gui::Answer a = gui::MsgBox(T("StrAreyuoSure"), T("StrEXIT"), gui::Icon::Question,
@@ -214,8 +254,13 @@ void QuitProgram() {
   ModalBusy = -1;
   if (UDP) UDP->Stop();
   // A lab in the middle of a sweep has its device's processes switched off: they go back
-  // before the link is released.
-  if (LabProcessesLeftChanged() > 0) RestoreLabProcesses();
+  // before the link is released. What a device did not take back is named, so that the
+  // user loads the session's settings into it at the next connect.
+  for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
+    devices::LabLeftDevice(s);
+    devices::RestoreLabProcesses(s);
+  }
+  TellLabProcessesLeft();
 
   // Only the group marks this program set: an input another controller already held
   // keeps its mark, as disconnect-all leaves it.

@@ -19,8 +19,8 @@
 #include "link/transport/state.h"
 #include "link/transport/transport.h"
 #include "devices/state.h"
+#include "devices/lab_processes.h"
 #include "shell/bridge_server.h"
-#include "shell/lab_processes.h"
 #include "shell/state.h"
 #include "tables/name_tables.h"
 #include "ui/common/hook.h"
@@ -405,7 +405,7 @@ std::optional<LabHeldCorrection> HeldLabCorrection(std::int16_t slot, std::int16
   const int mode = input ? p.InpEqMode(channel) : p.OutXoverMode(within);
   const std::uint8_t side = input ? 0 : 1;
   const auto held = [&](std::uint8_t command, int index, bool imageBit) {
-    const auto relayed = LabRelayedBypass(slot, command, side, std::uint8_t(index));
+    const auto relayed = devices::LabRelayedBypass(slot, command, side, std::uint8_t(index));
     return relayed ? std::uint8_t(*relayed != 0 ? 1 : 0) : std::uint8_t(imageBit ? 1 : 0);
   };
   LabHeldCorrection c;

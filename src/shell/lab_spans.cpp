@@ -3,6 +3,7 @@
 #include "blocks/common.h"
 #include "blocks/view.h"
 #include "devices/auto_update.h"
+#include "devices/lab_processes.h"
 #include "filters/band_response.h"
 #include "link/device_memory.h"
 #include "link/image/memory_map.h"
@@ -148,6 +149,8 @@ bool SettleLabSpans(std::int16_t slot) {
   const std::vector<std::int16_t> channels = it->second;
   // Each reader changes its target only when its reads counted.
   if (!ReadCurrentProgram(slot, 1) || !Connected(slot)) return false;
+  // The bypass bits the lab holds switched off are not the user's.
+  devices::KeepLabSwitchedOff(slot, ProgramTable[std::size_t(slot)], ProgramSpare);
   const ProgramBytes device = Pack(ProgramSpare);
   for (std::int16_t ch : channels)
     if (!ReadChannelFir(slot, ch) || !Connected(slot)) return false;

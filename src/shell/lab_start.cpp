@@ -1,5 +1,6 @@
 #include "shell/lab_start.h"
 
+#include "devices/lab_processes.h"
 #include "devices/state.h"
 #include "editor/editor_calls.h"
 #include "link/image/device_header.h"
@@ -128,6 +129,10 @@ bool StartLab(std::int16_t slot) {
 
 bool StartLabProgram(std::int16_t slot) {
   if (LabBusy() || slot < 1 || slot > 32) return false;
+  // A new lab on the device starts from what the image says: what an earlier one left
+  // switched off goes back first.
+  devices::LabLeftDevice(slot);
+  devices::RestoreLabProcesses(slot);
   if (!StartLab(slot)) {
     RemoveLabHandover();
     LabAccessToken.clear();

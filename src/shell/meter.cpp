@@ -5,6 +5,7 @@
 #include "devices/device_slots.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
+#include "devices/lab_processes.h"
 #include "devices/state.h"
 #include "link/image/state.h"
 #include "link/transport/commands.h"
@@ -201,7 +202,10 @@ void PollSlot(int slot) {
     AutoUpdateSlot = std::int16_t(slot);
     hook::Need(MeterCalls.RefreshAfterDeviceChange)();
   }
-  // The device answers again after a lab request it may have taken in part.
+  // The device answers again: first the blocks the lab left switched off go back, then
+  // the spans a lab request may have reached in part are read.
+  if (replied && d.Connected == -1 && devices::LabRestoresOwed(std::int16_t(slot)))
+    devices::RestoreLabProcesses(std::int16_t(slot));
   if (replied && d.Connected == -1 && LabSpansUnsure(std::int16_t(slot))) SettleLabSpans(std::int16_t(slot));
   const int inputs = InputCountOf(std::int16_t(slot));
   for (int i = 0; i < inputs; ++i) PrintMeterInputGroup(std::int16_t(slot), std::int16_t(i));

@@ -19,6 +19,10 @@ namespace image {
 std::optional<std::array<std::uint8_t, 9>> ImageProcessParams(const ProgramRecord& program, std::uint8_t command,
                                                               std::span<const std::uint8_t> params);
 
+// Puts the 9 parameters of a block's command into `program`, as ImageProcessParams reads
+// them back (a bypass command sets its one bit). False for another command or block.
+bool SetImageProcessParams(ProgramRecord& program, std::uint8_t command, std::span<const std::uint8_t> params);
+
 // The byte whose bit 7 bypasses the block (the gate, compressor and limiter release, the
 // loudness filter's low boost); -1 for the bypass commands, whose third byte is the state.
 int BypassByteOf(std::uint8_t command);

@@ -14,8 +14,9 @@
 #include <functional>
 #include <thread>
 
-#include "../host_e2e/as_lab.h"
+#include "measure_e2e_fixture.h"
 #include "blocks/blocks_fixture.h"
+#include "devices/lab_processes.h"
 #include "lab/measure/measure_dialog.h"
 #include "lab/measure/measure_fakes.h"
 #include "lab/measure/mic_test.h"
@@ -29,7 +30,6 @@
 #include "shell/bridge_server.h"
 #include "shell/commands.h"
 #include "shell/hooks.h"
-#include "shell/lab_processes.h"
 #include "shell/lab_start.h"
 #include "shell/state.h"
 #include "support/hook_fake.h"
@@ -39,87 +39,6 @@ namespace {
 
 using lab::measure::MeasureDialog;
 using measure_testing::ScriptedRun;
-using Bytes = std::vector<std::uint8_t>;
-
-class MeasureExitPaths : public blocks_testing::BlocksFixture {
- protected:
-  void SetUp() override {
-    BlocksFixture::SetUp();
-    shell::ResetBridgeState();
-    // Dravik's start-up ends the program there; this test program goes on.
-    shell::Hooks.EndProgram = [this] { ++endPrograms_; };
-    // The lab side's measure window shows the IR name; the window is not here.
-    RECORD_HOOK(lab::measure::MeasureStore, ShowCurrentIrName);
-    measure_side::Reset();
-    ResetHostState();
-    lab::ResetHostLinkState();
-    ASSERT_TRUE(program_.isValid() && work_.isValid());
-    ASSERT_TRUE(QDir(program_.path()).mkpath(QStringLiteral("Bin")));
-    ProgramFolder = program_.path();
-    AppFolder = work_.path();
-    HandoverPath = program_.filePath(QStringLiteral("Bin/bin.ini"));
-    BridgePort = shell::StartBridgeServer(33);
-    ASSERT_GT(BridgePort, 0);
-    shell::Server->SetReplyTimeout(3000);
-    AsioButtonCaptions = {QStringLiteral("MEASURE"), QStringLiteral("MIC TEST"), QStringLiteral("VERIFY"),
-                          QStringLiteral("SHOW")};
-    // Values that differ from every switched-off value, in the image and the device.
-    for (int ch = 0; ch < 4; ++ch) {
-      Set(prg::InpGateRelease, ch, 20);
-      Set(prg::InpLoudLowBoost, ch, 10);
-      Set(prg::InpCmpRelease, ch, 40);
-    }
-    for (int o = 0; o < 8; ++o) {
-      Set(prg::OutLimRelease, o, 30);
-      Set(prg::OutCmpRelease, o, 50);
-    }
-    Set(prg::InpEqBypass, 0, 0);
-    Set(prg::InpFirBypass, 0, 0);
-    Set(prg::OutEqBypass, 0, 0);
-    Set(prg::OutFirBypass, 0, 0);
-  }
-  void TearDown() override {
-    lab::measure::MeasureStore = {};
-    lab::ResetHostLinkState();
-    shell::ResetBridgeState();
-    BridgePort = 0;
-    HandoverPath.clear();
-    AppFolder.clear();
-    ProgramFolder.clear();
-    measure_side::Reset();
-    ResetHostState();
-    BlocksFixture::TearDown();
-  }
-
-  void Set(const ProgramFieldInfo& f, int c, std::uint8_t v) {
-    P().At(f, f.RecordChannels == 1 ? 0 : c, 0) = v;
-    emu.WriteMemory(ep_, 0, 192 + std::uint32_t(f.ImageAt(f.ImageChannels == 1 ? 0 : c, 0)), {v});
-  }
-  std::uint8_t Device(const ProgramFieldInfo& f, int c = 0) { return DeviceByte(f.ImageAt(c, 0)); }
-  Bytes ProgramBytes() { return emu.ReadMemory(ep_, 0, 192, 1920); }
-  void SetMode(int channel, int mode) {
-    if (channel < 4)
-      Set(prg::InpEqMode, channel, std::uint8_t(mode));
-    else
-      Set(prg::OutXoverMode, channel - 4, std::uint8_t(mode));
-  }
-  void HandOver(std::int16_t channel) {
-    shell::LabAccessToken = bridge::NewAccessToken();
-    shell::LabAccessSlot = kSlot;
-    shell::LabLink = {channel, kSlot};
-    SelectedChannel[kSlot] = channel;
-    ASSERT_TRUE(shell::WriteLabHandover(kSlot, channel));
-    ResetHostState();
-    measure_side::SetLabFolder(program_.path());
-    ASSERT_TRUE(lab::ReadLabHandover()) << lab::LastHandoverError().toStdString();
-    ASSERT_EQ(measure_side::Channel(), channel);
-  }
-  void AsLab(const std::function<void()>& body) { lab_e2e::RunAsLab(body, connected); }
-
-  QTemporaryDir program_, work_;
-  bool connected = false;
-  int endPrograms_ = 0;
-};
 
 struct ExitPath {
   const char* name;
@@ -202,7 +121,7 @@ TEST_F(MeasureExitPaths, EveryWayOutLeavesTheLabImageInTheDevice) {
       EXPECT_TRUE(boxes.back().text.contains(QString::fromLatin1(p.box))) << boxes.back().text.toStdString();
     }
     EXPECT_EQ(ProgramBytes(), image);
-    EXPECT_EQ(shell::LabProcessesLeftChanged(), 0);
+    EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
     testing_support::TestGui().Reset();
   }
 }
@@ -269,10 +188,12 @@ TEST_F(MeasureExitPaths, WithNoWayToSendTheLabNamesWhatStaysOff) {
   ASSERT_TRUE(connected);
   QElapsedTimer t;
   t.start();
-  while (shell::LabProcessesLeftChanged() > 0 && t.elapsed() < 10000)
+  // Dravik's own restore meets the silent device too and drops it; the blocks stay owed.
+  while (DeviceTable[kSlot].Connected == -1 && t.elapsed() < 10000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   emu.ClearFaults();
   EXPECT_EQ(ProgramBytes(), during);
+  EXPECT_GT(devices::LabProcessesLeftChanged(kSlot), 0);
   QString text;
   // Dravik tells of the lost device as well.
   for (const auto& b : testing_support::TestGui().Boxes())

@@ -6,10 +6,11 @@
 #include "bridge_fixture.h"
 
 #include "blocks/common.h"
+#include "devices/lab_processes.h"
+#include "link/image/process_params.h"
 #include "link/image/memory_map.h"
 #include "link/transport/commands.h"
 #include "editor/latency.h"
-#include "shell/lab_processes.h"
 #include "shell/lab_spans.h"
 #include "ui/controls/state.h"
 #include "support/hook_fake.h"
@@ -218,6 +219,24 @@ class ClosingRealBoxes {
   QTimer closer_;
 };
 
+// A block the lab switched off: the poll leaves it while the lab holds it, and sends it
+// back from the image once the lab's own restore of it went unanswered.
+TEST_F(LabFailedRequest, ThePollSendsBackWhatTheLabCouldNotGiveBackOnly) {
+  const int release = prg::InpGateRelease.ImageAt(0, 0);
+  P().InpGateRelease(0) = 20;
+  emu.WriteMemory(ep_, 0, 192 + std::uint32_t(release), {0x85});
+  const std::array<std::uint8_t, 9> off{0, P().InpGateAttack(0), 0x85, P().InpGateThreshold(0)};
+  devices::NoteLabProcessRelay(kSlot, CmdSetNoiseGate, off, true);
+  shell::MeterTick();
+  EXPECT_EQ(DeviceByte(release), 0x85) << "the lab holds it switched off";
+  const auto own = image::ImageProcessParams(P(), CmdSetNoiseGate, off);
+  ASSERT_TRUE(own);
+  devices::NoteLabProcessRelay(kSlot, CmdSetNoiseGate, *own, false);
+  shell::MeterTick();
+  EXPECT_EQ(DeviceByte(release), 20);
+  EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
+}
+
 // The editor's latency row as the editor window runs it: the alignment and its warnings.
 class AligningView : public blocks_testing::RecordingView {
  public:
@@ -285,9 +304,10 @@ TEST_F(LabFailedRequest, TheLinksBoxAboutTheLabsDeviceIsOverTheLabsWindowOutside
   const std::function<void()> polling = [] { shell::MeterTick(); };
   const std::function<void()> restore = [] {
     const auto switched = std::uint8_t(1 - blocks::BitOf(P().InpEqBypass(), 2));
-    shell::NoteLabProcessRelay(kSlot, CmdSetBypass, {SideInput, 2, switched}, true);
-    ASSERT_EQ(shell::LabProcessesLeftChanged(), 1);
-    shell::RestoreLabProcesses();
+    devices::NoteLabProcessRelay(kSlot, CmdSetBypass, {SideInput, 2, switched}, true);
+    ASSERT_EQ(devices::LabProcessesLeftChanged(), 1);
+    devices::LabLeftDevice(kSlot);
+    devices::RestoreLabProcesses(kSlot);
   };
   for (const auto& [what, fail] : {std::pair{"polling", polling}, std::pair{"restore", restore}}) {
     SCOPED_TRACE(what);
