@@ -82,6 +82,8 @@ constexpr double kAboveLevel = 0.5;
 // How far the FIR's own gain may stand over its 1/3-octave level before the design lowers
 // it there (1 dB is a narrow dip's boost).
 constexpr double kRipple = 0.9;
+// What the rules for narrow dips and maxima may leave over them before a design is redone.
+constexpr double kNarrowMargin = 0.1;
 // How much worse than the magnitude asked for a phase correction may leave it.
 constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
@@ -567,8 +569,10 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         double worst = 0;
         for (std::size_t k = 0; k < m; ++k) {
           over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? std::max(0.0, gain[k] - level[k] - kRipple) : 0.0;
-          over[k] = std::max(over[k], proper[k] - kept[k]);
-          worst = std::max(worst, over[k]);
+          // The rules' own margin is not worth a design.
+          const double narrow = proper[k] - kept[k];
+          worst = std::max(worst, std::max(over[k], narrow > kNarrowMargin ? narrow : 0.0));
+          over[k] = std::max(over[k], narrow);
         }
         return worst;
       };
