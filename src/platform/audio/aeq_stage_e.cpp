@@ -66,6 +66,9 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
 // plots' frequency range).
 constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
+// Outside the range the correction boosts no more than this, and from half an octave past
+// its ends it stays within this of 0 dB (less the tolerance, so that it is met).
+constexpr double kOutsideLimit = 1.0 - 0.1;
 // The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
@@ -79,6 +82,8 @@ constexpr double kAboveLevel = 0.5;
 // How far the FIR's own gain may stand over its 1/3-octave level before the design lowers
 // it there (1 dB is a narrow dip's boost).
 constexpr double kRipple = 0.9;
+// What the rules for narrow dips and maxima may leave over them before a design is redone.
+constexpr double kNarrowMargin = 0.1;
 // How much worse than the magnitude asked for a phase correction may leave it.
 constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
@@ -115,9 +120,10 @@ Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t fr
 Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return WorstExcess(f, db, limit, 0, f.size()); }
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
-// that gives most at the worst point steps down one gain code until the sum holds. Gives
-// the response of each bell kept. Only the checked points' dB are taken.
-std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
+// that gives most at the worst point steps down one gain code until the sum holds; so does
+// the cutting band that takes most where the sum lies under `floor`, up. Gives the response
+// of each bell kept. Only the checked points' dB are taken.
+std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit, const Vec& floor) {
   const IirPoints pts(f);
   const std::size_t m = f.size(), chunks = (m + kChunk - 1) / kChunk;
   const int threads = CorrectionThreads();
@@ -136,9 +142,10 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
   });
   // The sum and each chunk's worst excess, chunk by chunk; the chunks' worst taken in order.
   Vec sum(m, 0.0);
-  std::vector<Excess> worstOf(chunks);
+  std::vector<Excess> worstOf(chunks), lowestOf(chunks);
   auto chunkWorst = [&](std::size_t c) {
     worstOf[c] = WorstExcess(f, sum, limit, c * kChunk, std::min(m, c * kChunk + kChunk));
+    lowestOf[c] = WorstExcess(f, floor, sum, c * kChunk, std::min(m, c * kChunk + kChunk));
   };
   numeric::RunOnPool(int(chunks), threads, [&](int c) {
     for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
@@ -147,17 +154,22 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
   });
   Vec next(m);
   for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
-    Excess worst{-1e9, 0};
-    for (const Excess& w : worstOf)
-      if (w.first > worst.first) worst = w;
-    const auto [excess, at] = worst;
+    Excess worst{-1e9, 0}, lowest{-1e9, 0};
+    for (std::size_t c = 0; c < chunks; ++c) {
+      if (worstOf[c].first > worst.first) worst = worstOf[c];
+      if (lowestOf[c].first > lowest.first) lowest = lowestOf[c];
+    }
+    const bool up = lowest.first > worst.first;
+    const auto [excess, at] = up ? lowest : worst;
     if (excess <= kBoostTolerance) break;
     std::size_t pick = bells.size();
     for (std::size_t j = 0; j < bells.size(); ++j)
-      if (bells[j].gainCode > 30 && (pick == bells.size() || db[j][at] > db[pick][at])) pick = j;
+      if ((up ? bells[j].gainCode < 30 : bells[j].gainCode > 30) &&
+          (pick == bells.size() || (up ? db[j][at] < db[pick][at] : db[j][at] > db[pick][at])))
+        pick = j;
     if (pick == bells.size()) break;
     IirBand& b = bells[pick];
-    b.gainCode -= 1;
+    b.gainCode += up ? 1 : -1;
     b.gain = GainOfCode(b.gainCode);
     // A lower boost is a narrower one on the device: it keeps its least width.
     b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
@@ -176,6 +188,100 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
       resp.erase(resp.begin() + std::ptrdiff_t(j));
     }
   return resp;
+}
+
+// Bells that each keep their least width can sum to a narrow maximum (a boost beside a
+// cut): the boosting band that lifts it most steps down one gain code, with the cut that
+// makes the minimum beside it, or (a maximum between cuts) the nearest cut widens by a Q
+// code, until no narrow maximum is left; then the boosts that fill a narrow dip of the room
+// (roomDb inside [lo, hi]) step down. Gives whether a cut was widened.
+bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const Vec& f, const Vec& roomDb, double lo,
+                   double hi) {
+  bool widened = false;
+  const IirPoints pts(f);
+  const std::size_t m = f.size();
+  const double step = f[1] - f[0];
+  const auto bin = [&](double hz) { return std::min(m - 1, std::size_t(std::lround(hz / step))); };
+  // Each bell's dB and their sum, kept as bells change.
+  std::vector<Vec> db(bells.size());
+  Vec total(m, 0.0);
+  for (std::size_t j = 0; j < bells.size(); ++j) {
+    db[j] = DbOf(resp[j]);
+    for (std::size_t k = 0; k < m; ++k) total[k] += db[j][k];
+  }
+  const auto renew = [&](std::size_t j) {
+    resp[j].assign(m, Cplx(1.0, 0.0));
+    MulBellResponse(bells[j], pts, resp[j]);
+    Vec next = DbOf(resp[j]);
+    for (std::size_t k = 0; k < m; ++k) total[k] += next[k] - db[j][k];
+    db[j] = std::move(next);
+  };
+  for (int guard = 0; guard < 20 * int(bells.size()) && !bells.empty(); ++guard) {
+    const NarrowPeak peak = NarrowMaximum(f, total);
+    if (!peak.found) {
+      // A narrow dip of the room filled: the boost that gives most at the worst point steps
+      // down.
+      const Vec kept = NoNarrowBoost(f, total, roomDb, lo, hi, false);
+      std::size_t worst = 0;
+      for (std::size_t k = 0; k < m; ++k)
+        if (total[k] - kept[k] > total[worst] - kept[worst]) worst = k;
+      if (total[worst] - kept[worst] < 0.05) break;
+      std::size_t pick = bells.size();
+      for (std::size_t j = 0; j < bells.size(); ++j)
+        if (bells[j].gainCode > 30 && db[j][worst] > 0 && (pick == bells.size() || db[j][worst] > db[pick][worst]))
+          pick = j;
+      if (pick == bells.size()) break;
+      IirBand& b = bells[pick];
+      b.gainCode -= 1;
+      b.gain = GainOfCode(b.gainCode);
+      b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+      renew(pick);
+      if (b.gainCode == 30) {
+        for (std::size_t k = 0; k < m; ++k) total[k] -= db[pick][k];
+        bells.erase(bells.begin() + std::ptrdiff_t(pick));
+        resp.erase(resp.begin() + std::ptrdiff_t(pick));
+        db.erase(db.begin() + std::ptrdiff_t(pick));
+      }
+      continue;
+    }
+    // The band that raises the maximum most over the minimum beside it.
+    const std::size_t at = bin(peak.at), floorAt = bin(peak.floorAt);
+    const auto lift = [&](std::size_t j) { return db[j][at] - db[j][floorAt]; };
+    std::size_t pick = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if (bells[j].gainCode > 30 && lift(j) > 0.25 && (pick == bells.size() || lift(j) > lift(pick))) pick = j;
+    if (pick == bells.size()) {
+      std::size_t widest = bells.size();
+      for (std::size_t j = 0; j < bells.size(); ++j)
+        if (bells[j].gainCode < 30 && bells[j].qCode > 0 && (widest == bells.size() || db[j][at] < db[widest][at]))
+          widest = j;
+      if (widest == bells.size()) break;
+      bells[widest].qCode -= 1;
+      widened = true;
+      renew(widest);
+      continue;
+    }
+    std::size_t against = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if (bells[j].gainCode < 30 && lift(j) < -0.25 && (against == bells.size() || lift(j) < lift(against)))
+        against = j;
+    for (std::size_t j : {pick, against}) {
+      if (j == bells.size()) continue;
+      IirBand& b = bells[j];
+      b.gainCode += b.gainCode > 30 ? -1 : 1;
+      b.gain = GainOfCode(b.gainCode);
+      b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+      renew(j);
+    }
+    for (std::size_t j = bells.size(); j-- > 0;)
+      if (bells[j].gainCode == 30) {
+        for (std::size_t k = 0; k < m; ++k) total[k] -= db[j][k];
+        bells.erase(bells.begin() + std::ptrdiff_t(j));
+        resp.erase(resp.begin() + std::ptrdiff_t(j));
+        db.erase(db.begin() + std::ptrdiff_t(j));
+      }
+  }
+  return widened;
 }
 
 // The room's level as its 1/3-octave smoothing reads it through a smooth correction that
@@ -279,22 +385,23 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
     // detail would leave its gain between them standing above its own average, as a boost of
     // narrow dips does. The bells cut the room's modes below the split as they are.
-    // Past the range's ends a roll-off would ask ever more boost of the shoulders: there the
-    // boost is held to what the end itself asks, so that it falls to 0 dB with the weight.
-    std::size_t kLo = 0, kHi = m - 1;
-    while (kLo + 1 < m && f[kLo] < mLo) ++kLo;
-    while (kHi > 0 && f[kHi] > mHi) --kHi;
-    const auto asked = [&](std::size_t k, double room, const Vec& ends) {
-      double e = tg.target[k] - room;
-      if (k < kLo || k > kHi) {
-        const std::size_t at = k < kLo ? kLo : kHi;
-        e = std::min(e, std::max(0.0, tg.target[at] - ends[at]));
-      }
-      return e;
+    // Past the range's ends nothing is boosted: a roll-off there is the loudspeaker's. Cuts
+    // fall to 0 dB with the weight.
+    const auto asked = [&](std::size_t k, double room) {
+      const double e = tg.target[k] - room;
+      return f[k] < mLo || f[k] > mHi ? std::min(e, 0.0) : e;
     };
-    // What the FIR is asked for at point k under the weight w.
+    // The taps cannot step from a boost to none at a range's end: inside the range the FIR's
+    // boost comes in over the frequency of one of their periods (an end at 20 Hz or 20 kHz
+    // has nothing heard past it).
+    const auto firEnds = [&](std::size_t k) {
+      const double x = std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / onePeriod;
+      return x >= 1 ? 1.0 : x <= 0 ? 0.0 : 0.5 * (1 - std::cos(kPi * x));
+    };
+    // What the FIR is asked for at point k under the weight w, the correction proper.
     const auto firAsk = [&](std::size_t k, double w) {
-      return LimitCorrection(w * asked(k, level[k], level), p.MaxBoost) + tg.post[k];
+      const double e = LimitCorrection(w * asked(k, level[k]), p.MaxBoost);
+      return e > 0 ? e * firEnds(k) : e;
     };
     // A lower start is designed only where what the taps can make of its ask at the low end
     // (the ask averaged over their resolution, without the dips' bands) betters the room there.
@@ -303,7 +410,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       while (n < m && f[n] <= kLowEnd + onePeriod) ++n;
       const Vec low(f.begin(), f.begin() + std::ptrdiff_t(n)), w = CorrectionWeight(low, mLo, mHi, {});
       Vec ask(n);
-      for (std::size_t k = 0; k < n; ++k) ask[k] = firAsk(k, w[k]);
+      for (std::size_t k = 0; k < n; ++k) ask[k] = firAsk(k, w[k]) + tg.post[k];
       if (!LowEndBetter(low, sm.magDb, tg.sum, ResolutionAverage(ask, f[1] - f[0], onePeriod), roomLo)) continue;
     }
     if (sm.octave.size() != m) sm.octave = PowerToDb(SmoothPowerFixed(sm.power, 1.0));
@@ -331,19 +438,31 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.AeqCorrCurveMagn = wm;
     r.AeqCorrCurvePhase = wp;
 
-    Vec dm(m), dmFir(m), below(m), boostLimit(m);
+    Vec dm(m), dmFir(m), below(m), boostLimit(m), cutLimit(m);
+    const double farLo = mLo / std::sqrt(2.0), farHi = mHi * std::sqrt(2.0);
     ForPointChunks(m, [&](std::size_t from, std::size_t to) {
       for (std::size_t k = from; k < to; ++k) {
         // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
         const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
         below[k] = 0.5 * (1 + std::cos(kPi * x));
         const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
-        dm[k] = LimitCorrection(wm[k] * asked(k, third + mode, sm.third), p.MaxBoost) + tg.post[k];
+        dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost);
         dmFir[k] = firKind ? firAsk(k, wm[k]) : 0.0;
         // The post curve is asked for on top of the correction.
-        boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
+        // Held from 20 Hz to 20 kHz, the band the rules are read on.
+        const bool heard = f[k] >= 20 && f[k] <= 20000;
+        const bool outside = heard && (f[k] < mLo || f[k] > mHi), far = heard && (f[k] < farLo || f[k] > farHi);
+        boostLimit[k] = (outside ? kOutsideLimit : std::max(0.0, p.MaxBoost)) + std::max(0.0, tg.post[k]);
+        cutLimit[k] = far ? -kOutsideLimit + std::min(0.0, tg.post[k]) : -1e9;
       }
     });
+    // No narrow dip filled, no narrow boost (the post curve on top is asked as it stands).
+    dm = NoNarrowBoost(f, dm, cut.magDb, mLo, mHi);
+    if (firKind) dmFir = NoNarrowBoost(f, dmFir, cut.magDb, mLo, mHi);
+    for (std::size_t k = 0; k < m; ++k) {
+      dm[k] += tg.post[k];
+      dmFir[k] += tg.post[k];
+    }
 
     // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
     bells.clear();
@@ -372,7 +491,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.loFreq = mLo;
       ir.hiFreq = mHi;
       if (!ir.freq.empty()) bells = DesignIir(ir);
-      bellResponses = LimitIirBoost(bells, f, boostLimit);
+      bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+      // A cut widened can reach past the range's half-octave: the limits again.
+      if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi)) bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
     }
     Vec iirDb(m, 0.0);
     iirC.assign(m, Cplx(1.0, 0.0));
@@ -393,6 +514,9 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       fr.freq = f;
       fr.magDb.resize(m);
       for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
+      // The post curve's share of the FIR's ask.
+      Vec firPost(m);
+      for (std::size_t k = 0; k < m; ++k) firPost[k] = (kind == 2 ? 1 - below[k] : 1.0) * tg.post[k];
       // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
       // leave standing comes down to the level around it.
       {
@@ -428,18 +552,27 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
           db = DbOf(total);
         }
-        return WorstExcess(f, db, boostLimit);
+        const Excess over = WorstExcess(f, db, boostLimit), under = WorstExcess(f, cutLimit, db);
+        return over.first >= under.first ? over : under;
       };
       // Where the FIR's own gain stands more than kRipple over its 1/3-octave level inside the
       // range, as a narrow dip's boost would: by how much, in `over`.
       Vec over(m, 0.0);
       const double rippleLo = mLo * std::exp2(1.0 / 6), rippleHi = mHi * std::exp2(-1.0 / 6);
+      // And where the correction proper stands as a narrow maximum or over a narrow dip: by how
+      // much over what the rules leave of it.
       const auto RippleOverLevel = [&] {
         const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
+        Vec proper(m);
+        for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+        const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
         double worst = 0;
         for (std::size_t k = 0; k < m; ++k) {
           over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? std::max(0.0, gain[k] - level[k] - kRipple) : 0.0;
-          worst = std::max(worst, over[k]);
+          // The rules' own margin is not worth a design.
+          const double narrow = proper[k] - kept[k];
+          worst = std::max(worst, std::max(over[k], narrow > kNarrowMargin ? narrow : 0.0));
+          over[k] = std::max(over[k], narrow);
         }
         return worst;
       };
@@ -470,8 +603,13 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > 0); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
+            if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
             fr.magDb[k] -= (1.5 + pass) * over[k];
           }
+          // What the passes took out may leave a narrow maximum standing between.
+          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] -= firPost[k];
+          fr.magDb = NoNarrowBoost(f, fr.magDb, cut.magDb, mLo, mHi);
+          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
           d = firDesigner.Design(fr);
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
