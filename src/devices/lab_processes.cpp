@@ -66,9 +66,13 @@ void NoteLabProcessRelay(std::int16_t slot, std::uint8_t command, const Params& 
   if (!IsDeviceSlot(slot) || slot == 0) return;
   const auto own = image::ImageProcessParams(ProgramTable[std::size_t(slot)], command, std::span(params));
   if (!own) return;
-  auto& list = Changed[slot];
   const BlockKey key = KeyOf(command, params);
   const bool giveBack = params == *own;
+  // A block not listed holds the image's values: a frame carrying them, taken or not,
+  // leaves it so (a block the user had off already, switched "off" by the lab).
+  const auto s = Changed.find(slot);
+  if (giveBack && (s == Changed.end() || !s->second.contains(key))) return;
+  auto& list = Changed[slot];
   if (delivered && giveBack) {
     list.erase(key);
   } else {

@@ -220,6 +220,28 @@ TEST_F(LabRestoreLeft, ClosingWithBlocksLeftNamesThemPerChannel) {
   EXPECT_FALSE(text.contains(QStringLiteral("Output 1: limiter, compressor, PEQ")));
 }
 
+// Blocks the user had off already are switched "off" by the sweep all the same: the device
+// never held them other than the image, so the close box does not name them.
+TEST_F(LabRestoreLeft, BlocksTheUserHadOffAreNotNamedAsLeftOff) {
+  TransportTimeScale = 0.1;
+  Set(prg::InpGateRelease, 1, 0x80 | 20);
+  Set(prg::InpLoudLowBoost, 1, 0x80 | 10);
+  Set(prg::InpCmpRelease, 1, 0x80 | 40);
+  HandOver(5);
+  for (int i = 0; i < 4; ++i) testing_support::TestGui().Expect(gui::Answer::Ok);
+  RunTest(true, [&] { StopDevice(ep_); }, nullptr);
+  testing_support::TestGui().Reset();
+  // Gate, loudness and compressor of inputs A, C, D; limiter and compressor of 8 outputs;
+  // output 2's PEQ and FIR.
+  EXPECT_EQ(devices::LabProcessesLeftChanged(kSlot), 3 * 3 + 8 * 2 + 2);
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  shell::QuitProgram();
+  const auto& boxes = testing_support::TestGui().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("Input B"))) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("Input C: noise gate, loudness filter, compressor")));
+}
+
 // The device flags a change of its own during a sweep: the re-read takes that change and
 // keeps the user's values of the blocks the sweep switched off, in the image and in the
 // session file; after the sweep the device holds the user's values again, and the change.
