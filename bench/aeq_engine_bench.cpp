@@ -3,12 +3,15 @@
 // the raw-IR conversion against one plain FFTW transform of its length, verify, and stage E
 // after a new correction range (its new weights factor the FIR's system again). The
 // correction stage also runs on one thread (BM_StageE/kind/1): what the helper pool of
-// the IIR fit and the correction stage brings on this machine.
+// the IIR fit and the correction stage brings on this machine. Then the drags users make,
+// step by step, on the demo's room and on one of a few strong modes (BM_Drags).
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -18,6 +21,7 @@
 #include "bench_support.h"
 #include "first_settings.h"
 #include "room_ir.h"
+#include "platform/audio/shaped_rooms.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
@@ -150,6 +154,105 @@ void BM_SettingsMaxBoost(benchmark::State& state) {
   for (auto _ : state) e->setMaxBoost(i++ % 2 ? boost : boost - 2);
 }
 
+// The drags users make, step by step: a 1 kHz target bell from 0 to +15 dB and back in
+// 1 dB steps, and Max Boost from 20 to 1 and back, for each kind at both settings, on the
+// demo's room and on a room of a few strong modes. Each step's time against one plain
+// transform, timed here the same way (the fastest of a few batches).
+enum class DragKind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };
+constexpr DragKind kDragKinds[] = {DragKind::Iir, DragKind::FirMagnitude, DragKind::FirMagnitudePhase,
+                                   DragKind::FirIir};
+const char* DragKindName(DragKind k) {
+  switch (k) {
+    case DragKind::Iir: return "IIR";
+    case DragKind::FirMagnitude: return "FIR magnitude";
+    case DragKind::FirMagnitudePhase: return "FIR magn+phase";
+    case DragKind::FirIir: return "FIR+IIR";
+  }
+  return "";
+}
+
+struct DragLine {
+  std::string name;
+  double worst = 0, median = 0;  // in transforms
+};
+std::vector<DragLine>& DragLines() {
+  static std::vector<DragLine> lines;
+  return lines;
+}
+
+double PlainTransformUs() {
+  Vec input(65536, 0.5);
+  double* in = fftw_alloc_real(input.size());
+  fftw_complex* out = fftw_alloc_complex(input.size() / 2 + 1);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(int(input.size()), in, out, FFTW_ESTIMATE);
+  std::copy(input.begin(), input.end(), in);
+  double best = 1e30;
+  for (int batch = 0; batch < 5; ++batch) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i) fftw_execute(plan);
+    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / 50);
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(in);
+  fftw_free(out);
+  return best;
+}
+
+void BM_Drags(benchmark::State& state) {
+  struct DragRoom {
+    const char* name;
+    Vec f, m, ph;
+  };
+  std::vector<DragRoom> rooms{{"demo room", {}, {}, {}}, {"strong-mode room", {}, {}, {}}};
+  audio::AeqEngine::ConvertRawIr(audio::GenerateDemoRoom(), rooms[0].f, rooms[0].m, rooms[0].ph, 48000);
+  audio::AeqEngine::ConvertRawIr(shaped_rooms::StrongModeRoom(), rooms[1].f, rooms[1].m, rooms[1].ph, 48000);
+  Vec bellSteps, boostSteps;
+  for (int g = 1; g <= 15; ++g) bellSteps.push_back(g);
+  for (int g = 14; g >= 0; --g) bellSteps.push_back(g);
+  for (int b = 19; b >= 1; --b) boostSteps.push_back(b);
+  for (int b = 2; b <= 20; ++b) boostSteps.push_back(b);
+  for (auto _ : state) {
+    DragLines().clear();
+    const double transform = PlainTransformUs();
+    for (const DragRoom& room : rooms)
+      for (std::int64_t set : {0, 1})
+        for (DragKind kind : kDragKinds)
+          for (bool boost : {false, true}) {
+            audio::AeqParamSet p = SettingsOf(set);
+            p.CorrectionKind = kind == DragKind::Iir ? 1 : kind == DragKind::FirIir ? 2 : 0;
+            if (kind == DragKind::FirMagnitude) p.CorrPhase.Enabled = false;
+            if (boost) p.MaxBoost = 20;
+            audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+            bell.Enabled = true;
+            bell.Freq = 1000;
+            bell.Gain = 0;
+            audio::AeqEngine e;
+            e.setSynchronousForTests(true);
+            e.SetParameters(p);
+            e.SetImpulseResponse(room.f, room.m, room.ph);
+            Vec steps;
+            for (double v : boost ? boostSteps : bellSteps) {
+              const auto t0 = std::chrono::steady_clock::now();
+              if (boost) {
+                e.setMaxBoost(v);
+              } else {
+                p.Target.AddPeq(0).Gain = v;
+                e.TargetChanged(p.Target);
+              }
+              steps.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+                              transform);
+            }
+            std::sort(steps.begin(), steps.end());
+            DragLine line;
+            line.name = std::string(boost ? "Max Boost 20-1-20" : "target 0-15-0 dB") + ", " + DragKindName(kind) +
+                        ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") + ", " + room.name;
+            line.worst = steps.back();
+            line.median = steps[steps.size() / 2];
+            DragLines().push_back(line);
+          }
+  }
+}
+
 void BM_VerifyEngine(benchmark::State& state) {
   auto e = Engine(0);
   audio::AeqParamIrWindow w = e->Results().IrWindowResult;
@@ -173,6 +276,7 @@ BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepeti
 BENCHMARK(BM_SettingsDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_SettingsMaxBoost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Drags)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -196,6 +300,10 @@ int main(int argc, char** argv) {
     bench::PrintRatio(reporter, std::string("BM_SettingsMaxBoost/") + set, "BM_PlainFftw65536", 39);
   }
   bench::PrintRatio(reporter, "BM_VerifyEngine", "BM_PlainFftw65536", 25);
+  // The drags: every step within 80 transforms, half of them within 40.
+  for (const DragLine& d : DragLines())
+    std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s\n", d.name.c_str(), d.worst,
+                d.median, d.worst <= 80 && d.median <= 40 ? "met" : "NOT MET");
   if (reporter.us.count("BM_NewIr_LongestWindow")) {
     const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);
     std::printf("  %-36s %8.2f MB (goal <= 8.0 MB) %s\n", "snapshot of the longest window", mb,

@@ -538,15 +538,21 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
 
   const bool manualLatency = !r.fir.AutoLatency;
   const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
-  struct Candidate { Vec h; int latency; double err; };
+  struct Candidate { Vec h; int latency; double err; int delay; };
   std::vector<Candidate> cands;
   const ErrorBins bins(req, phaseTarget);
   // The delayed designs of the search grid (or the one manual delay).
   auto delayed = [&](const Vec& c, bool manual) {
     std::vector<int> ls;
-    if (manual) ls.push_back(manualL);
-    else
-      for (int l = lMin; l <= lMax; l += 8) ls.push_back(l);
+    if (manual) {
+      ls.push_back(manualL);
+    } else {
+      // Near a minimum-phase choice: the shortest delays, which it was chosen against.
+      const int near = r.nearDelay == kMinimumPhaseDelay ? lMin : r.nearDelay;
+      for (int l = lMin; l <= lMax; l += 8)
+        if (near < 0 || std::abs(l - near) <= kNearDelays) ls.push_back(l);
+      if (ls.empty()) ls.push_back(std::clamp(near, lMin, lMax));
+    }
     // A job a panel of eight delays: their solves and their errors.
     std::vector<Vec> hs(ls.size());
     Vec err(ls.size());
@@ -556,14 +562,24 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
       for (std::size_t j = 8 * std::size_t(p); j < std::min(ls.size(), 8 * std::size_t(p) + 8); ++j)
         err[j] = bins.Of(hs[j], ls[j], r.phaseOn, scratch);
     });
-    for (std::size_t j = 0; j < ls.size(); ++j) cands.push_back({std::move(hs[j]), ls[j], err[j]});
+    for (std::size_t j = 0; j < ls.size(); ++j) cands.push_back({std::move(hs[j]), ls[j], err[j], ls[j]});
   };
   auto minimum = [&]() {
     const Vec c = d.Correlation(shaped);
     Vec h = d.Solve(c, 0, t);
-    cands.push_back({h, MainTap(h), bins.Of(h, 0, false)});
+    const int main = MainTap(h);
+    const double err = bins.Of(h, 0, false);
+    cands.push_back({std::move(h), main, err, kMinimumPhaseDelay});
   };
-  if (r.phaseOn) {
+  if (r.delay == kMinimumPhaseDelay) {
+    minimum();
+  } else if (r.delay >= 0) {
+    const int l = std::clamp(r.delay, 0, t - 1);
+    std::vector<Vec> hs(1);
+    d.SolvePanel(d.Correlation(r.phaseOn ? shaped : zeroPhase), {l}, t, 0, hs);
+    const double err = bins.Of(hs[0], l, r.phaseOn);
+    cands.push_back({std::move(hs[0]), l, err, l});
+  } else if (r.phaseOn) {
     delayed(d.Correlation(shaped), manualLatency);
   } else if (r.fir.MinimumPhase) {
     minimum();
@@ -576,7 +592,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
       const double m = 0.5 * (h[std::size_t(i)] + h[std::size_t(n - 1 - i)]);
       h[std::size_t(i)] = h[std::size_t(n - 1 - i)] = m;
     }
-    cands.push_back({h, l, 0.0});
+    cands.push_back({h, l, 0.0, -1});
   } else if (r.fir.AutoLatency) {
     minimum();
     delayed(d.Correlation(zeroPhase), false);
@@ -607,6 +623,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   FirDesign out;
   Vec h = cands[pick].h;
   out.latency = cands[pick].latency;
+  out.delay = cands[pick].delay;
   out.errorDb = cands[pick].err;
   auto quantise = [](Vec& v) {
     for (double& x : v) x = RoundHalfEven(x / kTapStep) * kTapStep;

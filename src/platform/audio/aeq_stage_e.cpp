@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -219,11 +220,23 @@ Vec ResolutionAverage(const Vec& db, double step, double width) {
   return out;
 }
 
+// The settings a correction path holds for: all but the target, the post-EQ and Max Boost,
+// which a drag moves, and the IIR's count and gains, which only shape what the FIR is
+// asked for.
+Vec PathKey(const AeqParamSet& p) {
+  const AeqParamCorrection &m = p.CorrMagn, &ph = p.CorrPhase;
+  const AeqParamFir& f = p.Fir;
+  return {double(p.CorrectionKind), double(m.Enabled), double(m.AutoRange), m.MinFreq, m.MaxFreq,
+          double(ph.Enabled), double(ph.AutoRange), ph.MinFreq, ph.MaxFreq, double(f.Taps), f.Latency,
+          double(f.MinimumPhase), double(f.LinearPhase), double(f.AutoLatency), double(f.MinimizeLatency),
+          double(f.MinimizeError), f.FirFixedValue};
+}
+
 }  // namespace
 
-void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
+bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
                        const AeqParamSet& p, double autoLo, double autoHi, double peak,
-                       FirDesigner& firDesigner, AeqResults* out) {
+                       FirDesigner& firDesigner, AeqResults* out, const std::function<bool()>& cancelled) {
   AeqResults& r = *out;
   const Vec& f = cut.freq;
   const std::size_t m = f.size();
@@ -258,7 +271,13 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   std::vector<IirBand> bells;
   CVec iirC, firC;
   bool phaseLeftOut = false;
-  for (std::size_t attempt = 0; attempt < starts.size(); ++attempt) {
+  // The way the last run of these settings on this IR went: a drag step starts where it
+  // ended (see CorrectionPath).
+  CorrectionPath& path = sm.path;
+  const Vec key = PathKey(p);
+  if (path.key != key) path = CorrectionPath{key};
+  const std::size_t firstAttempt = path.start >= 0 && std::size_t(path.start) < starts.size() ? std::size_t(path.start) : 0;
+  for (std::size_t attempt = firstAttempt; attempt < starts.size(); ++attempt) {
     const bool lastStart = attempt + 1 == starts.size();
     double lo = kind == 0 ? std::max(roomLo, starts[attempt]) : roomLo;
     double hi = std::min(autoHi, 20000.0);
@@ -371,6 +390,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, p.MaxBoost)));
       ir.loFreq = mLo;
       ir.hiFreq = mHi;
+      if (cancelled()) return false;
       if (!ir.freq.empty()) bells = DesignIir(ir);
       bellResponses = LimitIirBoost(bells, f, boostLimit);
     }
@@ -457,13 +477,21 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // weights, and so the factored system, stay). Gives what the passes leave over it;
       // nothing more is tried on a phase design already worse than the room. `ripple` is
       // what the last design left over kRipple.
+      // The passes keep the first design's delay, and the first design searches near the
+      // delay the last run chose: a pass or a drag step costs one solve, not the search.
       double ripple = 0;
+      bool stopped = false;
       const auto design = [&](bool phase) {
         fr.magDb = magDb;
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
+        fr.delay = -1;
+        fr.nearDelay = phase ? path.phaseDelay : path.magnitudeDelay;
+        if (cancelled()) return stopped = true, 0.0;
         d = firDesigner.Design(fr);
+        (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
+        fr.delay = d.delay;
         auto [excess, at] = response();
         if (phase && worseThanRoom()) return excess;
         ripple = RippleOverLevel();
@@ -472,6 +500,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
             fr.magDb[k] -= (1.5 + pass) * over[k];
           }
+          if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
@@ -482,8 +511,14 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // limit: such a phase correction is left out, the magnitude designed alone as without
       // PHASE. So is one that leaves the magnitude well short of what was asked for, over the
       // range or over its low end, or that ripples the gain as a narrow dip's boost would.
-      double excess = design(phaseOn);
-      if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
+      // A phase left out on this IR at these settings stays out for the drag: it is not
+      // designed again each step.
+      const bool tryPhase = phaseOn && !path.phaseLeftOut;
+      double excess = design(tryPhase);
+      if (stopped) return false;
+      if (phaseOn && !tryPhase) {
+        phaseLeftOut = true;
+      } else if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
         phaseLeftOut = true;
         excess = design(false);
       } else if (phaseOn) {
@@ -503,6 +538,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           excess = design(false);
         }
       }
+      if (stopped) return false;
+      path.phaseLeftOut = phaseLeftOut;
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.
       if (!lastStart && (worseThanRoom() || !LowEndBetter(f, sm.magDb, wanted, db, roomLo))) continue;
@@ -516,6 +553,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       r.AeqFirTaps = d.taps;
       r.AeqLatencySamples = d.latency;
     }
+    path.start = int(attempt);
     break;
   }
   // A phase correction left out is none: the lab says so from the curve.
@@ -615,6 +653,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.IrCutEqDb = std::move(correctedDb);
   r.AeqMagn = std::move(aeqMagn);
   r.AeqPhase = std::move(aeqPhase);
+  return true;
 }
 
 }  // namespace audio

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "shaped_rooms.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/numeric/q_table.h"
 #include "sound_fixture.h"
@@ -63,37 +64,7 @@ inline Vec ReverberantRoom() {
   return Convolved(ClosedLoopSpeaker(), audio::GenerateRoom(s));
 }
 
-// A loudspeaker with a 2nd-order roll-off at 40 Hz, an axial mode of +10 dB at 55 Hz, a
-// floor bounce's -15 dB dip 1/6 octave wide at 1.2 kHz, and a 0.5 s tail.
-inline Vec AxialModeRoom() {
-  audio::RoomSpec s;
-  s.reflections = {{4.2, 0.3}, {9.5, -0.2}};
-  s.rt60 = 0.5;
-  s.tailLevelDb = -14;
-  s.lengthS = 0.8;
-  s.seed = 5;
-  const Vec room = audio::GenerateRoom(s);
-  const int n = audio::NextPow2(int(room.size()) * 2);
-  Vec buf(std::size_t(n), 0.0);
-  std::copy(room.begin(), room.end(), buf.begin());
-  audio::CVec x = audio::ForwardReal(buf.data(), n);
-  // Analog sections on the j-omega axis; the dip's Q gives a half-gain width of 1/6 octave.
-  const auto peak = [](double f, double f0, double q, double gainDb) {
-    const Cplx v(0, f / f0);
-    const double a = std::pow(10.0, gainDb / 40);
-    return (v * v + v * (a / q) + 1.0) / (v * v + v / (a * q) + 1.0);
-  };
-  const double sixth = std::exp2(1.0 / 6), dipQ = std::sqrt(sixth) / (sixth - 1);
-  for (std::size_t k = 1; k < x.size(); ++k) {
-    const double f = double(k) * 48000 / n;
-    const Cplx v(0, f / 40);
-    x[k] *= v * v / (v * v + v / std::sqrt(0.5) + 1.0) * peak(f, 55, 4, 10) * peak(f, 1200, dipQ, -15);
-  }
-  x[0] = 0;
-  Vec h = audio::InverseReal(x, n);
-  h.resize(room.size());
-  return h;
-}
+using shaped_rooms::AxialModeRoom;
 
 inline std::vector<Room> Rooms() {
   return {{"demo room", audio::GenerateDemoRoom(), true, 0.35, 0.5},
