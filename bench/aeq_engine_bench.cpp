@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -157,7 +157,9 @@ void BM_SettingsMaxBoost(benchmark::State& state) {
 // The drags users make, step by step: a 1 kHz target bell from 0 to +15 dB and back in
 // 1 dB steps, and Max Boost from 20 to 1 and back, for each kind at both settings, on the
 // demo's room and on a room of a few strong modes. Each step's time against one plain
-// transform, timed here the same way (the fastest of a few batches).
+// transform, timed here the same way (the fastest of a few batches). Argument 0: real time
+// on the pool (the goal); 1: the CPU time of one thread doing all of it, which the load of
+// a shared machine moves least.
 enum class DragKind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };
 constexpr DragKind kDragKinds[] = {DragKind::Iir, DragKind::FirMagnitude, DragKind::FirMagnitudePhase,
                                    DragKind::FirIir};
@@ -174,13 +176,29 @@ const char* DragKindName(DragKind k) {
 struct DragLine {
   std::string name;
   double worst = 0, median = 0;  // in transforms
+  // The corrected room's deviation from the target over the correction range at the drag's
+  // end, and with the same settings computed afresh.
+  double endDeviation = 0, freshDeviation = 0;
 };
-std::vector<DragLine>& DragLines() {
-  static std::vector<DragLine> lines;
-  return lines;
+
+double DeviationOf(const audio::AeqResults& r) {
+  const Vec f = r.AeqFreqLin, eq = r.IrCutEqMagn, target = r.TargetPostEqMagn;
+  if (eq.size() != f.size() || target.size() != f.size()) return -1;
+  return audio::OctaveDeviation(f, eq, target, r.MagnCorrResult.AutoMinFreq, r.MagnCorrResult.AutoMaxFreq);
+}
+std::vector<DragLine>& DragLines(std::int64_t mode) {
+  static std::vector<DragLine> lines[2];
+  return lines[mode];
 }
 
-double PlainTransformUs() {
+// Microseconds on the clock of the mode.
+double NowUs(bool cpu) {
+  timespec t{};
+  clock_gettime(cpu ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+double PlainTransformUs(bool cpu) {
   Vec input(65536, 0.5);
   double* in = fftw_alloc_real(input.size());
   fftw_complex* out = fftw_alloc_complex(input.size() / 2 + 1);
@@ -188,9 +206,9 @@ double PlainTransformUs() {
   std::copy(input.begin(), input.end(), in);
   double best = 1e30;
   for (int batch = 0; batch < 5; ++batch) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = NowUs(cpu);
     for (int i = 0; i < 50; ++i) fftw_execute(plan);
-    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / 50);
+    best = std::min(best, (NowUs(cpu) - t0) / 50);
   }
   fftw_destroy_plan(plan);
   fftw_free(in);
@@ -211,9 +229,11 @@ void BM_Drags(benchmark::State& state) {
   for (int g = 14; g >= 0; --g) bellSteps.push_back(g);
   for (int b = 19; b >= 1; --b) boostSteps.push_back(b);
   for (int b = 2; b <= 20; ++b) boostSteps.push_back(b);
+  const bool cpu = state.range(0) == 1;
+  audio::SetCorrectionThreads(cpu ? 1 : 0);
   for (auto _ : state) {
-    DragLines().clear();
-    const double transform = PlainTransformUs();
+    DragLines(state.range(0)).clear();
+    const double transform = PlainTransformUs(cpu);
     for (const DragRoom& room : rooms)
       for (std::int64_t set : {0, 1})
         for (DragKind kind : kDragKinds)
@@ -232,25 +252,32 @@ void BM_Drags(benchmark::State& state) {
             e.SetImpulseResponse(room.f, room.m, room.ph);
             Vec steps;
             for (double v : boost ? boostSteps : bellSteps) {
-              const auto t0 = std::chrono::steady_clock::now();
+              const double t0 = NowUs(cpu);
               if (boost) {
                 e.setMaxBoost(v);
               } else {
                 p.Target.AddPeq(0).Gain = v;
                 e.TargetChanged(p.Target);
               }
-              steps.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
-                              transform);
+              steps.push_back((NowUs(cpu) - t0) / transform);
             }
+            audio::AeqEngine fresh;
+            fresh.setSynchronousForTests(true);
+            if (boost) p.MaxBoost = boostSteps.back();
+            fresh.SetParameters(p);
+            fresh.SetImpulseResponse(room.f, room.m, room.ph);
             std::sort(steps.begin(), steps.end());
             DragLine line;
             line.name = std::string(boost ? "Max Boost 20-1-20" : "target 0-15-0 dB") + ", " + DragKindName(kind) +
                         ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") + ", " + room.name;
             line.worst = steps.back();
             line.median = steps[steps.size() / 2];
-            DragLines().push_back(line);
+            line.endDeviation = DeviationOf(e.Results());
+            line.freshDeviation = DeviationOf(fresh.Results());
+            DragLines(state.range(0)).push_back(line);
           }
   }
+  audio::SetCorrectionThreads(0);
 }
 
 void BM_VerifyEngine(benchmark::State& state) {
@@ -276,7 +303,7 @@ BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepeti
 BENCHMARK(BM_SettingsDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_SettingsMaxBoost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_Drags)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Drags)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -300,10 +327,17 @@ int main(int argc, char** argv) {
     bench::PrintRatio(reporter, std::string("BM_SettingsMaxBoost/") + set, "BM_PlainFftw65536", 39);
   }
   bench::PrintRatio(reporter, "BM_VerifyEngine", "BM_PlainFftw65536", 25);
-  // The drags: every step within 80 transforms, half of them within 40.
-  for (const DragLine& d : DragLines())
-    std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s\n", d.name.c_str(), d.worst,
-                d.median, d.worst <= 80 && d.median <= 40 ? "met" : "NOT MET");
+  // The drags: every step within 80 transforms, half of them within 40; then the same work
+  // on one thread in CPU time, for comparison only.
+  for (const DragLine& d : DragLines(0))
+    std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s; deviation at the end %.2f dB, "
+                "afresh %.2f dB\n",
+                d.name.c_str(), d.worst, d.median, d.worst <= 80 && d.median <= 40 ? "met" : "NOT MET", d.endDeviation,
+                d.freshDeviation);
+  if (!DragLines(1).empty()) std::printf("\nThe drags on one thread, CPU time against one transform's:\n");
+  for (const DragLine& d : DragLines(1))
+    std::printf("  %-62s worst %6.1f x, median %5.1f x; deviation at the end %.2f dB, afresh %.2f dB\n", d.name.c_str(),
+                d.worst, d.median, d.endDeviation, d.freshDeviation);
   if (reporter.us.count("BM_NewIr_LongestWindow")) {
     const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);
     std::printf("  %-36s %8.2f MB (goal <= 8.0 MB) %s\n", "snapshot of the longest window", mb,

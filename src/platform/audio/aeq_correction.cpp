@@ -521,7 +521,8 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   // Phases on the fit points: the minimum phase of the desired magnitude, plus the extra
   // phase when the phase is corrected. Only the phase correction and the minimum-phase
   // design take them: the other designs are spared the cepstrum.
-  const bool shapedUsed = r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency);
+  const bool shapedUsed = r.delay == -1 ? r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency)
+                                         : r.phaseOn || r.delay == kMinimumPhaseDelay;
   Vec phaseTarget;
   if (shapedUsed) {
     const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
@@ -977,7 +978,7 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
   return h;
 }
 
-std::vector<IirBand> DesignIir(const IirRequest& r) {
+std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
   Fit fit(r);
@@ -1020,8 +1021,14 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
       AddBellDb(std::exp(params[3 * b]), std::exp(params[3 * b + 2]), params[3 * b + 1], fit.pts, md);
     return md;
   };
-  // Start with a band on every marked extremum of the target, the largest first.
-  {
+  if (r.warm.size() % 3 == 0 && !r.warm.empty() && r.warm.size() <= 3 * std::size_t(count)) {
+    params = r.warm;
+    for (std::size_t b = 0; b < params.size(); b += 3) {
+      fit.Clamp(&params[b]);
+      all.push_back(int(all.size()));
+    }
+  } else {
+    // Start with a band on every marked extremum of the target, the largest first.
     std::vector<std::size_t> ext;
     for (std::size_t k = 1; k + 1 < m; ++k)
       if (inRange(k) && std::fabs(r.target[k]) > 0.3 && std::fabs(r.target[k]) >= std::fabs(r.target[k - 1]) &&
@@ -1053,6 +1060,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     fit.Optimise(params, all, Vec(m, 0.0), 6);
   }
   if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 40);
+  if (fitted) *fitted = params;
 
   // Quantise, then a +-1 code descent on cached band responses.
   const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));

@@ -80,6 +80,9 @@ struct IirRequest {
   int count = 10;
   double minGain = -15, maxGain = 15;
   double loFreq = 20, hiFreq = 20000;
+  // Bands a fit of a nearby target ended on (DesignIir's `fitted`): the fit starts from
+  // them instead of placing its bands afresh, adding bands only while some are left.
+  Vec warm;
 };
 
 // Threads the IIR fit and the boost limit may spread their work over, the caller's among
@@ -91,7 +94,9 @@ int CorrectionThreads();
 // Device bells on codes fitted to the target: greedy, bounded Levenberg-Marquardt, joint
 // refinement, quantisation and a +-1 code descent; useless bands dropped, sorted by
 // frequency.
-std::vector<IirBand> DesignIir(const IirRequest& r);
+// `fitted`, if given, takes the fit's continuous bands (log f, gain, log q a band) before
+// quantisation.
+std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted = nullptr);
 
 // dB of coded bells on the points, and the complex response.
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq);

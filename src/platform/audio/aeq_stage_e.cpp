@@ -72,6 +72,9 @@ constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
 // limit is met there, never by lowering the whole filter.
 constexpr int kLimitPasses = 6;
+// How much of where the last step's passes brought the target down a step starts from:
+// a drag's next step mostly needs it again, and what it no longer needs fades.
+constexpr double kLoweredCarry = 0.75;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
@@ -117,59 +120,89 @@ Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return Worst
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
 // that gives most at the worst point steps down one gain code until the sum holds. Gives
-// the response of each bell kept. Only the checked points' dB are taken.
+// the response of each bell kept. The steps are found on a grid of 96 points an octave,
+// where a bell's dB cost little, and the sum then checked on every point (stepping on
+// there should a point between the grid's still pass the limit).
 std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
-  const IirPoints pts(f);
-  const std::size_t m = f.size(), chunks = (m + kChunk - 1) / kChunk;
-  const int threads = CorrectionThreads();
-  // The response and checked dB of bell b on chunk c.
-  auto fill = [&](const IirBand& b, CVec& h, Vec& db, std::size_t c) {
-    const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
-    std::fill(h.begin() + std::ptrdiff_t(from), h.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
-    MulBellResponse(b, pts, h, from, to);
-    for (std::size_t k = from; k < to; ++k) db[k] = BoostChecked(f[k]) ? DbOf(h[k]) : 0.0;
-  };
-  std::vector<CVec> resp(bells.size(), CVec(m));
-  std::vector<Vec> db(bells.size(), Vec(m));
-  numeric::RunOnPool(int(bells.size() * chunks), threads, [&](int i) {
-    const std::size_t j = std::size_t(i) / chunks;
-    fill(bells[j], resp[j], db[j], std::size_t(i) % chunks);
-  });
-  // The sum and each chunk's worst excess, chunk by chunk; the chunks' worst taken in order.
-  Vec sum(m, 0.0);
-  std::vector<Excess> worstOf(chunks);
-  auto chunkWorst = [&](std::size_t c) {
-    worstOf[c] = WorstExcess(f, sum, limit, c * kChunk, std::min(m, c * kChunk + kChunk));
-  };
-  numeric::RunOnPool(int(chunks), threads, [&](int c) {
-    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
-      for (std::size_t j = 0; j < bells.size(); ++j) sum[k] += db[j][k];
-    chunkWorst(std::size_t(c));
-  });
-  Vec next(m);
-  for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
-    Excess worst{-1e9, 0};
-    for (const Excess& w : worstOf)
-      if (w.first > worst.first) worst = w;
-    const auto [excess, at] = worst;
-    if (excess <= kBoostTolerance) break;
+  const std::size_t m = f.size();
+  // One code down on the boosting band that gives most at the worst point (its dB there
+  // from dbAt); false when no boost is left.
+  const auto stepDown = [&](const auto& dbAt, std::size_t* picked) {
     std::size_t pick = bells.size();
     for (std::size_t j = 0; j < bells.size(); ++j)
-      if (bells[j].gainCode > 30 && (pick == bells.size() || db[j][at] > db[pick][at])) pick = j;
-    if (pick == bells.size()) break;
+      if (bells[j].gainCode > 30 && (pick == bells.size() || dbAt(j) > dbAt(pick))) pick = j;
+    if (pick == bells.size()) return false;
     IirBand& b = bells[pick];
     b.gainCode -= 1;
     b.gain = GainOfCode(b.gainCode);
     // A lower boost is a narrower one on the device: it keeps its least width.
     b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+    *picked = pick;
+    return true;
+  };
+  const int guard = 60 * int(bells.size());
+  {
+    Vec fc, lc;
+    const double step = m > 1 ? f[1] - f[0] : 1.0;
+    for (int i = 0;; ++i) {
+      const double x = 10 * std::exp2(i / 96.0);
+      if (x > 22000) break;
+      fc.push_back(x);
+      lc.push_back(limit[std::min(m - 1, std::size_t(std::lround(x / step)))]);
+    }
+    std::vector<Vec> db(bells.size());
+    Vec sum(fc.size(), 0.0);
+    for (std::size_t j = 0; j < bells.size(); ++j) {
+      db[j] = IirResponseDb({bells[j]}, fc);
+      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += db[j][k];
+    }
+    for (int g = 0; g < guard; ++g) {
+      const auto [excess, at] = WorstExcess(fc, sum, lc);
+      std::size_t pick = 0;
+      if (excess <= kBoostTolerance || !stepDown([&, at = at](std::size_t j) { return db[j][at]; }, &pick)) break;
+      const Vec next = IirResponseDb({bells[pick]}, fc);
+      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += next[k] - db[pick][k];
+      db[pick] = next;
+    }
+  }
+  const std::size_t chunks = (m + kChunk - 1) / kChunk;
+  const int threads = CorrectionThreads();
+  const IirPoints pts(f);
+  // The response of bell b on chunk c.
+  auto fill = [&](const IirBand& b, CVec& h, std::size_t c) {
+    const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
+    std::fill(h.begin() + std::ptrdiff_t(from), h.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
+    MulBellResponse(b, pts, h, from, to);
+  };
+  std::vector<CVec> resp(bells.size(), CVec(m));
+  numeric::RunOnPool(int(bells.size() * chunks), threads, [&](int i) {
+    const std::size_t j = std::size_t(i) / chunks;
+    fill(bells[j], resp[j], std::size_t(i) % chunks);
+  });
+  // The dB of the bells' product on the checked points, and each chunk's worst excess; the
+  // chunks' worst taken in order.
+  Vec sum(m, 0.0);
+  std::vector<Excess> worstOf(chunks);
+  const auto check = [&] {
     numeric::RunOnPool(int(chunks), threads, [&](int c) {
-      fill(b, resp[pick], next, std::size_t(c));
-      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
-        sum[k] += next[k] - db[pick][k];
-        db[pick][k] = next[k];
+      const std::size_t from = std::size_t(c) * kChunk, to = std::min(m, from + kChunk);
+      for (std::size_t k = from; k < to; ++k) {
+        Cplx h(1.0, 0.0);
+        for (const CVec& r : resp) h *= r[k];
+        sum[k] = BoostChecked(f[k]) ? DbOf(h) : 0.0;
       }
-      chunkWorst(std::size_t(c));
+      worstOf[std::size_t(c)] = WorstExcess(f, sum, limit, from, to);
     });
+    Excess worst{-1e9, 0};
+    for (const Excess& w : worstOf)
+      if (w.first > worst.first) worst = w;
+    return worst;
+  };
+  for (int g = 0; g < guard; ++g) {
+    const auto [excess, at] = check();
+    std::size_t pick = 0;
+    if (excess <= kBoostTolerance || !stepDown([&, at = at](std::size_t j) { return DbOf(resp[j][at]); }, &pick)) break;
+    numeric::RunOnPool(int(chunks), threads, [&](int c) { fill(bells[pick], resp[pick], std::size_t(c)); });
   }
   for (std::size_t j = bells.size(); j-- > 0;)
     if (bells[j].gainCode == 30) {
@@ -221,15 +254,14 @@ Vec ResolutionAverage(const Vec& db, double step, double width) {
 }
 
 // The settings a correction path holds for: all but the target, the post-EQ and Max Boost,
-// which a drag moves, and the IIR's count and gains, which only shape what the FIR is
-// asked for.
+// which a drag moves.
 Vec PathKey(const AeqParamSet& p) {
   const AeqParamCorrection &m = p.CorrMagn, &ph = p.CorrPhase;
   const AeqParamFir& f = p.Fir;
   return {double(p.CorrectionKind), double(m.Enabled), double(m.AutoRange), m.MinFreq, m.MaxFreq,
           double(ph.Enabled), double(ph.AutoRange), ph.MinFreq, ph.MaxFreq, double(f.Taps), f.Latency,
           double(f.MinimumPhase), double(f.LinearPhase), double(f.AutoLatency), double(f.MinimizeLatency),
-          double(f.MinimizeError), f.FirFixedValue};
+          double(f.MinimizeError), f.FirFixedValue, double(p.Iir.FilterCount), p.Iir.MinGain, p.Iir.MaxGain};
 }
 
 }  // namespace
@@ -275,7 +307,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // ended (see CorrectionPath).
   CorrectionPath& path = sm.path;
   const Vec key = PathKey(p);
-  if (path.key != key) path = CorrectionPath{key};
+  if (path.key != key) {
+    path = CorrectionPath();
+    path.key = key;
+  }
   const std::size_t firstAttempt = path.start >= 0 && std::size_t(path.start) < starts.size() ? std::size_t(path.start) : 0;
   for (std::size_t attempt = firstAttempt; attempt < starts.size(); ++attempt) {
     const bool lastStart = attempt + 1 == starts.size();
@@ -391,7 +426,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.loFreq = mLo;
       ir.hiFreq = mHi;
       if (cancelled()) return false;
-      if (!ir.freq.empty()) bells = DesignIir(ir);
+      // From the bands the last step's fit ended on.
+      ir.warm = path.iirFit;
+      if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
       bellResponses = LimitIirBoost(bells, f, boostLimit);
     }
     Vec iirDb(m, 0.0);
@@ -454,11 +491,19 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // range, as a narrow dip's boost would: by how much, in `over`.
       Vec over(m, 0.0);
       const double rippleLo = mLo * std::exp2(1.0 / 6), rippleHi = mHi * std::exp2(-1.0 / 6);
+      // In powers: the dB of a point are taken only where it stands over the level.
+      const double rippleRatio = std::pow(10.0, kRipple / 10);
+      Vec gainPower(m);
       const auto RippleOverLevel = [&] {
-        const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
+        ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+          for (std::size_t k = from; k < to; ++k) gainPower[k] = std::max(std::norm(firC[k]), 1e-24);
+        });
+        const Vec level = SmoothPowerFixed(gainPower, 1.0 / 3);
         double worst = 0;
         for (std::size_t k = 0; k < m; ++k) {
-          over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? std::max(0.0, gain[k] - level[k] - kRipple) : 0.0;
+          over[k] = 0.0;
+          if (f[k] < rippleLo || f[k] > rippleHi || !(gainPower[k] > rippleRatio * level[k])) continue;
+          over[k] = 10 * std::log10(gainPower[k] / level[k]) - kRipple;
           worst = std::max(worst, over[k]);
         }
         return worst;
@@ -478,11 +523,17 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // nothing more is tried on a phase design already worse than the room. `ripple` is
       // what the last design left over kRipple.
       // The passes keep the first design's delay, and the first design searches near the
-      // delay the last run chose: a pass or a drag step costs one solve, not the search.
+      // delay the last run chose and starts from most of its lowered target: a pass or a
+      // drag step costs one solve, not the search, and a step few passes.
       double ripple = 0;
       bool stopped = false;
       const auto design = [&](bool phase) {
-        fr.magDb = magDb;
+        Vec& lowered = phase ? path.phaseLowered : path.magnitudeLowered;
+        if (lowered.size() != m) lowered.assign(m, 0.0);
+        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = magDb[k] - kLoweredCarry * lowered[k];
+        const auto keepLowered = [&] {
+          for (std::size_t k = 0; k < m; ++k) lowered[k] = magDb[k] - fr.magDb[k];
+        };
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
@@ -493,7 +544,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
         fr.delay = d.delay;
         auto [excess, at] = response();
-        if (phase && worseThanRoom()) return excess;
+        if (phase && worseThanRoom()) return keepLowered(), excess;
         ripple = RippleOverLevel();
         for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > 0); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
@@ -505,6 +556,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
         }
+        keepLowered();
         return excess;
       };
       // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
