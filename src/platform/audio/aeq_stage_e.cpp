@@ -73,16 +73,21 @@ constexpr double kFlatDeviation = 0.1;
 // limit is met there, never by lowering the whole filter.
 constexpr int kLimitPasses = 6;
 // How much of where the last step's passes brought the target down a step starts from:
-// a drag's next step mostly needs it again, and what it no longer needs fades.
-constexpr double kLoweredCarry = 0.75;
+// a drag's next step mostly needs it again, and what it no longer needs fades. No more is
+// carried than kMostCarried, which keeps a point the passes cannot bring down from
+// piling up.
+constexpr double kLoweredCarry = 0.5;
+constexpr double kMostCarried = 3.0;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
 // rest of 1 dB).
 constexpr double kAboveLevel = 0.5;
 // How far the FIR's own gain may stand over its 1/3-octave level before the design lowers
-// it there (1 dB is a narrow dip's boost).
+// it there (1 dB is a narrow dip's boost), and how far past that the passes leave it: the
+// last hundredths cost most passes.
 constexpr double kRipple = 0.9;
+constexpr double kRippleTolerance = 0.08;
 // How much worse than the magnitude asked for a phase correction may leave it.
 constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
@@ -530,7 +535,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       const auto design = [&](bool phase) {
         Vec& lowered = phase ? path.phaseLowered : path.magnitudeLowered;
         if (lowered.size() != m) lowered.assign(m, 0.0);
-        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = magDb[k] - kLoweredCarry * lowered[k];
+        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = magDb[k] - kLoweredCarry * std::min(lowered[k], kMostCarried);
         const auto keepLowered = [&] {
           for (std::size_t k = 0; k < m; ++k) lowered[k] = magDb[k] - fr.magDb[k];
         };
@@ -546,7 +551,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         auto [excess, at] = response();
         if (phase && worseThanRoom()) return keepLowered(), excess;
         ripple = RippleOverLevel();
-        for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > 0); ++pass) {
+        for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > kRippleTolerance); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
             fr.magDb[k] -= (1.5 + pass) * over[k];
