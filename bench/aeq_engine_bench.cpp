@@ -21,7 +21,7 @@
 #include "bench_support.h"
 #include "first_settings.h"
 #include "room_ir.h"
-#include "platform/audio/shaped_rooms.h"
+#include "platform/audio/room_table.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
@@ -223,7 +223,7 @@ void BM_Drags(benchmark::State& state) {
   };
   std::vector<DragRoom> rooms{{"demo room", {}, {}, {}}, {"strong-mode room", {}, {}, {}}};
   audio::AeqEngine::ConvertRawIr(audio::GenerateDemoRoom(), rooms[0].f, rooms[0].m, rooms[0].ph, 48000);
-  audio::AeqEngine::ConvertRawIr(shaped_rooms::StrongModeRoom(), rooms[1].f, rooms[1].m, rooms[1].ph, 48000);
+  audio::AeqEngine::ConvertRawIr(room_table::StrongModeRoom(), rooms[1].f, rooms[1].m, rooms[1].ph, 48000);
   Vec bellSteps, boostSteps;
   for (int g = 1; g <= 15; ++g) bellSteps.push_back(g);
   for (int g = 14; g >= 0; --g) bellSteps.push_back(g);

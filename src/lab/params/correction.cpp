@@ -540,15 +540,33 @@ bool PhaseLeftOut() {
          std::all_of(AeqCorrCurvePhase.begin(), AeqCorrCurvePhase.end(), [](double v) { return v == 0.0; });
 }
 
+// The key of what a result without any correction says, or nullptr: a FIR brought back to
+// the bare delay (every design was worse than the room) and no bells kept; an IIR left
+// without bells (nothing under Max Boost to correct). Only where a magnitude correction
+// was asked for.
+const char* CorrectionNoneKey() {
+  if (!MagnCorrParams.Enabled || AeqCorrCurveMagn.empty()) return nullptr;
+  const std::int32_t kind = AeqSettings.CorrectionKind;
+  if (kind == 1) return AeqIirFreq.empty() ? "StrCorrectionNoneBoost" : nullptr;
+  const bool bareDelay =
+      std::count_if(AeqFirTaps.begin(), AeqFirTaps.end(), [](double v) { return v != 0.0; }) <= 1 &&
+      std::all_of(AeqFirTaps.begin(), AeqFirTaps.end(), [](double v) { return v == 0.0 || v == 1.0; });
+  if (!bareDelay || (kind == 2 && !AeqIirFreq.empty())) return nullptr;
+  return "StrCorrectionNone";
+}
+
 void SayPhaseLeftOut() {
-  static bool said = false;
+  static const char* said = nullptr;
   // Said where the correction is shown: a result of the IR page's measurement may be one the
   // ZOV page replaces as it opens (a kind the channel cannot take).
   if (WizardPage != 2) return;
+  // A correction that came out as none is said as such, not as one of the magnitude alone.
+  const char* none = CorrectionNoneKey();
+  const char* key = none ? none : PhaseLeftOut() ? "StrPhaseLeftOut" : nullptr;
   // Taken before the box: a computation that ends while it is up must not say it again.
-  const bool leftOut = PhaseLeftOut(), say = leftOut && !said;
-  said = leftOut;
-  if (say) gui::MsgBox(Lang("StrPhaseLeftOut"), Lang("StrAEQ"), gui::Icon::Information, gui::Buttons::Ok);
+  const bool say = key && key != said;
+  said = key;
+  if (say) gui::MsgBox(Lang(key), Lang("StrAEQ"), gui::Icon::Information, gui::Buttons::Ok);
 }
 
 }  // namespace lab::params

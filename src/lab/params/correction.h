@@ -129,7 +129,7 @@ void LoadInfoDevice();
 // The last correction left its phase part out (PHASE ticked for a FIR kind, the engine's
 // phase curve all zero): it corrects the magnitude alone, and is said and stored so.
 bool PhaseLeftOut();
-// Says so once, when a correction first leaves its phase out.
+// Says so once, when a correction first leaves its phase out, or first comes out as none.
 void SayPhaseLeftOut();
 
 }  // namespace lab::params

@@ -29,21 +29,28 @@ bool UniformFullBand(const Vec& f) {
   return true;
 }
 
-// Power mean in dB over [lo, hi], equal weight per octave, of the powers powerAt(k).
-template <typename PowerAt>
-double PowerMeanDbOf(const Vec& freq, double lo, double hi, PowerAt powerAt) {
-  double s = 0, sw = 0;
-  for (std::size_t k = 1; k < freq.size(); ++k) {
-    if (freq[k] < lo || freq[k] > hi) continue;
-    const double w = 1.0 / freq[k];
-    s += w * powerAt(k);
-    sw += w;
+// The median of the 1/3-octave band levels over [lo, hi], the band levels dbAt(x) read at
+// 48 points an octave (x the fractional bin on a uniform grid): a few strong modes or dips
+// hold too few of the range's bands to move it, as they move a power mean.
+template <typename DbAt>
+double MedianBandLevelDbOf(const Vec& freq, double lo, double hi, DbAt dbAt) {
+  if (freq.size() < 3 || !(hi >= lo) || !(lo > 0)) return 0.0;
+  const double step = freq[1] - freq[0];
+  Vec levels;
+  for (int i = 0;; ++i) {
+    const double f = lo * std::exp2(i / 48.0);
+    if (f > hi * (1 + 1e-12)) break;
+    levels.push_back(dbAt(std::min(f / step, double(freq.size() - 1))));
   }
-  return sw > 0 && s > 0 ? 10 * std::log10(s / sw) : 0.0;
+  if (levels.empty()) return 0.0;
+  std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
+  return levels[levels.size() / 2];
 }
 
-double PowerMeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
-  return PowerMeanDbOf(freq, lo, hi, [&](std::size_t k) { return std::pow(10.0, db[k] / 10); });
+// v read linearly at the fractional index x.
+double ReadAt(const Vec& v, double x) {
+  const std::size_t j = std::min(v.size() - 2, std::size_t(x));
+  return v[j] + (v[j + 1] - v[j]) * (x - double(j));
 }
 
 double MeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
@@ -435,8 +442,8 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* kno
   AutoWindows(ir, ir.autoWindow);
   ir.autoWindow.AutoTaper = AutoTaperOf(aeqMode);
 
-  // One level shift per IR: 0 dB power mean of the 1/3-octave IR-C (automatic window)
-  // over its automatic range.
+  // One level shift per IR: 0 dB at the median of the 1/3-octave IR-C's band levels
+  // (automatic window) over its automatic range.
   {
     double s, e;
     int taper;
@@ -459,13 +466,14 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* kno
       }
       const Vec sm = SmoothPowerFixed(power, 1.0 / 3);
       AutoRange(cut.freq, PowerToDb(SmoothPowerFixed(power, 1.0)), &lo, &hi);
-      ir.levelShift = -PowerMeanDbOf(cut.freq, lo, hi, [&](std::size_t k) { return std::max(sm[k], 1e-20); });
+      const Vec db = PowerToDb(sm);
+      ir.levelShift = -MedianBandLevelDbOf(cut.freq, lo, hi, [&](double x) { return ReadAt(db, x); });
     } else {
       level->db.resize(m);
       for (std::size_t k = 0; k < m; ++k) level->db[k] = 20 * std::log10(std::max(level->magnitude[k], 1e-10));
       const Vec sm = SmoothMagnitudeDbFixed(level->db, 1.0 / 3);
       AutoRange(cut.freq, SmoothMagnitudeDbFixed(level->db, 1.0), &lo, &hi);
-      ir.levelShift = -PowerMeanDb(cut.freq, sm, lo, hi);
+      ir.levelShift = -MedianBandLevelDbOf(cut.freq, lo, hi, [&](double x) { return ReadAt(sm, x); });
     }
     ir.levelCut = std::move(level);
   }

@@ -442,4 +442,64 @@ TEST_F(CorrectionTest, APhaseLeftOutIsSaidOnceAndOnlyForAFirKindWithPhase) {
   LoadLabLanguageFile();
 }
 
+// A correction that came out as none (the FIR a bare delay, an IIR without bells) is said
+// as none, in the user's language, not as a magnitude correction without its phase.
+TEST_F(CorrectionTest, ACorrectionThatCameOutAsNoneIsSaidSo) {
+  InstallFolder = testing_support::BinDir();
+  LanguageIndex = 0;
+  LoadLabLanguageFile();
+  WizardPage = 2;
+  MagnCorrParams.Enabled = true;
+  PhaseCorrParams.Enabled = true;
+  lab::AeqCorrCurveMagn = {1.0, 1.0, 1.0};
+  lab::AeqCorrCurvePhase = {0.0, 0.0, 0.0};
+  const auto boxes = [&] { return gui_.Boxes().size(); };
+  struct Case {
+    std::int32_t kind;
+    std::vector<double> taps;
+    std::vector<std::int32_t> bells;
+    const char* said;  // nullptr: a correction came out, its phase left out
+  };
+  const Case cases[] = {
+      {0, {0.0, 0.0, 1.0, 0.0}, {}, "No correction came out: every correction designed left the response worse than "
+                                    "the room's own, so the filter is left flat (a delay only)."},
+      {0, {0.0, 0.5, 0.25, 0.0}, {}, nullptr},
+      {2, {0.0, 1.0, 0.0}, {}, "No correction came out: every correction designed left the response worse than the "
+                               "room's own, so the filter is left flat (a delay only)."},
+      {2, {0.0, 1.0, 0.0}, {80}, nullptr},
+      {1, {}, {}, "No correction came out: under the Max Boost set, nothing was left to correct."},
+  };
+  for (const Case& c : cases) {
+    AeqSettings.CorrectionKind = c.kind;
+    AeqFirTaps = c.taps;
+    AeqIirFreq = c.bells;
+    const std::size_t before = boxes();
+    gui_.Expect(gui::Answer::Ok);
+    SayPhaseLeftOut();
+    ASSERT_EQ(boxes(), before + 1) << c.kind;
+    EXPECT_EQ(gui_.Boxes().back().text,
+              c.said ? c.said
+                     : "The phase correction was left out because it made the response worse: this correction "
+                       "corrects the magnitude only.");
+    SayPhaseLeftOut();  // the same again: said once
+    EXPECT_EQ(boxes(), before + 1);
+    // Another result in between: the next says it again.
+    AeqSettings.CorrectionKind = 0;
+    AeqFirTaps = {0.5, 0.5};
+    PhaseCorrParams.Enabled = false;
+    SayPhaseLeftOut();
+    PhaseCorrParams.Enabled = true;
+  }
+  LanguageIndex = 1;
+  LoadLabLanguageFile();
+  EXPECT_EQ(GetLangText(QStringLiteral("StrCorrectionNoneBoost")),
+            QStringLiteral("未得出任何校正：在所设的最大提升之下，已没有可校正之处。"));
+  LanguageIndex = 0;
+  LoadLabLanguageFile();
+  lab::AeqCorrCurveMagn.clear();
+  lab::AeqCorrCurvePhase.clear();
+  AeqFirTaps.clear();
+  AeqIirFreq.clear();
+}
+
 }  // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "shaped_rooms.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/numeric/q_table.h"
 #include "sound_fixture.h"
@@ -30,6 +29,8 @@ struct Room {
   double firMagnitudeGoal = 0;
   // Each FIR alone at the first settings betters the low end's figure by at least this (dB).
   double firLowEndGain = 0;
+  // The target's level within 1 dB of the room's median band level over 500 Hz - 5 kHz.
+  bool levelGoal = false;
 };
 
 inline Vec Convolved(const Vec& speaker, const Vec& room) {
@@ -64,13 +65,72 @@ inline Vec ReverberantRoom() {
   return Convolved(ClosedLoopSpeaker(), audio::GenerateRoom(s));
 }
 
-using shaped_rooms::AxialModeRoom;
+// A room of the spec shaped by analog sections on the j-omega axis: shape(f) at f Hz.
+template <typename Shape>
+Vec ShapedRoom(const audio::RoomSpec& s, Shape shape) {
+  const Vec room = audio::GenerateRoom(s);
+  const int n = audio::NextPow2(int(room.size()) * 2);
+  Vec buf(std::size_t(n), 0.0);
+  std::copy(room.begin(), room.end(), buf.begin());
+  audio::CVec x = audio::ForwardReal(buf.data(), n);
+  for (std::size_t k = 1; k < x.size(); ++k) x[k] *= shape(double(k) * 48000 / n);
+  x[0] = 0;
+  Vec h = audio::InverseReal(x, n);
+  h.resize(room.size());
+  return h;
+}
+inline Cplx PeakSection(double f, double f0, double q, double gainDb) {
+  const Cplx v(0, f / f0);
+  const double a = std::pow(10.0, gainDb / 40);
+  return (v * v + v * (a / q) + 1.0) / (v * v + v / (a * q) + 1.0);
+}
+// 2nd-order Butterworth roll-offs.
+inline Cplx HighPass(double f, double f0) {
+  const Cplx v(0, f / f0);
+  return v * v / (v * v + v / std::sqrt(0.5) + 1.0);
+}
+inline Cplx LowPass(double f, double f0) {
+  const Cplx v(0, f / f0);
+  return 1.0 / (v * v + v / std::sqrt(0.5) + 1.0);
+}
+
+// A loudspeaker with a 2nd-order roll-off at 40 Hz, an axial mode of +10 dB at 55 Hz, a
+// floor bounce's -15 dB dip 1/6 octave wide at 1.2 kHz, and a 0.5 s tail.
+inline Vec AxialModeRoom() {
+  audio::RoomSpec s;
+  s.reflections = {{4.2, 0.3}, {9.5, -0.2}};
+  s.rt60 = 0.5;
+  s.tailLevelDb = -14;
+  s.lengthS = 0.8;
+  s.seed = 5;
+  // The dip's Q gives a half-gain width of 1/6 octave.
+  const double sixth = std::exp2(1.0 / 6), dipQ = std::sqrt(sixth) / (sixth - 1);
+  return ShapedRoom(s, [&](double f) {
+    return HighPass(f, 40) * PeakSection(f, 55, 4, 10) * PeakSection(f, 1200, dipQ, -15);
+  });
+}
+
+// A loudspeaker with 2nd-order roll-offs at 45 Hz and 16 kHz, modes of +18 dB at 62 Hz and
+// +12 dB at 95 Hz above its mid band, and a 0.35 s tail: modes strong enough to lift a
+// level taken as a power mean.
+inline Vec StrongModeRoom() {
+  audio::RoomSpec s;
+  s.reflections = {{3.6, 0.25}, {8.1, -0.2}};
+  s.rt60 = 0.35;
+  s.tailLevelDb = -16;
+  s.lengthS = 0.6;
+  s.seed = 9;
+  return ShapedRoom(s, [](double f) {
+    return HighPass(f, 45) * LowPass(f, 16000) * PeakSection(f, 62, 4, 18) * PeakSection(f, 95, 4, 12);
+  });
+}
 
 inline std::vector<Room> Rooms() {
   return {{"demo room", audio::GenerateDemoRoom(), true, 0.35, 0.5},
           {"closed-loop room", ClosedLoopRoom(), false},
           {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.20},
-          {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true}};
+          {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true},
+          {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true}};
 }
 
 enum class Kind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };
@@ -138,6 +198,23 @@ inline Vec Centres(double lo, double hi) {
   for (int i = 0; lo * std::exp2(i / 48.0) <= hi * (1 + 1e-12); ++i) c.push_back(lo * std::exp2(i / 48.0));
   return c;
 }
+inline double Median(Vec v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+// A dB response on a uniform grid from 0 Hz, read (linearly) at f.
+inline double At(const Vec& freq, const Vec& db, double f) {
+  const double t = f / (freq[1] - freq[0]);
+  const std::size_t j = std::min(freq.size() - 2, std::size_t(t));
+  return db[j] + (db[j + 1] - db[j]) * (t - double(j));
+}
+// The unsmoothed response at the 48 points an octave from lo to hi.
+inline Vec PointsOf(const Vec& freq, const Vec& db, const Vec& centres) {
+  Vec v;
+  for (double f : centres) v.push_back(At(freq, db, f));
+  return v;
+}
 // Standard deviation of (band level - target) over [lo, hi].
 inline double Deviation(const Vec& freq, const Vec& db, const Vec& target, double lo, double hi) {
   const Vec c = Centres(lo, hi);
@@ -162,6 +239,8 @@ struct Row {
   double lo = 0, hi = 0;  // the correction range
   double uncorrected = 0, predicted = 0, verified = -1, lfBefore = 0, lfAfter = 0;
   double meanOffset = 0, maxBoost = 0;
+  // The room's median band level over 500 Hz - 5 kHz less the target's.
+  double levelOffset = 0;
   bool verifiedOk = false;
   bool boostLimited = false;  // somewhere in range the room asks more than Max Boost
 };
@@ -195,6 +274,10 @@ inline Row Evaluate(const audio::AeqResults& r, const audio::AeqParamSet& p, dou
   for (std::size_t i = 0; i < c.size(); ++i) {
     row.meanOffset += (after[i] - target[i]) / double(c.size());
     mean += (after[i] - before[i]) / double(c.size());
+  }
+  {
+    const Vec mid = Centres(500, 5000);
+    row.levelOffset = Median(BandLevels(f, r.IrCutMagn, mid)) - Median(BandLevels(f, t, mid));
   }
   const Vec asked = BandLevels(f, audio::SmoothMagnitudeDbFixed(r.IrCutSmoothMagn, 1.0 / 3), c);
   for (std::size_t i = 0; i < c.size(); ++i) row.boostLimited |= target[i] - asked[i] > p.MaxBoost - 1;

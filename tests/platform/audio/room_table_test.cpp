@@ -62,7 +62,7 @@ sound_test::Rig RigFor(const Room& room) {
 TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
   std::printf(
       "| room | settings | correction | range Hz | uncorrected dB | predicted dB | verified dB | LF before dB | LF after "
-      "dB | mean offset dB | max boost dB |\n");
+      "dB | mean offset dB | max boost dB | level offset dB |\n");
   int phasesKept = 0, phasesLeftOut = 0;
   for (const Room& room : Rooms()) {
     SCOPED_TRACE(room.name);
@@ -80,9 +80,9 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
         const audio::AeqParamSet p = s.of(k);
         auto engine = audio_test::RunSync(p, measured);
         const Row row = Evaluate(engine->Results(), p, speakerLo, &rig);
-        std::printf("| %s | %s | %s | %.0f-%.0f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", room.name.c_str(),
+        std::printf("| %s | %s | %s | %.0f-%.0f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", room.name.c_str(),
                     s.name, KindName(k), row.lo, row.hi, row.uncorrected, row.predicted, row.verified, row.lfBefore,
-                    row.lfAfter, row.meanOffset, row.maxBoost);
+                    row.lfAfter, row.meanOffset, row.maxBoost, row.levelOffset);
         ExpectTheRules(engine->Results(), p);
         // A phase left out is said by a zero phase curve, and its taps are the magnitude's.
         const audio::AeqResults& r = engine->Results();
@@ -100,9 +100,12 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
         if (!row.boostLimited) {
           EXPECT_LE(std::fabs(row.meanOffset), 0.5);
         }
+        // No worse than the room, within what the FIR's ripple leaves where it leaves the range.
+        EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+        if (room.levelGoal) {
+          EXPECT_LE(std::fabs(row.levelOffset), 1.0) << "the target's level off the mid band";
+        }
         if (s.of == FirstSettings) {
-          // No worse than the room, within what the FIR's ripple leaves where it leaves the range.
-          EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
           bestLf = std::min(bestLf, row.lfAfter);
           // Where a broad dip lies within the FIR's reach, it takes the low end too.
           if ((k == Kind::FirMagnitude || k == Kind::FirMagnitudePhase) && room.firLowEndGain > 0) {
