@@ -493,23 +493,38 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         return WorstExcess(f, db, boostLimit);
       };
       // Where the FIR's own gain stands more than kRipple over its 1/3-octave level inside the
-      // range, as a narrow dip's boost would: by how much, in `over`.
+      // range, as a narrow dip's boost would: by how much, in `over`. Read on a transform of
+      // the taps 16 times their length, which resolves every feature they can make, and taken
+      // to the points between its bins; in powers, the dB of a bin taken only where it stands
+      // over the level.
       Vec over(m, 0.0);
       const double rippleLo = mLo * std::exp2(1.0 / 6), rippleHi = mHi * std::exp2(-1.0 / 6);
-      // In powers: the dB of a point are taken only where it stands over the level.
       const double rippleRatio = std::pow(10.0, kRipple / 10);
-      Vec gainPower(m);
+      const int rippleN = std::max(8192, NextPow2(16 * std::max(p.Fir.Taps, 8)));
+      const std::size_t rippleBins = std::size_t(rippleN / 2 + 1);
+      ForwardTransform rippleFft(rippleN);
+      Vec binPower(rippleBins), binOver(rippleBins);
       const auto RippleOverLevel = [&] {
-        ForPointChunks(m, [&](std::size_t from, std::size_t to) {
-          for (std::size_t k = from; k < to; ++k) gainPower[k] = std::max(std::norm(firC[k]), 1e-24);
-        });
-        const Vec level = SmoothPowerFixed(gainPower, 1.0 / 3);
+        double* x = rippleFft.Input();
+        const std::size_t taps = std::min(d.taps.size(), std::size_t(rippleN));
+        std::fill(std::copy(d.taps.begin(), d.taps.begin() + std::ptrdiff_t(taps), x), x + rippleN, 0.0);
+        const Cplx* bins = reinterpret_cast<const Cplx*>(rippleFft.Run());
+        for (std::size_t j = 0; j < rippleBins; ++j) binPower[j] = std::max(std::norm(bins[j]), 1e-24);
+        const Vec level = SmoothPowerFixed(binPower, 1.0 / 3);
+        const double binHz = double(kLabRate) / rippleN;
         double worst = 0;
+        for (std::size_t j = 0; j < rippleBins; ++j) {
+          binOver[j] = 0.0;
+          const double fj = double(j) * binHz;
+          if (fj < rippleLo || fj > rippleHi || !(binPower[j] > rippleRatio * level[j])) continue;
+          binOver[j] = 10 * std::log10(binPower[j] / level[j]) - kRipple;
+          worst = std::max(worst, binOver[j]);
+        }
         for (std::size_t k = 0; k < m; ++k) {
-          over[k] = 0.0;
-          if (f[k] < rippleLo || f[k] > rippleHi || !(gainPower[k] > rippleRatio * level[k])) continue;
-          over[k] = 10 * std::log10(gainPower[k] / level[k]) - kRipple;
-          worst = std::max(worst, over[k]);
+          const double t = f[k] / binHz;
+          const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
+          const double u = t - double(j);
+          over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
         }
         return worst;
       };
