@@ -39,6 +39,9 @@ struct AeqEngine::Work {
   FirDesigner fir;
   AeqResults res;
   bool done[kNone] = {};
+  // The last run of stage E was cancelled: the next one runs to its end, so that a drag
+  // faster than the stage still shows results.
+  bool correctionCancelled = false;
 };
 
 AeqEngine::AeqEngine(QObject* parent)
@@ -177,14 +180,16 @@ bool AeqEngine::RunStage(int stage) {
       break;
     }
     case kStageCorrection: {
-      // A newer change cancels the correction between two of its designs.
-      const auto changed = [this] {
-        if (synchronous_) return false;
+      // A newer change cancels the correction between two of its designs, though never two
+      // runs in a row.
+      const auto changed = [this, &w] {
+        if (synchronous_ || w.correctionCancelled) return false;
         std::lock_guard<std::mutex> lock(mu_);
         return work_->stop || work_->dirty < kNone;
       };
-      if (!ComputeCorrection(w.cut, w.sm, w.tg, p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir, &r, changed))
-        return false;
+      w.correctionCancelled = !ComputeCorrection(w.cut, w.sm, w.tg, p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir,
+                                                 &r, changed);
+      if (w.correctionCancelled) return false;
       r.CorrectionReady = r.CorrCurveMagnReady = r.CorrCurvePhaseReady = true;
       break;
     }
