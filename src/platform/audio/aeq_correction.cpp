@@ -978,6 +978,9 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
   return h;
 }
 
+// The joint refinement's iterations from a nearby fit's bands.
+constexpr int kWarmIterations = 12;
+
 std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
@@ -1021,7 +1024,8 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
       AddBellDb(std::exp(params[3 * b]), std::exp(params[3 * b + 2]), params[3 * b + 1], fit.pts, md);
     return md;
   };
-  if (r.warm.size() % 3 == 0 && !r.warm.empty() && r.warm.size() <= 3 * std::size_t(count)) {
+  const bool warm = r.warm.size() % 3 == 0 && !r.warm.empty() && r.warm.size() <= 3 * std::size_t(count);
+  if (warm) {
     params = r.warm;
     for (std::size_t b = 0; b < params.size(); b += 3) {
       fit.Clamp(&params[b]);
@@ -1059,7 +1063,8 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     fit.Optimise(params, {all.back()}, md, 20);
     fit.Optimise(params, all, Vec(m, 0.0), 6);
   }
-  if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 40);
+  // From a nearby fit's bands the joint refinement has little left to find.
+  if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), warm ? kWarmIterations : 40);
   if (fitted) *fitted = params;
 
   // Quantise, then a +-1 code descent on cached band responses.
