@@ -268,6 +268,133 @@ std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, c
   return bands;
 }
 
+namespace {
+
+// The ask's and the room's narrow features read at 48 points an octave.
+constexpr int kPointsPerOctave = 48;
+// Margins under the rules' own figures, for what the design's ripple adds.
+constexpr double kDipFillMargin = 0.5, kNarrowHeight = 2.0 - 0.25;
+
+// Where v crosses `level` walking from i in direction dir, as a fractional index (the end
+// of v where it never does); `below`: the walk stays where v < level.
+double CrossingOf(const Vec& v, std::size_t i, int dir, double level, bool below) {
+  std::size_t j = i;
+  for (;;) {
+    if ((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size())) return double(j);
+    const std::size_t n = dir < 0 ? j - 1 : j + 1;
+    if (below ? v[n] >= level : v[n] <= level) {
+      const double t = (level - v[j]) / (v[n] - v[j]);
+      return double(j) + dir * std::clamp(t, 0.0, 1.0);
+    }
+    j = n;
+  }
+}
+// The nearest local maximum (or minimum) of v from i in direction dir.
+std::size_t NeighbourOf(const Vec& v, std::size_t i, int dir, bool max) {
+  std::size_t j = i;
+  while (!((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size()))) {
+    const std::size_t n = dir < 0 ? j - 1 : j + 1;
+    if (max ? v[n] < v[j] : v[n] > v[j]) break;
+    j = n;
+  }
+  return j;
+}
+// a at the fractional bins x of a uniform grid.
+double BinAt(const Vec& a, double x) {
+  const std::size_t j = std::min(a.size() - 2, std::size_t(std::max(0.0, x)));
+  return a[j] + (a[j + 1] - a[j]) * (std::max(0.0, x) - double(j));
+}
+
+// The points from 20 Hz up at 48 an octave, below the grid's top.
+Vec OctavePoints(const Vec& freq) {
+  Vec c;
+  for (int i = 0; 20.0 * std::exp2(double(i) / kPointsPerOctave) <= freq.back(); ++i)
+    c.push_back(20.0 * std::exp2(double(i) / kPointsPerOctave));
+  return c;
+}
+Vec PointsOf(const Vec& freq, const Vec& v, const Vec& c) {
+  Vec p(c.size());
+  const double step = freq[1] - freq[0];
+  for (std::size_t i = 0; i < c.size(); ++i) p[i] = BinAt(v, c[i] / step);
+  return p;
+}
+
+}  // namespace
+
+NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
+  NarrowPeak peak;
+  if (freq.size() < 3) return peak;
+  const Vec c = OctavePoints(freq), g = PointsOf(freq, db, c);
+  double highest = -1e300;
+  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
+    if (g[i] < g[i - 1] || g[i] <= g[i + 1] || g[i] <= highest) continue;
+    const std::size_t l = NeighbourOf(g, i, -1, false), r = NeighbourOf(g, i, 1, false);
+    const std::size_t low = g[l] >= g[r] ? l : r;
+    if (g[i] - g[low] < 2.0) continue;
+    const double level = (g[i] + g[low]) / 2;
+    if ((CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave >= kMinBoostWidth)
+      continue;
+    highest = g[i];
+    peak = {true, c[i], c[low]};
+  }
+  return peak;
+}
+
+Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi) {
+  Vec out = ask;
+  const std::size_t m = freq.size();
+  if (m < 3) return out;
+  const double step = freq[1] - freq[0];
+  const Vec c = OctavePoints(freq);
+  const std::size_t n = c.size();
+  if (n < 3) return out;
+  const auto pointsOf = [&](const Vec& v) { return PointsOf(freq, v, c); };
+  // Bins from point a to b (fractional) held to at most `cap`.
+  const auto capBins = [&](double a, double b, double cap) {
+    const double fa = 20.0 * std::exp2(a / kPointsPerOctave), fb = 20.0 * std::exp2(b / kPointsPerOctave);
+    for (std::size_t k = std::size_t(std::ceil(fa / step)); k < m && freq[k] <= fb; ++k) out[k] = std::min(out[k], cap);
+  };
+  const int third = int(std::lround(kMinBoostWidth * kPointsPerOctave));
+  // The room's narrow dips.
+  {
+    const Vec room = pointsOf(roomDb), g = pointsOf(out);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+      if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
+      const double depth =
+          std::min(room[NeighbourOf(room, i, -1, true)], room[NeighbourOf(room, i, 1, true)]) - room[i];
+      if (depth < 6) continue;
+      const double half = room[i] + depth / 2;
+      const double a = CrossingOf(room, i, -1, half, true), b = CrossingOf(room, i, 1, half, true);
+      if ((b - a) / kPointsPerOctave >= kMinBoostWidth) continue;
+      const std::size_t l = i >= std::size_t(third) ? i - std::size_t(third) : 0, r = std::min(n - 1, i + std::size_t(third));
+      capBins(a, b, std::max(0.0, std::min(g[l], g[r])) + 3.0 - kDipFillMargin);
+    }
+  }
+  // Narrow maxima, cut down until they are wide enough; a cut can join two, so again.
+  for (int pass = 0; pass < 4; ++pass) {
+    const Vec g = pointsOf(out);
+    bool cut = false;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+      if (g[i] < g[i - 1] || g[i] <= g[i + 1]) continue;
+      const double floor = std::max(g[NeighbourOf(g, i, -1, false)], g[NeighbourOf(g, i, 1, false)]);
+      if (g[i] - floor < kNarrowHeight) continue;
+      const auto width = [&](double level) {
+        return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave;
+      };
+      if (width((g[i] + floor) / 2) >= kMinBoostWidth) continue;
+      // The level y where the maximum is kMinBoostWidth wide: cut at 2y - floor, whose half
+      // height is y.
+      double a = floor, b = (g[i] + floor) / 2;
+      for (int it = 0; it < 30; ++it) ((width((a + b) / 2) >= kMinBoostWidth) ? a : b) = (a + b) / 2;
+      const double level = std::min(g[i], 2 * a - floor);
+      capBins(CrossingOf(g, i, -1, level, false), CrossingOf(g, i, 1, level, false), level);
+      cut = true;
+    }
+    if (!cut) break;
+  }
+  return out;
+}
+
 double LimitCorrection(double db, double maxBoost) {
   // A quadratic knee up to 1 dB wide: equal below it, never above maxBoost, no corner
   // for the FIR to ring on.
@@ -765,6 +892,9 @@ struct Fit {
   double loF, hiF;
   Vec sw;  // sqrt of the weights
 
+  double BoostLo() const { return std::clamp(std::ceil(r.loFreq), 20.0, 20000.0); }
+  double BoostHi() const { return std::clamp(std::floor(r.hiFreq), BoostLo(), 20000.0); }
+
   explicit Fit(const IirRequest& req) : r(req), pts(PointsOf(req.freq)) {
     loF = std::max(20.0, req.loFreq / 1.2);
     hiF = std::min(20000.0, req.hiFreq * 1.2);
@@ -773,8 +903,10 @@ struct Fit {
   }
 
   void Clamp(double* p) const {  // log f, gain, log q
-    p[0] = std::clamp(p[0], std::log(loF), std::log(hiF));
     p[1] = std::clamp(p[1], r.minGain, r.maxGain);
+    // A boost's centre lies in the range: past it the roll-off is the loudspeaker's.
+    if (p[1] > 0) p[0] = std::clamp(p[0], std::log(BoostLo()), std::log(BoostHi()));
+    else p[0] = std::clamp(p[0], std::log(loF), std::log(hiF));
     // A boost no narrower than the least width: a narrow dip is not chased.
     const double top = p[1] > 0 ? std::log(std::max(0.4, MaxBoostQNear(p[1]))) : std::log(128.0);
     p[2] = std::clamp(p[2], std::log(0.4), top);
@@ -1085,6 +1217,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     x.q = std::exp(params[3 * b + 2]);
     x.freqHz = std::int32_t(std::clamp(std::lround(x.freq), 20L, 20000L));
     x.gainCode = std::clamp(std::int32_t(std::lround((x.gain + 15) / 0.5)), gLo, gHi);
+    if (x.gainCode > 30) x.freqHz = std::int32_t(std::clamp(double(x.freqHz), fit.BoostLo(), fit.BoostHi()));
     x.qCode = std::min(QCodeOf(x.q), maxQCode(x));
     bands.push_back(x);
   }
@@ -1124,7 +1257,8 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     if (which == 0) t.freqHz = std::clamp(t.freqHz + dir * std::max(1, int(t.freqHz / 150)), 20, 20000);
     if (which == 1) t.gainCode = std::clamp(t.gainCode + dir, gLo, gHi);
     if (which == 2) t.qCode = std::clamp(t.qCode + dir, 0, 100);
-    return t.qCode <= maxQCode(t) ? t : from;
+    const bool boostOutside = t.gainCode > 30 && (t.freqHz < fit.BoostLo() || t.freqHz > fit.BoostHi());
+    return t.qCode <= maxQCode(t) && !boostOutside ? t : from;
   };
   for (int pass = 0; pass < 20; ++pass) {
     bool changed = false;

@@ -25,6 +25,23 @@ std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, d
 std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, const Vec& octave, double lo,
                                             double hi);
 
+// A correction's ask (dB on a uniform grid from 0 Hz) with no narrow dip of the room filled
+// and no narrow boost: at a narrow dip of roomDb inside [lo, hi] (a minimum 6 dB or more
+// under the lower of its neighbouring maxima, narrower than kMinBoostWidth at half that
+// depth, read at 48 points an octave) the ask stands at most 3 dB over the higher of 0 dB
+// and the lower of its own values kMinBoostWidth either side; and every maximum standing
+// 2 dB or more over the higher of its neighbouring minima is cut down to where it is
+// kMinBoostWidth wide at half its height.
+Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi);
+// The highest maximum of a dB curve on a uniform grid from 0 Hz that stands 2 dB or more
+// over the higher of its neighbouring minima and is narrower than kMinBoostWidth at half
+// that height (read at 48 points an octave): its frequency and that minimum's, or none.
+struct NarrowPeak {
+  bool found = false;
+  double at = 0, floorAt = 0;
+};
+NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db);
+
 // Boost limited softly (a knee up to 1 dB wide) at maxBoost, cuts at -24 dB.
 double LimitCorrection(double db, double maxBoost);
 

@@ -67,15 +67,17 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
 // plots' frequency range).
 constexpr double kBoostTolerance = 0.04;
 bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
+// Outside the range the correction boosts no more than this, and from half an octave past
+// its ends it stays within this of 0 dB (less the tolerance, so that it is met).
+constexpr double kOutsideLimit = 1.0 - 0.1;
 // The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
 // limit is met there, never by lowering the whole filter.
 constexpr int kLimitPasses = 6;
-// How much of where the last step's passes brought the target down a step starts from:
-// a drag's next step mostly needs it again, and what it no longer needs fades. No more is
-// carried than kMostCarried, which keeps a point the passes cannot bring down from
-// piling up.
+// How much of where the last step's passes moved the target a step starts from: a drag's
+// next step mostly needs it again, and what it no longer needs fades. No more is carried
+// than kMostCarried either way, which keeps a point the passes cannot move from piling up.
 constexpr double kLoweredCarry = 0.5;
 constexpr double kMostCarried = 3.0;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
@@ -124,36 +126,39 @@ Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t fr
 Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return WorstExcess(f, db, limit, 0, f.size()); }
 
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
-// that gives most at the worst point steps down one gain code until the sum holds. Gives
-// the response of each bell kept. The steps are found on a grid of 96 points an octave,
-// where a bell's dB cost little, and the sum then checked on every point (stepping on
-// there should a point between the grid's still pass the limit).
-std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit) {
-  const std::size_t m = f.size();
-  // One code down on the boosting band that gives most at the worst point (its dB there
-  // from dbAt); false when no boost is left.
-  const auto stepDown = [&](const auto& dbAt, std::size_t* picked) {
+// that gives most at the worst point steps down one gain code until the sum holds; so does
+// the cutting band that takes most where the sum lies under `floor`, up. Gives the response
+// of each bell kept. Only the checked points' dB are taken. The steps are found first on a
+// grid of 96 points an octave, where a bell's dB cost little; every point then steps on
+// where one between the grid's still passes.
+std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit, const Vec& floor) {
+  const std::size_t m = f.size(), chunks = (m + kChunk - 1) / kChunk;
+  // One code on the band that gives most at the point (its dB there from dbAt), down for a
+  // boost, up for a cut; false when none is left.
+  const auto step = [&](bool up, const auto& dbAt) {
     std::size_t pick = bells.size();
     for (std::size_t j = 0; j < bells.size(); ++j)
-      if (bells[j].gainCode > 30 && (pick == bells.size() || dbAt(j) > dbAt(pick))) pick = j;
-    if (pick == bells.size()) return false;
+      if ((up ? bells[j].gainCode < 30 : bells[j].gainCode > 30) &&
+          (pick == bells.size() || (up ? dbAt(j) < dbAt(pick) : dbAt(j) > dbAt(pick))))
+        pick = j;
+    if (pick == bells.size()) return pick;
     IirBand& b = bells[pick];
-    b.gainCode -= 1;
+    b.gainCode += up ? 1 : -1;
     b.gain = GainOfCode(b.gainCode);
     // A lower boost is a narrower one on the device: it keeps its least width.
     b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
-    *picked = pick;
-    return true;
+    return pick;
   };
-  const int guard = 60 * int(bells.size());
   {
-    Vec fc, lc;
-    const double step = m > 1 ? f[1] - f[0] : 1.0;
+    Vec fc, lc, flc;
+    const double binHz = m > 1 ? f[1] - f[0] : 1.0;
     for (int i = 0;; ++i) {
       const double x = 10 * std::exp2(i / 96.0);
       if (x > 22000) break;
+      const std::size_t k = std::min(m - 1, std::size_t(std::lround(x / binHz)));
       fc.push_back(x);
-      lc.push_back(limit[std::min(m - 1, std::size_t(std::lround(x / step)))]);
+      lc.push_back(limit[k]);
+      flc.push_back(floor[k]);
     }
     std::vector<Vec> db(bells.size());
     Vec sum(fc.size(), 0.0);
@@ -161,53 +166,66 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
       db[j] = IirResponseDb({bells[j]}, fc);
       for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += db[j][k];
     }
-    for (int g = 0; g < guard; ++g) {
-      const auto [excess, at] = WorstExcess(fc, sum, lc);
-      std::size_t pick = 0;
-      if (excess <= kBoostTolerance || !stepDown([&, at = at](std::size_t j) { return db[j][at]; }, &pick)) break;
+    for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
+      const Excess worst = WorstExcess(fc, sum, lc), lowest = WorstExcess(fc, flc, sum);
+      const bool up = lowest.first > worst.first;
+      const auto [excess, at] = up ? lowest : worst;
+      if (excess <= kBoostTolerance) break;
+      const std::size_t pick = step(up, [&, at = at](std::size_t j) { return db[j][at]; });
+      if (pick == bells.size()) break;
       const Vec next = IirResponseDb({bells[pick]}, fc);
       for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += next[k] - db[pick][k];
       db[pick] = next;
     }
   }
-  const std::size_t chunks = (m + kChunk - 1) / kChunk;
-  const int threads = CorrectionThreads();
   const IirPoints pts(f);
-  // The response of bell b on chunk c.
-  auto fill = [&](const IirBand& b, CVec& h, std::size_t c) {
+  const int threads = CorrectionThreads();
+  // The response and checked dB of bell b on chunk c.
+  auto fill = [&](const IirBand& b, CVec& h, Vec& db, std::size_t c) {
     const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
     std::fill(h.begin() + std::ptrdiff_t(from), h.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
     MulBellResponse(b, pts, h, from, to);
+    for (std::size_t k = from; k < to; ++k) db[k] = BoostChecked(f[k]) ? DbOf(h[k]) : 0.0;
   };
   std::vector<CVec> resp(bells.size(), CVec(m));
+  std::vector<Vec> db(bells.size(), Vec(m));
   numeric::RunOnPool(int(bells.size() * chunks), threads, [&](int i) {
     const std::size_t j = std::size_t(i) / chunks;
-    fill(bells[j], resp[j], std::size_t(i) % chunks);
+    fill(bells[j], resp[j], db[j], std::size_t(i) % chunks);
   });
-  // The dB of the bells' product on the checked points, and each chunk's worst excess; the
-  // chunks' worst taken in order.
+  // The sum and each chunk's worst excess, chunk by chunk; the chunks' worst taken in order.
   Vec sum(m, 0.0);
-  std::vector<Excess> worstOf(chunks);
-  const auto check = [&] {
-    numeric::RunOnPool(int(chunks), threads, [&](int c) {
-      const std::size_t from = std::size_t(c) * kChunk, to = std::min(m, from + kChunk);
-      for (std::size_t k = from; k < to; ++k) {
-        Cplx h(1.0, 0.0);
-        for (const CVec& r : resp) h *= r[k];
-        sum[k] = BoostChecked(f[k]) ? DbOf(h) : 0.0;
-      }
-      worstOf[std::size_t(c)] = WorstExcess(f, sum, limit, from, to);
-    });
-    Excess worst{-1e9, 0};
-    for (const Excess& w : worstOf)
-      if (w.first > worst.first) worst = w;
-    return worst;
+  std::vector<Excess> worstOf(chunks), lowestOf(chunks);
+  auto chunkWorst = [&](std::size_t c) {
+    worstOf[c] = WorstExcess(f, sum, limit, c * kChunk, std::min(m, c * kChunk + kChunk));
+    lowestOf[c] = WorstExcess(f, floor, sum, c * kChunk, std::min(m, c * kChunk + kChunk));
   };
-  for (int g = 0; g < guard; ++g) {
-    const auto [excess, at] = check();
-    std::size_t pick = 0;
-    if (excess <= kBoostTolerance || !stepDown([&, at = at](std::size_t j) { return DbOf(resp[j][at]); }, &pick)) break;
-    numeric::RunOnPool(int(chunks), threads, [&](int c) { fill(bells[pick], resp[pick], std::size_t(c)); });
+  numeric::RunOnPool(int(chunks), threads, [&](int c) {
+    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
+      for (std::size_t j = 0; j < bells.size(); ++j) sum[k] += db[j][k];
+    chunkWorst(std::size_t(c));
+  });
+  Vec next(m);
+  for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
+    Excess worst{-1e9, 0}, lowest{-1e9, 0};
+    for (std::size_t c = 0; c < chunks; ++c) {
+      if (worstOf[c].first > worst.first) worst = worstOf[c];
+      if (lowestOf[c].first > lowest.first) lowest = lowestOf[c];
+    }
+    const bool up = lowest.first > worst.first;
+    const auto [excess, at] = up ? lowest : worst;
+    if (excess <= kBoostTolerance) break;
+    const std::size_t pick = step(up, [&, at = at](std::size_t j) { return db[j][at]; });
+    if (pick == bells.size()) break;
+    const IirBand& b = bells[pick];
+    numeric::RunOnPool(int(chunks), threads, [&](int c) {
+      fill(b, resp[pick], next, std::size_t(c));
+      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
+        sum[k] += next[k] - db[pick][k];
+        db[pick][k] = next[k];
+      }
+      chunkWorst(std::size_t(c));
+    });
   }
   for (std::size_t j = bells.size(); j-- > 0;)
     if (bells[j].gainCode == 30) {
@@ -215,6 +233,73 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
       resp.erase(resp.begin() + std::ptrdiff_t(j));
     }
   return resp;
+}
+
+// Bells that each keep their least width can sum to a narrow maximum (a boost beside a
+// cut): the boosting band that lifts it most steps down one gain code, with the cut that
+// makes the minimum beside it, or (a maximum between cuts) the nearest cut widens by a Q
+// code, until no narrow maximum is left. Gives whether a cut was widened.
+bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const Vec& f) {
+  bool widened = false;
+  const IirPoints pts(f);
+  const std::size_t m = f.size();
+  const double step = f[1] - f[0];
+  const auto bin = [&](double hz) { return std::min(m - 1, std::size_t(std::lround(hz / step))); };
+  // Each bell's dB and their sum, kept as bells change.
+  std::vector<Vec> db(bells.size());
+  Vec total(m, 0.0);
+  for (std::size_t j = 0; j < bells.size(); ++j) {
+    db[j] = DbOf(resp[j]);
+    for (std::size_t k = 0; k < m; ++k) total[k] += db[j][k];
+  }
+  const auto renew = [&](std::size_t j) {
+    resp[j].assign(m, Cplx(1.0, 0.0));
+    MulBellResponse(bells[j], pts, resp[j]);
+    Vec next = DbOf(resp[j]);
+    for (std::size_t k = 0; k < m; ++k) total[k] += next[k] - db[j][k];
+    db[j] = std::move(next);
+  };
+  for (int guard = 0; guard < 20 * int(bells.size()) && !bells.empty(); ++guard) {
+    const NarrowPeak peak = NarrowMaximum(f, total);
+    if (!peak.found) break;
+    // The band that raises the maximum most over the minimum beside it.
+    const std::size_t at = bin(peak.at), floorAt = bin(peak.floorAt);
+    const auto lift = [&](std::size_t j) { return db[j][at] - db[j][floorAt]; };
+    std::size_t pick = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if (bells[j].gainCode > 30 && lift(j) > 0.25 && (pick == bells.size() || lift(j) > lift(pick))) pick = j;
+    if (pick == bells.size()) {
+      std::size_t widest = bells.size();
+      for (std::size_t j = 0; j < bells.size(); ++j)
+        if (bells[j].gainCode < 30 && bells[j].qCode > 0 && (widest == bells.size() || db[j][at] < db[widest][at]))
+          widest = j;
+      if (widest == bells.size()) break;
+      bells[widest].qCode -= 1;
+      widened = true;
+      renew(widest);
+      continue;
+    }
+    std::size_t against = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if (bells[j].gainCode < 30 && lift(j) < -0.25 && (against == bells.size() || lift(j) < lift(against)))
+        against = j;
+    for (std::size_t j : {pick, against}) {
+      if (j == bells.size()) continue;
+      IirBand& b = bells[j];
+      b.gainCode += b.gainCode > 30 ? -1 : 1;
+      b.gain = GainOfCode(b.gainCode);
+      b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+      renew(j);
+    }
+    for (std::size_t j = bells.size(); j-- > 0;)
+      if (bells[j].gainCode == 30) {
+        for (std::size_t k = 0; k < m; ++k) total[k] -= db[j][k];
+        bells.erase(bells.begin() + std::ptrdiff_t(j));
+        resp.erase(resp.begin() + std::ptrdiff_t(j));
+        db.erase(db.begin() + std::ptrdiff_t(j));
+      }
+  }
+  return widened;
 }
 
 // The room's level as its 1/3-octave smoothing reads it through a smooth correction that
@@ -338,22 +423,23 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
     // detail would leave its gain between them standing above its own average, as a boost of
     // narrow dips does. The bells cut the room's modes below the split as they are.
-    // Past the range's ends a roll-off would ask ever more boost of the shoulders: there the
-    // boost is held to what the end itself asks, so that it falls to 0 dB with the weight.
-    std::size_t kLo = 0, kHi = m - 1;
-    while (kLo + 1 < m && f[kLo] < mLo) ++kLo;
-    while (kHi > 0 && f[kHi] > mHi) --kHi;
-    const auto asked = [&](std::size_t k, double room, const Vec& ends) {
-      double e = tg.target[k] - room;
-      if (k < kLo || k > kHi) {
-        const std::size_t at = k < kLo ? kLo : kHi;
-        e = std::min(e, std::max(0.0, tg.target[at] - ends[at]));
-      }
-      return e;
+    // Past the range's ends nothing is boosted: a roll-off there is the loudspeaker's. Cuts
+    // fall to 0 dB with the weight.
+    const auto asked = [&](std::size_t k, double room) {
+      const double e = tg.target[k] - room;
+      return f[k] < mLo || f[k] > mHi ? std::min(e, 0.0) : e;
     };
-    // What the FIR is asked for at point k under the weight w.
+    // The taps cannot step from a boost to none at a range's end: inside the range the FIR's
+    // boost comes in over the frequency of one of their periods (an end at 20 Hz or 20 kHz
+    // has nothing heard past it).
+    const auto firEnds = [&](std::size_t k) {
+      const double x = std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / onePeriod;
+      return x >= 1 ? 1.0 : x <= 0 ? 0.0 : 0.5 * (1 - std::cos(kPi * x));
+    };
+    // What the FIR is asked for at point k under the weight w, the correction proper.
     const auto firAsk = [&](std::size_t k, double w) {
-      return LimitCorrection(w * asked(k, level[k], level), p.MaxBoost) + tg.post[k];
+      const double e = LimitCorrection(w * asked(k, level[k]), p.MaxBoost);
+      return e > 0 ? e * firEnds(k) : e;
     };
     // A lower start is designed only where what the taps can make of its ask at the low end
     // (the ask averaged over their resolution, without the dips' bands) betters the room there.
@@ -362,7 +448,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       while (n < m && f[n] <= kLowEnd + onePeriod) ++n;
       const Vec low(f.begin(), f.begin() + std::ptrdiff_t(n)), w = CorrectionWeight(low, mLo, mHi, {});
       Vec ask(n);
-      for (std::size_t k = 0; k < n; ++k) ask[k] = firAsk(k, w[k]);
+      for (std::size_t k = 0; k < n; ++k) ask[k] = firAsk(k, w[k]) + tg.post[k];
       if (!LowEndBetter(low, sm.magDb, tg.sum, ResolutionAverage(ask, f[1] - f[0], onePeriod), roomLo)) continue;
     }
     if (sm.octave.size() != m) sm.octave = PowerToDb(SmoothPowerFixed(sm.power, 1.0));
@@ -390,19 +476,31 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     r.AeqCorrCurveMagn = wm;
     r.AeqCorrCurvePhase = wp;
 
-    Vec dm(m), dmFir(m), below(m), boostLimit(m);
+    Vec dm(m), dmFir(m), below(m), boostLimit(m), cutLimit(m);
+    const double farLo = mLo / std::sqrt(2.0), farHi = mHi * std::sqrt(2.0);
     ForPointChunks(m, [&](std::size_t from, std::size_t to) {
       for (std::size_t k = from; k < to; ++k) {
         // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
         const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
         below[k] = 0.5 * (1 + std::cos(kPi * x));
         const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
-        dm[k] = LimitCorrection(wm[k] * asked(k, third + mode, sm.third), p.MaxBoost) + tg.post[k];
+        dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost);
         dmFir[k] = firKind ? firAsk(k, wm[k]) : 0.0;
         // The post curve is asked for on top of the correction.
-        boostLimit[k] = std::max(0.0, p.MaxBoost) + std::max(0.0, tg.post[k]);
+        // Held from 20 Hz to 20 kHz, the band the rules are read on.
+        const bool heard = f[k] >= 20 && f[k] <= 20000;
+        const bool outside = heard && (f[k] < mLo || f[k] > mHi), far = heard && (f[k] < farLo || f[k] > farHi);
+        boostLimit[k] = (outside ? kOutsideLimit : std::max(0.0, p.MaxBoost)) + std::max(0.0, tg.post[k]);
+        cutLimit[k] = far ? -kOutsideLimit + std::min(0.0, tg.post[k]) : -1e9;
       }
     });
+    // No narrow dip filled, no narrow boost (the post curve on top is asked as it stands).
+    dm = NoNarrowBoost(f, dm, cut.magDb, mLo, mHi);
+    if (firKind) dmFir = NoNarrowBoost(f, dmFir, cut.magDb, mLo, mHi);
+    for (std::size_t k = 0; k < m; ++k) {
+      dm[k] += tg.post[k];
+      dmFir[k] += tg.post[k];
+    }
 
     // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
     bells.clear();
@@ -434,7 +532,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // From the bands the last step's fit ended on.
       ir.warm = path.iirFit;
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
-      bellResponses = LimitIirBoost(bells, f, boostLimit);
+      bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+      // A cut widened can reach past the range's half-octave: the limits again.
+      if (KeepBellsWide(bells, bellResponses, f)) bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
     }
     Vec iirDb(m, 0.0);
     iirC.assign(m, Cplx(1.0, 0.0));
@@ -455,6 +555,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       fr.freq = f;
       fr.magDb.resize(m);
       for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
+      // The post curve's share of the FIR's ask.
+      Vec firPost(m);
+      for (std::size_t k = 0; k < m; ++k) firPost[k] = (kind == 2 ? 1 - below[k] : 1.0) * tg.post[k];
       // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
       // leave standing comes down to the level around it.
       {
@@ -490,7 +593,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
           db = DbOf(total);
         }
-        return WorstExcess(f, db, boostLimit);
+        const Excess over = WorstExcess(f, db, boostLimit), under = WorstExcess(f, cutLimit, db);
+        return over.first >= under.first ? over : under;
       };
       // Where the FIR's own gain stands more than kRipple over its 1/3-octave level inside the
       // range, as a narrow dip's boost would: by how much, in `over`. Read on a transform of
@@ -504,6 +608,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       const std::size_t rippleBins = std::size_t(rippleN / 2 + 1);
       ForwardTransform rippleFft(rippleN);
       Vec binPower(rippleBins), binOver(rippleBins);
+      // And where the correction proper stands as a narrow maximum or over a narrow dip: by how
+      // much over what the rules leave of it.
       const auto RippleOverLevel = [&] {
         double* x = rippleFft.Input();
         const std::size_t taps = std::min(d.taps.size(), std::size_t(rippleN));
@@ -512,6 +618,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         for (std::size_t j = 0; j < rippleBins; ++j) binPower[j] = std::max(std::norm(bins[j]), 1e-24);
         const Vec level = SmoothPowerFixed(binPower, 1.0 / 3);
         const double binHz = double(kLabRate) / rippleN;
+        Vec proper(m);
+        for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+        const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
         double worst = 0;
         for (std::size_t j = 0; j < rippleBins; ++j) {
           binOver[j] = 0.0;
@@ -525,6 +634,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
           const double u = t - double(j);
           over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
+          over[k] = std::max(over[k], proper[k] - kept[k]);
+          worst = std::max(worst, over[k]);
         }
         return worst;
       };
@@ -550,7 +661,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       const auto design = [&](bool phase) {
         Vec& lowered = phase ? path.phaseLowered : path.magnitudeLowered;
         if (lowered.size() != m) lowered.assign(m, 0.0);
-        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = magDb[k] - kLoweredCarry * std::min(lowered[k], kMostCarried);
+        for (std::size_t k = 0; k < m; ++k)
+          fr.magDb[k] = magDb[k] - kLoweredCarry * std::clamp(lowered[k], -kMostCarried, kMostCarried);
         const auto keepLowered = [&] {
           for (std::size_t k = 0; k < m; ++k) lowered[k] = magDb[k] - fr.magDb[k];
         };
@@ -569,8 +681,13 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > kRippleTolerance); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
+            if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
             fr.magDb[k] -= (1.5 + pass) * over[k];
           }
+          // What the passes took out may leave a narrow maximum standing between.
+          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] -= firPost[k];
+          fr.magDb = NoNarrowBoost(f, fr.magDb, cut.magDb, mLo, mHi);
+          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
           if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
           std::tie(excess, at) = response();

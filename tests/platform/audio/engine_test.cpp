@@ -298,10 +298,11 @@ TEST(EngineFirIir, RoomModeAndLoudspeakerTogether) {
 
 TEST(EngineFaults, TapRangeCodesAndKindOne) {
   // A level far below the target needs taps above 4: scaled down, never wrapped. (Broad
-  // dips low and high, so that the lift is a correction.)
+  // dips low and high, so that the lift is a correction; past 20 kHz, out of the range,
+  // nothing is lifted.)
   const Triple quiet = UniformTriple(Cascade({RbjPeak(60, -6, 0.7), RbjPeak(2000, -6, 1)}));
   AeqParamSet p = BaseParams();
-  p.Target.TargetLevel = 15;
+  p.Target.TargetLevel = 20;
   p.MaxBoost = 30;
   p.CorrMagn.MinFreq = 20;  // all of the band: the whole FIR lifts
   p.CorrMagn.MaxFreq = 20000;

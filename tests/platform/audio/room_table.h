@@ -126,9 +126,9 @@ inline Vec StrongModeRoom() {
 }
 
 inline std::vector<Room> Rooms() {
-  return {{"demo room", audio::GenerateDemoRoom(), true, 0.35, 0.5},
+  return {{"demo room", audio::GenerateDemoRoom(), true, 0.80},
           {"closed-loop room", ClosedLoopRoom(), false},
-          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.20},
+          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.80},
           {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true},
           {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true}};
 }
@@ -239,6 +239,7 @@ struct Row {
   double lo = 0, hi = 0;  // the correction range
   double uncorrected = 0, predicted = 0, verified = -1, lfBefore = 0, lfAfter = 0;
   double meanOffset = 0, maxBoost = 0;
+  double medianOffset = 0;  // of the band levels' (after - target): what the narrow cuts leave
   // The room's median band level over 500 Hz - 5 kHz less the target's.
   double levelOffset = 0;
   bool verifiedOk = false;
@@ -271,10 +272,13 @@ inline Row Evaluate(const audio::AeqResults& r, const audio::AeqParamSet& p, dou
   const Vec before = BandLevels(f, r.IrCutMagn, c), after = BandLevels(f, r.IrCutEqMagn, c),
             target = BandLevels(f, t, c);
   double mean = 0;
+  Vec offsets;
   for (std::size_t i = 0; i < c.size(); ++i) {
     row.meanOffset += (after[i] - target[i]) / double(c.size());
     mean += (after[i] - before[i]) / double(c.size());
+    offsets.push_back(after[i] - target[i]);
   }
+  row.medianOffset = Median(offsets);
   {
     const Vec mid = Centres(500, 5000);
     row.levelOffset = Median(BandLevels(f, r.IrCutMagn, mid)) - Median(BandLevels(f, t, mid));

@@ -9,19 +9,77 @@ namespace {
 
 using namespace room_table;
 
+// Where a curve sampled 48 points an octave crosses `level` walking from point i in
+// direction dir (an index with its fraction; the curve's end if it never does).
+double Crossing(const Vec& v, std::size_t i, int dir, double level, bool below) {
+  std::size_t j = i;
+  for (;;) {
+    if ((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size())) return double(j);
+    const std::size_t n = dir < 0 ? j - 1 : j + 1;
+    if (below ? v[n] >= level : v[n] <= level) {
+      const double t = (level - v[j]) / (v[n] - v[j]);
+      return double(j) + dir * std::clamp(t, 0.0, 1.0);
+    }
+    j = n;
+  }
+}
+// The nearest local extreme (maximum with `max`) of v from point i in direction dir.
+std::size_t NeighbourExtreme(const Vec& v, std::size_t i, int dir, bool max) {
+  std::size_t j = i;
+  while (!((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size()))) {
+    const std::size_t n = dir < 0 ? j - 1 : j + 1;
+    if (max ? v[n] < v[j] : v[n] > v[j]) break;
+    j = n;
+  }
+  return j;
+}
+
+// No narrow dip filled: at a narrow dip of the room (a minimum 6 dB or more under the lower
+// of its neighbouring maxima, narrower than 1/3 octave at half that depth) the correction
+// gives at most 3 dB over the higher of 0 dB and the lower of its own gains 1/3 octave
+// either side; and no maximum of the correction standing 2 dB over the higher of its
+// neighbouring minima is narrower than 1/3 octave at half that height.
+void ExpectNoNarrowDipFilled(const audio::AeqResults& r, const Vec& corr, double lo, double hi) {
+  const Vec& f = r.IrCutFreqLin;
+  const Vec c = Centres(20, 20000);
+  const Vec room = PointsOf(f, r.IrCutMagn, c), gain = PointsOf(f, corr, c);
+  const std::size_t third = 16;
+  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
+    if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
+    const double depth =
+        std::min(room[NeighbourExtreme(room, i, -1, true)], room[NeighbourExtreme(room, i, 1, true)]) - room[i];
+    if (depth < 6) continue;
+    const double level = room[i] + depth / 2;
+    if ((Crossing(room, i, 1, level, true) - Crossing(room, i, -1, level, true)) / 48 >= 1.0 / 3) continue;
+    const double sides = std::min(gain[i >= third ? i - third : 0], gain[std::min(c.size() - 1, i + third)]);
+    EXPECT_LE(gain[i], std::max(0.0, sides) + 3.0) << "a narrow dip at " << c[i] << " Hz filled";
+  }
+  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
+    if (gain[i] < gain[i - 1] || gain[i] <= gain[i + 1]) continue;
+    const double height =
+        gain[i] - std::max(gain[NeighbourExtreme(gain, i, -1, false)], gain[NeighbourExtreme(gain, i, 1, false)]);
+    if (height < 2) continue;
+    const double level = gain[i] - height / 2;
+    EXPECT_GE((Crossing(gain, i, 1, level, false) - Crossing(gain, i, -1, level, false)) / 48, 1.0 / 3 - 1e-9)
+        << "a narrow maximum of " << height << " dB at " << c[i] << " Hz";
+  }
+}
+
 // The rules every correction keeps, at any settings: boosting bells no narrower than 1/3
-// octave, an FIR that follows no narrow dip, the boost limit met, 0 dB outside the range
-// (its half-octave shoulders aside).
+// octave, an FIR that follows no narrow dip, no narrow dip filled, the boost limit met,
+// nothing boosted outside the range and 0 dB from half an octave past its ends.
 void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   const Vec& f = r.AeqFreqLin;
+  const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
   for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
     if (r.AeqIirGainCode[i] <= 30) continue;
     EXPECT_GE(audio::BoostHalfGainWidth(r.AeqIirFreq[i], IirQTable[std::size_t(r.AeqIirQCode[i])],
                                         audio::GainOfCode(r.AeqIirGainCode[i])),
               1.0 / 3 - 1e-6)
         << "bell at " << r.AeqIirFreq[i] << " Hz";
+    EXPECT_GE(r.AeqIirFreq[i], lo) << "a boost below the range";
+    EXPECT_LE(r.AeqIirFreq[i], hi) << "a boost above the range";
   }
-  const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
   // The FIR's own gain: the bells' taken off the correction's.
   std::vector<audio::IirBand> bells(r.AeqIirFreq.size());
   for (std::size_t i = 0; i < bells.size(); ++i) {
@@ -29,24 +87,30 @@ void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
     bells[i].gainCode = r.AeqIirGainCode[i];
     bells[i].qCode = r.AeqIirQCode[i];
   }
-  Vec fir = r.AeqMagn;
+  Vec fir = r.AeqMagn, corr = r.AeqMagn;
   const Vec bellsDb = audio::IirResponseDb(bells, f);
-  for (std::size_t k = 0; k < fir.size(); ++k) fir[k] -= bellsDb[k];
+  for (std::size_t k = 0; k < fir.size(); ++k) {
+    fir[k] -= bellsDb[k];
+    corr[k] -= r.PostEqMagn[k];  // asked for on top of the correction
+  }
   const Vec smoothed = audio::SmoothMagnitudeDbFixed(fir, 1.0 / 3);
-  double overSmoothed = -1e9, overLimit = -1e9, outside = 0;
+  double overSmoothed = -1e9, overLimit = -1e9, boostOutside = -1e9, farOutside = 0;
   for (std::size_t k = 0; k < f.size(); ++k) {
     if (f[k] >= 10 && f[k] <= 22000) overLimit = std::max(overLimit, r.AeqMagn[k] - p.MaxBoost);
     // Where the whole 1/3 octave lies in the range: the range's own ends are no dips.
     if (f[k] >= lo * std::exp2(1.0 / 6) && f[k] <= hi * std::exp2(-1.0 / 6) && fir[k] - smoothed[k] > overSmoothed)
       overSmoothed = fir[k] - smoothed[k];
-    if (f[k] >= 20 && f[k] <= 20000 && (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)))
-      outside = std::max(outside, std::fabs(r.AeqMagn[k]));
+    if (f[k] < 20 || f[k] > 20000) continue;
+    if (f[k] < lo || f[k] > hi) boostOutside = std::max(boostOutside, corr[k]);
+    if (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)) farOutside = std::max(farOutside, std::fabs(corr[k]));
   }
   if (p.CorrectionKind != 1) {
     EXPECT_LE(overSmoothed, 1.0) << "the FIR follows a narrow dip";
   }
   EXPECT_LE(overLimit, 0.1) << "past Max Boost";
-  EXPECT_LE(outside, 1.0) << "outside the range";
+  EXPECT_LE(boostOutside, 1.0) << "a boost outside the range";
+  EXPECT_LE(farOutside, 1.0) << "off 0 dB half an octave past the range";
+  ExpectNoNarrowDipFilled(r, corr, lo, hi);
 }
 
 sound_test::Rig RigFor(const Room& room) {
@@ -96,9 +160,11 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
         EXPECT_TRUE(row.verifiedOk) << rig.meter->LastError().toStdString();
         EXPECT_NEAR(row.verified, row.predicted, 0.3);
         EXPECT_LT(row.predicted, row.uncorrected);
-        // Level kept: a limit met where the boost is, never by lowering the whole filter.
+        // Level kept: a limit met where the boost is, never by lowering the whole filter. The
+        // narrow boosts the rules take out (and the bells' boosts standing against cuts, taken
+        // out with them) lower the mean, not the median band.
         if (!row.boostLimited) {
-          EXPECT_LE(std::fabs(row.meanOffset), 0.5);
+          EXPECT_LE(std::fabs(row.medianOffset), k == Kind::Iir ? 1.0 : 0.5);
         }
         // No worse than the room, within what the FIR's ripple leaves where it leaves the range.
         EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
