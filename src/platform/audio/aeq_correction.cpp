@@ -273,7 +273,7 @@ namespace {
 // The ask's and the room's narrow features read at 48 points an octave.
 constexpr int kPointsPerOctave = 48;
 // Margins under the rules' own figures, for what the design's ripple adds.
-constexpr double kDipFillMargin = 0.5, kNarrowHeight = 2.0 - 0.25;
+constexpr double kDipFillMargin = 0.5, kNarrowHeight = 2.0 - 0.25, kWidthMargin = 0.01;
 
 // Where v crosses `level` walking from i in direction dir, as a fractional index (the end
 // of v where it never does); `below`: the walk stays where v < level.
@@ -330,9 +330,11 @@ NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
     if (g[i] < g[i - 1] || g[i] <= g[i + 1] || g[i] <= highest) continue;
     const std::size_t l = NeighbourOf(g, i, -1, false), r = NeighbourOf(g, i, 1, false);
     const std::size_t low = g[l] >= g[r] ? l : r;
+    // With a margin for what the rest of the correction adds.
     if (g[i] - g[low] < 2.0) continue;
     const double level = (g[i] + g[low]) / 2;
-    if ((CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave >= kMinBoostWidth)
+    if ((CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave >=
+        kMinBoostWidth + kWidthMargin)
       continue;
     highest = g[i];
     peak = {true, c[i], c[low]};
@@ -340,7 +342,7 @@ NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
   return peak;
 }
 
-Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi) {
+Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi, bool maxima) {
   Vec out = ask;
   const std::size_t m = freq.size();
   if (m < 3) return out;
@@ -371,7 +373,7 @@ Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo,
     }
   }
   // Narrow maxima, cut down until they are wide enough; a cut can join two, so again.
-  for (int pass = 0; pass < 4; ++pass) {
+  for (int pass = 0; pass < (maxima ? 4 : 0); ++pass) {
     const Vec g = pointsOf(out);
     bool cut = false;
     for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -386,7 +388,8 @@ Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo,
       // height is y.
       double a = floor, b = (g[i] + floor) / 2;
       for (int it = 0; it < 30; ++it) ((width((a + b) / 2) >= kMinBoostWidth) ? a : b) = (a + b) / 2;
-      const double level = std::min(g[i], 2 * a - floor);
+      // Or down to under the height that counts, whichever keeps more.
+      const double level = std::min(g[i], std::max(2 * a - floor, floor + kNarrowHeight));
       capBins(CrossingOf(g, i, -1, level, false), CrossingOf(g, i, 1, level, false), level);
       cut = true;
     }

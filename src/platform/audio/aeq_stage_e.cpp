@@ -238,8 +238,10 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
 // Bells that each keep their least width can sum to a narrow maximum (a boost beside a
 // cut): the boosting band that lifts it most steps down one gain code, with the cut that
 // makes the minimum beside it, or (a maximum between cuts) the nearest cut widens by a Q
-// code, until no narrow maximum is left. Gives whether a cut was widened.
-bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const Vec& f) {
+// code, until no narrow maximum is left; then the boosts that fill a narrow dip of the room
+// (roomDb inside [lo, hi]) step down. Gives whether a cut was widened.
+bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const Vec& f, const Vec& roomDb, double lo,
+                   double hi) {
   bool widened = false;
   const IirPoints pts(f);
   const std::size_t m = f.size();
@@ -261,7 +263,32 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
   };
   for (int guard = 0; guard < 20 * int(bells.size()) && !bells.empty(); ++guard) {
     const NarrowPeak peak = NarrowMaximum(f, total);
-    if (!peak.found) break;
+    if (!peak.found) {
+      // A narrow dip of the room filled: the boost that gives most at the worst point steps
+      // down.
+      const Vec kept = NoNarrowBoost(f, total, roomDb, lo, hi, false);
+      std::size_t worst = 0;
+      for (std::size_t k = 0; k < m; ++k)
+        if (total[k] - kept[k] > total[worst] - kept[worst]) worst = k;
+      if (total[worst] - kept[worst] < 0.05) break;
+      std::size_t pick = bells.size();
+      for (std::size_t j = 0; j < bells.size(); ++j)
+        if (bells[j].gainCode > 30 && db[j][worst] > 0 && (pick == bells.size() || db[j][worst] > db[pick][worst]))
+          pick = j;
+      if (pick == bells.size()) break;
+      IirBand& b = bells[pick];
+      b.gainCode -= 1;
+      b.gain = GainOfCode(b.gainCode);
+      b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+      renew(pick);
+      if (b.gainCode == 30) {
+        for (std::size_t k = 0; k < m; ++k) total[k] -= db[pick][k];
+        bells.erase(bells.begin() + std::ptrdiff_t(pick));
+        resp.erase(resp.begin() + std::ptrdiff_t(pick));
+        db.erase(db.begin() + std::ptrdiff_t(pick));
+      }
+      continue;
+    }
     // The band that raises the maximum most over the minimum beside it.
     const std::size_t at = bin(peak.at), floorAt = bin(peak.floorAt);
     const auto lift = [&](std::size_t j) { return db[j][at] - db[j][floorAt]; };
@@ -534,7 +561,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
       // A cut widened can reach past the range's half-octave: the limits again.
-      if (KeepBellsWide(bells, bellResponses, f)) bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+      if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi)) bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
     }
     Vec iirDb(m, 0.0);
     iirC.assign(m, Cplx(1.0, 0.0));
