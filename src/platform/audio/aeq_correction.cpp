@@ -651,8 +651,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   // Phases on the fit points: the minimum phase of the desired magnitude, plus the extra
   // phase when the phase is corrected. Only the phase correction and the minimum-phase
   // design take them: the other designs are spared the cepstrum.
-  const bool shapedUsed = r.delay == -1 ? r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency)
-                                         : r.phaseOn || r.delay == kMinimumPhaseDelay;
+  const bool shapedUsed = r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency);
   Vec phaseTarget;
   if (shapedUsed) {
     const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
@@ -702,15 +701,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     const double err = bins.Of(h, 0, false);
     cands.push_back({std::move(h), main, err, kMinimumPhaseDelay});
   };
-  if (r.delay == kMinimumPhaseDelay) {
-    minimum();
-  } else if (r.delay >= 0) {
-    const int l = std::clamp(r.delay, 0, t - 1);
-    std::vector<Vec> hs(1);
-    d.SolvePanel(d.Correlation(r.phaseOn ? shaped : zeroPhase), {l}, t, 0, hs);
-    const double err = bins.Of(hs[0], l, r.phaseOn);
-    cands.push_back({std::move(hs[0]), l, err, l});
-  } else if (r.phaseOn) {
+  if (r.phaseOn) {
     delayed(d.Correlation(shaped), manualLatency);
   } else if (r.fir.MinimumPhase) {
     minimum();

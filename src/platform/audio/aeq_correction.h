@@ -53,21 +53,19 @@ struct FirRequest {
   Vec weight;    // 0..1
   bool phaseOn = false;
   AeqParamFir fir;
-  // The one delay to design at (kMinimumPhaseDelay: the minimum-phase design), as an
-  // earlier design of the same kind chose it: a redesign with a new target is spared the
-  // search. -1: as `fir` says.
-  int delay = -1;
   // Where a design of the same kind chose its delay before (FirDesign::delay): the search
-  // keeps to the delays within kNearDelays of it. -1: the whole range.
+  // keeps to the delays within kNearDelays of it (the shortest ones near a minimum-phase
+  // choice). -1: the whole range.
   int nearDelay = -1;
 };
 inline constexpr int kNearDelays = 24;
+// FirDesign::delay of the minimum-phase design.
 inline constexpr int kMinimumPhaseDelay = -2;
 
 struct FirDesign {
   Vec taps;         // quantised to 2^-21, within [-4, 4 - 2^-21]
   int latency = 0;  // samples
-  int delay = -1;   // the design's delay for FirRequest::delay
+  int delay = -1;   // the design's delay, for FirRequest::nearDelay
   double errorDb = 0;
   bool scaled = false;  // the design was scaled down to fit the tap range
 };

@@ -428,8 +428,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     path = CorrectionPath();
     path.key = key;
   }
-  const std::size_t firstAttempt = path.start >= 0 && std::size_t(path.start) < starts.size() ? std::size_t(path.start) : 0;
+  // Read from the last run as it ended, and only at the start it kept: what an attempt of
+  // this run leaves is no start for the next attempt.
+  const CorrectionPath last = path;
+  const std::size_t firstAttempt = last.start >= 0 && std::size_t(last.start) < starts.size() ? std::size_t(last.start) : 0;
   for (std::size_t attempt = firstAttempt; attempt < starts.size(); ++attempt) {
+    const bool lastsStart = int(attempt) == last.start;
     const bool lastStart = attempt + 1 == starts.size();
     double lo = kind == 0 ? std::max(roomLo, starts[attempt]) : roomLo;
     double hi = std::min(autoHi, 20000.0);
@@ -557,7 +561,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.hiFreq = mHi;
       if (cancelled()) return false;
       // From the bands the last step's fit ended on.
-      ir.warm = path.iirFit;
+      ir.warm = last.iirFit;
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
       // A cut widened can reach past the range's half-octave: the limits again.
@@ -635,6 +639,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       const std::size_t rippleBins = std::size_t(rippleN / 2 + 1);
       ForwardTransform rippleFft(rippleN);
       Vec binPower(rippleBins), binOver(rippleBins);
+      // The two parts of the last reading: the FIR's own gain over its level (the passes
+      // leave kRippleTolerance of it), and the correction's narrow maxima (none left).
+      double rippleGain = 0, rippleNarrow = 0;
       // And where the correction proper stands as a narrow maximum or over a narrow dip: by how
       // much over what the rules leave of it.
       const auto RippleOverLevel = [&] {
@@ -648,13 +655,13 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         Vec proper(m);
         for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
         const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
-        double worst = 0;
+        rippleGain = rippleNarrow = 0;
         for (std::size_t j = 0; j < rippleBins; ++j) {
           binOver[j] = 0.0;
           const double fj = double(j) * binHz;
           if (fj < rippleLo || fj > rippleHi || !(binPower[j] > rippleRatio * level[j])) continue;
           binOver[j] = 10 * std::log10(binPower[j] / level[j]) - kRipple;
-          worst = std::max(worst, binOver[j]);
+          rippleGain = std::max(rippleGain, binOver[j]);
         }
         for (std::size_t k = 0; k < m; ++k) {
           const double t = f[k] / binHz;
@@ -662,9 +669,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           const double u = t - double(j);
           over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
           over[k] = std::max(over[k], proper[k] - kept[k]);
-          worst = std::max(worst, over[k]);
+          rippleNarrow = std::max(rippleNarrow, proper[k] - kept[k]);
         }
-        return worst;
+        return std::max(rippleGain, rippleNarrow);
       };
       const Vec& wanted = tg.sum;
       // Worse than the room over the range, or over its low end, where the taps hold fewest
@@ -680,32 +687,33 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // weights, and so the factored system, stay). Gives what the passes leave over it;
       // nothing more is tried on a phase design already worse than the room. `ripple` is
       // what the last design left over kRipple.
-      // The passes keep the first design's delay, and the first design searches near the
-      // delay the last run chose and starts from most of its lowered target: a pass or a
-      // drag step costs one solve, not the search, and a step few passes.
+      // The passes search only near the first design's delay, and the first design near the
+      // delay the last run chose, from part of its moved target: a pass or a drag step
+      // costs one panel of solves, not the search, and a step few passes.
       double ripple = 0;
       bool stopped = false;
       const auto design = [&](bool phase) {
+        const Vec& carried = phase ? last.phaseLowered : last.magnitudeLowered;
         Vec& lowered = phase ? path.phaseLowered : path.magnitudeLowered;
-        if (lowered.size() != m) lowered.assign(m, 0.0);
-        for (std::size_t k = 0; k < m; ++k)
-          fr.magDb[k] = magDb[k] - kLoweredCarry * std::clamp(lowered[k], -kMostCarried, kMostCarried);
+        lowered.assign(m, 0.0);
+        if (lastsStart && carried.size() == m)
+          for (std::size_t k = 0; k < m; ++k) lowered[k] = std::clamp(carried[k], -kMostCarried, kMostCarried);
+        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = magDb[k] - kLoweredCarry * lowered[k];
         const auto keepLowered = [&] {
           for (std::size_t k = 0; k < m; ++k) lowered[k] = magDb[k] - fr.magDb[k];
         };
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
-        fr.delay = -1;
-        fr.nearDelay = phase ? path.phaseDelay : path.magnitudeDelay;
+        fr.nearDelay = !lastsStart ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
         if (cancelled()) return stopped = true, 0.0;
         d = firDesigner.Design(fr);
         (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
-        fr.delay = d.delay;
+        fr.nearDelay = d.delay;
         auto [excess, at] = response();
         if (phase && worseThanRoom()) return keepLowered(), excess;
         ripple = RippleOverLevel();
-        for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > kRippleTolerance); ++pass) {
+        for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
             if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
@@ -729,7 +737,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // range or over its low end, or that ripples the gain as a narrow dip's boost would.
       // A phase left out on this IR at these settings stays out for the drag: it is not
       // designed again each step.
-      const bool tryPhase = phaseOn && !path.phaseLeftOut;
+      const bool tryPhase = phaseOn && !(lastsStart && last.phaseLeftOut);
       double excess = design(tryPhase);
       if (stopped) return false;
       if (phaseOn && !tryPhase) {
