@@ -90,6 +90,8 @@ constexpr double kAboveLevel = 0.5;
 // last hundredths cost most passes.
 constexpr double kRipple = 0.9;
 constexpr double kRippleTolerance = 0.08;
+// What the rules for narrow dips and maxima may leave over them before a design is redone.
+constexpr double kNarrowMargin = 0.1;
 // How much worse than the magnitude asked for a phase correction may leave it.
 constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
@@ -640,7 +642,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ForwardTransform rippleFft(rippleN);
       Vec binPower(rippleBins), binOver(rippleBins);
       // The two parts of the last reading: the FIR's own gain over its level (the passes
-      // leave kRippleTolerance of it), and the correction's narrow maxima (none left).
+      // leave kRippleTolerance of it), and the correction's narrow maxima (kNarrowMargin).
       double rippleGain = 0, rippleNarrow = 0;
       // And where the correction proper stands as a narrow maximum or over a narrow dip: by how
       // much over what the rules leave of it.
@@ -671,6 +673,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           over[k] = std::max(over[k], proper[k] - kept[k]);
           rippleNarrow = std::max(rippleNarrow, proper[k] - kept[k]);
         }
+        // The rules' own margin is not worth a design.
+        if (rippleNarrow <= kNarrowMargin) rippleNarrow = 0;
         return std::max(rippleGain, rippleNarrow);
       };
       const Vec& wanted = tg.sum;
