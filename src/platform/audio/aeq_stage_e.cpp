@@ -75,11 +75,6 @@ constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
 // limit is met there, never by lowering the whole filter.
 constexpr int kLimitPasses = 6;
-// How much of where the last step's passes moved the target a step starts from: a drag's
-// next step mostly needs it again, and what it no longer needs fades. No more is carried
-// than kMostCarried either way, which keeps a point the passes cannot move from piling up.
-constexpr double kLoweredCarry = 0.5;
-constexpr double kMostCarried = 3.0;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
@@ -692,20 +687,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // nothing more is tried on a phase design already worse than the room. `ripple` is
       // what the last design left over kRipple.
       // The passes search only near the first design's delay, and the first design near the
-      // delay the last run chose, from part of its moved target: a pass or a drag step
-      // costs one panel of solves, not the search, and a step few passes.
+      // delay the last run chose: a pass or a drag step costs one panel of solves, not the
+      // search.
       double ripple = 0;
       bool stopped = false;
       const auto design = [&](bool phase) {
-        const Vec& carried = phase ? last.phaseLowered : last.magnitudeLowered;
-        Vec& lowered = phase ? path.phaseLowered : path.magnitudeLowered;
-        lowered.assign(m, 0.0);
-        if (lastsStart && carried.size() == m)
-          for (std::size_t k = 0; k < m; ++k) lowered[k] = std::clamp(carried[k], -kMostCarried, kMostCarried);
-        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = magDb[k] - kLoweredCarry * lowered[k];
-        const auto keepLowered = [&] {
-          for (std::size_t k = 0; k < m; ++k) lowered[k] = magDb[k] - fr.magDb[k];
-        };
+        fr.magDb = magDb;
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
@@ -715,7 +702,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
         fr.nearDelay = d.delay;
         auto [excess, at] = response();
-        if (phase && worseThanRoom()) return keepLowered(), excess;
+        if (phase && worseThanRoom()) return excess;
         ripple = RippleOverLevel();
         for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
@@ -732,7 +719,6 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
         }
-        keepLowered();
         return excess;
       };
       // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost

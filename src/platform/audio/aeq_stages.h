@@ -57,15 +57,13 @@ void AnalyseCut(CutState& cut);
 
 // How stage E's last run on an IR went, for the settings of `key`: the start it kept
 // (an index of its starts), whether it left the phase out, the delays its phase and
-// magnitude designs chose (FirDesign::delay) and how far their passes brought the target
-// down, and the bands its IIR fit ended on. A drag step takes them up instead of
-// searching again; a new smoothing, IR or key starts afresh.
+// magnitude designs chose (FirDesign::delay) and the bands its IIR fit ended on. A drag
+// step takes them up instead of searching again; a new smoothing, IR or key starts afresh.
 struct CorrectionPath {
   Vec key;
   int start = -1;
   bool phaseLeftOut = false;
   int phaseDelay = -1, magnitudeDelay = -1;
-  Vec phaseLowered, magnitudeLowered;
   Vec iirFit;
 };
 
