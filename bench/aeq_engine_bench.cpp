@@ -3,12 +3,15 @@
 // the raw-IR conversion against one plain FFTW transform of its length, verify, and stage E
 // after a new correction range (its new weights factor the FIR's system again). The
 // correction stage also runs on one thread (BM_StageE/kind/1): what the helper pool of
-// the IIR fit and the correction stage brings on this machine.
+// the IIR fit and the correction stage brings on this machine. Then the drags users make,
+// step by step, on the demo's room and on one of a few strong modes (BM_Drags).
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -18,6 +21,7 @@
 #include "bench_support.h"
 #include "first_settings.h"
 #include "room_ir.h"
+#include "platform/audio/room_table.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
@@ -150,6 +154,132 @@ void BM_SettingsMaxBoost(benchmark::State& state) {
   for (auto _ : state) e->setMaxBoost(i++ % 2 ? boost : boost - 2);
 }
 
+// The drags users make, step by step: a 1 kHz target bell from 0 to +15 dB and back in
+// 1 dB steps, and Max Boost from 20 to 1 and back, for each kind at both settings, on the
+// demo's room and on a room of a few strong modes. Each step's time against one plain
+// transform, timed here the same way (the fastest of a few batches). Argument 0: real time
+// on the pool (the goal); 1: the CPU time of one thread doing all of it, which the load of
+// a shared machine moves least.
+enum class DragKind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };
+constexpr DragKind kDragKinds[] = {DragKind::Iir, DragKind::FirMagnitude, DragKind::FirMagnitudePhase,
+                                   DragKind::FirIir};
+const char* DragKindName(DragKind k) {
+  switch (k) {
+    case DragKind::Iir: return "IIR";
+    case DragKind::FirMagnitude: return "FIR magnitude";
+    case DragKind::FirMagnitudePhase: return "FIR magn+phase";
+    case DragKind::FirIir: return "FIR+IIR";
+  }
+  return "";
+}
+
+struct DragLine {
+  std::string name;
+  double worst = 0, median = 0;  // in transforms
+  // The corrected room's deviation from the target over the correction range at the drag's
+  // end, and with the same settings computed afresh.
+  double endDeviation = 0, freshDeviation = 0;
+};
+
+double DeviationOf(const audio::AeqResults& r) {
+  const Vec f = r.AeqFreqLin, eq = r.IrCutEqMagn, target = r.TargetPostEqMagn;
+  if (eq.size() != f.size() || target.size() != f.size()) return -1;
+  return audio::OctaveDeviation(f, eq, target, r.MagnCorrResult.AutoMinFreq, r.MagnCorrResult.AutoMaxFreq);
+}
+std::vector<DragLine>& DragLines(std::int64_t mode) {
+  static std::vector<DragLine> lines[2];
+  return lines[mode];
+}
+
+// Microseconds on the clock of the mode.
+double NowUs(bool cpu) {
+  timespec t{};
+  clock_gettime(cpu ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+double PlainTransformUs(bool cpu) {
+  Vec input(65536, 0.5);
+  double* in = fftw_alloc_real(input.size());
+  fftw_complex* out = fftw_alloc_complex(input.size() / 2 + 1);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(int(input.size()), in, out, FFTW_ESTIMATE);
+  std::copy(input.begin(), input.end(), in);
+  double best = 1e30;
+  for (int batch = 0; batch < 5; ++batch) {
+    const double t0 = NowUs(cpu);
+    for (int i = 0; i < 50; ++i) fftw_execute(plan);
+    best = std::min(best, (NowUs(cpu) - t0) / 50);
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(in);
+  fftw_free(out);
+  return best;
+}
+
+void BM_Drags(benchmark::State& state) {
+  struct DragRoom {
+    const char* name;
+    Vec f, m, ph;
+  };
+  std::vector<DragRoom> rooms{{"demo room", {}, {}, {}}, {"strong-mode room", {}, {}, {}}};
+  audio::AeqEngine::ConvertRawIr(audio::GenerateDemoRoom(), rooms[0].f, rooms[0].m, rooms[0].ph, 48000);
+  audio::AeqEngine::ConvertRawIr(room_table::StrongModeRoom(), rooms[1].f, rooms[1].m, rooms[1].ph, 48000);
+  Vec bellSteps, boostSteps;
+  for (int g = 1; g <= 15; ++g) bellSteps.push_back(g);
+  for (int g = 14; g >= 0; --g) bellSteps.push_back(g);
+  for (int b = 19; b >= 1; --b) boostSteps.push_back(b);
+  for (int b = 2; b <= 20; ++b) boostSteps.push_back(b);
+  const bool cpu = state.range(0) == 1;
+  audio::SetCorrectionThreads(cpu ? 1 : 0);
+  for (auto _ : state) {
+    DragLines(state.range(0)).clear();
+    const double transform = PlainTransformUs(cpu);
+    for (const DragRoom& room : rooms)
+      for (std::int64_t set : {0, 1})
+        for (DragKind kind : kDragKinds)
+          for (bool boost : {false, true}) {
+            audio::AeqParamSet p = SettingsOf(set);
+            p.CorrectionKind = kind == DragKind::Iir ? 1 : kind == DragKind::FirIir ? 2 : 0;
+            if (kind == DragKind::FirMagnitude) p.CorrPhase.Enabled = false;
+            if (boost) p.MaxBoost = 20;
+            audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+            bell.Enabled = true;
+            bell.Freq = 1000;
+            bell.Gain = 0;
+            audio::AeqEngine e;
+            e.setSynchronousForTests(true);
+            e.SetParameters(p);
+            e.SetImpulseResponse(room.f, room.m, room.ph);
+            Vec steps;
+            for (double v : boost ? boostSteps : bellSteps) {
+              const double t0 = NowUs(cpu);
+              if (boost) {
+                e.setMaxBoost(v);
+              } else {
+                p.Target.AddPeq(0).Gain = v;
+                e.TargetChanged(p.Target);
+              }
+              steps.push_back((NowUs(cpu) - t0) / transform);
+            }
+            audio::AeqEngine fresh;
+            fresh.setSynchronousForTests(true);
+            if (boost) p.MaxBoost = boostSteps.back();
+            fresh.SetParameters(p);
+            fresh.SetImpulseResponse(room.f, room.m, room.ph);
+            std::sort(steps.begin(), steps.end());
+            DragLine line;
+            line.name = std::string(boost ? "Max Boost 20-1-20" : "target 0-15-0 dB") + ", " + DragKindName(kind) +
+                        ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") + ", " + room.name;
+            line.worst = steps.back();
+            line.median = steps[steps.size() / 2];
+            line.endDeviation = DeviationOf(e.Results());
+            line.freshDeviation = DeviationOf(fresh.Results());
+            DragLines(state.range(0)).push_back(line);
+          }
+  }
+  audio::SetCorrectionThreads(0);
+}
+
 void BM_VerifyEngine(benchmark::State& state) {
   auto e = Engine(0);
   audio::AeqParamIrWindow w = e->Results().IrWindowResult;
@@ -173,6 +303,7 @@ BENCHMARK(BM_TargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(kRepeti
 BENCHMARK(BM_SettingsDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_SettingsMaxBoost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_VerifyEngine)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Drags)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -196,6 +327,17 @@ int main(int argc, char** argv) {
     bench::PrintRatio(reporter, std::string("BM_SettingsMaxBoost/") + set, "BM_PlainFftw65536", 39);
   }
   bench::PrintRatio(reporter, "BM_VerifyEngine", "BM_PlainFftw65536", 25);
+  // The drags: every step within 80 transforms, half of them within 40; then the same work
+  // on one thread in CPU time, for comparison only.
+  for (const DragLine& d : DragLines(0))
+    std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s; deviation at the end %.2f dB, "
+                "afresh %.2f dB\n",
+                d.name.c_str(), d.worst, d.median, d.worst <= 80 && d.median <= 40 ? "met" : "NOT MET", d.endDeviation,
+                d.freshDeviation);
+  if (!DragLines(1).empty()) std::printf("\nThe drags on one thread, CPU time against one transform's:\n");
+  for (const DragLine& d : DragLines(1))
+    std::printf("  %-62s worst %6.1f x, median %5.1f x; deviation at the end %.2f dB, afresh %.2f dB\n", d.name.c_str(),
+                d.worst, d.median, d.endDeviation, d.freshDeviation);
   if (reporter.us.count("BM_NewIr_LongestWindow")) {
     const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);
     std::printf("  %-36s %8.2f MB (goal <= 8.0 MB) %s\n", "snapshot of the longest window", mb,

@@ -4,7 +4,10 @@
 // the ZOV page shown, at Max Boost 6 with 1/3-octave smoothing). A target-level step against one plain 65,536-point
 // transform; a target-handle drag step and a Max Boost click from their input events to
 // the end of the paint (as LUMBREX_TIMING prints them) against the engine's own drag step
-// at the same settings, measured in this run, and against two frames.
+// at the same settings, measured in this run, and against two frames. Then the drags users
+// make at a mouse's pace, one step every 16 ms whether the last was answered or not, on the
+// demo's room for every kind (BM_Drag16ms): the worst and median answer as LUMBREX_TIMING
+// prints them, from the first input not yet answered to the paint.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +36,7 @@
 #include "lab/shell/redraw_timing.h"
 #include "lab_start.h"
 #include "platform/audio/aeq_engine.h"
+#include "platform/audio/simulated_duplex_device.h"
 #include "room_ir.h"
 #include "ui/controls/uc_up_down.h"
 
@@ -73,13 +77,15 @@ class PaintCounter : public QObject {
   }
 };
 
-const Vec& RoomSpectrum(int part) {
-  static const std::array<Vec, 3> s = [] {
-    std::array<Vec, 3> a;
-    audio::AeqEngine::ConvertRawIr(bench::RoomIr(), a[0], a[1], a[2], 48000);
+// The benchmarks' room (0) or the demo's (1), as an IR triple.
+const Vec& RoomSpectrum(int part, int room = 0) {
+  static const std::array<std::array<Vec, 3>, 2> s = [] {
+    std::array<std::array<Vec, 3>, 2> a;
+    audio::AeqEngine::ConvertRawIr(bench::RoomIr(), a[0][0], a[0][1], a[0][2], 48000);
+    audio::AeqEngine::ConvertRawIr(audio::GenerateDemoRoom(), a[1][0], a[1][1], a[1][2], 48000);
     return a;
   }();
-  return s[std::size_t(part)];
+  return s[std::size_t(room)][std::size_t(part)];
 }
 
 // The lab window on the real engine with the room's IR drawn, the ZOV page shown.
@@ -88,7 +94,8 @@ class LabWindow {
   // `kind`: the correction the ZOV page computes (0 FIR, 1 IIR) on a channel that has both
   // (output 2 in crossover mode 3); `boost6Smoothed`: Max Boost 6 and 1/3-octave smoothing
   // on top of the lab's defaults.
-  explicit LabWindow(int kind = 0, bool boost6Smoothed = true)
+  // `room` as RoomSpectrum's; `phase`: PHASE stays ticked for a FIR.
+  explicit LabWindow(int kind = 0, bool boost6Smoothed = true, int room = 0, bool phase = true)
       : lab_(5, 6, [](ProgramRecord& p) { p.OutXoverMode(1) = 3; }) {
     window = lab_.window;
     if (!window || !lab_.Engine()) return;
@@ -97,6 +104,7 @@ class LabWindow {
     PlotsReady = true;
     window->PageButtonClicked(2);
     if (kind != 0) lab::params::LabelSelCorr_Click(std::int16_t(kind));
+    if (!phase) lab::params::ToggleCorrOption(1);
     // The magnitude smoothed by 1/3 octave and Max Boost 6, as the user sets them on the page.
     if (boost6Smoothed) {
       lab::params::OnSmoothCurveChanged(0, 0, QStringLiteral("0"), QStringLiteral("24000"), QStringLiteral("1/3"));
@@ -107,7 +115,7 @@ class LabWindow {
     pictures_ = Pictures(*window);
     counter_.pictures = &pictures_;
     idle_ = false;
-    engine.SetImpulseResponse(RoomSpectrum(0), RoomSpectrum(1), RoomSpectrum(2));
+    engine.SetImpulseResponse(RoomSpectrum(0, room), RoomSpectrum(1, room), RoomSpectrum(2, room));
     ready = Settle(Refreshes(pictures_));
   }
   ~LabWindow() {
@@ -314,6 +322,73 @@ void BM_MaxBoostClickToPaint(benchmark::State& state) {
   Counters(state, sum, steps, StepKey("boost", state));
 }
 
+// Arguments: the kind (0 FIR magnitude + phase, 1 IIR, 2 FIR + IIR, 3 FIR magnitude), the
+// settings as above, and the edit (0 the target handle dragged 15 steps of 3 pixels up and
+// back, 1 Max Boost clicked from 20 down to 1 and back up).
+struct DragFigures {
+  std::vector<double> totals;
+};
+std::map<std::string, DragFigures>& Drags() {
+  static std::map<std::string, DragFigures> d;
+  return d;
+}
+void BM_Drag16ms(benchmark::State& state) {
+  const int kind = int(state.range(0));
+  LabWindow w(kind == 3 ? 0 : kind, state.range(1) != 0, 1, kind != 3);
+  const bool boost = state.range(2) != 0;
+  QWidget* handle = w.ready && !boost ? TargetHandle(w) : nullptr;
+  auto* boostControl = w.ready ? w.window->ControlAs<UCUpDown>("UCUpDownBoost") : nullptr;
+  if ((!boost && !handle) || (boost && !boostControl)) {
+    state.SkipWithError("no handle or Max Boost control");
+    return;
+  }
+  if (boost) {
+    boostControl->SetValues(20);
+    lab::params::OnBoostUpDown(20);
+    w.WillRun();
+    w.Settle(w.Refreshed());
+  }
+  static const char* kKinds[] = {"FIR magn+phase", "IIR", "FIR+IIR", "FIR magnitude"};
+  const std::string key = std::string(boost ? "Max Boost 20-1-20" : "target handle 15 up, 15 down") + ", " +
+                          kKinds[kind] + ", " + (state.range(1) ? "Max Boost 6, 1/3 oct" : "first settings");
+  const QPointF mid(4, 4);
+  for (auto _ : state) {
+    std::vector<double> totals;
+    lab::timing::Reset();
+    lab::timing::OnAnswered = [&](const lab::timing::Reading& r) { totals.push_back(r.Total); };
+    if (!boost) Send(handle, QEvent::MouseButtonPress, mid, Qt::LeftButton);
+    const int steps = boost ? 38 : 30;
+    QElapsedTimer clock;
+    clock.start();
+    int sent = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      if (boost) {
+        const QPointF at = QRectF(boostControl->ArrowRect(sent < 19 ? 0 : 1)).center();
+        Send(boostControl, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(boostControl, QEvent::MouseButtonRelease, at, Qt::NoButton);
+      } else {
+        const int up = sent < 15 ? sent + 1 : 29 - sent;
+        Send(handle, QEvent::MouseMove, mid + QPointF(0, -3.0 * up), Qt::LeftButton);
+      }
+      if (++sent == steps) tick.stop();
+    });
+    tick.start(16);
+    while (sent < steps && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    if (!boost) Send(handle, QEvent::MouseButtonRelease, mid + QPointF(0, 0), Qt::NoButton);
+    w.WillRun();
+    w.Settle(w.Refreshed());
+    QEventLoop rest;
+    QTimer::singleShot(200, &rest, &QEventLoop::quit);
+    rest.exec();
+    lab::timing::OnAnswered = {};
+    state.SetIterationTime(double(clock.nsecsElapsed()) * 1e-9);
+    DragFigures& d = Drags()[key];
+    d.totals.insert(d.totals.end(), totals.begin(), totals.end());
+  }
+}
+
 BENCHMARK(BM_PlainFftw65536)->Repetitions(3);
 BENCHMARK(BM_EngineTargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ParameterChangeToRedrawnPlots)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
@@ -321,6 +396,7 @@ BENCHMARK(BM_ParameterChangeToRedrawnPlots)->Unit(benchmark::kMillisecond)->UseM
 // 1 Max Boost 6 with the magnitude smoothed by 1/3 octave).
 BENCHMARK(BM_TargetHandleDragToPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
 BENCHMARK(BM_MaxBoostClickToPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_Drag16ms)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
@@ -345,6 +421,14 @@ int main(int argc, char** argv) {
     std::printf("  %-14s steps %3zu  min %5.1f  median %5.1f  max %5.1f ms  (goal: max of 20 <= 33 ms) %s\n",
                 key.c_str(), all.size(), all.front(), all[all.size() / 2], all.back(),
                 f.worstRun <= 33.0 ? "met" : "NOT met");
+  }
+  // The drags at a mouse's pace: every answer within two frames.
+  for (const auto& [key, d] : Drags()) {
+    if (d.totals.empty()) continue;
+    std::vector<double> all = d.totals;
+    std::sort(all.begin(), all.end());
+    std::printf("  %-58s answers %2zu  worst %6.1f ms, median %5.1f ms (goal: worst <= 33 ms) %s\n", key.c_str(),
+                all.size(), all.back(), all[all.size() / 2], all.back() <= 33.0 ? "met" : "NOT met");
   }
   benchmark::Shutdown();
   return 0;

@@ -668,15 +668,21 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
 
   const bool manualLatency = !r.fir.AutoLatency;
   const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
-  struct Candidate { Vec h; int latency; double err; };
+  struct Candidate { Vec h; int latency; double err; int delay; };
   std::vector<Candidate> cands;
   const ErrorBins bins(req, phaseTarget);
   // The delayed designs of the search grid (or the one manual delay).
   auto delayed = [&](const Vec& c, bool manual) {
     std::vector<int> ls;
-    if (manual) ls.push_back(manualL);
-    else
-      for (int l = lMin; l <= lMax; l += 8) ls.push_back(l);
+    if (manual) {
+      ls.push_back(manualL);
+    } else {
+      // Near a minimum-phase choice: the shortest delays, which it was chosen against.
+      const int near = r.nearDelay == kMinimumPhaseDelay ? lMin : r.nearDelay;
+      for (int l = lMin; l <= lMax; l += 8)
+        if (near < 0 || std::abs(l - near) <= kNearDelays) ls.push_back(l);
+      if (ls.empty()) ls.push_back(std::clamp(near, lMin, lMax));
+    }
     // A job a panel of eight delays: their solves and their errors.
     std::vector<Vec> hs(ls.size());
     Vec err(ls.size());
@@ -686,12 +692,14 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
       for (std::size_t j = 8 * std::size_t(p); j < std::min(ls.size(), 8 * std::size_t(p) + 8); ++j)
         err[j] = bins.Of(hs[j], ls[j], r.phaseOn, scratch);
     });
-    for (std::size_t j = 0; j < ls.size(); ++j) cands.push_back({std::move(hs[j]), ls[j], err[j]});
+    for (std::size_t j = 0; j < ls.size(); ++j) cands.push_back({std::move(hs[j]), ls[j], err[j], ls[j]});
   };
   auto minimum = [&]() {
     const Vec c = d.Correlation(shaped);
     Vec h = d.Solve(c, 0, t);
-    cands.push_back({h, MainTap(h), bins.Of(h, 0, false)});
+    const int main = MainTap(h);
+    const double err = bins.Of(h, 0, false);
+    cands.push_back({std::move(h), main, err, kMinimumPhaseDelay});
   };
   if (r.phaseOn) {
     delayed(d.Correlation(shaped), manualLatency);
@@ -706,7 +714,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
       const double m = 0.5 * (h[std::size_t(i)] + h[std::size_t(n - 1 - i)]);
       h[std::size_t(i)] = h[std::size_t(n - 1 - i)] = m;
     }
-    cands.push_back({h, l, 0.0});
+    cands.push_back({h, l, 0.0, -1});
   } else if (r.fir.AutoLatency) {
     minimum();
     delayed(d.Correlation(zeroPhase), false);
@@ -737,6 +745,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   FirDesign out;
   Vec h = cands[pick].h;
   out.latency = cands[pick].latency;
+  out.delay = cands[pick].delay;
   out.errorDb = cands[pick].err;
   auto quantise = [](Vec& v) {
     for (double& x : v) x = RoundHalfEven(x / kTapStep) * kTapStep;
@@ -1095,7 +1104,10 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
   return h;
 }
 
-std::vector<IirBand> DesignIir(const IirRequest& r) {
+// The joint refinement's iterations from a nearby fit's bands.
+constexpr int kWarmIterations = 12;
+
+std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
   Fit fit(r);
@@ -1138,8 +1150,15 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
       AddBellDb(std::exp(params[3 * b]), std::exp(params[3 * b + 2]), params[3 * b + 1], fit.pts, md);
     return md;
   };
-  // Start with a band on every marked extremum of the target, the largest first.
-  {
+  const bool warm = r.warm.size() % 3 == 0 && !r.warm.empty() && r.warm.size() <= 3 * std::size_t(count);
+  if (warm) {
+    params = r.warm;
+    for (std::size_t b = 0; b < params.size(); b += 3) {
+      fit.Clamp(&params[b]);
+      all.push_back(int(all.size()));
+    }
+  } else {
+    // Start with a band on every marked extremum of the target, the largest first.
     std::vector<std::size_t> ext;
     for (std::size_t k = 1; k + 1 < m; ++k)
       if (inRange(k) && std::fabs(r.target[k]) > 0.3 && std::fabs(r.target[k]) >= std::fabs(r.target[k - 1]) &&
@@ -1170,7 +1189,9 @@ std::vector<IirBand> DesignIir(const IirRequest& r) {
     fit.Optimise(params, {all.back()}, md, 20);
     fit.Optimise(params, all, Vec(m, 0.0), 6);
   }
-  if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 40);
+  // From a nearby fit's bands the joint refinement has little left to find.
+  if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), warm ? kWarmIterations : 40);
+  if (fitted) *fitted = params;
 
   // Quantise, then a +-1 code descent on cached band responses.
   const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));

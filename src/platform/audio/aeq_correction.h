@@ -53,11 +53,19 @@ struct FirRequest {
   Vec weight;    // 0..1
   bool phaseOn = false;
   AeqParamFir fir;
+  // Where a design of the same kind chose its delay before (FirDesign::delay): the search
+  // keeps to the delays within kNearDelays of it (the shortest ones near a minimum-phase
+  // choice). -1: the whole range.
+  int nearDelay = -1;
 };
+inline constexpr int kNearDelays = 24;
+// FirDesign::delay of the minimum-phase design.
+inline constexpr int kMinimumPhaseDelay = -2;
 
 struct FirDesign {
   Vec taps;         // quantised to 2^-21, within [-4, 4 - 2^-21]
   int latency = 0;  // samples
+  int delay = -1;   // the design's delay, for FirRequest::nearDelay
   double errorDb = 0;
   bool scaled = false;  // the design was scaled down to fit the tap range
 };
@@ -88,6 +96,9 @@ struct IirRequest {
   int count = 10;
   double minGain = -15, maxGain = 15;
   double loFreq = 20, hiFreq = 20000;
+  // Bands a fit of a nearby target ended on (DesignIir's `fitted`): the fit starts from
+  // them instead of placing its bands afresh, adding bands only while some are left.
+  Vec warm;
 };
 
 // Threads the IIR fit and the boost limit may spread their work over, the caller's among
@@ -99,7 +110,9 @@ int CorrectionThreads();
 // Device bells on codes fitted to the target: greedy, bounded Levenberg-Marquardt, joint
 // refinement, quantisation and a +-1 code descent; useless bands dropped, sorted by
 // frequency.
-std::vector<IirBand> DesignIir(const IirRequest& r);
+// `fitted`, if given, takes the fit's continuous bands (log f, gain, log q a band) before
+// quantisation.
+std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted = nullptr);
 
 // dB of coded bells on the points, and the complex response.
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq);

@@ -39,6 +39,9 @@ struct AeqEngine::Work {
   FirDesigner fir;
   AeqResults res;
   bool done[kNone] = {};
+  // The last run of stage E was cancelled: the next one runs to its end, so that a drag
+  // faster than the stage still shows results.
+  bool correctionCancelled = false;
 };
 
 AeqEngine::AeqEngine(QObject* parent)
@@ -132,7 +135,7 @@ void AeqEngine::PostSnapshot() {
   });
 }
 
-void AeqEngine::RunStage(int stage) {
+bool AeqEngine::RunStage(int stage) {
   Work& w = *work_;
   AeqResults& r = w.res;
   const AeqParamSet& p = w.in.p;
@@ -176,21 +179,32 @@ void AeqEngine::RunStage(int stage) {
       r.TargetReady = r.PostEqReady = r.TargetPostEqReady = true;
       break;
     }
-    case kStageCorrection:
-      ComputeCorrection(w.cut, w.sm, w.tg, p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir, &r);
+    case kStageCorrection: {
+      // A newer change cancels the correction between two of its designs, though never two
+      // runs in a row.
+      const auto changed = [this, &w] {
+        if (synchronous_ || w.correctionCancelled) return false;
+        std::lock_guard<std::mutex> lock(mu_);
+        return work_->stop || work_->dirty < kNone;
+      };
+      w.correctionCancelled = !ComputeCorrection(w.cut, w.sm, w.tg, p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir,
+                                                 &r, changed);
+      if (w.correctionCancelled) return false;
       r.CorrectionReady = r.CorrCurveMagnReady = r.CorrCurvePhaseReady = true;
       break;
+    }
     default:
       break;
   }
+  return true;
 }
 
 void AeqEngine::Process(int from) {
   Work& w = *work_;
   int stage = from;
   while (stage < kNone) {
-    RunStage(stage);
-    if (stage == kStageTarget || stage == kStageCorrection) PostSnapshot();
+    // A stage cancelled part way is not shown.
+    if (RunStage(stage) && (stage == kStageTarget || stage == kStageCorrection)) PostSnapshot();
     ++stage;
     std::lock_guard<std::mutex> lock(mu_);
     if (w.stop) return;

@@ -2,8 +2,9 @@
 // The lab's auto-EQ engine. Change calls copy their object, mark the first stage they
 // touch and return at once; the engine's own thread computes (stages A IR, B cut,
 // C smoothing, D target and post-EQ, E correction), at most one run at a time and one
-// waiting, a new change cancelling at the next stage end. Results come back on the
-// thread that owns the engine as one immutable snapshot per DataAvailable.
+// waiting, a new change cancelling at the next stage end (and within stage E between its
+// designs). Results come back on the thread that owns the engine as one immutable
+// snapshot per DataAvailable.
 
 #include <QObject>
 
@@ -80,7 +81,8 @@ class AeqEngine : public QObject {
   void Mark(int stage);
   void WorkerLoop();
   void Process(int from);
-  void RunStage(int stage);
+  // False when a newer change cancelled the stage part way.
+  bool RunStage(int stage);
   void PostSnapshot();
   void Post(std::function<void()> f);
 

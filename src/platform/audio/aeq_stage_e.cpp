@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -80,8 +81,10 @@ constexpr double kOutsideWeight = 1.0;
 // rest of 1 dB).
 constexpr double kAboveLevel = 0.5;
 // How far the FIR's own gain may stand over its 1/3-octave level before the design lowers
-// it there (1 dB is a narrow dip's boost).
+// it there (1 dB is a narrow dip's boost), and how far past that the passes leave it: the
+// last hundredths cost most passes.
 constexpr double kRipple = 0.9;
+constexpr double kRippleTolerance = 0.08;
 // What the rules for narrow dips and maxima may leave over them before a design is redone.
 constexpr double kNarrowMargin = 0.1;
 // How much worse than the magnitude asked for a phase correction may leave it.
@@ -122,10 +125,57 @@ Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return Worst
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
 // that gives most at the worst point steps down one gain code until the sum holds; so does
 // the cutting band that takes most where the sum lies under `floor`, up. Gives the response
-// of each bell kept. Only the checked points' dB are taken.
+// of each bell kept. Only the checked points' dB are taken. The steps are found first on a
+// grid of 96 points an octave, where a bell's dB cost little; every point then steps on
+// where one between the grid's still passes.
 std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit, const Vec& floor) {
-  const IirPoints pts(f);
   const std::size_t m = f.size(), chunks = (m + kChunk - 1) / kChunk;
+  // One code on the band that gives most at the point (its dB there from dbAt), down for a
+  // boost, up for a cut; false when none is left.
+  const auto step = [&](bool up, const auto& dbAt) {
+    std::size_t pick = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if ((up ? bells[j].gainCode < 30 : bells[j].gainCode > 30) &&
+          (pick == bells.size() || (up ? dbAt(j) < dbAt(pick) : dbAt(j) > dbAt(pick))))
+        pick = j;
+    if (pick == bells.size()) return pick;
+    IirBand& b = bells[pick];
+    b.gainCode += up ? 1 : -1;
+    b.gain = GainOfCode(b.gainCode);
+    // A lower boost is a narrower one on the device: it keeps its least width.
+    b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+    return pick;
+  };
+  {
+    Vec fc, lc, flc;
+    const double binHz = m > 1 ? f[1] - f[0] : 1.0;
+    for (int i = 0;; ++i) {
+      const double x = 10 * std::exp2(i / 96.0);
+      if (x > 22000) break;
+      const std::size_t k = std::min(m - 1, std::size_t(std::lround(x / binHz)));
+      fc.push_back(x);
+      lc.push_back(limit[k]);
+      flc.push_back(floor[k]);
+    }
+    std::vector<Vec> db(bells.size());
+    Vec sum(fc.size(), 0.0);
+    for (std::size_t j = 0; j < bells.size(); ++j) {
+      db[j] = IirResponseDb({bells[j]}, fc);
+      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += db[j][k];
+    }
+    for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
+      const Excess worst = WorstExcess(fc, sum, lc), lowest = WorstExcess(fc, flc, sum);
+      const bool up = lowest.first > worst.first;
+      const auto [excess, at] = up ? lowest : worst;
+      if (excess <= kBoostTolerance) break;
+      const std::size_t pick = step(up, [&, at = at](std::size_t j) { return db[j][at]; });
+      if (pick == bells.size()) break;
+      const Vec next = IirResponseDb({bells[pick]}, fc);
+      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += next[k] - db[pick][k];
+      db[pick] = next;
+    }
+  }
+  const IirPoints pts(f);
   const int threads = CorrectionThreads();
   // The response and checked dB of bell b on chunk c.
   auto fill = [&](const IirBand& b, CVec& h, Vec& db, std::size_t c) {
@@ -162,17 +212,9 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     const bool up = lowest.first > worst.first;
     const auto [excess, at] = up ? lowest : worst;
     if (excess <= kBoostTolerance) break;
-    std::size_t pick = bells.size();
-    for (std::size_t j = 0; j < bells.size(); ++j)
-      if ((up ? bells[j].gainCode < 30 : bells[j].gainCode > 30) &&
-          (pick == bells.size() || (up ? db[j][at] < db[pick][at] : db[j][at] > db[pick][at])))
-        pick = j;
+    const std::size_t pick = step(up, [&, at = at](std::size_t j) { return db[j][at]; });
     if (pick == bells.size()) break;
-    IirBand& b = bells[pick];
-    b.gainCode += up ? 1 : -1;
-    b.gain = GainOfCode(b.gainCode);
-    // A lower boost is a narrower one on the device: it keeps its least width.
-    b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+    const IirBand& b = bells[pick];
     numeric::RunOnPool(int(chunks), threads, [&](int c) {
       fill(b, resp[pick], next, std::size_t(c));
       for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
@@ -325,11 +367,22 @@ Vec ResolutionAverage(const Vec& db, double step, double width) {
   return out;
 }
 
+// The settings a correction path holds for: all but the target, the post-EQ and Max Boost,
+// which a drag moves.
+Vec PathKey(const AeqParamSet& p) {
+  const AeqParamCorrection &m = p.CorrMagn, &ph = p.CorrPhase;
+  const AeqParamFir& f = p.Fir;
+  return {double(p.CorrectionKind), double(m.Enabled), double(m.AutoRange), m.MinFreq, m.MaxFreq,
+          double(ph.Enabled), double(ph.AutoRange), ph.MinFreq, ph.MaxFreq, double(f.Taps), f.Latency,
+          double(f.MinimumPhase), double(f.LinearPhase), double(f.AutoLatency), double(f.MinimizeLatency),
+          double(f.MinimizeError), f.FirFixedValue, double(p.Iir.FilterCount), p.Iir.MinGain, p.Iir.MaxGain};
+}
+
 }  // namespace
 
-void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
+bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
                        const AeqParamSet& p, double autoLo, double autoHi, double peak,
-                       FirDesigner& firDesigner, AeqResults* out) {
+                       FirDesigner& firDesigner, AeqResults* out, const std::function<bool()>& cancelled) {
   AeqResults& r = *out;
   const Vec& f = cut.freq;
   const std::size_t m = f.size();
@@ -364,7 +417,20 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   std::vector<IirBand> bells;
   CVec iirC, firC;
   bool phaseLeftOut = false;
-  for (std::size_t attempt = 0; attempt < starts.size(); ++attempt) {
+  // The way the last run of these settings on this IR went: a drag step starts where it
+  // ended (see CorrectionPath).
+  CorrectionPath& path = sm.path;
+  const Vec key = PathKey(p);
+  if (path.key != key) {
+    path = CorrectionPath();
+    path.key = key;
+  }
+  // Read from the last run as it ended, and only at the start it kept: what an attempt of
+  // this run leaves is no start for the next attempt.
+  const CorrectionPath last = path;
+  const std::size_t firstAttempt = last.start >= 0 && std::size_t(last.start) < starts.size() ? std::size_t(last.start) : 0;
+  for (std::size_t attempt = firstAttempt; attempt < starts.size(); ++attempt) {
+    const bool lastsStart = int(attempt) == last.start;
     const bool lastStart = attempt + 1 == starts.size();
     double lo = kind == 0 ? std::max(roomLo, starts[attempt]) : roomLo;
     double hi = std::min(autoHi, 20000.0);
@@ -490,7 +556,10 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, p.MaxBoost)));
       ir.loFreq = mLo;
       ir.hiFreq = mHi;
-      if (!ir.freq.empty()) bells = DesignIir(ir);
+      if (cancelled()) return false;
+      // From the bands the last step's fit ended on.
+      ir.warm = last.iirFit;
+      if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
       // A cut widened can reach past the range's half-octave: the limits again.
       if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi)) bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
@@ -556,25 +625,52 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         return over.first >= under.first ? over : under;
       };
       // Where the FIR's own gain stands more than kRipple over its 1/3-octave level inside the
-      // range, as a narrow dip's boost would: by how much, in `over`.
+      // range, as a narrow dip's boost would: by how much, in `over`. Read on a transform of
+      // the taps 16 times their length, which resolves every feature they can make, and taken
+      // to the points between its bins; in powers, the dB of a bin taken only where it stands
+      // over the level.
       Vec over(m, 0.0);
       const double rippleLo = mLo * std::exp2(1.0 / 6), rippleHi = mHi * std::exp2(-1.0 / 6);
+      const double rippleRatio = std::pow(10.0, kRipple / 10);
+      const int rippleN = std::max(8192, NextPow2(16 * std::max(p.Fir.Taps, 8)));
+      const std::size_t rippleBins = std::size_t(rippleN / 2 + 1);
+      ForwardTransform rippleFft(rippleN);
+      Vec binPower(rippleBins), binOver(rippleBins);
+      // The two parts of the last reading: the FIR's own gain over its level (the passes
+      // leave kRippleTolerance of it), and the correction's narrow maxima (kNarrowMargin).
+      double rippleGain = 0, rippleNarrow = 0;
       // And where the correction proper stands as a narrow maximum or over a narrow dip: by how
       // much over what the rules leave of it.
       const auto RippleOverLevel = [&] {
-        const Vec gain = DbOf(firC), level = SmoothMagnitudeDbFixed(gain, 1.0 / 3);
+        double* x = rippleFft.Input();
+        const std::size_t taps = std::min(d.taps.size(), std::size_t(rippleN));
+        std::fill(std::copy(d.taps.begin(), d.taps.begin() + std::ptrdiff_t(taps), x), x + rippleN, 0.0);
+        const Cplx* bins = reinterpret_cast<const Cplx*>(rippleFft.Run());
+        for (std::size_t j = 0; j < rippleBins; ++j) binPower[j] = std::max(std::norm(bins[j]), 1e-24);
+        const Vec level = SmoothPowerFixed(binPower, 1.0 / 3);
+        const double binHz = double(kLabRate) / rippleN;
         Vec proper(m);
         for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
         const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
-        double worst = 0;
-        for (std::size_t k = 0; k < m; ++k) {
-          over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? std::max(0.0, gain[k] - level[k] - kRipple) : 0.0;
-          // The rules' own margin is not worth a design.
-          const double narrow = proper[k] - kept[k];
-          worst = std::max(worst, std::max(over[k], narrow > kNarrowMargin ? narrow : 0.0));
-          over[k] = std::max(over[k], narrow);
+        rippleGain = rippleNarrow = 0;
+        for (std::size_t j = 0; j < rippleBins; ++j) {
+          binOver[j] = 0.0;
+          const double fj = double(j) * binHz;
+          if (fj < rippleLo || fj > rippleHi || !(binPower[j] > rippleRatio * level[j])) continue;
+          binOver[j] = 10 * std::log10(binPower[j] / level[j]) - kRipple;
+          rippleGain = std::max(rippleGain, binOver[j]);
         }
-        return worst;
+        for (std::size_t k = 0; k < m; ++k) {
+          const double t = f[k] / binHz;
+          const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
+          const double u = t - double(j);
+          over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
+          over[k] = std::max(over[k], proper[k] - kept[k]);
+          rippleNarrow = std::max(rippleNarrow, proper[k] - kept[k]);
+        }
+        // The rules' own margin is not worth a design.
+        if (rippleNarrow <= kNarrowMargin) rippleNarrow = 0;
+        return std::max(rippleGain, rippleNarrow);
       };
       const Vec& wanted = tg.sum;
       // Worse than the room over the range, or over its low end, where the taps hold fewest
@@ -590,17 +686,25 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // weights, and so the factored system, stay). Gives what the passes leave over it;
       // nothing more is tried on a phase design already worse than the room. `ripple` is
       // what the last design left over kRipple.
+      // The passes search only near the first design's delay, and the first design near the
+      // delay the last run chose: a pass or a drag step costs one panel of solves, not the
+      // search.
       double ripple = 0;
+      bool stopped = false;
       const auto design = [&](bool phase) {
         fr.magDb = magDb;
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
+        fr.nearDelay = !lastsStart ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
+        if (cancelled()) return stopped = true, 0.0;
         d = firDesigner.Design(fr);
+        (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
+        fr.nearDelay = d.delay;
         auto [excess, at] = response();
         if (phase && worseThanRoom()) return excess;
         ripple = RippleOverLevel();
-        for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || ripple > 0); ++pass) {
+        for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
             if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
@@ -610,6 +714,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           for (std::size_t k = 0; k < m; ++k) fr.magDb[k] -= firPost[k];
           fr.magDb = NoNarrowBoost(f, fr.magDb, cut.magDb, mLo, mHi);
           for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
+          if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
@@ -620,8 +725,14 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // limit: such a phase correction is left out, the magnitude designed alone as without
       // PHASE. So is one that leaves the magnitude well short of what was asked for, over the
       // range or over its low end, or that ripples the gain as a narrow dip's boost would.
-      double excess = design(phaseOn);
-      if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
+      // A phase left out on this IR at these settings stays out for the drag: it is not
+      // designed again each step.
+      const bool tryPhase = phaseOn && !(lastsStart && last.phaseLeftOut);
+      double excess = design(tryPhase);
+      if (stopped) return false;
+      if (phaseOn && !tryPhase) {
+        phaseLeftOut = true;
+      } else if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
         phaseLeftOut = true;
         excess = design(false);
       } else if (phaseOn) {
@@ -641,6 +752,8 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           excess = design(false);
         }
       }
+      if (stopped) return false;
+      path.phaseLeftOut = phaseLeftOut;
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.
       if (!lastStart && (worseThanRoom() || !LowEndBetter(f, sm.magDb, wanted, db, roomLo))) continue;
@@ -654,6 +767,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       r.AeqFirTaps = d.taps;
       r.AeqLatencySamples = d.latency;
     }
+    path.start = int(attempt);
     break;
   }
   // A phase correction left out is none: the lab says so from the curve.
@@ -753,6 +867,7 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.IrCutEqDb = std::move(correctedDb);
   r.AeqMagn = std::move(aeqMagn);
   r.AeqPhase = std::move(aeqPhase);
+  return true;
 }
 
 }  // namespace audio

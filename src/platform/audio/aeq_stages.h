@@ -4,6 +4,7 @@
 // synchronous calls run the same functions.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/audio/aeq_dsp.h"
@@ -54,6 +55,18 @@ struct LevelCut {
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
 void AnalyseCut(CutState& cut);
 
+// How stage E's last run on an IR went, for the settings of `key`: the start it kept
+// (an index of its starts), whether it left the phase out, the delays its phase and
+// magnitude designs chose (FirDesign::delay) and the bands its IIR fit ended on. A drag
+// step takes them up instead of searching again; a new smoothing, IR or key starts afresh.
+struct CorrectionPath {
+  Vec key;
+  int start = -1;
+  bool phaseLeftOut = false;
+  int phaseDelay = -1, magnitudeDelay = -1;
+  Vec iirFit;
+};
+
 struct SmoothState {
   ResultVec magDb, phaseRad;  // on the cut grid
   // What the correction takes of these, kept until the next smoothing: magDb smoothed to
@@ -63,6 +76,7 @@ struct SmoothState {
   // magDb power-smoothed by 1/3 octave: the level a boost may fill a dip up to; and the
   // powers of magDb and of that level.
   mutable Vec third, power, thirdPower;
+  mutable CorrectionPath path;
 };
 
 struct TargetState {
@@ -121,9 +135,10 @@ TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& 
 
 // Stage E: range, weights, bands, the FIR and IIR designs and their predictions.
 class FirDesigner;
-void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
+// False when `cancelled` said so between two designs: the results are then incomplete.
+bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
                        const AeqParamSet& p, double autoLo, double autoHi, double peak,
-                       FirDesigner& fir, AeqResults* out);
+                       FirDesigner& fir, AeqResults* out, const std::function<bool()>& cancelled);
 
 // Magnitude (dB) and phase (rad) of a complex spectrum with the level shift, plus the
 // unwrapped phase and group delay.

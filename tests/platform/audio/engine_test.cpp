@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_lanes.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/audio/simulated_duplex_device.h"
 
 using namespace audio;
 using namespace audio_test;
@@ -705,4 +707,67 @@ TEST(EngineLanes, AvxAndSse2BuildsGiveTheSameBits) {
   EXPECT_EQ(x.AeqIirFreq, y.AeqIirFreq);
   EXPECT_EQ(x.AeqIirGainCode, y.AeqIirGainCode);
   EXPECT_EQ(x.AeqIirQCode, y.AeqIirQCode);
+}
+
+// A drag runs each step from where the last one ended (its start, phase decision, delays,
+// bells and lowered target): every step keeps the boost limit, and the drag's end corrects
+// the room about as well as the same settings computed afresh.
+TEST(EngineDrag, StepsKeepTheLimitAndEndNearAFreshRun) {
+  Triple t;
+  AeqEngine::ConvertRawIr(GenerateDemoRoom(), t.f, t.magDb, t.phaseDeg, 48000);
+  const auto deviation = [](const AeqResults& r) {
+    return OctaveDeviation(r.AeqFreqLin, r.IrCutEqMagn, r.TargetPostEqMagn, r.MagnCorrResult.AutoMinFreq,
+                           r.MagnCorrResult.AutoMaxFreq);
+  };
+  const auto mostBoost = [](const AeqResults& r) {
+    double most = -100;
+    for (std::size_t k = 0; k < r.AeqMagn.size(); ++k)
+      if (r.AeqFreqLin[k] >= 10 && r.AeqFreqLin[k] <= 22000) most = std::max(most, r.AeqMagn[k]);
+    return most;
+  };
+  for (int kind : {1, 0, 2}) {
+    SCOPED_TRACE(kind);
+    AeqParamSet p;
+    p.CorrectionKind = kind;
+    AeqParamPeq& bell = p.Target.AddPeq(0);
+    bell.Enabled = true;
+    bell.Freq = 1000;
+    auto e = RunSync(p, t);
+    for (double gain : {3.0, 6.0, 9.0, 12.0, 15.0, 12.0, 9.0, 6.0, 3.0, 0.0}) {
+      p.Target.AddPeq(0).Gain = gain;
+      e->TargetChanged(p.Target);
+      EXPECT_LE(mostBoost(e->Results()), p.MaxBoost + 0.05) << gain;
+    }
+    for (double boost : {14.0, 8.0, 3.0, 1.0, 5.0, 10.0, 20.0}) {
+      e->setMaxBoost(boost);
+      EXPECT_LE(mostBoost(e->Results()), boost + 0.05) << boost;
+    }
+    p.Target.AddPeq(0).Gain = 0;
+    const auto fresh = RunSync(p, t);
+    EXPECT_LT(deviation(e->Results()), deviation(fresh->Results()) + 0.25);
+  }
+}
+
+// A newer change cancels stage E between its designs, but never two runs in a row: changes
+// that come faster than the stage still bring corrections.
+TEST(EngineEvents, ChangesFasterThanTheCorrectionStillBringCorrections) {
+  Triple t;
+  AeqEngine::ConvertRawIr(GenerateDemoRoom(), t.f, t.magDb, t.phaseDeg, 48000);
+  AeqEngine e;
+  int corrections = 0;
+  QObject::connect(&e, &AeqEngine::DataAvailable, [&] { corrections += e.Results().CorrectionReady ? 1 : 0; });
+  e.SetParameters(AeqParamSet());
+  e.SetImpulseResponse(t.f, t.magDb, t.phaseDeg);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return corrections > 0; }, 20000));
+  corrections = 0;
+  AeqParamTarget target;
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; corrections < 2 && clock.elapsed() < 20000; ++i) {
+    target.TargetLevel = (i % 20) * 0.5;
+    e.TargetChanged(target);
+    QTest::qWait(2);
+  }
+  EXPECT_GE(corrections, 2);
+  e.Close();
 }
