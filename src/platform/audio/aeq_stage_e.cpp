@@ -69,6 +69,9 @@ bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 // Outside the range the correction boosts no more than this, and from half an octave past
 // its ends it stays within this of 0 dB (less the tolerance, so that it is met).
 constexpr double kOutsideLimit = 1.0 - 0.1;
+// The part of the taps' period over which the FIR's boost fades in at a range's end: a
+// longer fade leaves the range's first and last bands short of the ask.
+constexpr double kFirEndFade = 0.25;
 // The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
@@ -392,10 +395,11 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       return f[k] < mLo || f[k] > mHi ? std::min(e, 0.0) : e;
     };
     // The taps cannot step from a boost to none at a range's end: inside the range the FIR's
-    // boost comes in over the frequency of one of their periods (an end at 20 Hz or 20 kHz
-    // has nothing heard past it).
+    // boost comes in over a quarter of the frequency of one of their periods, as short as the
+    // passes still hold outside (an end at 20 Hz or 20 kHz has nothing heard past it).
     const auto firEnds = [&](std::size_t k) {
-      const double x = std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / onePeriod;
+      const double x =
+          std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / (kFirEndFade * onePeriod);
       return x >= 1 ? 1.0 : x <= 0 ? 0.0 : 0.5 * (1 - std::cos(kPi * x));
     };
     // What the FIR is asked for at point k under the weight w, the correction proper.
