@@ -193,13 +193,17 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
   return resp;
 }
 
+// Q codes a boost may widen by before it steps down: a wider boost keeps what it gives.
+constexpr int kBoostWidenings = 3;
+
 // Bells that each keep their least width can sum to a narrow maximum (a boost beside a
-// cut): the boosting band that lifts it most steps down one gain code, with the cut that
-// makes the minimum beside it, or (a maximum between cuts) the nearest cut widens by a Q
-// code, until no narrow maximum is left; then the boosts that fill a narrow dip of the room
-// (roomDb inside [lo, hi]) step down. Gives whether a cut was widened.
+// cut): the boosting band that lifts it most widens by a Q code (`widenBoosts`, up to
+// kBoostWidenings), then steps down one gain code with the cut that makes the minimum beside
+// it, or (a maximum between cuts) the nearest cut widens by a Q code, until no narrow
+// maximum is left; then the boosts that fill a narrow dip of the room (roomDb inside
+// [lo, hi]) step down. Gives whether a bell was widened.
 bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const Vec& f, const Vec& roomDb, double lo,
-                   double hi) {
+                   double hi, bool widenBoosts) {
   bool widened = false;
   const IirPoints pts(f);
   const std::size_t m = f.size();
@@ -219,7 +223,16 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
     for (std::size_t k = 0; k < m; ++k) total[k] += next[k] - db[j][k];
     db[j] = std::move(next);
   };
-  for (int guard = 0; guard < 20 * int(bells.size()) && !bells.empty(); ++guard) {
+  std::vector<int> widenings(bells.size(), 0);
+  const auto drop = [&](std::size_t j) {
+    for (std::size_t k = 0; k < m; ++k) total[k] -= db[j][k];
+    bells.erase(bells.begin() + std::ptrdiff_t(j));
+    resp.erase(resp.begin() + std::ptrdiff_t(j));
+    db.erase(db.begin() + std::ptrdiff_t(j));
+    widenings.erase(widenings.begin() + std::ptrdiff_t(j));
+  };
+  for (int guard = 0; guard < (20 + (widenBoosts ? kBoostWidenings : 0)) * int(bells.size()) && !bells.empty();
+       ++guard) {
     const NarrowPeak peak = NarrowMaximum(f, total);
     if (!peak.found) {
       // A narrow dip of the room filled: the boost that gives most at the worst point steps
@@ -239,12 +252,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
       b.gain = GainOfCode(b.gainCode);
       b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
       renew(pick);
-      if (b.gainCode == 30) {
-        for (std::size_t k = 0; k < m; ++k) total[k] -= db[pick][k];
-        bells.erase(bells.begin() + std::ptrdiff_t(pick));
-        resp.erase(resp.begin() + std::ptrdiff_t(pick));
-        db.erase(db.begin() + std::ptrdiff_t(pick));
-      }
+      if (b.gainCode == 30) drop(pick);
       continue;
     }
     // The band that raises the maximum most over the minimum beside it.
@@ -268,6 +276,13 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
     for (std::size_t j = 0; j < bells.size(); ++j)
       if (bells[j].gainCode < 30 && lift(j) < -0.25 && (against == bells.size() || lift(j) < lift(against)))
         against = j;
+    if (widenBoosts && bells[pick].qCode > 0 && widenings[pick] < kBoostWidenings) {
+      bells[pick].qCode -= 1;
+      ++widenings[pick];
+      widened = true;
+      renew(pick);
+      continue;
+    }
     for (std::size_t j : {pick, against}) {
       if (j == bells.size()) continue;
       IirBand& b = bells[j];
@@ -277,12 +292,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
       renew(j);
     }
     for (std::size_t j = bells.size(); j-- > 0;)
-      if (bells[j].gainCode == 30) {
-        for (std::size_t k = 0; k < m; ++k) total[k] -= db[j][k];
-        bells.erase(bells.begin() + std::ptrdiff_t(j));
-        resp.erase(resp.begin() + std::ptrdiff_t(j));
-        db.erase(db.begin() + std::ptrdiff_t(j));
-      }
+      if (bells[j].gainCode == 30) drop(j);
   }
   return widened;
 }
@@ -496,8 +506,13 @@ void ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.hiFreq = mHi;
       if (!ir.freq.empty()) bells = DesignIir(ir);
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
-      // A cut widened can reach past the range's half-octave: the limits again.
-      if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi)) bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+      // A bell widened can reach past the range or its half-octave: the limits again, and what
+      // they step down kept wide again (the last round with no boost widened).
+      for (int round = 0; round < 3; ++round)
+        if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2))
+          bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+        else
+          break;
     }
     Vec iirDb(m, 0.0);
     iirC.assign(m, Cplx(1.0, 0.0));
