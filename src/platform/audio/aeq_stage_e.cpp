@@ -72,7 +72,7 @@ bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 constexpr double kOutsideLimit = 1.0 - 0.1;
 // The part of the taps' period over which the FIR's boost fades in at a range's end: a
 // longer fade leaves the range's first and last bands short of the ask.
-constexpr double kFirEndFade = 0.25;
+constexpr double kFirEndFade = 0.5;
 // The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
