@@ -283,7 +283,9 @@ double CrossingOf(const Vec& v, std::size_t i, int dir, double level, bool below
     if ((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size())) return double(j);
     const std::size_t n = dir < 0 ? j - 1 : j + 1;
     if (below ? v[n] >= level : v[n] <= level) {
-      const double t = (level - v[j]) / (v[n] - v[j]);
+      // A flat step at the level crosses where it starts.
+      const double d = v[n] - v[j];
+      const double t = d != 0 ? (level - v[j]) / d : 0.0;
       return double(j) + dir * std::clamp(t, 0.0, 1.0);
     }
     j = n;
