@@ -1091,9 +1091,16 @@ void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) { MulBellRes
 
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to) {
   const BiquadRecord x = SectionOf(b);
+  // In real arithmetic: the library's complex division guards against overflow that a
+  // section's values never reach, at many times the cost.
   for (std::size_t k = from; k < to; ++k) {
-    const Cplx z1 = p.z1[k], z2 = p.z2[k];
-    h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
+    const double r1 = p.z1[k].real(), i1 = p.z1[k].imag(), r2 = p.z2[k].real(), i2 = p.z2[k].imag();
+    const double nr = x.b0 + x.b1 * r1 + x.b2 * r2, ni = x.b1 * i1 + x.b2 * i2;
+    const double dr = 1.0 - x.a1 * r1 - x.a2 * r2, di = -(x.a1 * i1 + x.a2 * i2);
+    const double inv = 1.0 / (dr * dr + di * di);
+    const double qr = (nr * dr + ni * di) * inv, qi = (ni * dr - nr * di) * inv;
+    const double hr = h[k].real(), hi = h[k].imag();
+    h[k] = Cplx(hr * qr - hi * qi, hr * qi + hi * qr);
   }
 }
 

@@ -98,16 +98,19 @@ constexpr double kFirAlonePeriods = 1.75;
 constexpr double kLowStartGain = 0.25;
 
 
-double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
 // Points a job of the pool takes: a bell's response over all of them is spread too.
 constexpr std::size_t kChunk = 2048;
 
+// Points from..to - 1 of c in dB, into v: through their powers, on the vector kernels'
+// logarithm.
+void DbOf(const CVec& c, Vec& v, std::size_t from, std::size_t to) {
+  for (std::size_t k = from; k < to; ++k) v[k] = std::max(c[k].real() * c[k].real() + c[k].imag() * c[k].imag(), 1e-24);
+  numeric::Kernels().PowerToDb(v.data() + from, v.data() + from, std::int32_t(to - from));
+}
 // Every point's dB, in chunks of points over the pool.
 Vec DbOf(const CVec& c) {
   Vec v(c.size());
-  ForPointChunks(c.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) v[k] = DbOf(c[k]);
-  });
+  ForPointChunks(c.size(), [&](std::size_t from, std::size_t to) { DbOf(c, v, from, to); });
   return v;
 }
 // The largest excess of `db` over `limit` on the checked points from..to - 1, and its
@@ -182,7 +185,8 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
     std::fill(h.begin() + std::ptrdiff_t(from), h.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
     MulBellResponse(b, pts, h, from, to);
-    for (std::size_t k = from; k < to; ++k) db[k] = BoostChecked(f[k]) ? DbOf(h[k]) : 0.0;
+    DbOf(h, db, from, to);
+    for (std::size_t k = from; k < to; ++k) db[k] = BoostChecked(f[k]) ? db[k] : 0.0;
   };
   std::vector<CVec> resp(bells.size(), CVec(m));
   std::vector<Vec> db(bells.size(), Vec(m));
