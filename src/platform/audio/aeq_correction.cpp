@@ -321,6 +321,18 @@ Vec PointsOf(const Vec& freq, const Vec& v, const Vec& c) {
 
 }  // namespace
 
+std::vector<std::size_t> RuleBins(const Vec& freq) {
+  std::vector<std::size_t> bins;
+  if (freq.size() < 3) return bins;
+  const double step = freq[1] - freq[0];
+  for (double c : OctavePoints(freq)) {
+    const std::size_t j = std::min(freq.size() - 2, std::size_t(std::max(0.0, c / step)));
+    for (std::size_t k : {j, j + 1})
+      if (bins.empty() || bins.back() < k) bins.push_back(k);
+  }
+  return bins;
+}
+
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
   NarrowPeak peak;
   if (freq.size() < 3) return peak;
@@ -1079,6 +1091,16 @@ IirPoints::IirPoints(const Vec& freq) : z1(freq.size()), z2(freq.size()) {
       z2[k] = z1[k] * z1[k];
     }
   });
+}
+
+std::shared_ptr<const IirPoints> IirPointsOf(const Vec& freq) {
+  thread_local std::shared_ptr<const IirPoints> kept;
+  thread_local Vec keptFreq;
+  if (!kept || keptFreq != freq) {
+    kept = std::make_shared<const IirPoints>(freq);
+    keptFreq = freq;
+  }
+  return kept;
 }
 
 namespace {
