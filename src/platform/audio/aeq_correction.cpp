@@ -655,8 +655,13 @@ int MainTap(const Vec& h) {
 FirDesign FirDesigner::Design(const FirRequest& r) {
   Impl& d = *impl_;
   const int t = std::clamp(r.fir.Taps, 8, 4096);
-  FirRequest req = r;
-  req.fir.Taps = t;
+  // The request with its taps in range: copied (its curves are large) only where they were not.
+  FirRequest clamped;
+  if (r.fir.Taps != t) {
+    clamped = r;
+    clamped.fir.Taps = t;
+  }
+  const FirRequest& req = r.fir.Taps != t ? clamped : r;
   d.Prepare(req);
   const int lMin = std::min(48, t / 2), lMax = std::max(t - 48, lMin);
 
