@@ -70,6 +70,9 @@ bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 // Outside the range the correction boosts no more than this, and from half an octave past
 // its ends it stays within this of 0 dB (less the tolerance, so that it is met).
 constexpr double kOutsideLimit = 1.0 - 0.1;
+// The part of the taps' period over which the FIR's boost fades in at a range's end: a
+// longer fade leaves the range's first and last bands short of the ask.
+constexpr double kFirEndFade = 0.5;
 // The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
@@ -233,15 +236,19 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
   return resp;
 }
 
+// Q codes a boost may widen by before it steps down: a wider boost keeps what it gives.
+constexpr int kBoostWidenings = 3;
+
 // Bells that each keep their least width can sum to a narrow maximum (a boost beside a
-// cut): the boosting band that lifts it most steps down one gain code, with the cut that
-// makes the minimum beside it, or (a maximum between cuts) the nearest cut widens by a Q
-// code, until no narrow maximum is left; then the boosts that fill a narrow dip of the room
-// (roomDb inside [lo, hi]) step down. Gives whether a cut was widened.
+// cut): the boosting band that lifts it most widens by a Q code (`widenBoosts`, up to
+// kBoostWidenings), then steps down one gain code with the cut that makes the minimum beside
+// it, or (a maximum between cuts) the nearest cut widens by a Q code, until no narrow
+// maximum is left; then the boosts that fill a narrow dip of the room (roomDb inside
+// [lo, hi]) step down. Gives whether a bell was widened.
 // The rules read a curve only at the bins about their points: the bells' dB are kept there
 // alone (0 elsewhere), and the whole response of a bell changed is taken at the end.
 bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const Vec& f, const Vec& roomDb, double lo,
-                   double hi) {
+                   double hi, bool widenBoosts) {
   bool widened = false;
   const std::vector<std::size_t> read = RuleBins(f);
   Vec readFreq(read.size());
@@ -274,7 +281,16 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
     db[j] = std::move(next);
     resp[j].clear();  // taken at the end
   };
-  for (int guard = 0; guard < 20 * int(bells.size()) && !bells.empty(); ++guard) {
+  std::vector<int> widenings(bells.size(), 0);
+  const auto drop = [&](std::size_t j) {
+    for (std::size_t k = 0; k < m; ++k) total[k] -= db[j][k];
+    bells.erase(bells.begin() + std::ptrdiff_t(j));
+    resp.erase(resp.begin() + std::ptrdiff_t(j));
+    db.erase(db.begin() + std::ptrdiff_t(j));
+    widenings.erase(widenings.begin() + std::ptrdiff_t(j));
+  };
+  for (int guard = 0; guard < (20 + (widenBoosts ? kBoostWidenings : 0)) * int(bells.size()) && !bells.empty();
+       ++guard) {
     const NarrowPeak peak = NarrowMaximum(f, total);
     if (!peak.found) {
       // A narrow dip of the room filled: the boost that gives most at the worst point steps
@@ -294,12 +310,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
       b.gain = GainOfCode(b.gainCode);
       b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
       renew(pick);
-      if (b.gainCode == 30) {
-        for (std::size_t k = 0; k < m; ++k) total[k] -= db[pick][k];
-        bells.erase(bells.begin() + std::ptrdiff_t(pick));
-        resp.erase(resp.begin() + std::ptrdiff_t(pick));
-        db.erase(db.begin() + std::ptrdiff_t(pick));
-      }
+      if (b.gainCode == 30) drop(pick);
       continue;
     }
     // The band that raises the maximum most over the minimum beside it.
@@ -323,6 +334,13 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
     for (std::size_t j = 0; j < bells.size(); ++j)
       if (bells[j].gainCode < 30 && lift(j) < -0.25 && (against == bells.size() || lift(j) < lift(against)))
         against = j;
+    if (widenBoosts && bells[pick].qCode > 0 && widenings[pick] < kBoostWidenings) {
+      bells[pick].qCode -= 1;
+      ++widenings[pick];
+      widened = true;
+      renew(pick);
+      continue;
+    }
     for (std::size_t j : {pick, against}) {
       if (j == bells.size()) continue;
       IirBand& b = bells[j];
@@ -332,12 +350,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
       renew(j);
     }
     for (std::size_t j = bells.size(); j-- > 0;)
-      if (bells[j].gainCode == 30) {
-        for (std::size_t k = 0; k < m; ++k) total[k] -= db[j][k];
-        bells.erase(bells.begin() + std::ptrdiff_t(j));
-        resp.erase(resp.begin() + std::ptrdiff_t(j));
-        db.erase(db.begin() + std::ptrdiff_t(j));
-      }
+      if (bells[j].gainCode == 30) drop(j);
   }
   for (std::size_t j = 0; j < bells.size(); ++j)
     if (resp[j].empty()) {
@@ -479,10 +492,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       return f[k] < mLo || f[k] > mHi ? std::min(e, 0.0) : e;
     };
     // The taps cannot step from a boost to none at a range's end: inside the range the FIR's
-    // boost comes in over the frequency of one of their periods (an end at 20 Hz or 20 kHz
-    // has nothing heard past it).
+    // boost comes in over a quarter of the frequency of one of their periods, as short as the
+    // passes still hold outside (an end at 20 Hz or 20 kHz has nothing heard past it).
     const auto firEnds = [&](std::size_t k) {
-      const double x = std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / onePeriod;
+      const double x =
+          std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / (kFirEndFade * onePeriod);
       return x >= 1 ? 1.0 : x <= 0 ? 0.0 : 0.5 * (1 - std::cos(kPi * x));
     };
     // What the FIR is asked for at point k under the weight w, the correction proper.
@@ -582,8 +596,13 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.warm = last.iirFit;
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
-      // A cut widened can reach past the range's half-octave: the limits again.
-      if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi)) bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+      // A bell widened can reach past the range or its half-octave: the limits again, and what
+      // they step down kept wide again (the last round with no boost widened).
+      for (int round = 0; round < 3; ++round)
+        if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2))
+          bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+        else
+          break;
     }
     Vec iirDb(m, 0.0);
     iirC.assign(m, Cplx(1.0, 0.0));

@@ -126,10 +126,10 @@ inline Vec StrongModeRoom() {
 }
 
 inline std::vector<Room> Rooms() {
-  return {{"demo room", audio::GenerateDemoRoom(), true, 0.80},
+  return {{"demo room", audio::GenerateDemoRoom(), true, 0.50},
           {"closed-loop room", ClosedLoopRoom(), false},
-          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.80},
-          {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true},
+          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.65},
+          {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true, 0.25},
           {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true}};
 }
 
