@@ -45,24 +45,34 @@ double Interp(const Vec& grid, const Vec& v, double f) {  // uniform grid from 0
 // summed in one pass over the points, so that their sums' chains run side by side; the
 // AVX-512 build takes eight points at a time and adds their two fours in turn. Each lag's
 // sums are those of one lag a pass, bit for bit.
-template <int Isa, int Lags>
-inline __attribute__((always_inline)) void LagSums(const double* gr, const double* gi, const double* sr,
+// Inputs 2: the same for two inputs at once (gr[1], gi[1] into c[1]), on the same
+// rotations; each input's sums are those it has alone, bit for bit.
+template <int Isa, int Lags, int Inputs>
+inline __attribute__((always_inline)) void LagSums(const double* const* gr, const double* const* gi, const double* sr,
                                                    const double* si, double* cr, double* ci, std::size_t np, int t,
-                                                   int n, double* c) {
+                                                   int n, double* const* c) {
   using namespace lanes;
   const std::size_t body = np / 4 * 4, body8 = Isa == 2 ? np / 8 * 8 : 0;
-  D4 sc[Lags], ss[Lags];
-  for (int l = 0; l < Lags; ++l) sc[l] = ss[l] = Splat(0.0);
+  D4 sc[Inputs][Lags], ss[Inputs][Lags];
+  for (int q = 0; q < Inputs; ++q)
+    for (int l = 0; l < Lags; ++l) sc[q][l] = ss[q][l] = Splat(0.0);
   if constexpr (Isa == 2) {
     for (std::size_t k = 0; k < body8; k += 8) {
       D8 a = Load<D8>(cr + k), b = Load<D8>(ci + k);
-      const D8 xr = Load<D8>(sr + k), xi = Load<D8>(si + k), g = Load<D8>(gr + k), h = Load<D8>(gi + k);
+      const D8 xr = Load<D8>(sr + k), xi = Load<D8>(si + k);
+      D8 g[Inputs], h[Inputs];
+      for (int q = 0; q < Inputs; ++q) {
+        g[q] = Load<D8>(gr[q] + k);
+        h[q] = Load<D8>(gi[q] + k);
+      }
       for (int l = 0; l < Lags; ++l) {
-        const D8 pc = g * a, ps = h * b;
-        sc[l] += __builtin_shufflevector(pc, pc, 0, 1, 2, 3);
-        sc[l] += __builtin_shufflevector(pc, pc, 4, 5, 6, 7);
-        ss[l] += __builtin_shufflevector(ps, ps, 0, 1, 2, 3);
-        ss[l] += __builtin_shufflevector(ps, ps, 4, 5, 6, 7);
+        for (int q = 0; q < Inputs; ++q) {
+          const D8 pc = g[q] * a, ps = h[q] * b;
+          sc[q][l] += __builtin_shufflevector(pc, pc, 0, 1, 2, 3);
+          sc[q][l] += __builtin_shufflevector(pc, pc, 4, 5, 6, 7);
+          ss[q][l] += __builtin_shufflevector(ps, ps, 0, 1, 2, 3);
+          ss[q][l] += __builtin_shufflevector(ps, ps, 4, 5, 6, 7);
+        }
         const D8 na = a * xr - b * xi, nb = a * xi + b * xr;
         a = na;
         b = nb;
@@ -73,10 +83,17 @@ inline __attribute__((always_inline)) void LagSums(const double* gr, const doubl
   }
   for (std::size_t k = body8; k < body; k += 4) {
     D4 a = Load(cr + k), b = Load(ci + k);
-    const D4 xr = Load(sr + k), xi = Load(si + k), g = Load(gr + k), h = Load(gi + k);
+    const D4 xr = Load(sr + k), xi = Load(si + k);
+    D4 g[Inputs], h[Inputs];
+    for (int q = 0; q < Inputs; ++q) {
+      g[q] = Load(gr[q] + k);
+      h[q] = Load(gi[q] + k);
+    }
     for (int l = 0; l < Lags; ++l) {
-      sc[l] += g * a;
-      ss[l] += h * b;
+      for (int q = 0; q < Inputs; ++q) {
+        sc[q][l] += g[q] * a;
+        ss[q][l] += h[q] * b;
+      }
       const D4 na = a * xr - b * xi, nb = a * xi + b * xr;
       a = na;
       b = nb;
@@ -84,16 +101,19 @@ inline __attribute__((always_inline)) void LagSums(const double* gr, const doubl
     Store(cr + k, a);
     Store(ci + k, b);
   }
-  double sc0[Lags], ss0[Lags];
-  for (int l = 0; l < Lags; ++l) {
-    sc0[l] = sc[l][0];
-    ss0[l] = ss[l][0];
-  }
+  double sc0[Inputs][Lags], ss0[Inputs][Lags];
+  for (int q = 0; q < Inputs; ++q)
+    for (int l = 0; l < Lags; ++l) {
+      sc0[q][l] = sc[q][l][0];
+      ss0[q][l] = ss[q][l][0];
+    }
   for (std::size_t k = body; k < np; ++k) {
     double a = cr[k], b = ci[k];
     for (int l = 0; l < Lags; ++l) {
-      sc0[l] += gr[k] * a;
-      ss0[l] += gi[k] * b;
+      for (int q = 0; q < Inputs; ++q) {
+        sc0[q][l] += gr[q][k] * a;
+        ss0[q][l] += gi[q][k] * b;
+      }
       const double na = a * sr[k] - b * si[k], nb = a * si[k] + b * sr[k];
       a = na;
       b = nb;
@@ -101,23 +121,43 @@ inline __attribute__((always_inline)) void LagSums(const double* gr, const doubl
     cr[k] = a;
     ci[k] = b;
   }
-  for (int l = 0; l < Lags; ++l) {
-    const double cs = (sc0[l] + sc[l][1]) + (sc[l][2] + sc[l][3]), sn = (ss0[l] + ss[l][1]) + (ss[l][2] + ss[l][3]);
-    c[std::size_t(t - 1 + n + l)] = cs - sn;
-    if (n + l > 0) c[std::size_t(t - 1 - n - l)] = cs + sn;
-  }
+  for (int q = 0; q < Inputs; ++q)
+    for (int l = 0; l < Lags; ++l) {
+      const double cs = (sc0[q][l] + sc[q][l][1]) + (sc[q][l][2] + sc[q][l][3]),
+                   sn = (ss0[q][l] + ss[q][l][1]) + (ss[q][l][2] + ss[q][l][3]);
+      c[q][std::size_t(t - 1 + n + l)] = cs - sn;
+      if (n + l > 0) c[q][std::size_t(t - 1 - n - l)] = cs + sn;
+    }
+}
+template <int Isa, int Inputs>
+inline __attribute__((always_inline)) void CorrelationSumsOf(const double* const* gr, const double* const* gi,
+                                                             const double* sr, const double* si, double* cr,
+                                                             double* ci, std::size_t np, int t, int n0, int n1,
+                                                             double* const* c) {
+  int n = n0;
+  for (; n + 2 <= n1; n += 2) LagSums<Isa, 2, Inputs>(gr, gi, sr, si, cr, ci, np, t, n, c);
+  if (n < n1) LagSums<Isa, 1, Inputs>(gr, gi, sr, si, cr, ci, np, t, n, c);
 }
 template <int Isa>
 inline __attribute__((always_inline)) void CorrelationSumsBody(const double* gr, const double* gi, const double* sr,
                                                                const double* si, double* cr, double* ci,
                                                                std::size_t np, int t, int n0, int n1, double* c) {
-  int n = n0;
-  for (; n + 2 <= n1; n += 2) LagSums<Isa, 2>(gr, gi, sr, si, cr, ci, np, t, n, c);
-  if (n < n1) LagSums<Isa, 1>(gr, gi, sr, si, cr, ci, np, t, n, c);
+  CorrelationSumsOf<Isa, 1>(&gr, &gi, sr, si, cr, ci, np, t, n0, n1, &c);
 }
 AEQ_LANES_DISPATCH_512(CorrelationSums, CorrelationSumsBody,
                        (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
                         std::size_t np, int t, int n0, int n1, double* c),
+                       (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
+template <int Isa>
+inline __attribute__((always_inline)) void CorrelationPairSumsBody(const double* const* gr, const double* const* gi,
+                                                                   const double* sr, const double* si, double* cr,
+                                                                   double* ci, std::size_t np, int t, int n0, int n1,
+                                                                   double* const* c) {
+  CorrelationSumsOf<Isa, 2>(gr, gi, sr, si, cr, ci, np, t, n0, n1, c);
+}
+AEQ_LANES_DISPATCH_512(CorrelationPairSums, CorrelationPairSumsBody,
+                       (const double* const* gr, const double* const* gi, const double* sr, const double* si,
+                        double* cr, double* ci, std::size_t np, int t, int n0, int n1, double* const* c),
                        (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
 
 // Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
@@ -323,6 +363,18 @@ Vec PointsOf(const Vec& freq, const Vec& v, const Vec& c) {
 
 }  // namespace
 
+std::vector<std::size_t> RuleBins(const Vec& freq) {
+  std::vector<std::size_t> bins;
+  if (freq.size() < 3) return bins;
+  const double step = freq[1] - freq[0];
+  for (double c : OctavePoints(freq)) {
+    const std::size_t j = std::min(freq.size() - 2, std::size_t(std::max(0.0, c / step)));
+    for (std::size_t k : {j, j + 1})
+      if (bins.empty() || bins.back() < k) bins.push_back(k);
+  }
+  return bins;
+}
+
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
   NarrowPeak peak;
   if (freq.size() < 3) return peak;
@@ -501,7 +553,8 @@ struct FirDesigner::Impl {
   // point and lag serves both signs, and the points of one lag sum in four lanes.
   // The rotations depend on the points alone, so the blocks of lags run as jobs of the
   // pool, each from its first lag's rotations: every lag is summed as in one run.
-  Vec Correlation(const CVec& h0) {
+  // The rotations for the taps and points, once.
+  void Rotations() {
     const int t = taps;
     const std::size_t np = pf.size();
     const int blocks = (t + kBlockLags - 1) / kBlockLags;
@@ -524,6 +577,12 @@ struct FirDesigner::Impl {
       }
       rotationTaps = t;
     }
+  }
+  Vec Correlation(const CVec& h0) {
+    Rotations();
+    const int t = taps;
+    const std::size_t np = pf.size();
+    const int blocks = (t + kBlockLags - 1) / kBlockLags;
     Vec gr(np), gi(np);
     for (std::size_t k = 0; k < np; ++k) {
       const Cplx g = h0[k] * pw[k];
@@ -535,6 +594,31 @@ struct FirDesigner::Impl {
       Vec cr = startR[std::size_t(b)], ci = startI[std::size_t(b)];
       CorrelationSums(gr.data(), gi.data(), stepR.data(), stepI.data(), cr.data(), ci.data(), np, t, b * kBlockLags,
                       std::min(t, b * kBlockLags + kBlockLags), c.data());
+    });
+    return c;
+  }
+  // The correlations of two desired responses at once (the same as one by one): the
+  // points' rotations, most of the work, serve both.
+  std::pair<Vec, Vec> Correlations(const CVec& h0, const CVec& h1) {
+    Rotations();
+    const int t = taps;
+    const std::size_t np = pf.size();
+    const int blocks = (t + kBlockLags - 1) / kBlockLags;
+    Vec gr[2] = {Vec(np), Vec(np)}, gi[2] = {Vec(np), Vec(np)};
+    for (std::size_t k = 0; k < np; ++k)
+      for (int q = 0; q < 2; ++q) {
+        const Cplx g = (q == 0 ? h0 : h1)[k] * pw[k];
+        gr[q][k] = g.real();
+        gi[q][k] = g.imag();
+      }
+    std::pair<Vec, Vec> c{Vec(std::size_t(2 * t - 1), 0.0), Vec(std::size_t(2 * t - 1), 0.0)};
+    const double* grs[2] = {gr[0].data(), gr[1].data()};
+    const double* gis[2] = {gi[0].data(), gi[1].data()};
+    double* cs[2] = {c.first.data(), c.second.data()};
+    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) {
+      Vec cr = startR[std::size_t(b)], ci = startI[std::size_t(b)];
+      CorrelationPairSums(grs, gis, stepR.data(), stepI.data(), cr.data(), ci.data(), np, t, b * kBlockLags,
+                          std::min(t, b * kBlockLags + kBlockLags), cs);
     });
     return c;
   }
@@ -645,8 +729,13 @@ int MainTap(const Vec& h) {
 FirDesign FirDesigner::Design(const FirRequest& r) {
   Impl& d = *impl_;
   const int t = std::clamp(r.fir.Taps, 8, 4096);
-  FirRequest req = r;
-  req.fir.Taps = t;
+  // The request with its taps in range: copied (its curves are large) only where they were not.
+  FirRequest clamped;
+  if (r.fir.Taps != t) {
+    clamped = r;
+    clamped.fir.Taps = t;
+  }
+  const FirRequest& req = r.fir.Taps != t ? clamped : r;
   d.Prepare(req);
   const int lMin = std::min(48, t / 2), lMax = std::max(t - 48, lMin);
 
@@ -696,8 +785,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     });
     for (std::size_t j = 0; j < ls.size(); ++j) cands.push_back({std::move(hs[j]), ls[j], err[j], ls[j]});
   };
-  auto minimum = [&]() {
-    const Vec c = d.Correlation(shaped);
+  auto minimum = [&](const Vec& c) {
     Vec h = d.Solve(c, 0, t);
     const int main = MainTap(h);
     const double err = bins.Of(h, 0, false);
@@ -706,7 +794,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   if (r.phaseOn) {
     delayed(d.Correlation(shaped), manualLatency);
   } else if (r.fir.MinimumPhase) {
-    minimum();
+    minimum(d.Correlation(shaped));
   } else if (r.fir.LinearPhase) {
     const Vec c = d.Correlation(zeroPhase);
     const int n = (t % 2 == 0) ? t - 1 : t;  // odd length, an even count ends on a zero tap
@@ -718,8 +806,9 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     }
     cands.push_back({h, l, 0.0, -1});
   } else if (r.fir.AutoLatency) {
-    minimum();
-    delayed(d.Correlation(zeroPhase), false);
+    const auto [fromShaped, fromZeroPhase] = d.Correlations(shaped, zeroPhase);
+    minimum(fromShaped);
+    delayed(fromZeroPhase, false);
   } else {
     delayed(d.Correlation(zeroPhase), true);
   }
@@ -1083,6 +1172,16 @@ IirPoints::IirPoints(const Vec& freq) : z1(freq.size()), z2(freq.size()) {
   });
 }
 
+std::shared_ptr<const IirPoints> IirPointsOf(const Vec& freq) {
+  thread_local std::shared_ptr<const IirPoints> kept;
+  thread_local Vec keptFreq;
+  if (!kept || keptFreq != freq) {
+    kept = std::make_shared<const IirPoints>(freq);
+    keptFreq = freq;
+  }
+  return kept;
+}
+
 namespace {
 BiquadRecord SectionOf(const IirBand& b) {
   return DesignBell(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode));
@@ -1093,9 +1192,16 @@ void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) { MulBellRes
 
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to) {
   const BiquadRecord x = SectionOf(b);
+  // In real arithmetic: the library's complex division guards against overflow that a
+  // section's values never reach, at many times the cost.
   for (std::size_t k = from; k < to; ++k) {
-    const Cplx z1 = p.z1[k], z2 = p.z2[k];
-    h[k] *= (x.b0 + x.b1 * z1 + x.b2 * z2) / (1.0 - x.a1 * z1 - x.a2 * z2);
+    const double r1 = p.z1[k].real(), i1 = p.z1[k].imag(), r2 = p.z2[k].real(), i2 = p.z2[k].imag();
+    const double nr = x.b0 + x.b1 * r1 + x.b2 * r2, ni = x.b1 * i1 + x.b2 * i2;
+    const double dr = 1.0 - x.a1 * r1 - x.a2 * r2, di = -(x.a1 * i1 + x.a2 * i2);
+    const double inv = 1.0 / (dr * dr + di * di);
+    const double qr = (nr * dr + ni * di) * inv, qi = (ni * dr - nr * di) * inv;
+    const double hr = h[k].real(), hi = h[k].imag();
+    h[k] = Cplx(hr * qr - hi * qi, hr * qi + hi * qr);
   }
 }
 

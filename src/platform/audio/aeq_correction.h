@@ -42,6 +42,9 @@ struct NarrowPeak {
   double at = 0, floorAt = 0;
 };
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db);
+// The bins of such a grid that these two read of a curve, in order: the two about each of
+// their points.
+std::vector<std::size_t> RuleBins(const Vec& freq);
 
 // Boost limited softly (a knee up to 1 dB wide) at maxBoost, cuts at -24 dB.
 double LimitCorrection(double db, double maxBoost);
@@ -122,6 +125,8 @@ struct IirPoints {
   CVec z1, z2;
   explicit IirPoints(const Vec& freq);
 };
+// Those of a whole grid, kept for the next call on the same grid (one grid a thread).
+std::shared_ptr<const IirPoints> IirPointsOf(const Vec& freq);
 // h times one coded bell's response on the points: from h = 1, bell after bell in the
 // list's order, the same values as IirResponse.
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h);

@@ -425,11 +425,16 @@ Vec MinimumPhase(const Vec& magDb) {
   // Each step writes the next transform's input in place: no copies between them.
   InverseTransform inverse(n);
   double* lnH = inverse.Input();  // (re, im) pairs
+  // On the cepstrum's own grid (the usual case) the points are taken as they stand.
+  const bool same = mm == m;
   for (int k = 0; k < mm; ++k) {
-    const double x = double(k) * (m - 1) / (mm - 1);
-    const int i = std::min(m - 2, int(x));
-    const double t = x - i;
-    const double db = magDb[std::size_t(i)] * (1 - t) + magDb[std::size_t(i) + 1] * t;
+    double db = magDb[std::size_t(k < m ? k : m - 1)];
+    if (!same) {
+      const double x = double(k) * (m - 1) / (mm - 1);
+      const int i = std::min(m - 2, int(x));
+      const double t = x - i;
+      db = magDb[std::size_t(i)] * (1 - t) + magDb[std::size_t(i) + 1] * t;
+    }
     lnH[2 * std::size_t(k)] = std::max(db, -200.0) * std::log(10.0) / 20.0;
     lnH[2 * std::size_t(k) + 1] = 0.0;
   }
@@ -442,6 +447,10 @@ Vec MinimumPhase(const Vec& magDb) {
   std::fill(folded + n / 2 + 1, folded + n, 0.0);
   const double* spec = forward.Run();  // (re, im) pairs
   Vec phase(static_cast<std::size_t>(m));
+  if (same) {
+    for (int k = 0; k < m; ++k) phase[std::size_t(k)] = spec[2 * std::size_t(k) + 1];
+    return phase;
+  }
   for (int k = 0; k < m; ++k) {
     const double x = double(k) * (mm - 1) / (m - 1);
     const int i = std::min(mm - 2, int(x));

@@ -101,16 +101,19 @@ constexpr double kFirAlonePeriods = 1.75;
 constexpr double kLowStartGain = 0.25;
 
 
-double DbOf(Cplx c) { return 20 * std::log10(std::max(std::abs(c), 1e-12)); }
 // Points a job of the pool takes: a bell's response over all of them is spread too.
 constexpr std::size_t kChunk = 2048;
 
+// Points from..to - 1 of c in dB, into v: through their powers, on the vector kernels'
+// logarithm.
+void DbOf(const CVec& c, Vec& v, std::size_t from, std::size_t to) {
+  for (std::size_t k = from; k < to; ++k) v[k] = std::max(c[k].real() * c[k].real() + c[k].imag() * c[k].imag(), 1e-24);
+  numeric::Kernels().PowerToDb(v.data() + from, v.data() + from, std::int32_t(to - from));
+}
 // Every point's dB, in chunks of points over the pool.
 Vec DbOf(const CVec& c) {
   Vec v(c.size());
-  ForPointChunks(c.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) v[k] = DbOf(c[k]);
-  });
+  ForPointChunks(c.size(), [&](std::size_t from, std::size_t to) { DbOf(c, v, from, to); });
   return v;
 }
 // The largest excess of `db` over `limit` on the checked points from..to - 1, and its
@@ -178,34 +181,36 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
       db[pick] = next;
     }
   }
-  const IirPoints pts(f);
+  const auto held = IirPointsOf(f);
+  const IirPoints& pts = *held;
   const int threads = CorrectionThreads();
-  // The response and checked dB of bell b on chunk c.
-  auto fill = [&](const IirBand& b, CVec& h, Vec& db, std::size_t c) {
+  // The response of bell b on chunk c.
+  auto fill = [&](const IirBand& b, CVec& h, std::size_t c) {
     const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
     std::fill(h.begin() + std::ptrdiff_t(from), h.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
     MulBellResponse(b, pts, h, from, to);
-    for (std::size_t k = from; k < to; ++k) db[k] = BoostChecked(f[k]) ? DbOf(h[k]) : 0.0;
   };
   std::vector<CVec> resp(bells.size(), CVec(m));
-  std::vector<Vec> db(bells.size(), Vec(m));
   numeric::RunOnPool(int(bells.size() * chunks), threads, [&](int i) {
     const std::size_t j = std::size_t(i) / chunks;
-    fill(bells[j], resp[j], db[j], std::size_t(i) % chunks);
+    fill(bells[j], resp[j], std::size_t(i) % chunks);
   });
-  // The sum and each chunk's worst excess, chunk by chunk; the chunks' worst taken in order.
+  // The sum's dB (that of the bells' product, on the checked points) and each chunk's worst
+  // excess, chunk by chunk; the chunks' worst taken in order.
   Vec sum(m, 0.0);
   std::vector<Excess> worstOf(chunks), lowestOf(chunks);
-  auto chunkWorst = [&](std::size_t c) {
-    worstOf[c] = WorstExcess(f, sum, limit, c * kChunk, std::min(m, c * kChunk + kChunk));
-    lowestOf[c] = WorstExcess(f, floor, sum, c * kChunk, std::min(m, c * kChunk + kChunk));
+  auto chunkSum = [&](std::size_t c) {
+    const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
+    CVec product(to - from, Cplx(1.0, 0.0));
+    for (const CVec& h : resp)
+      for (std::size_t k = from; k < to; ++k) product[k - from] *= h[k];
+    Vec db(product.size());
+    DbOf(product, db, 0, product.size());
+    for (std::size_t k = from; k < to; ++k) sum[k] = BoostChecked(f[k]) ? db[k - from] : 0.0;
+    worstOf[c] = WorstExcess(f, sum, limit, from, to);
+    lowestOf[c] = WorstExcess(f, floor, sum, from, to);
   };
-  numeric::RunOnPool(int(chunks), threads, [&](int c) {
-    for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k)
-      for (std::size_t j = 0; j < bells.size(); ++j) sum[k] += db[j][k];
-    chunkWorst(std::size_t(c));
-  });
-  Vec next(m);
+  numeric::RunOnPool(int(chunks), threads, [&](int c) { chunkSum(std::size_t(c)); });
   for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
     Excess worst{-1e9, 0}, lowest{-1e9, 0};
     for (std::size_t c = 0; c < chunks; ++c) {
@@ -215,16 +220,12 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     const bool up = lowest.first > worst.first;
     const auto [excess, at] = up ? lowest : worst;
     if (excess <= kBoostTolerance) break;
-    const std::size_t pick = step(up, [&, at = at](std::size_t j) { return db[j][at]; });
+    const std::size_t pick = step(up, [&, at = at](std::size_t j) { return 10 * std::log10(std::max(std::norm(resp[j][at]), 1e-24)); });
     if (pick == bells.size()) break;
     const IirBand& b = bells[pick];
     numeric::RunOnPool(int(chunks), threads, [&](int c) {
-      fill(b, resp[pick], next, std::size_t(c));
-      for (std::size_t k = std::size_t(c) * kChunk, to = std::min(m, k + kChunk); k < to; ++k) {
-        sum[k] += next[k] - db[pick][k];
-        db[pick][k] = next[k];
-      }
-      chunkWorst(std::size_t(c));
+      fill(b, resp[pick], std::size_t(c));
+      chunkSum(std::size_t(c));
     });
   }
   for (std::size_t j = bells.size(); j-- > 0;)
@@ -244,26 +245,41 @@ constexpr int kBoostWidenings = 3;
 // it, or (a maximum between cuts) the nearest cut widens by a Q code, until no narrow
 // maximum is left; then the boosts that fill a narrow dip of the room (roomDb inside
 // [lo, hi]) step down. Gives whether a bell was widened.
+// The rules read a curve only at the bins about their points: the bells' dB are kept there
+// alone (0 elsewhere), and the whole response of a bell changed is taken at the end.
 bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const Vec& f, const Vec& roomDb, double lo,
                    double hi, bool widenBoosts) {
   bool widened = false;
-  const IirPoints pts(f);
+  const std::vector<std::size_t> read = RuleBins(f);
+  Vec readFreq(read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) readFreq[i] = f[read[i]];
+  const IirPoints pts(readFreq);
   const std::size_t m = f.size();
   const double step = f[1] - f[0];
   const auto bin = [&](double hz) { return std::min(m - 1, std::size_t(std::lround(hz / step))); };
+  // A response on the bins read, in dB on the whole grid.
+  const auto dbOn = [&](const CVec& h) {
+    const Vec v = DbOf(h);
+    Vec out(m, 0.0);
+    for (std::size_t i = 0; i < read.size(); ++i) out[read[i]] = v[i];
+    return out;
+  };
   // Each bell's dB and their sum, kept as bells change.
   std::vector<Vec> db(bells.size());
   Vec total(m, 0.0);
   for (std::size_t j = 0; j < bells.size(); ++j) {
-    db[j] = DbOf(resp[j]);
+    CVec h(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) h[i] = resp[j][read[i]];
+    db[j] = dbOn(h);
     for (std::size_t k = 0; k < m; ++k) total[k] += db[j][k];
   }
   const auto renew = [&](std::size_t j) {
-    resp[j].assign(m, Cplx(1.0, 0.0));
-    MulBellResponse(bells[j], pts, resp[j]);
-    Vec next = DbOf(resp[j]);
+    CVec h(read.size(), Cplx(1.0, 0.0));
+    MulBellResponse(bells[j], pts, h);
+    Vec next = dbOn(h);
     for (std::size_t k = 0; k < m; ++k) total[k] += next[k] - db[j][k];
     db[j] = std::move(next);
+    resp[j].clear();  // taken at the end
   };
   std::vector<int> widenings(bells.size(), 0);
   const auto drop = [&](std::size_t j) {
@@ -280,8 +296,8 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
       // A narrow dip of the room filled: the boost that gives most at the worst point steps
       // down.
       const Vec kept = NoNarrowBoost(f, total, roomDb, lo, hi, false);
-      std::size_t worst = 0;
-      for (std::size_t k = 0; k < m; ++k)
+      std::size_t worst = read.empty() ? 0 : read.front();
+      for (std::size_t k : read)
         if (total[k] - kept[k] > total[worst] - kept[worst]) worst = k;
       if (total[worst] - kept[worst] < 0.05) break;
       std::size_t pick = bells.size();
@@ -336,6 +352,11 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
     for (std::size_t j = bells.size(); j-- > 0;)
       if (bells[j].gainCode == 30) drop(j);
   }
+  for (std::size_t j = 0; j < bells.size(); ++j)
+    if (resp[j].empty()) {
+      resp[j].assign(m, Cplx(1.0, 0.0));
+      MulBellResponse(bells[j], *IirPointsOf(f), resp[j]);
+    }
   return widened;
 }
 
