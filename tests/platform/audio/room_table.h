@@ -65,7 +65,7 @@ inline Vec ReverberantRoom() {
   return Convolved(ClosedLoopSpeaker(), audio::GenerateRoom(s));
 }
 
-// A room of the spec shaped by analog sections on the j-omega axis: shape(f) at f Hz.
+// The room that `s` describes, shaped by analog sections on the j-omega axis: shape(f) at f Hz.
 template <typename Shape>
 Vec ShapedRoom(const audio::RoomSpec& s, Shape shape) {
   const Vec room = audio::GenerateRoom(s);
