@@ -60,6 +60,11 @@ LabBlockLeft Describe(const BlockKey& key) {
   }
 }
 
+bool LabRestoresOwed(std::int16_t slot) {
+  const auto s = Changed.find(slot);
+  return s != Changed.end() && std::ranges::any_of(s->second, [](const auto& kv) { return kv.second.Owed; });
+}
+
 }  // namespace
 
 void NoteLabProcessRelay(std::int16_t slot, std::uint8_t command, const Params& params, bool delivered) {
@@ -101,17 +106,6 @@ int LabProcessesLeftChanged(std::int16_t slot) {
   return n;
 }
 
-void LabLeftDevice(std::int16_t slot) {
-  const auto s = Changed.find(slot);
-  if (s == Changed.end()) return;
-  for (auto& [key, e] : s->second) e.Owed = true;
-}
-
-bool LabRestoresOwed(std::int16_t slot) {
-  const auto s = Changed.find(slot);
-  return s != Changed.end() && std::ranges::any_of(s->second, [](const auto& kv) { return kv.second.Owed; });
-}
-
 bool RestoreLabProcesses(std::int16_t slot) {
   if (!LabRestoresOwed(slot)) return true;
   if (!IsDeviceSlot(slot) || !Connected(slot)) return false;
@@ -145,6 +139,12 @@ bool RestoreLabProcesses(std::int16_t slot) {
     qInfo("devices: %d blocks the lab left switched off on slot %d sent back from Dravik's image, %d still owed", sent,
           slot, left);
   return left == 0;
+}
+
+bool GiveBackLabProcesses(std::int16_t slot) {
+  if (const auto s = Changed.find(slot); s != Changed.end())
+    for (auto& [key, e] : s->second) e.Owed = true;
+  return RestoreLabProcesses(slot);
 }
 
 void KeepLabSwitchedOff(std::int16_t slot, const ProgramRecord& image, ProgramRecord& readBack) {

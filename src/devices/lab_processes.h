@@ -25,14 +25,12 @@ std::optional<std::uint8_t> LabRelayedBypass(std::int16_t slot, std::uint8_t com
                                              std::uint8_t index);
 // Blocks the lab left changed on the slot (0: on every slot).
 int LabProcessesLeftChanged(std::int16_t slot = 0);
-// The lab no longer holds the slot's blocks switched off (it went, or starts anew): each
-// is Dravik's to send back.
-void LabLeftDevice(std::int16_t slot);
-// Blocks Dravik is to send back to the slot.
-bool LabRestoresOwed(std::int16_t slot);
 // Sends each block owed to a connected slot from the image; a block leaves the list when
 // the device answered it. True when nothing owed is left.
 bool RestoreLabProcesses(std::int16_t slot);
+// The lab no longer holds the slot's blocks switched off (it went, or starts anew): each
+// is Dravik's to send back, and is sent now.
+bool GiveBackLabProcesses(std::int16_t slot);
 // The image's values of the slot's listed blocks put into `readBack`, a copy just read
 // from the device, so that taking it over keeps them.
 void KeepLabSwitchedOff(std::int16_t slot, const ProgramRecord& image, ProgramRecord& readBack);

@@ -359,8 +359,7 @@ void Server_ClientConnected(std::int32_t ConnId) {
 void Server_ClientDisconnected(std::int32_t ConnId) {
   const auto slot = static_cast<std::int16_t>(ConnId);
   // A lab that went during a sweep could not give its device back.
-  devices::LabLeftDevice(slot);
-  devices::RestoreLabProcesses(slot);
+  devices::GiveBackLabProcesses(slot);
   LabClientConnected = 0;
   LabLink.Slot = 0;
   LabWindowId = 0;

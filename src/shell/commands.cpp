@@ -256,10 +256,7 @@ void QuitProgram() {
   // A lab in the middle of a sweep has its device's processes switched off: they go back
   // before the link is released. What a device did not take back is named, so that the
   // user loads the session's settings into it at the next connect.
-  for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
-    devices::LabLeftDevice(s);
-    devices::RestoreLabProcesses(s);
-  }
+  for (std::int16_t s = 1; s < kDeviceSlots; ++s) devices::GiveBackLabProcesses(s);
   TellLabProcessesLeft();
 
   // Only the group marks this program set: an input another controller already held

@@ -131,8 +131,7 @@ bool StartLabProgram(std::int16_t slot) {
   if (LabBusy() || slot < 1 || slot > 32) return false;
   // A new lab on the device starts from what the image says: what an earlier one left
   // switched off goes back first.
-  devices::LabLeftDevice(slot);
-  devices::RestoreLabProcesses(slot);
+  devices::GiveBackLabProcesses(slot);
   if (!StartLab(slot)) {
     RemoveLabHandover();
     LabAccessToken.clear();

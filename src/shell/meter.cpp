@@ -204,8 +204,7 @@ void PollSlot(int slot) {
   }
   // The device answers again: first the blocks the lab left switched off go back, then
   // the spans a lab request may have reached in part are read.
-  if (replied && d.Connected == -1 && devices::LabRestoresOwed(std::int16_t(slot)))
-    devices::RestoreLabProcesses(std::int16_t(slot));
+  if (replied) devices::RestoreLabProcesses(std::int16_t(slot));
   if (replied && d.Connected == -1 && LabSpansUnsure(std::int16_t(slot))) SettleLabSpans(std::int16_t(slot));
   const int inputs = InputCountOf(std::int16_t(slot));
   for (int i = 0; i < inputs; ++i) PrintMeterInputGroup(std::int16_t(slot), std::int16_t(i));

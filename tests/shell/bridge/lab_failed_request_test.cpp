@@ -306,8 +306,7 @@ TEST_F(LabFailedRequest, TheLinksBoxAboutTheLabsDeviceIsOverTheLabsWindowOutside
     const auto switched = std::uint8_t(1 - blocks::BitOf(P().InpEqBypass(), 2));
     devices::NoteLabProcessRelay(kSlot, CmdSetBypass, {SideInput, 2, switched}, true);
     ASSERT_EQ(devices::LabProcessesLeftChanged(), 1);
-    devices::LabLeftDevice(kSlot);
-    devices::RestoreLabProcesses(kSlot);
+    devices::GiveBackLabProcesses(kSlot);
   };
   for (const auto& [what, fail] : {std::pair{"polling", polling}, std::pair{"restore", restore}}) {
     SCOPED_TRACE(what);
