@@ -14,6 +14,7 @@
 #include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,7 +160,7 @@ void BM_SettingsMaxBoost(benchmark::State& state) {
 // demo's room and on a room of a few strong modes. Each step's time against one plain
 // transform, timed here the same way (the fastest of a few batches). Argument 0: real time
 // on the pool (the goal); 1: the CPU time of one thread doing all of it, which the load of
-// a shared machine moves least.
+// a shared machine moves least. AEQ_BENCH_DRAGS picks lines by a part of their name.
 enum class DragKind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };
 constexpr DragKind kDragKinds[] = {DragKind::Iir, DragKind::FirMagnitude, DragKind::FirMagnitudePhase,
                                    DragKind::FirIir};
@@ -231,6 +232,8 @@ void BM_Drags(benchmark::State& state) {
   for (int b = 2; b <= 20; ++b) boostSteps.push_back(b);
   const bool cpu = state.range(0) == 1;
   audio::SetCorrectionThreads(cpu ? 1 : 0);
+  // AEQ_BENCH_DRAGS: only the lines whose name holds it (one drag looked at closely).
+  const char* only = std::getenv("AEQ_BENCH_DRAGS");
   for (auto _ : state) {
     DragLines(state.range(0)).clear();
     const double transform = PlainTransformUs(cpu);
@@ -238,6 +241,10 @@ void BM_Drags(benchmark::State& state) {
       for (std::int64_t set : {0, 1})
         for (DragKind kind : kDragKinds)
           for (bool boost : {false, true}) {
+            const std::string name = std::string(boost ? "Max Boost 20-1-20" : "target 0-15-0 dB") + ", " +
+                                     DragKindName(kind) + ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") +
+                                     ", " + room.name;
+            if (only && name.find(only) == std::string::npos) continue;
             audio::AeqParamSet p = SettingsOf(set);
             p.CorrectionKind = kind == DragKind::Iir ? 1 : kind == DragKind::FirIir ? 2 : 0;
             if (kind == DragKind::FirMagnitude) p.CorrPhase.Enabled = false;
@@ -268,8 +275,7 @@ void BM_Drags(benchmark::State& state) {
             fresh.SetImpulseResponse(room.f, room.m, room.ph);
             std::sort(steps.begin(), steps.end());
             DragLine line;
-            line.name = std::string(boost ? "Max Boost 20-1-20" : "target 0-15-0 dB") + ", " + DragKindName(kind) +
-                        ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") + ", " + room.name;
+            line.name = name;
             line.worst = steps.back();
             line.median = steps[steps.size() / 2];
             line.endDeviation = DeviationOf(e.Results());
