@@ -489,6 +489,10 @@ double WeightedRms(const Vec& a, const Vec& b, const Vec& w) {
 // ---------------------------------------------------------------------------- FIR
 
 struct FirDesigner::Impl {
+  // The last designs given and what they were asked for: a step's first design and its
+  // passes, with and without the phase, for the step before and this one.
+  static constexpr std::size_t kGiven = 16;
+  std::vector<std::pair<FirRequest, FirDesign>> given;
   int taps = 0;
   Vec weightKey;
   Eigen::MatrixXd lower;  // Cholesky factor of the normal matrix
@@ -727,6 +731,19 @@ int MainTap(const Vec& h) {
 }  // namespace
 
 FirDesign FirDesigner::Design(const FirRequest& r) {
+  auto& given = impl_->given;
+  const auto hit = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == r; });
+  if (hit != given.end()) {
+    std::rotate(given.begin(), hit, hit + 1);  // the most recent first
+    return given.front().second;
+  }
+  FirDesign d = Afresh(r);
+  if (given.size() == Impl::kGiven) given.pop_back();
+  given.emplace(given.begin(), r, d);
+  return d;
+}
+
+FirDesign FirDesigner::Afresh(const FirRequest& r) {
   Impl& d = *impl_;
   const int t = std::clamp(r.fir.Taps, 8, 4096);
   // The request with its taps in range: copied (its curves are large) only where they were not.

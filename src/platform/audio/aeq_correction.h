@@ -60,6 +60,7 @@ struct FirRequest {
   // keeps to the delays within kNearDelays of it (the shortest ones near a minimum-phase
   // choice). -1: the whole range.
   int nearDelay = -1;
+  bool operator==(const FirRequest&) const = default;
 };
 inline constexpr int kNearDelays = 24;
 // FirDesign::delay of the minimum-phase design.
@@ -79,10 +80,13 @@ class FirDesigner {
  public:
   FirDesigner();
   ~FirDesigner();
+  // A request asked for again (a drag step that changed nothing the FIR is asked for)
+  // gives back the design it gave.
   FirDesign Design(const FirRequest& r);
   int Factorizations() const;
 
  private:
+  FirDesign Afresh(const FirRequest& r);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -92,6 +92,7 @@ struct AeqParamFir {
   bool MinimizeLatency = true;
   bool MinimizeError = true;
   double FirFixedValue = 18000.0;  // Hz: the FIR corrects nothing above it
+  bool operator==(const AeqParamFir&) const = default;
 };
 
 struct AeqParamIir {

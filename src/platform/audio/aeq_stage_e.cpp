@@ -88,6 +88,9 @@ constexpr double kAboveLevel = 0.5;
 // last hundredths cost most passes.
 constexpr double kRipple = 0.9;
 constexpr double kRippleTolerance = 0.08;
+// The top of the band the rules for narrow dips and maxima hold on: above it nothing is heard,
+// and the FIR's ripple near the Nyquist frequency is no narrow boost.
+constexpr double kRulesTop = 20000.0;
 // What the rules for narrow dips and maxima may leave over them before a design is redone.
 constexpr double kNarrowMargin = 0.1;
 // How much worse than the magnitude asked for a phase correction may leave it.
@@ -705,6 +708,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
           const double u = t - double(j);
           over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
+          if (f[k] > kRulesTop) continue;
           over[k] = std::max(over[k], proper[k] - kept[k]);
           rippleNarrow = std::max(rippleNarrow, proper[k] - kept[k]);
         }

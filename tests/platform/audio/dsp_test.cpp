@@ -126,3 +126,32 @@ TEST(Correction, BoostLimitIsSoftAndNeverAbove) {
   EXPECT_DOUBLE_EQ(LimitCorrection(0.0, 0.0), 0.0);
   EXPECT_DOUBLE_EQ(LimitCorrection(3.0, 0.0), 0.0);
 }
+
+// A designer gives back a design it gave only for the very same request: one value apart,
+// it designs what a fresh designer does.
+TEST(Correction, FirDesignerRepeatsOnlyTheSameRequest) {
+  FirRequest r;
+  r.freq = Grid(8193);
+  r.magDb.assign(r.freq.size(), 0.0);
+  r.weight.assign(r.freq.size(), 1.0);
+  for (std::size_t k = 0; k < r.freq.size(); ++k) r.magDb[k] = 6 * std::exp(-std::pow(std::log2(r.freq[k] / 1000), 2) * 8);
+  r.fir.Taps = 256;
+  const auto fresh = [](const FirRequest& q) { return FirDesigner().Design(q).taps; };
+  FirDesigner d;
+  const Vec first = d.Design(r).taps;
+  EXPECT_EQ(d.Design(r).taps, first);
+  std::vector<FirRequest> apart(5, r);
+  apart[0].magDb[600] += 0.5;
+  apart[1].weight[300] = 0.5;
+  apart[2].fir.Taps = 128;
+  apart[3].fir.LinearPhase = true;
+  apart[4].nearDelay = 60;  // the same design here, from a search of its own
+  for (std::size_t i = 0; i < apart.size(); ++i) {
+    const Vec got = d.Design(apart[i]).taps;
+    EXPECT_EQ(got, fresh(apart[i])) << i;
+    if (i < 4) {
+      EXPECT_NE(got, first) << i;
+    }
+  }
+  EXPECT_EQ(d.Design(r).taps, first);
+}
