@@ -76,8 +76,9 @@ constexpr double kFirEndFade = 0.5;
 // The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
-// limit is met there, never by lowering the whole filter.
-constexpr int kLimitPasses = 6;
+// limit is met there, never by lowering the whole filter. Four bound a drag step's cost: the
+// passes that converge do within them, and a fifth and sixth took hundredths of a dB.
+constexpr int kLimitPasses = 4;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
