@@ -730,9 +730,18 @@ int MainTap(const Vec& h) {
 
 }  // namespace
 
+namespace {
+// The values first, then the curves, the one a step changes first: most requests that
+// differ part at their first points, and the grid is the same for all.
+bool SameRequest(const FirRequest& a, const FirRequest& b) {
+  return a.nearDelay == b.nearDelay && a.phaseOn == b.phaseOn && a.fir == b.fir && a.magDb == b.magDb &&
+         a.phaseRad == b.phaseRad && a.weight == b.weight && a.freq == b.freq;
+}
+}  // namespace
+
 FirDesign FirDesigner::Design(const FirRequest& r) {
   auto& given = impl_->given;
-  const auto hit = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == r; });
+  const auto hit = std::find_if(given.begin(), given.end(), [&](const auto& g) { return SameRequest(g.first, r); });
   if (hit != given.end()) {
     std::rotate(given.begin(), hit, hit + 1);  // the most recent first
     return given.front().second;

@@ -60,7 +60,7 @@ struct FirRequest {
   // keeps to the delays within kNearDelays of it (the shortest ones near a minimum-phase
   // choice). -1: the whole range.
   int nearDelay = -1;
-  bool operator==(const FirRequest&) const = default;
+  // A field added here is compared by FirDesigner's memory of designs too.
 };
 inline constexpr int kNearDelays = 24;
 // FirDesign::delay of the minimum-phase design.

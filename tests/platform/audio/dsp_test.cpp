@@ -140,16 +140,19 @@ TEST(Correction, FirDesignerRepeatsOnlyTheSameRequest) {
   FirDesigner d;
   const Vec first = d.Design(r).taps;
   EXPECT_EQ(d.Design(r).taps, first);
-  std::vector<FirRequest> apart(5, r);
+  std::vector<FirRequest> apart(6, r);
   apart[0].magDb[600] += 0.5;
   apart[1].weight[300] = 0.5;
   apart[2].fir.Taps = 128;
   apart[3].fir.LinearPhase = true;
   apart[4].nearDelay = 60;  // the same design here, from a search of its own
+  apart[5].phaseOn = true;
+  apart[5].phaseRad.assign(r.freq.size(), 0.0);
+  for (std::size_t k = 0; k < r.freq.size(); ++k) apart[5].phaseRad[k] = -2 * kPi * r.freq[k] * 0.002;
   for (std::size_t i = 0; i < apart.size(); ++i) {
     const Vec got = d.Design(apart[i]).taps;
     EXPECT_EQ(got, fresh(apart[i])) << i;
-    if (i < 4) {
+    if (i != 4) {
       EXPECT_NE(got, first) << i;
     }
   }
