@@ -627,16 +627,21 @@ struct FirDesigner::Impl {
     return c;
   }
 
-  // h for the desired H0 delayed by ls[8 p .. 8 p + 7] (panel p), over the first n taps,
-  // into the same places of hs: one column a delay, so the triangular solves run on eight
-  // at once (four or fewer delays on a panel half as wide). Panels are independent of
-  // each other.
-  void SolvePanel(const Vec& c, const std::vector<int>& ls, int n, std::size_t p, std::vector<Vec>& hs) const {
-    const std::size_t rows = std::size_t(n), first = 8 * p, count = std::min<std::size_t>(8, ls.size() - first);
+  // A right-hand side: the correlation c of a desired H0, delayed by l taps.
+  struct Column {
+    const Vec* c;
+    int l;
+  };
+  // h for the columns cs[8 p .. 8 p + 7] (panel p), over the first n taps, into the same
+  // places of hs: the triangular solves run on eight at once (four or fewer columns on a
+  // panel half as wide). Panels are independent of each other.
+  void SolvePanel(const std::vector<Column>& cs, int n, std::size_t p, std::vector<Vec>& hs) const {
+    const std::size_t rows = std::size_t(n), first = 8 * p, count = std::min<std::size_t>(8, cs.size() - first);
     const std::size_t width = count <= 4 ? 4 : 8;
-    Vec b(width * rows, 0.0);  // the delays' right-hand sides side by side
+    Vec b(width * rows, 0.0);  // the columns side by side
     for (std::size_t j = 0; j < count; ++j) {
-      const int l = ls[first + j];
+      const Vec& c = *cs[first + j].c;
+      const int l = cs[first + j].l;
       for (int m = 0; m < n; ++m) {
         const int d = m - l;
         b[width * std::size_t(m) + j] = (d > -taps && d < taps) ? c[std::size_t(d + taps - 1)] : 0.0;
@@ -650,12 +655,11 @@ struct FirDesigner::Impl {
       for (std::size_t m = 0; m < rows; ++m) h[m] = b[width * m + j];
     }
   }
-  std::vector<Vec> Solve(const Vec& c, const std::vector<int>& ls, int n) const {
-    std::vector<Vec> hs(ls.size());
-    for (std::size_t p = 0; p < (ls.size() + 7) / 8; ++p) SolvePanel(c, ls, n, p, hs);
-    return hs;
+  Vec Solve(const Vec& c, int l, int n) const {
+    std::vector<Vec> hs(1);
+    SolvePanel({{&c, l}}, n, 0, hs);
+    return std::move(hs.front());
   }
-  Vec Solve(const Vec& c, int l, int n) const { return std::move(Solve(c, std::vector<int>{l}, n).front()); }
 };
 
 FirDesigner::FirDesigner() : impl_(std::make_unique<Impl>()) {}
@@ -777,50 +781,56 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
       phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
   }
   CVec zeroPhase(d.pf.size()), shaped(shapedUsed ? d.pf.size() : 0);
-  for (std::size_t k = 0; k < d.pf.size(); ++k) {
-    const double a = std::pow(10.0, Interp(r.freq, r.magDb, d.pf[k]) / 20);
-    zeroPhase[k] = a;
-    if (shapedUsed) shaped[k] = std::polar(a, Interp(r.freq, phaseTarget, d.pf[k]));
-  }
+  ForPointChunks(d.pf.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const double a = std::pow(10.0, Interp(r.freq, r.magDb, d.pf[k]) / 20);
+      zeroPhase[k] = a;
+      if (shapedUsed) shaped[k] = std::polar(a, Interp(r.freq, phaseTarget, d.pf[k]));
+    }
+  }, 256);
 
   const bool manualLatency = !r.fir.AutoLatency;
   const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
   struct Candidate { Vec h; int latency; double err; int delay; };
   std::vector<Candidate> cands;
   const ErrorBins bins(req, phaseTarget);
-  // The delayed designs of the search grid (or the one manual delay).
-  auto delayed = [&](const Vec& c, bool manual) {
-    std::vector<int> ls;
-    if (manual) {
-      ls.push_back(manualL);
-    } else {
+  // The candidates: the minimum-phase design of the correlation `minimum` (solved at delay
+  // 0, its latency its main tap) and the delayed designs of `delayed` on the search grid
+  // (or the one manual delay), in that order. A job a panel of eight columns: their
+  // solves and their errors; the minimum-phase column shares a panel with the delayed ones.
+  auto solve = [&](const Vec* minimum, const Vec* delayed, bool manual) {
+    std::vector<Impl::Column> cs;
+    if (minimum) cs.push_back({minimum, 0});
+    if (delayed && manual) {
+      cs.push_back({delayed, manualL});
+    } else if (delayed) {
       // Near a minimum-phase choice: the shortest delays, which it was chosen against.
       const int near = r.nearDelay == kMinimumPhaseDelay ? lMin : r.nearDelay;
+      const std::size_t none = cs.size();
       for (int l = lMin; l <= lMax; l += 8)
-        if (near < 0 || std::abs(l - near) <= kNearDelays) ls.push_back(l);
-      if (ls.empty()) ls.push_back(std::clamp(near, lMin, lMax));
+        if (near < 0 || std::abs(l - near) <= kNearDelays) cs.push_back({delayed, l});
+      if (cs.size() == none) cs.push_back({delayed, std::clamp(near, lMin, lMax)});
     }
-    // A job a panel of eight delays: their solves and their errors.
-    std::vector<Vec> hs(ls.size());
-    Vec err(ls.size());
-    numeric::RunOnPool(int((ls.size() + 7) / 8), CorrectionThreads(), [&](int p) {
-      d.SolvePanel(c, ls, t, std::size_t(p), hs);
+    std::vector<Vec> hs(cs.size());
+    Vec err(cs.size());
+    numeric::RunOnPool(int((cs.size() + 7) / 8), CorrectionThreads(), [&](int p) {
+      d.SolvePanel(cs, t, std::size_t(p), hs);
       ErrorBins::Scratch scratch;
-      for (std::size_t j = 8 * std::size_t(p); j < std::min(ls.size(), 8 * std::size_t(p) + 8); ++j)
-        err[j] = bins.Of(hs[j], ls[j], r.phaseOn, scratch);
+      for (std::size_t j = 8 * std::size_t(p); j < std::min(cs.size(), 8 * std::size_t(p) + 8); ++j)
+        err[j] = bins.Of(hs[j], cs[j].l, r.phaseOn, scratch);
     });
-    for (std::size_t j = 0; j < ls.size(); ++j) cands.push_back({std::move(hs[j]), ls[j], err[j], ls[j]});
-  };
-  auto minimum = [&](const Vec& c) {
-    Vec h = d.Solve(c, 0, t);
-    const int main = MainTap(h);
-    const double err = bins.Of(h, 0, false);
-    cands.push_back({std::move(h), main, err, kMinimumPhaseDelay});
+    for (std::size_t j = 0; j < cs.size(); ++j) {
+      const bool isMinimum = minimum && j == 0;
+      const int latency = isMinimum ? MainTap(hs[j]) : cs[j].l;
+      cands.push_back({std::move(hs[j]), latency, err[j], isMinimum ? kMinimumPhaseDelay : cs[j].l});
+    }
   };
   if (r.phaseOn) {
-    delayed(d.Correlation(shaped), manualLatency);
+    const Vec c = d.Correlation(shaped);
+    solve(nullptr, &c, manualLatency);
   } else if (r.fir.MinimumPhase) {
-    minimum(d.Correlation(shaped));
+    const Vec c = d.Correlation(shaped);
+    solve(&c, nullptr, false);
   } else if (r.fir.LinearPhase) {
     const Vec c = d.Correlation(zeroPhase);
     const int n = (t % 2 == 0) ? t - 1 : t;  // odd length, an even count ends on a zero tap
@@ -833,10 +843,10 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
     cands.push_back({h, l, 0.0, -1});
   } else if (r.fir.AutoLatency) {
     const auto [fromShaped, fromZeroPhase] = d.Correlations(shaped, zeroPhase);
-    minimum(fromShaped);
-    delayed(fromZeroPhase, false);
+    solve(&fromShaped, &fromZeroPhase, false);
   } else {
-    delayed(d.Correlation(zeroPhase), true);
+    const Vec c = d.Correlation(zeroPhase);
+    solve(nullptr, &c, true);
   }
 
   // Choice among the candidates.

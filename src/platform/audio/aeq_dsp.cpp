@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/audio/aeq_lanes.h"
 #include "platform/audio/point_chunks.h"
 #include "platform/numeric/fft.h"
 #include "platform/numeric/numeric.h"
@@ -18,6 +19,37 @@ namespace audio {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// out[i] = in[i] factor for the count points (out may be in).
+template <int>
+inline __attribute__((always_inline)) void ScaleBody(const double* in, double* out, std::size_t count, double factor) {
+  using namespace lanes;
+  std::size_t i = 0;
+  for (const D4 f = Splat(factor); i + 4 <= count; i += 4) Store(out + i, Load(in + i) * f);
+  for (; i < count; ++i) out[i] = in[i] * factor;
+}
+AEQ_LANES_DISPATCH(Scale, ScaleBody, (const double* in, double* out, std::size_t count, double factor),
+                   (in, out, count, factor))
+
+// The cepstrum's input: the count levels in dB (floor -200) as natural logs, into (re, 0)
+// pairs.
+template <int>
+inline __attribute__((always_inline)) void LogMagnitudesBody(const double* db, std::size_t count, double* pairs) {
+  using namespace lanes;
+  const auto of = [](auto d, auto floor) { return (d < floor ? floor : d) * std::log(10.0) / 20.0; };
+  std::size_t k = 0;
+  for (const D4 floor = Splat(-200.0), zero = Splat(0.0); k + 4 <= count; k += 4) {
+    const D4 v = of(Load(db + k), floor);
+    Store(pairs + 2 * k, __builtin_shufflevector(v, zero, 0, 4, 1, 5));
+    Store(pairs + 2 * k + 4, __builtin_shufflevector(v, zero, 2, 6, 3, 7));
+  }
+  for (; k < count; ++k) {
+    pairs[2 * k] = of(db[k], -200.0);
+    pairs[2 * k + 1] = 0.0;
+  }
+}
+AEQ_LANES_DISPATCH(LogMagnitudes, LogMagnitudesBody, (const double* db, std::size_t count, double* pairs),
+                   (db, count, pairs))
 
 struct Plans {
   fftw_plan forward = nullptr;
@@ -374,8 +406,7 @@ InverseTransform::~InverseTransform() {
 }
 double* InverseTransform::Run() {
   fftw_execute_dft_c2r(PlansFor(n_).inverse, reinterpret_cast<fftw_complex*>(in_), out_);
-  const double s = 1.0 / n_;
-  for (int i = 0; i < n_; ++i) out_[i] *= s;
+  Scale(out_, out_, std::size_t(n_), 1.0 / n_);
   return out_;
 }
 
@@ -398,8 +429,7 @@ Vec InverseReal(const CVec& spectrum, int n) {
     b.cx[k][1] = v.imag();
   }
   fftw_execute_dft_c2r(p.inverse, b.cx, b.re);
-  const double s = 1.0 / n;
-  for (int i = 0; i < n; ++i) b.re[i] *= s;
+  Scale(b.re, b.re, std::size_t(n), 1.0 / n);
   return Vec(b.re, b.re + n);
 }
 
@@ -415,6 +445,31 @@ Cplx SectionResponse(const BiquadRecord& s, double f, double rate) {
   return (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
 }
 
+namespace {
+
+// The cepstrum's two transforms with their buffers, kept by each thread that takes one:
+// fresh buffers of this size fault their pages in again on every call.
+struct CepstrumTransforms {
+  int n;
+  InverseTransform inverse{n};
+  ForwardTransform forward{n};
+};
+CepstrumTransforms& CepstrumTransformsOf(int n) {
+  thread_local std::unique_ptr<CepstrumTransforms> kept;
+  if (!kept || kept->n != n) kept = std::make_unique<CepstrumTransforms>(n);
+  return *kept;
+}
+
+// k num / den, by the exact reciprocal where den is a power of two (the usual grids).
+struct GridRatio {
+  int num, den;
+  bool pow2 = (den & (den - 1)) == 0;
+  double inv = 1.0 / den;
+  double operator()(int k) const { return pow2 ? double(k) * num * inv : double(k) * num / den; }
+};
+
+}  // namespace
+
 Vec MinimumPhase(const Vec& magDb) {
   const int m = int(magDb.size());
   if (m < 2) return Vec(magDb.size(), 0.0);
@@ -423,36 +478,38 @@ Vec MinimumPhase(const Vec& magDb) {
   const int n = std::max(n0, 65536);
   const int mm = n / 2 + 1;
   // Each step writes the next transform's input in place: no copies between them.
-  InverseTransform inverse(n);
-  double* lnH = inverse.Input();  // (re, im) pairs
-  // On the cepstrum's own grid (the usual case) the points are taken as they stand.
+  CepstrumTransforms& tr = CepstrumTransformsOf(n);
+  // On the cepstrum's own grid (the usual case) the points are taken as they stand; else
+  // they are interpolated onto it in the forward transform's buffer, free till later.
   const bool same = mm == m;
-  for (int k = 0; k < mm; ++k) {
-    double db = magDb[std::size_t(k < m ? k : m - 1)];
-    if (!same) {
-      const double x = double(k) * (m - 1) / (mm - 1);
+  const double* db = magDb.data();
+  if (!same) {
+    double* onGrid = tr.forward.Input();
+    const GridRatio onto{m - 1, mm - 1};
+    for (int k = 0; k < mm; ++k) {
+      const double x = onto(k);
       const int i = std::min(m - 2, int(x));
       const double t = x - i;
-      db = magDb[std::size_t(i)] * (1 - t) + magDb[std::size_t(i) + 1] * t;
+      onGrid[k] = magDb[std::size_t(i)] * (1 - t) + magDb[std::size_t(i) + 1] * t;
     }
-    lnH[2 * std::size_t(k)] = std::max(db, -200.0) * std::log(10.0) / 20.0;
-    lnH[2 * std::size_t(k) + 1] = 0.0;
+    db = onGrid;
   }
-  const double* c = inverse.Run();
-  ForwardTransform forward(n);
-  double* folded = forward.Input();
+  LogMagnitudes(db, std::size_t(mm), tr.inverse.Input());
+  const double* c = tr.inverse.Run();
+  double* folded = tr.forward.Input();
   folded[0] = c[0];
-  for (int i = 1; i < n / 2; ++i) folded[i] = c[i] * 2.0;
+  Scale(c + 1, folded + 1, std::size_t(n / 2 - 1), 2.0);
   folded[n / 2] = c[n / 2];
   std::fill(folded + n / 2 + 1, folded + n, 0.0);
-  const double* spec = forward.Run();  // (re, im) pairs
+  const double* spec = tr.forward.Run();  // (re, im) pairs
   Vec phase(static_cast<std::size_t>(m));
   if (same) {
     for (int k = 0; k < m; ++k) phase[std::size_t(k)] = spec[2 * std::size_t(k) + 1];
     return phase;
   }
+  const GridRatio back{mm - 1, m - 1};
   for (int k = 0; k < m; ++k) {
-    const double x = double(k) * (mm - 1) / (m - 1);
+    const double x = back(k);
     const int i = std::min(mm - 2, int(x));
     const double t = x - i;
     phase[std::size_t(k)] = spec[2 * std::size_t(i) + 1] * (1 - t) + spec[2 * std::size_t(i) + 3] * t;
