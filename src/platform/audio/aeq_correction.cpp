@@ -1156,7 +1156,13 @@ int QCodeOf(double q) {
 }
 
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
-  const BellPoints p = PointsOf(freq);
+  // A thread keeps the points of its last grid: the limits take bell after bell on one.
+  thread_local Vec keptFreq;
+  thread_local BellPoints p;
+  if (p.phi.size() != freq.size() || keptFreq != freq) {
+    p = PointsOf(freq);
+    keptFreq = freq;
+  }
   Vec acc(freq.size(), 0.0);
   for (const auto& b : bands)
     AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, acc);
@@ -1323,11 +1329,16 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     x.qCode = std::min(QCodeOf(x.q), maxQCode(x));
     bands.push_back(x);
   }
-  // The descent tries the same codes again pass after pass: each response is taken once.
-  std::unordered_map<std::int64_t, Vec> tried;
-  auto keyOf = [](const IirBand& b) {
-    return (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
-  };
+  // The descent tries the same codes again pass after pass, and a drag's next step on the
+  // same points mostly the same codes again: each response is taken once (a thread keeps
+  // those of its last points).
+  thread_local Vec triedFreq;
+  thread_local std::unordered_map<std::int64_t, Vec> tried;
+  if (triedFreq != r.freq || tried.size() > 1024) {
+    triedFreq = r.freq;
+    tried.clear();
+  }
+  const auto keyOf = CodesKey;
   auto respOf = [&](const IirBand& b) -> const Vec& {
     auto [it, fresh] = tried.try_emplace(keyOf(b));
     if (fresh) {

@@ -91,6 +91,10 @@ struct IirBand {
   double freq = 1000, gain = 0, q = 1;  // continuous values while fitting
   std::int32_t freqHz = 1000, gainCode = 30, qCode = 16;
 };
+// One number for a band's codes, which alone make its response.
+inline std::int64_t CodesKey(const IirBand& b) {
+  return (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
+}
 
 struct IirRequest {
   Vec freq;    // points, Hz

@@ -59,12 +59,15 @@ void AnalyseCut(CutState& cut);
 // (an index of its starts), whether it left the phase out, the delays its phase and
 // magnitude designs chose (FirDesign::delay) and the bands its IIR fit ended on. A drag
 // step takes them up instead of searching again; a new smoothing, IR or key starts afresh.
+// `bells` keeps the bells' responses its last steps took.
+struct BellResponses;
 struct CorrectionPath {
   Vec key;
   int start = -1;
   bool phaseLeftOut = false;
   int phaseDelay = -1, magnitudeDelay = -1;
   Vec iirFit;
+  std::shared_ptr<BellResponses> bells;
 };
 
 struct SmoothState {
@@ -76,6 +79,8 @@ struct SmoothState {
   // magDb power-smoothed by 1/3 octave: the level a boost may fill a dip up to; and the
   // powers of magDb and of that level.
   mutable Vec third, power, thirdPower;
+  // The FIR's level through the correction, and the target it was found for.
+  mutable Vec levelTarget, level;
   mutable CorrectionPath path;
 };
 
