@@ -1196,19 +1196,52 @@ BiquadRecord SectionOf(const IirBand& b) {
 
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) { MulBellResponse(b, p, h, 0, h.size()); }
 
+namespace {
+// h times the section b0, b1, b2, a1, a2 at four points a time, all complex values stored
+// as (re, im) pairs. In real arithmetic: the library's complex division guards against
+// overflow that a section's values never reach, at many times the cost.
+template <int>
+inline __attribute__((always_inline)) void BellResponseProductBody(const double* s, const double* z1,
+                                                                   const double* z2, double* h, std::size_t n) {
+  using namespace lanes;
+  typedef long long I4 __attribute__((vector_size(32)));
+  const I4 even = {0, 2, 4, 6}, odd = {1, 3, 5, 7}, low = {0, 4, 1, 5}, high = {2, 6, 3, 7};
+  const D4 b0 = Splat(s[0]), b1 = Splat(s[1]), b2 = Splat(s[2]), a1 = Splat(s[3]), a2 = Splat(s[4]), one = Splat(1.0);
+  // The last points through a block of four padded with z = 0, h = 0.
+  double t1[8] = {}, t2[8] = {}, th[8] = {};
+  for (std::size_t k = 0; k < n; k += 4) {
+    const bool whole = k + 4 <= n;
+    if (!whole) {
+      std::copy(z1 + 2 * k, z1 + 2 * n, t1);
+      std::copy(z2 + 2 * k, z2 + 2 * n, t2);
+      std::copy(h + 2 * k, h + 2 * n, th);
+    }
+    const double *p1 = whole ? z1 + 2 * k : t1, *p2 = whole ? z2 + 2 * k : t2;
+    double* ph = whole ? h + 2 * k : th;
+    const D4 x1 = Load(p1), y1 = Load(p1 + 4), x2 = Load(p2), y2 = Load(p2 + 4), xh = Load(ph), yh = Load(ph + 4);
+    const D4 r1 = __builtin_shuffle(x1, y1, even), i1 = __builtin_shuffle(x1, y1, odd);
+    const D4 r2 = __builtin_shuffle(x2, y2, even), i2 = __builtin_shuffle(x2, y2, odd);
+    const D4 hr = __builtin_shuffle(xh, yh, even), hi = __builtin_shuffle(xh, yh, odd);
+    const D4 nr = b0 + b1 * r1 + b2 * r2, ni = b1 * i1 + b2 * i2;
+    const D4 dr = one - a1 * r1 - a2 * r2, di = -(a1 * i1 + a2 * i2);
+    const D4 inv = one / (dr * dr + di * di);
+    const D4 qr = (nr * dr + ni * di) * inv, qi = (ni * dr - nr * di) * inv;
+    const D4 pr = hr * qr - hi * qi, pi = hr * qi + hi * qr;
+    Store(ph, __builtin_shuffle(pr, pi, low));
+    Store(ph + 4, __builtin_shuffle(pr, pi, high));
+    if (!whole) std::copy(th, th + 2 * (n - k), h + 2 * k);
+  }
+}
+AEQ_LANES_DISPATCH(BellResponseProduct, BellResponseProductBody,
+                   (const double* s, const double* z1, const double* z2, double* h, std::size_t n),
+                   (s, z1, z2, h, n))
+}  // namespace
+
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to) {
   const BiquadRecord x = SectionOf(b);
-  // In real arithmetic: the library's complex division guards against overflow that a
-  // section's values never reach, at many times the cost.
-  for (std::size_t k = from; k < to; ++k) {
-    const double r1 = p.z1[k].real(), i1 = p.z1[k].imag(), r2 = p.z2[k].real(), i2 = p.z2[k].imag();
-    const double nr = x.b0 + x.b1 * r1 + x.b2 * r2, ni = x.b1 * i1 + x.b2 * i2;
-    const double dr = 1.0 - x.a1 * r1 - x.a2 * r2, di = -(x.a1 * i1 + x.a2 * i2);
-    const double inv = 1.0 / (dr * dr + di * di);
-    const double qr = (nr * dr + ni * di) * inv, qi = (ni * dr - nr * di) * inv;
-    const double hr = h[k].real(), hi = h[k].imag();
-    h[k] = Cplx(hr * qr - hi * qi, hr * qi + hi * qr);
-  }
+  const double section[5] = {x.b0, x.b1, x.b2, x.a1, x.a2};
+  const auto at = [&](const CVec& v) { return reinterpret_cast<const double*>(v.data() + from); };
+  BellResponseProduct(section, at(p.z1), at(p.z2), reinterpret_cast<double*>(h.data() + from), to - from);
 }
 
 CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
