@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -24,6 +25,17 @@ struct BellResponses {
   };
   std::shared_ptr<const IirPoints> points;  // of the grid they are on
   std::unordered_map<std::int64_t, Curves> now, before;  // this step's, the last step's
+  // The product of the responses LimitIirBoost summed last and its dB, with those bells'
+  // codes (none where it dropped a bell after).
+  std::vector<std::int64_t> productOf;
+  CVec product;
+  Vec productDb;
+
+  static std::vector<std::int64_t> CodesOf(const std::vector<IirBand>& bells) {
+    std::vector<std::int64_t> codes;
+    for (const IirBand& b : bells) codes.push_back(CodesKey(b));
+    return codes;
+  }
 
   Curves& Of(const IirBand& b) {
     const std::int64_t key = CodesKey(b);
@@ -245,14 +257,17 @@ BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& l
   // excess, chunk by chunk; the chunks' worst taken in order.
   Vec sum(m, 0.0);
   std::vector<Excess> worstOf(chunks), lowestOf(chunks);
+  CVec& product = known.product;
+  Vec& db = known.productDb;
+  product.resize(m);
+  db.resize(m);
   auto chunkSum = [&](std::size_t c) {
     const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
-    CVec product(to - from, Cplx(1.0, 0.0));
+    std::fill(product.begin() + std::ptrdiff_t(from), product.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
     for (const auto& h : resp)
-      for (std::size_t k = from; k < to; ++k) product[k - from] *= (*h)[k];
-    Vec db(product.size());
-    DbOf(product, db, 0, product.size());
-    for (std::size_t k = from; k < to; ++k) sum[k] = BoostChecked(f[k]) ? db[k - from] : 0.0;
+      for (std::size_t k = from; k < to; ++k) product[k] *= (*h)[k];
+    DbOf(product, db, from, to);
+    for (std::size_t k = from; k < to; ++k) sum[k] = BoostChecked(f[k]) ? db[k] : 0.0;
     worstOf[c] = WorstExcess(f, sum, limit, from, to);
     lowestOf[c] = WorstExcess(f, floor, sum, from, to);
   };
@@ -271,10 +286,12 @@ BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& l
     resp[pick] = ResponsesOf({bells[pick]}, known).front();
     numeric::RunOnPool(int(chunks), threads, [&](int c) { chunkSum(std::size_t(c)); });
   }
+  known.productOf = BellResponses::CodesOf(bells);
   for (std::size_t j = bells.size(); j-- > 0;)
     if (bells[j].gainCode == 30) {
       bells.erase(bells.begin() + std::ptrdiff_t(j));
       resp.erase(resp.begin() + std::ptrdiff_t(j));
+      known.productOf.clear();
     }
   return resp;
 }
@@ -441,6 +458,19 @@ Vec ResolutionAverage(const Vec& db, double step, double width) {
   for (std::ptrdiff_t k = 0; k < n; ++k)
     out[std::size_t(k)] = (sum[std::size_t(k + 2 * half + 1)] - sum[std::size_t(k)]) / double(2 * half + 1);
   return out;
+}
+
+// The results that the predictions make, from one set to another.
+void CopyPredictions(const AeqResults& from, AeqResults& to) {
+  for (ResultVec AeqResults::*v :
+       {&AeqResults::AeqPhaseUnwrap, &AeqResults::AeqGroupDly, &AeqResults::IrCutEqPhaseUnwrap,
+        &AeqResults::IrCutEqGroupDly, &AeqResults::IrCutEqMagn, &AeqResults::IrCutEqPhase,
+        &AeqResults::IrCutSmoothEqMagn, &AeqResults::IrCutSmoothEqPhase, &AeqResults::IrCutSmoothEqPhaseUnwrap,
+        &AeqResults::IrCutSmoothEqGroupDly, &AeqResults::AeqLin, &AeqResults::AeqDb, &AeqResults::IrCutEqLin,
+        &AeqResults::IrCutEqDb, &AeqResults::AeqMagn, &AeqResults::AeqPhase})
+    to.*v = from.*v;
+  to.AeqTime = from.AeqTime;
+  to.IrCutEqTime = from.IrCutEqTime;
 }
 
 // The settings a correction path holds for: all but the target, the post-EQ and Max Boost,
@@ -654,7 +684,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     }
     Vec iirDb(m, 0.0);
     iirC.assign(m, Cplx(1.0, 0.0));
-    if (!bells.empty()) {
+    if (!bells.empty() && path.bells->productOf == BellResponses::CodesOf(bells)) {
+      // The rules after the last limits changed nothing: their sum is the IIR part's.
+      iirC = std::move(path.bells->product);
+      iirDb = std::move(path.bells->productDb);
+      path.bells->productOf.clear();
+    } else if (!bells.empty()) {
       // The product of the bells' responses, bell after bell.
       for (const auto& h : bellResponses)
         for (std::size_t k = 0; k < m; ++k) iirC[k] *= (*h)[k];
@@ -873,6 +908,14 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Predictions from what the device will run.
   CVec c(m);
   for (std::size_t k = 0; k < m; ++k) c[k] = firC[k] * iirC[k];
+  // The cut, its smoothing and the IR's times stay with sm: the same response to the bit
+  // predicts the same.
+  Predictions& known = sm.predicted;
+  if (m > 0 && known.latency == r.AeqLatencySamples && known.peak == peak && known.response.size() == m &&
+      std::memcmp(known.response.data(), c.data(), m * sizeof(Cplx)) == 0) {
+    CopyPredictions(known.results, r);
+    return true;
+  }
   // The spectrum and the two impulse responses first, then the corrected spectra and the
   // responses' levels: each step's parts are independent, jobs of the pool.
   Vec aeqMagn, aeqPhase, correctionLin, correctedLin;
@@ -955,6 +998,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.IrCutEqDb = std::move(correctedDb);
   r.AeqMagn = std::move(aeqMagn);
   r.AeqPhase = std::move(aeqPhase);
+  known.response = std::move(c);
+  known.latency = r.AeqLatencySamples;
+  known.peak = peak;
+  CopyPredictions(r, known.results);
   return true;
 }
 

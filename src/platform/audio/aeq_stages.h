@@ -70,6 +70,14 @@ struct CorrectionPath {
   std::shared_ptr<BellResponses> bells;
 };
 
+// The predictions of a correction, by the response it ran, its delay and the IR's peak.
+struct Predictions {
+  CVec response;
+  int latency = 0;
+  double peak = 0;
+  AeqResults results;
+};
+
 struct SmoothState {
   ResultVec magDb, phaseRad;  // on the cut grid
   // What the correction takes of these, kept until the next smoothing: magDb smoothed to
@@ -82,6 +90,9 @@ struct SmoothState {
   // The FIR's level through the correction, and the target it was found for.
   mutable Vec levelTarget, level;
   mutable CorrectionPath path;
+  // The last correction's predictions: a step that leaves the correction as it was (a Max
+  // Boost it does not reach) takes them up.
+  mutable Predictions predicted;
 };
 
 struct TargetState {
