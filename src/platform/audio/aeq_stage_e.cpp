@@ -616,9 +616,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const double farLo = mLo / std::sqrt(2.0), farHi = mHi * std::sqrt(2.0);
     ForPointChunks(m, [&](std::size_t from, std::size_t to) {
       for (std::size_t k = from; k < to; ++k) {
-        // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
-        const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
-        below[k] = 0.5 * (1 + std::cos(kPi * x));
+        // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between;
+        // the logarithm and cosine are taken only where the ends' clamps may not hold.
+        const double ratio = std::max(f[k], 1.0) / split;
+        const double x = ratio < 0.75 ? 0.0 : ratio > 1.3 ? 1.0 : std::clamp(std::log2(ratio) * 1.5 + 0.5, 0.0, 1.0);
+        below[k] = x == 0 ? 1.0 : x == 1 ? 0.0 : 0.5 * (1 + std::cos(kPi * x));
         const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
         dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost);
         dmFir[k] = firKind ? firAsk(k, wm[k]) : 0.0;
