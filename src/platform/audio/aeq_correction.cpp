@@ -1197,51 +1197,66 @@ BiquadRecord SectionOf(const IirBand& b) {
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) { MulBellResponse(b, p, h, 0, h.size()); }
 
 namespace {
-// h times the section b0, b1, b2, a1, a2 at four points a time, all complex values stored
-// as (re, im) pairs. In real arithmetic: the library's complex division guards against
-// overflow that a section's values never reach, at many times the cost.
+// h times q at n points, four a time, all complex values stored as (re, im) pairs: q the
+// section s = (b0, b1, b2, a1, a2) at the rotations z1, z2, or (s null) the values at z1.
+// In real arithmetic: the library's complex division guards against overflow that a
+// section's values never reach, at many times the cost; its product of finite values is
+// the one here.
 template <int>
-inline __attribute__((always_inline)) void BellResponseProductBody(const double* s, const double* z1,
-                                                                   const double* z2, double* h, std::size_t n) {
+inline __attribute__((always_inline)) void ResponseProductBody(const double* s, const double* z1, const double* z2,
+                                                               double* h, std::size_t n) {
   using namespace lanes;
   typedef long long I4 __attribute__((vector_size(32)));
   const I4 even = {0, 2, 4, 6}, odd = {1, 3, 5, 7}, low = {0, 4, 1, 5}, high = {2, 6, 3, 7};
-  const D4 b0 = Splat(s[0]), b1 = Splat(s[1]), b2 = Splat(s[2]), a1 = Splat(s[3]), a2 = Splat(s[4]), one = Splat(1.0);
-  // The last points through a block of four padded with z = 0, h = 0.
+  const double none[5] = {};
+  const double* c = s ? s : none;
+  const D4 b0 = Splat(c[0]), b1 = Splat(c[1]), b2 = Splat(c[2]), a1 = Splat(c[3]), a2 = Splat(c[4]), one = Splat(1.0);
+  // The last points through a block of four padded with zeros.
   double t1[8] = {}, t2[8] = {}, th[8] = {};
   for (std::size_t k = 0; k < n; k += 4) {
     const bool whole = k + 4 <= n;
     if (!whole) {
       std::copy(z1 + 2 * k, z1 + 2 * n, t1);
-      std::copy(z2 + 2 * k, z2 + 2 * n, t2);
+      if (s) std::copy(z2 + 2 * k, z2 + 2 * n, t2);
       std::copy(h + 2 * k, h + 2 * n, th);
     }
-    const double *p1 = whole ? z1 + 2 * k : t1, *p2 = whole ? z2 + 2 * k : t2;
+    const double* p1 = whole ? z1 + 2 * k : t1;
     double* ph = whole ? h + 2 * k : th;
-    const D4 x1 = Load(p1), y1 = Load(p1 + 4), x2 = Load(p2), y2 = Load(p2 + 4), xh = Load(ph), yh = Load(ph + 4);
+    const D4 x1 = Load(p1), y1 = Load(p1 + 4), xh = Load(ph), yh = Load(ph + 4);
     const D4 r1 = __builtin_shuffle(x1, y1, even), i1 = __builtin_shuffle(x1, y1, odd);
-    const D4 r2 = __builtin_shuffle(x2, y2, even), i2 = __builtin_shuffle(x2, y2, odd);
     const D4 hr = __builtin_shuffle(xh, yh, even), hi = __builtin_shuffle(xh, yh, odd);
-    const D4 nr = b0 + b1 * r1 + b2 * r2, ni = b1 * i1 + b2 * i2;
-    const D4 dr = one - a1 * r1 - a2 * r2, di = -(a1 * i1 + a2 * i2);
-    const D4 inv = one / (dr * dr + di * di);
-    const D4 qr = (nr * dr + ni * di) * inv, qi = (ni * dr - nr * di) * inv;
+    D4 qr = r1, qi = i1;
+    if (s) {
+      const double* p2 = whole ? z2 + 2 * k : t2;
+      const D4 x2 = Load(p2), y2 = Load(p2 + 4);
+      const D4 r2 = __builtin_shuffle(x2, y2, even), i2 = __builtin_shuffle(x2, y2, odd);
+      const D4 nr = b0 + b1 * r1 + b2 * r2, ni = b1 * i1 + b2 * i2;
+      const D4 dr = one - a1 * r1 - a2 * r2, di = -(a1 * i1 + a2 * i2);
+      const D4 inv = one / (dr * dr + di * di);
+      qr = (nr * dr + ni * di) * inv;
+      qi = (ni * dr - nr * di) * inv;
+    }
     const D4 pr = hr * qr - hi * qi, pi = hr * qi + hi * qr;
     Store(ph, __builtin_shuffle(pr, pi, low));
     Store(ph + 4, __builtin_shuffle(pr, pi, high));
     if (!whole) std::copy(th, th + 2 * (n - k), h + 2 * k);
   }
 }
-AEQ_LANES_DISPATCH(BellResponseProduct, BellResponseProductBody,
+AEQ_LANES_DISPATCH(ResponseProduct, ResponseProductBody,
                    (const double* s, const double* z1, const double* z2, double* h, std::size_t n),
                    (s, z1, z2, h, n))
+const double* Pairs(const CVec& v, std::size_t from) { return reinterpret_cast<const double*>(v.data() + from); }
+double* Pairs(CVec& v, std::size_t from) { return reinterpret_cast<double*>(v.data() + from); }
 }  // namespace
 
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to) {
   const BiquadRecord x = SectionOf(b);
   const double section[5] = {x.b0, x.b1, x.b2, x.a1, x.a2};
-  const auto at = [&](const CVec& v) { return reinterpret_cast<const double*>(v.data() + from); };
-  BellResponseProduct(section, at(p.z1), at(p.z2), reinterpret_cast<double*>(h.data() + from), to - from);
+  ResponseProduct(section, Pairs(p.z1, from), Pairs(p.z2, from), Pairs(h, from), to - from);
+}
+
+void MulResponse(const CVec& a, CVec& h, std::size_t from, std::size_t to) {
+  ResponseProduct(nullptr, Pairs(a, from), nullptr, Pairs(h, from), to - from);
 }
 
 CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {

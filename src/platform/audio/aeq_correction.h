@@ -136,6 +136,8 @@ std::shared_ptr<const IirPoints> IirPointsOf(const Vec& freq);
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h);
 // The same on the points from..to - 1 only.
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to);
+// h times a on the points from..to - 1, as h[k] *= a[k] gives finite values.
+void MulResponse(const CVec& a, CVec& h, std::size_t from, std::size_t to);
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
 // The least half-gain width in octaves of a boosting bell: a narrower boost would chase a

@@ -264,8 +264,7 @@ BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& l
   auto chunkSum = [&](std::size_t c) {
     const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
     std::fill(product.begin() + std::ptrdiff_t(from), product.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
-    for (const auto& h : resp)
-      for (std::size_t k = from; k < to; ++k) product[k] *= (*h)[k];
+    for (const auto& h : resp) MulResponse(*h, product, from, to);
     DbOf(product, db, from, to);
     for (std::size_t k = from; k < to; ++k) sum[k] = BoostChecked(f[k]) ? db[k] : 0.0;
     worstOf[c] = WorstExcess(f, sum, limit, from, to);
@@ -693,8 +692,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       path.bells->productOf.clear();
     } else if (!bells.empty()) {
       // The product of the bells' responses, bell after bell.
-      for (const auto& h : bellResponses)
-        for (std::size_t k = 0; k < m; ++k) iirC[k] *= (*h)[k];
+      for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
       iirDb = DbOf(iirC);
     }
 
