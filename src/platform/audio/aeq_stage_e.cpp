@@ -177,14 +177,13 @@ BellCurves ResponsesOf(const std::vector<IirBand>& bells, BellResponses& known) 
   for (const IirBand& b : bells) {
     BellResponses::Curves& c = known.Of(b);
     if (c.full) continue;
-    auto h = std::make_shared<CVec>(m);
+    auto h = std::make_shared<CVec>(m, Cplx(1.0, 0.0));
     fresh.push_back({&b, h.get()});
     c.full = std::move(h);
   }
   numeric::RunOnPool(int(fresh.size() * chunks), CorrectionThreads(), [&](int i) {
     const auto [b, h] = fresh[std::size_t(i) / chunks];
     const std::size_t from = std::size_t(i) % chunks * kChunk, to = std::min(m, from + kChunk);
-    std::fill(h->begin() + std::ptrdiff_t(from), h->begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
     MulBellResponse(*b, *known.points, *h, from, to);
   });
   BellCurves out;
