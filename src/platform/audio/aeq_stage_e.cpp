@@ -419,7 +419,8 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
 // alone leaves the corrected level off where the level changes within a third of an
 // octave. Each pass adds what the corrected level still misses (in powers: the room
 // through the correction is room x target / level, and the level takes read / target).
-Vec LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
+// Kept in sm for the target it was found for.
+const Vec& LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
   const std::size_t m = sm.power.size();
   if (sm.levelTarget == target && sm.level.size() == m) return sm.level;
   const Vec t = DbToPower(target);
@@ -517,7 +518,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     sm.level.clear();
   }
   // The FIR's level; the bells keep the room's own.
-  const Vec level = firKind ? LevelThroughCorrection(sm, tg.target) : Vec();
+  static const Vec none;
+  const Vec& level = firKind ? LevelThroughCorrection(sm, tg.target) : none;
   // What the start chosen leaves for what follows the design.
   std::vector<IirBand> bells;
   CVec iirC, firC;
