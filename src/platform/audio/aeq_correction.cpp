@@ -1192,7 +1192,13 @@ int QCodeOf(double q) {
 }
 
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
-  const BellPoints p = PointsOf(freq);
+  // A thread keeps the points of its last grid: the limits take bell after bell on one.
+  thread_local Vec keptFreq;
+  thread_local BellPoints p;
+  if (p.phi.size() != freq.size() || keptFreq != freq) {
+    p = PointsOf(freq);
+    keptFreq = freq;
+  }
   Vec acc(freq.size(), 0.0);
   for (const auto& b : bands)
     AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, acc);
@@ -1226,19 +1232,67 @@ BiquadRecord SectionOf(const IirBand& b) {
 
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h) { MulBellResponse(b, p, h, 0, h.size()); }
 
+namespace {
+// h times q at n points, four a time, all complex values stored as (re, im) pairs: q the
+// section s = (b0, b1, b2, a1, a2) at the rotations z1, z2, or (s null) the values at z1.
+// In real arithmetic: the library's complex division guards against overflow that a
+// section's values never reach, at many times the cost; its product of finite values is
+// the one here.
+template <int>
+inline __attribute__((always_inline)) void ResponseProductBody(const double* s, const double* z1, const double* z2,
+                                                               double* h, std::size_t n) {
+  using namespace lanes;
+  typedef long long I4 __attribute__((vector_size(32)));
+  const I4 even = {0, 2, 4, 6}, odd = {1, 3, 5, 7}, low = {0, 4, 1, 5}, high = {2, 6, 3, 7};
+  const double none[5] = {};
+  const double* c = s ? s : none;
+  const D4 b0 = Splat(c[0]), b1 = Splat(c[1]), b2 = Splat(c[2]), a1 = Splat(c[3]), a2 = Splat(c[4]), one = Splat(1.0);
+  // The last points through a block of four padded with zeros.
+  double t1[8] = {}, t2[8] = {}, th[8] = {};
+  for (std::size_t k = 0; k < n; k += 4) {
+    const bool whole = k + 4 <= n;
+    if (!whole) {
+      std::copy(z1 + 2 * k, z1 + 2 * n, t1);
+      if (s) std::copy(z2 + 2 * k, z2 + 2 * n, t2);
+      std::copy(h + 2 * k, h + 2 * n, th);
+    }
+    const double* p1 = whole ? z1 + 2 * k : t1;
+    double* ph = whole ? h + 2 * k : th;
+    const D4 x1 = Load(p1), y1 = Load(p1 + 4), xh = Load(ph), yh = Load(ph + 4);
+    const D4 r1 = __builtin_shuffle(x1, y1, even), i1 = __builtin_shuffle(x1, y1, odd);
+    const D4 hr = __builtin_shuffle(xh, yh, even), hi = __builtin_shuffle(xh, yh, odd);
+    D4 qr = r1, qi = i1;
+    if (s) {
+      const double* p2 = whole ? z2 + 2 * k : t2;
+      const D4 x2 = Load(p2), y2 = Load(p2 + 4);
+      const D4 r2 = __builtin_shuffle(x2, y2, even), i2 = __builtin_shuffle(x2, y2, odd);
+      const D4 nr = b0 + b1 * r1 + b2 * r2, ni = b1 * i1 + b2 * i2;
+      const D4 dr = one - a1 * r1 - a2 * r2, di = -(a1 * i1 + a2 * i2);
+      const D4 inv = one / (dr * dr + di * di);
+      qr = (nr * dr + ni * di) * inv;
+      qi = (ni * dr - nr * di) * inv;
+    }
+    const D4 pr = hr * qr - hi * qi, pi = hr * qi + hi * qr;
+    Store(ph, __builtin_shuffle(pr, pi, low));
+    Store(ph + 4, __builtin_shuffle(pr, pi, high));
+    if (!whole) std::copy(th, th + 2 * (n - k), h + 2 * k);
+  }
+}
+AEQ_LANES_DISPATCH(ResponseProduct, ResponseProductBody,
+                   (const double* s, const double* z1, const double* z2, double* h, std::size_t n),
+                   (s, z1, z2, h, n))
+const double* Pairs(const CVec& v, std::size_t from) { return reinterpret_cast<const double*>(v.data() + from); }
+double* Pairs(CVec& v, std::size_t from) { return reinterpret_cast<double*>(v.data() + from); }
+}  // namespace
+
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to) {
   const BiquadRecord x = SectionOf(b);
-  // In real arithmetic: the library's complex division guards against overflow that a
-  // section's values never reach, at many times the cost.
-  for (std::size_t k = from; k < to; ++k) {
-    const double r1 = p.z1[k].real(), i1 = p.z1[k].imag(), r2 = p.z2[k].real(), i2 = p.z2[k].imag();
-    const double nr = x.b0 + x.b1 * r1 + x.b2 * r2, ni = x.b1 * i1 + x.b2 * i2;
-    const double dr = 1.0 - x.a1 * r1 - x.a2 * r2, di = -(x.a1 * i1 + x.a2 * i2);
-    const double inv = 1.0 / (dr * dr + di * di);
-    const double qr = (nr * dr + ni * di) * inv, qi = (ni * dr - nr * di) * inv;
-    const double hr = h[k].real(), hi = h[k].imag();
-    h[k] = Cplx(hr * qr - hi * qi, hr * qi + hi * qr);
-  }
+  const double section[5] = {x.b0, x.b1, x.b2, x.a1, x.a2};
+  ResponseProduct(section, Pairs(p.z1, from), Pairs(p.z2, from), Pairs(h, from), to - from);
+}
+
+void MulResponse(const CVec& a, CVec& h, std::size_t from, std::size_t to) {
+  ResponseProduct(nullptr, Pairs(a, from), nullptr, Pairs(h, from), to - from);
 }
 
 CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
@@ -1359,11 +1413,16 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     x.qCode = std::min(QCodeOf(x.q), maxQCode(x));
     bands.push_back(x);
   }
-  // The descent tries the same codes again pass after pass: each response is taken once.
-  std::unordered_map<std::int64_t, Vec> tried;
-  auto keyOf = [](const IirBand& b) {
-    return (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
-  };
+  // The descent tries the same codes again pass after pass, and a drag's next step on the
+  // same points mostly the same codes again: each response is taken once (a thread keeps
+  // those of its last points).
+  thread_local Vec triedFreq;
+  thread_local std::unordered_map<std::int64_t, Vec> tried;
+  if (triedFreq != r.freq || tried.size() > 1024) {
+    triedFreq = r.freq;
+    tried.clear();
+  }
+  const auto keyOf = CodesKey;
   auto respOf = [&](const IirBand& b) -> const Vec& {
     auto [it, fresh] = tried.try_emplace(keyOf(b));
     if (fresh) {

@@ -95,6 +95,10 @@ struct IirBand {
   double freq = 1000, gain = 0, q = 1;  // continuous values while fitting
   std::int32_t freqHz = 1000, gainCode = 30, qCode = 16;
 };
+// One number for a band's codes, which alone make its response.
+inline std::int64_t CodesKey(const IirBand& b) {
+  return (std::int64_t(b.freqHz) << 32) | (std::int64_t(b.gainCode) << 16) | b.qCode;
+}
 
 struct IirRequest {
   Vec freq;    // points, Hz
@@ -136,6 +140,8 @@ std::shared_ptr<const IirPoints> IirPointsOf(const Vec& freq);
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h);
 // The same on the points from..to - 1 only.
 void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t from, std::size_t to);
+// h times a on the points from..to - 1, as h[k] *= a[k] gives finite values.
+void MulResponse(const CVec& a, CVec& h, std::size_t from, std::size_t to);
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
 // The least half-gain width in octaves of a boosting bell: a narrower boost would chase a

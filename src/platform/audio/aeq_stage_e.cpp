@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/audio/aeq_correction.h"
@@ -11,6 +14,43 @@
 #include "platform/numeric/vec_kernels.h"
 
 namespace audio {
+
+// Each bell's responses by its codes: over the whole grid, and in dB on LimitIirBoost's
+// coarse grid. The rounds of limits and rules take a bell that did not change from here,
+// and so does a drag's next step; what a step did not take is dropped after the next.
+struct BellResponses {
+  struct Curves {
+    std::shared_ptr<const CVec> full;
+    Vec coarse;
+  };
+  std::shared_ptr<const IirPoints> points;  // of the grid they are on
+  std::unordered_map<std::int64_t, Curves> now, before;  // this step's, the last step's
+  // The product of the responses LimitIirBoost summed last and its dB, with those bells'
+  // codes (none where it dropped a bell after).
+  std::vector<std::int64_t> productOf;
+  CVec product;
+  Vec productDb;
+
+  static std::vector<std::int64_t> CodesOf(const std::vector<IirBand>& bells) {
+    std::vector<std::int64_t> codes;
+    for (const IirBand& b : bells) codes.push_back(CodesKey(b));
+    return codes;
+  }
+
+  Curves& Of(const IirBand& b) {
+    const std::int64_t key = CodesKey(b);
+    const auto it = now.find(key);
+    if (it != now.end()) return it->second;
+    Curves c;
+    if (const auto old = before.find(key); old != before.end()) c = std::move(old->second);
+    return now.emplace(key, std::move(c)).first->second;
+  }
+  void NextStep() {
+    before = std::move(now);
+    now.clear();
+  }
+};
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -132,13 +172,37 @@ Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t fr
 }
 Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return WorstExcess(f, db, limit, 0, f.size()); }
 
+using BellCurves = std::vector<std::shared_ptr<const CVec>>;
+
+// The bells' whole responses, those not known yet taken in chunks over the pool.
+BellCurves ResponsesOf(const std::vector<IirBand>& bells, BellResponses& known) {
+  const std::size_t m = known.points->z1.size(), chunks = (m + kChunk - 1) / kChunk;
+  std::vector<std::pair<const IirBand*, CVec*>> fresh;
+  for (const IirBand& b : bells) {
+    BellResponses::Curves& c = known.Of(b);
+    if (c.full) continue;
+    auto h = std::make_shared<CVec>(m, Cplx(1.0, 0.0));
+    fresh.push_back({&b, h.get()});
+    c.full = std::move(h);
+  }
+  numeric::RunOnPool(int(fresh.size() * chunks), CorrectionThreads(), [&](int i) {
+    const auto [b, h] = fresh[std::size_t(i) / chunks];
+    const std::size_t from = std::size_t(i) % chunks * kChunk, to = std::min(m, from + kChunk);
+    MulBellResponse(*b, *known.points, *h, from, to);
+  });
+  BellCurves out;
+  for (const IirBand& b : bells) out.push_back(known.Of(b).full);
+  return out;
+}
+
 // Bells that each keep the limit can sum above it where they overlap: the boosting band
 // that gives most at the worst point steps down one gain code until the sum holds; so does
 // the cutting band that takes most where the sum lies under `floor`, up. Gives the response
 // of each bell kept. Only the checked points' dB are taken. The steps are found first on a
 // grid of 96 points an octave, where a bell's dB cost little; every point then steps on
-// where one between the grid's still passes.
-std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit, const Vec& floor) {
+// where one between the grid's still passes. The responses come from and go to `known`.
+BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit, const Vec& floor,
+                         BellResponses& known) {
   const std::size_t m = f.size(), chunks = (m + kChunk - 1) / kChunk;
   // One code on the band that gives most at the point (its dB there from dbAt), down for a
   // boost, up for a cut; false when none is left.
@@ -167,50 +231,45 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
       lc.push_back(limit[k]);
       flc.push_back(floor[k]);
     }
-    std::vector<Vec> db(bells.size());
+    const auto dbOf = [&](const IirBand& b) -> const Vec* {
+      Vec& v = known.Of(b).coarse;
+      if (v.empty()) v = IirResponseDb({b}, fc);
+      return &v;
+    };
+    std::vector<const Vec*> db(bells.size());
     Vec sum(fc.size(), 0.0);
     for (std::size_t j = 0; j < bells.size(); ++j) {
-      db[j] = IirResponseDb({bells[j]}, fc);
-      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += db[j][k];
+      db[j] = dbOf(bells[j]);
+      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += (*db[j])[k];
     }
     for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
       const Excess worst = WorstExcess(fc, sum, lc), lowest = WorstExcess(fc, flc, sum);
       const bool up = lowest.first > worst.first;
       const auto [excess, at] = up ? lowest : worst;
       if (excess <= kBoostTolerance) break;
-      const std::size_t pick = step(up, [&, at = at](std::size_t j) { return db[j][at]; });
+      const std::size_t pick = step(up, [&, at = at](std::size_t j) { return (*db[j])[at]; });
       if (pick == bells.size()) break;
-      const Vec next = IirResponseDb({bells[pick]}, fc);
-      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += next[k] - db[pick][k];
+      const Vec* next = dbOf(bells[pick]);
+      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += (*next)[k] - (*db[pick])[k];
       db[pick] = next;
     }
   }
-  const auto held = IirPointsOf(f);
-  const IirPoints& pts = *held;
   const int threads = CorrectionThreads();
-  // The response of bell b on chunk c.
-  auto fill = [&](const IirBand& b, CVec& h, std::size_t c) {
-    const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
-    std::fill(h.begin() + std::ptrdiff_t(from), h.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
-    MulBellResponse(b, pts, h, from, to);
-  };
-  std::vector<CVec> resp(bells.size(), CVec(m));
-  numeric::RunOnPool(int(bells.size() * chunks), threads, [&](int i) {
-    const std::size_t j = std::size_t(i) / chunks;
-    fill(bells[j], resp[j], std::size_t(i) % chunks);
-  });
+  BellCurves resp = ResponsesOf(bells, known);
   // The sum's dB (that of the bells' product, on the checked points) and each chunk's worst
   // excess, chunk by chunk; the chunks' worst taken in order.
   Vec sum(m, 0.0);
   std::vector<Excess> worstOf(chunks), lowestOf(chunks);
+  CVec& product = known.product;
+  Vec& db = known.productDb;
+  product.resize(m);
+  db.resize(m);
   auto chunkSum = [&](std::size_t c) {
     const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
-    CVec product(to - from, Cplx(1.0, 0.0));
-    for (const CVec& h : resp)
-      for (std::size_t k = from; k < to; ++k) product[k - from] *= h[k];
-    Vec db(product.size());
-    DbOf(product, db, 0, product.size());
-    for (std::size_t k = from; k < to; ++k) sum[k] = BoostChecked(f[k]) ? db[k - from] : 0.0;
+    std::fill(product.begin() + std::ptrdiff_t(from), product.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
+    for (const auto& h : resp) MulResponse(*h, product, from, to);
+    DbOf(product, db, from, to);
+    for (std::size_t k = from; k < to; ++k) sum[k] = BoostChecked(f[k]) ? db[k] : 0.0;
     worstOf[c] = WorstExcess(f, sum, limit, from, to);
     lowestOf[c] = WorstExcess(f, floor, sum, from, to);
   };
@@ -224,18 +283,17 @@ std::vector<CVec> LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const
     const bool up = lowest.first > worst.first;
     const auto [excess, at] = up ? lowest : worst;
     if (excess <= kBoostTolerance) break;
-    const std::size_t pick = step(up, [&, at = at](std::size_t j) { return 10 * std::log10(std::max(std::norm(resp[j][at]), 1e-24)); });
+    const std::size_t pick = step(up, [&, at = at](std::size_t j) { return 10 * std::log10(std::max(std::norm((*resp[j])[at]), 1e-24)); });
     if (pick == bells.size()) break;
-    const IirBand& b = bells[pick];
-    numeric::RunOnPool(int(chunks), threads, [&](int c) {
-      fill(b, resp[pick], std::size_t(c));
-      chunkSum(std::size_t(c));
-    });
+    resp[pick] = ResponsesOf({bells[pick]}, known).front();
+    numeric::RunOnPool(int(chunks), threads, [&](int c) { chunkSum(std::size_t(c)); });
   }
+  known.productOf = BellResponses::CodesOf(bells);
   for (std::size_t j = bells.size(); j-- > 0;)
     if (bells[j].gainCode == 30) {
       bells.erase(bells.begin() + std::ptrdiff_t(j));
       resp.erase(resp.begin() + std::ptrdiff_t(j));
+      known.productOf.clear();
     }
   return resp;
 }
@@ -250,9 +308,10 @@ constexpr int kBoostWidenings = 3;
 // maximum is left; then the boosts that fill a narrow dip of the room (roomDb inside
 // [lo, hi]) step down. Gives whether a bell was widened.
 // The rules read a curve only at the bins about their points: the bells' dB are kept there
-// alone (0 elsewhere), and the whole response of a bell changed is taken at the end.
-bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const Vec& f, const Vec& roomDb, double lo,
-                   double hi, bool widenBoosts) {
+// alone (0 elsewhere), and the whole response of a bell changed is taken at the end (from
+// `known` where it is there).
+bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, const Vec& roomDb, double lo,
+                   double hi, bool widenBoosts, BellResponses& known) {
   bool widened = false;
   const std::vector<std::size_t> read = RuleBins(f);
   Vec readFreq(read.size());
@@ -261,33 +320,32 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
   const std::size_t m = f.size();
   const double step = f[1] - f[0];
   const auto bin = [&](double hz) { return std::min(m - 1, std::size_t(std::lround(hz / step))); };
-  // A response on the bins read, in dB on the whole grid.
-  const auto dbOn = [&](const CVec& h) {
-    const Vec v = DbOf(h);
-    Vec out(m, 0.0);
-    for (std::size_t i = 0; i < read.size(); ++i) out[read[i]] = v[i];
-    return out;
-  };
-  // Each bell's dB and their sum, kept as bells change.
+  // Each bell's dB on the bins read (the i-th at read[i]; 0 dB elsewhere) and their sum on
+  // the whole grid, kept as bells change.
+  std::vector<std::ptrdiff_t> readAt(m, -1);
+  for (std::size_t i = 0; i < read.size(); ++i) readAt[read[i]] = std::ptrdiff_t(i);
   std::vector<Vec> db(bells.size());
+  const auto dbAt = [&](std::size_t j, std::size_t k) { return readAt[k] < 0 ? 0.0 : db[j][std::size_t(readAt[k])]; };
   Vec total(m, 0.0);
   for (std::size_t j = 0; j < bells.size(); ++j) {
     CVec h(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i) h[i] = resp[j][read[i]];
-    db[j] = dbOn(h);
-    for (std::size_t k = 0; k < m; ++k) total[k] += db[j][k];
+    for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*resp[j])[read[i]];
+    db[j] = DbOf(h);
+    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += db[j][i];
   }
   const auto renew = [&](std::size_t j) {
     CVec h(read.size(), Cplx(1.0, 0.0));
-    MulBellResponse(bells[j], pts, h);
-    Vec next = dbOn(h);
-    for (std::size_t k = 0; k < m; ++k) total[k] += next[k] - db[j][k];
+    if (const auto& whole = known.Of(bells[j]).full)
+      for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*whole)[read[i]];
+    else
+      MulBellResponse(bells[j], pts, h);
+    Vec next = DbOf(h);
+    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += next[i] - db[j][i];
     db[j] = std::move(next);
-    resp[j].clear();  // taken at the end
   };
   std::vector<int> widenings(bells.size(), 0);
   const auto drop = [&](std::size_t j) {
-    for (std::size_t k = 0; k < m; ++k) total[k] -= db[j][k];
+    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] -= db[j][i];
     bells.erase(bells.begin() + std::ptrdiff_t(j));
     resp.erase(resp.begin() + std::ptrdiff_t(j));
     db.erase(db.begin() + std::ptrdiff_t(j));
@@ -306,7 +364,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
       if (total[worst] - kept[worst] < 0.05) break;
       std::size_t pick = bells.size();
       for (std::size_t j = 0; j < bells.size(); ++j)
-        if (bells[j].gainCode > 30 && db[j][worst] > 0 && (pick == bells.size() || db[j][worst] > db[pick][worst]))
+        if (bells[j].gainCode > 30 && dbAt(j, worst) > 0 && (pick == bells.size() || dbAt(j, worst) > dbAt(pick, worst)))
           pick = j;
       if (pick == bells.size()) break;
       IirBand& b = bells[pick];
@@ -319,14 +377,14 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
     }
     // The band that raises the maximum most over the minimum beside it.
     const std::size_t at = bin(peak.at), floorAt = bin(peak.floorAt);
-    const auto lift = [&](std::size_t j) { return db[j][at] - db[j][floorAt]; };
+    const auto lift = [&](std::size_t j) { return dbAt(j, at) - dbAt(j, floorAt); };
     std::size_t pick = bells.size();
     for (std::size_t j = 0; j < bells.size(); ++j)
       if (bells[j].gainCode > 30 && lift(j) > 0.25 && (pick == bells.size() || lift(j) > lift(pick))) pick = j;
     if (pick == bells.size()) {
       std::size_t widest = bells.size();
       for (std::size_t j = 0; j < bells.size(); ++j)
-        if (bells[j].gainCode < 30 && bells[j].qCode > 0 && (widest == bells.size() || db[j][at] < db[widest][at]))
+        if (bells[j].gainCode < 30 && bells[j].qCode > 0 && (widest == bells.size() || dbAt(j, at) < dbAt(widest, at)))
           widest = j;
       if (widest == bells.size()) break;
       bells[widest].qCode -= 1;
@@ -356,11 +414,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
     for (std::size_t j = bells.size(); j-- > 0;)
       if (bells[j].gainCode == 30) drop(j);
   }
-  for (std::size_t j = 0; j < bells.size(); ++j)
-    if (resp[j].empty()) {
-      resp[j].assign(m, Cplx(1.0, 0.0));
-      MulBellResponse(bells[j], *IirPointsOf(f), resp[j]);
-    }
+  resp = ResponsesOf(bells, known);
   return widened;
 }
 
@@ -369,8 +423,10 @@ bool KeepBellsWide(std::vector<IirBand>& bells, std::vector<CVec>& resp, const V
 // alone leaves the corrected level off where the level changes within a third of an
 // octave. Each pass adds what the corrected level still misses (in powers: the room
 // through the correction is room x target / level, and the level takes read / target).
-Vec LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
+// Kept in sm for the target it was found for.
+const Vec& LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
   const std::size_t m = sm.power.size();
+  if (sm.levelTarget == target && sm.level.size() == m) return sm.level;
   const Vec t = DbToPower(target);
   Vec level = sm.thirdPower, through(m);
   for (int pass = 0; pass < kLevelPasses; ++pass) {
@@ -382,7 +438,9 @@ Vec LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
       for (std::size_t k = from; k < to; ++k) level[k] *= read[k] / std::max(t[k], 1e-30);
     });
   }
-  return PowerToDb(level);
+  sm.levelTarget = target;
+  sm.level = PowerToDb(level);
+  return sm.level;
 }
 
 // Whether the room corrected by corr (on the points of f) is clearly better than the
@@ -403,6 +461,19 @@ Vec ResolutionAverage(const Vec& db, double step, double width) {
   for (std::ptrdiff_t k = 0; k < n; ++k)
     out[std::size_t(k)] = (sum[std::size_t(k + 2 * half + 1)] - sum[std::size_t(k)]) / double(2 * half + 1);
   return out;
+}
+
+// The results that the predictions make, from one set to another.
+void CopyPredictions(const AeqResults& from, AeqResults& to) {
+  for (ResultVec AeqResults::*v :
+       {&AeqResults::AeqPhaseUnwrap, &AeqResults::AeqGroupDly, &AeqResults::IrCutEqPhaseUnwrap,
+        &AeqResults::IrCutEqGroupDly, &AeqResults::IrCutEqMagn, &AeqResults::IrCutEqPhase,
+        &AeqResults::IrCutSmoothEqMagn, &AeqResults::IrCutSmoothEqPhase, &AeqResults::IrCutSmoothEqPhaseUnwrap,
+        &AeqResults::IrCutSmoothEqGroupDly, &AeqResults::AeqLin, &AeqResults::AeqDb, &AeqResults::IrCutEqLin,
+        &AeqResults::IrCutEqDb, &AeqResults::AeqMagn, &AeqResults::AeqPhase})
+    to.*v = from.*v;
+  to.AeqTime = from.AeqTime;
+  to.IrCutEqTime = from.IrCutEqTime;
 }
 
 // The settings a correction path holds for: all but the target, the post-EQ and Max Boost,
@@ -448,9 +519,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     sm.power = DbToPower(sm.magDb);
     sm.thirdPower = SmoothPowerFixed(sm.power, 1.0 / 3);
     sm.third = PowerToDb(sm.thirdPower);
+    sm.level.clear();
   }
   // The FIR's level; the bells keep the room's own.
-  const Vec level = firKind ? LevelThroughCorrection(sm, tg.target) : Vec();
+  static const Vec none;
+  const Vec& level = firKind ? LevelThroughCorrection(sm, tg.target) : none;
   // What the start chosen leaves for what follows the design.
   std::vector<IirBand> bells;
   CVec iirC, firC;
@@ -547,9 +620,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     const double farLo = mLo / std::sqrt(2.0), farHi = mHi * std::sqrt(2.0);
     ForPointChunks(m, [&](std::size_t from, std::size_t to) {
       for (std::size_t k = from; k < to; ++k) {
-        // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between.
-        const double x = std::clamp(std::log2(std::max(f[k], 1.0) / split) * 1.5 + 0.5, 0.0, 1.0);
-        below[k] = 0.5 * (1 + std::cos(kPi * x));
+        // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between;
+        // the logarithm and cosine are taken only where the ends' clamps may not hold.
+        const double ratio = std::max(f[k], 1.0) / split;
+        const double x = ratio < 0.75 ? 0.0 : ratio > 1.3 ? 1.0 : std::clamp(std::log2(ratio) * 1.5 + 0.5, 0.0, 1.0);
+        below[k] = x == 0 ? 1.0 : x == 1 ? 0.0 : 0.5 * (1 + std::cos(kPi * x));
         const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
         dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost);
         dmFir[k] = firKind ? firAsk(k, wm[k]) : 0.0;
@@ -571,7 +646,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
     // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
     bells.clear();
-    std::vector<CVec> bellResponses;
+    BellCurves bellResponses;
     if (kind != 0) {
       IirRequest ir;
       // Points past the range's shoulders too, where the bells are to leave 0 dB.
@@ -599,21 +674,30 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // From the bands the last step's fit ended on.
       ir.warm = last.iirFit;
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
-      bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+      if (!path.bells || path.bells->points != IirPointsOf(f)) {
+        path.bells = std::make_shared<BellResponses>();
+        path.bells->points = IirPointsOf(f);
+      }
+      path.bells->NextStep();
+      bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
       // A bell widened can reach past the range or its half-octave: the limits again, and what
       // they step down kept wide again (the last round with no boost widened).
       for (int round = 0; round < 3; ++round)
-        if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2))
-          bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
+        if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2, *path.bells))
+          bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
         else
           break;
     }
     Vec iirDb(m, 0.0);
     iirC.assign(m, Cplx(1.0, 0.0));
-    if (!bells.empty()) {
+    if (!bells.empty() && path.bells->productOf == BellResponses::CodesOf(bells)) {
+      // The rules after the last limits changed nothing: their sum is the IIR part's.
+      iirC = std::move(path.bells->product);
+      iirDb = std::move(path.bells->productDb);
+      path.bells->productOf.clear();
+    } else if (!bells.empty()) {
       // The product of the bells' responses, bell after bell.
-      for (const CVec& h : bellResponses)
-        for (std::size_t k = 0; k < m; ++k) iirC[k] *= h[k];
+      for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
       iirDb = DbOf(iirC);
     }
 
@@ -830,6 +914,14 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // Predictions from what the device will run.
   CVec c(m);
   for (std::size_t k = 0; k < m; ++k) c[k] = firC[k] * iirC[k];
+  // The cut, its smoothing and the IR's times stay with sm: the same response to the bit
+  // predicts the same.
+  Predictions& known = sm.predicted;
+  if (m > 0 && known.latency == r.AeqLatencySamples && known.peak == peak && known.response.size() == m &&
+      std::memcmp(known.response.data(), c.data(), m * sizeof(Cplx)) == 0) {
+    CopyPredictions(known.results, r);
+    return true;
+  }
   // The spectrum and the two impulse responses first, then the corrected spectra and the
   // responses' levels: each step's parts are independent, jobs of the pool.
   Vec aeqMagn, aeqPhase, correctionLin, correctedLin;
@@ -912,6 +1004,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   r.IrCutEqDb = std::move(correctedDb);
   r.AeqMagn = std::move(aeqMagn);
   r.AeqPhase = std::move(aeqPhase);
+  known.response = std::move(c);
+  known.latency = r.AeqLatencySamples;
+  known.peak = peak;
+  CopyPredictions(r, known.results);
   return true;
 }
 

@@ -59,12 +59,23 @@ void AnalyseCut(CutState& cut);
 // (an index of its starts), whether it left the phase out, the delays its phase and
 // magnitude designs chose (FirDesign::delay) and the bands its IIR fit ended on. A drag
 // step takes them up instead of searching again; a new smoothing, IR or key starts afresh.
+// `bells` keeps the bells' responses its last steps took.
+struct BellResponses;
 struct CorrectionPath {
   Vec key;
   int start = -1;
   bool phaseLeftOut = false;
   int phaseDelay = -1, magnitudeDelay = -1;
   Vec iirFit;
+  std::shared_ptr<BellResponses> bells;
+};
+
+// The predictions of a correction, by the response it ran, its delay and the IR's peak.
+struct Predictions {
+  CVec response;
+  int latency = 0;
+  double peak = 0;
+  AeqResults results;
 };
 
 struct SmoothState {
@@ -76,7 +87,12 @@ struct SmoothState {
   // magDb power-smoothed by 1/3 octave: the level a boost may fill a dip up to; and the
   // powers of magDb and of that level.
   mutable Vec third, power, thirdPower;
+  // The FIR's level through the correction, and the target it was found for.
+  mutable Vec levelTarget, level;
   mutable CorrectionPath path;
+  // The last correction's predictions: a step that leaves the correction as it was (a Max
+  // Boost it does not reach) takes them up.
+  mutable Predictions predicted;
 };
 
 struct TargetState {
