@@ -596,9 +596,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.loFreq = mLo;
       ir.hiFreq = mHi;
       if (cancelled()) return false;
-      // From the bands the last step's fit ended on.
+      // From the bands the last step's fit ended on, or the first fit's where they stand nearer.
       ir.warm = last.iirFit;
+      ir.seed = last.iirFirst;
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
+      if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit);
       // A bell widened can reach past the range or its half-octave: the limits again, and what
       // they step down kept wide again (the last round with no boost widened).
