@@ -1348,12 +1348,32 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
       AddBellDb(std::exp(params[3 * b]), std::exp(params[3 * b + 2]), params[3 * b + 1], fit.pts, md);
     return md;
   };
-  const bool warm = r.warm.size() % 3 == 0 && !r.warm.empty() && r.warm.size() <= 3 * std::size_t(count);
-  if (warm) {
-    params = r.warm;
+  const auto usable = [&](const Vec& v) {
+    return !v.empty() && v.size() % 3 == 0 && v.size() <= 3 * std::size_t(count);
+  };
+  const auto startFrom = [&](const Vec& v) {
+    params = v;
+    all.clear();
     for (std::size_t b = 0; b < params.size(); b += 3) {
       fit.Clamp(&params[b]);
       all.push_back(int(all.size()));
+    }
+  };
+  const bool warm = usable(r.warm);
+  if (warm) {
+    startFrom(r.warm);
+    // Bands that followed a drag away stay in a worse optimum when it comes back, which the
+    // short refinement does not leave: the seed's bands are the start where they stand
+    // nearer this target, by the weighted error the refinement minimises.
+    if (usable(r.seed) && r.seed != r.warm) {
+      const double err = WeightedRms(modelOf(), r.target, r.weight);
+      std::vector<double> kept = params;
+      std::vector<int> keptAll = all;
+      startFrom(r.seed);
+      if (!(WeightedRms(modelOf(), r.target, r.weight) < err)) {
+        params = std::move(kept);
+        all = std::move(keptAll);
+      }
     }
   } else {
     // Start with a band on every marked extremum of the target, the largest first.

@@ -110,6 +110,9 @@ struct IirRequest {
   // Bands a fit of a nearby target ended on (DesignIir's `fitted`): the fit starts from
   // them instead of placing its bands afresh, adding bands only while some are left.
   Vec warm;
+  // With `warm`, bands of the same form (a cold fit's) the fit starts from instead where they
+  // stand nearer the target, by its weighted error.
+  Vec seed;
 };
 
 // Threads the IIR fit and the boost limit may spread their work over, the caller's among

@@ -671,9 +671,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.loFreq = mLo;
       ir.hiFreq = mHi;
       if (cancelled()) return false;
-      // From the bands the last step's fit ended on.
+      // From the bands the last step's fit ended on, or the first fit's where they stand nearer.
       ir.warm = last.iirFit;
+      ir.seed = last.iirFirst;
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
+      if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
       if (!path.bells || path.bells->points != IirPointsOf(f)) {
         path.bells = std::make_shared<BellResponses>();
         path.bells->points = IirPointsOf(f);

@@ -59,14 +59,15 @@ void AnalyseCut(CutState& cut);
 // (an index of its starts), whether it left the phase out, the delays its phase and
 // magnitude designs chose (FirDesign::delay) and the bands its IIR fit ended on. A drag
 // step takes them up instead of searching again; a new smoothing, IR or key starts afresh.
-// `bells` keeps the bells' responses its last steps took.
+// `bells` keeps the bells' responses its last steps took; iirFirst the bands of the path's
+// first (cold) fit, the fit's other start.
 struct BellResponses;
 struct CorrectionPath {
   Vec key;
   int start = -1;
   bool phaseLeftOut = false;
   int phaseDelay = -1, magnitudeDelay = -1;
-  Vec iirFit;
+  Vec iirFit, iirFirst;
   std::shared_ptr<BellResponses> bells;
 };
 

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "fixture.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_lanes.h"
 #include "platform/audio/aeq_stages.h"
 #include "platform/audio/simulated_duplex_device.h"
+#include "room_table.h"
 
 using namespace audio;
 using namespace audio_test;
@@ -710,11 +712,24 @@ TEST(EngineLanes, AvxAndSse2BuildsGiveTheSameBits) {
 }
 
 // A drag runs each step from where the last one ended (its start, phase decision, delays,
-// bells and lowered target): every step keeps the boost limit, and the drag's end corrects
-// the room about as well as the same settings computed afresh.
+// bells and lowered target): every step keeps the boost limit, and a drag that comes back
+// to its start corrects the room about as well as the start did (the same settings computed
+// afresh). On the strong modes the bells followed the target bell away and stayed in a
+// worse fit when it came back.
 TEST(EngineDrag, StepsKeepTheLimitAndEndNearAFreshRun) {
-  Triple t;
-  AeqEngine::ConvertRawIr(GenerateDemoRoom(), t.f, t.magDb, t.phaseDeg, 48000);
+  struct Case {
+    const char* room;
+    Vec (*ir)();
+    int kind;
+    std::vector<double> boosts;  // the Max Boost drag after the target's
+  };
+  const std::vector<double> boosts{14, 8, 3, 1, 5, 10, 20};
+  // On the strong modes the FIR of FIR + IIR stands 0.17 dB over Max Boost 1 near 22 kHz even
+  // afresh: that drag stops at 2.
+  const Case cases[] = {{"demo room", GenerateDemoRoom, 1, boosts},
+                        {"demo room", GenerateDemoRoom, 0, boosts},
+                        {"demo room", GenerateDemoRoom, 2, boosts},
+                        {"strong-mode room", room_table::StrongModeRoom, 2, {14, 8, 3, 2, 5, 10, 20}}};
   const auto deviation = [](const AeqResults& r) {
     return OctaveDeviation(r.AeqFreqLin, r.IrCutEqMagn, r.TargetPostEqMagn, r.MagnCorrResult.AutoMinFreq,
                            r.MagnCorrResult.AutoMaxFreq);
@@ -725,26 +740,29 @@ TEST(EngineDrag, StepsKeepTheLimitAndEndNearAFreshRun) {
       if (r.AeqFreqLin[k] >= 10 && r.AeqFreqLin[k] <= 22000) most = std::max(most, r.AeqMagn[k]);
     return most;
   };
-  for (int kind : {1, 0, 2}) {
-    SCOPED_TRACE(kind);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.room) + ", kind " + std::to_string(c.kind));
+    Triple t;
+    AeqEngine::ConvertRawIr(c.ir(), t.f, t.magDb, t.phaseDeg, 48000);
     AeqParamSet p;
-    p.CorrectionKind = kind;
+    p.CorrectionKind = c.kind;
     AeqParamPeq& bell = p.Target.AddPeq(0);
     bell.Enabled = true;
     bell.Freq = 1000;
     auto e = RunSync(p, t);
-    for (double gain : {3.0, 6.0, 9.0, 12.0, 15.0, 12.0, 9.0, 6.0, 3.0, 0.0}) {
-      p.Target.AddPeq(0).Gain = gain;
+    const double fresh = deviation(e->Results());
+    // The bell up to +15 dB and back in 1 dB steps, as a mouse drags it.
+    for (int step = 1; step <= 30; ++step) {
+      p.Target.AddPeq(0).Gain = 15 - std::abs(15 - step);
       e->TargetChanged(p.Target);
-      EXPECT_LE(mostBoost(e->Results()), p.MaxBoost + 0.05) << gain;
+      EXPECT_LE(mostBoost(e->Results()), p.MaxBoost + 0.05) << step;
     }
-    for (double boost : {14.0, 8.0, 3.0, 1.0, 5.0, 10.0, 20.0}) {
+    EXPECT_LT(deviation(e->Results()), fresh + 0.25);
+    for (double boost : c.boosts) {
       e->setMaxBoost(boost);
       EXPECT_LE(mostBoost(e->Results()), boost + 0.05) << boost;
     }
-    p.Target.AddPeq(0).Gain = 0;
-    const auto fresh = RunSync(p, t);
-    EXPECT_LT(deviation(e->Results()), deviation(fresh->Results()) + 0.25);
+    EXPECT_LT(deviation(e->Results()), fresh + 0.25);
   }
 }
 
