@@ -1242,8 +1242,6 @@ template <int>
 inline __attribute__((always_inline)) void ResponseProductBody(const double* s, const double* z1, const double* z2,
                                                                double* h, std::size_t n) {
   using namespace lanes;
-  typedef long long I4 __attribute__((vector_size(32)));
-  const I4 even = {0, 2, 4, 6}, odd = {1, 3, 5, 7}, low = {0, 4, 1, 5}, high = {2, 6, 3, 7};
   const double none[5] = {};
   const double* c = s ? s : none;
   const D4 b0 = Splat(c[0]), b1 = Splat(c[1]), b2 = Splat(c[2]), a1 = Splat(c[3]), a2 = Splat(c[4]), one = Splat(1.0);
@@ -1259,13 +1257,13 @@ inline __attribute__((always_inline)) void ResponseProductBody(const double* s, 
     const double* p1 = whole ? z1 + 2 * k : t1;
     double* ph = whole ? h + 2 * k : th;
     const D4 x1 = Load(p1), y1 = Load(p1 + 4), xh = Load(ph), yh = Load(ph + 4);
-    const D4 r1 = __builtin_shuffle(x1, y1, even), i1 = __builtin_shuffle(x1, y1, odd);
-    const D4 hr = __builtin_shuffle(xh, yh, even), hi = __builtin_shuffle(xh, yh, odd);
+    const D4 r1 = __builtin_shufflevector(x1, y1, 0, 2, 4, 6), i1 = __builtin_shufflevector(x1, y1, 1, 3, 5, 7);
+    const D4 hr = __builtin_shufflevector(xh, yh, 0, 2, 4, 6), hi = __builtin_shufflevector(xh, yh, 1, 3, 5, 7);
     D4 qr = r1, qi = i1;
     if (s) {
       const double* p2 = whole ? z2 + 2 * k : t2;
       const D4 x2 = Load(p2), y2 = Load(p2 + 4);
-      const D4 r2 = __builtin_shuffle(x2, y2, even), i2 = __builtin_shuffle(x2, y2, odd);
+      const D4 r2 = __builtin_shufflevector(x2, y2, 0, 2, 4, 6), i2 = __builtin_shufflevector(x2, y2, 1, 3, 5, 7);
       const D4 nr = b0 + b1 * r1 + b2 * r2, ni = b1 * i1 + b2 * i2;
       const D4 dr = one - a1 * r1 - a2 * r2, di = -(a1 * i1 + a2 * i2);
       const D4 inv = one / (dr * dr + di * di);
@@ -1273,8 +1271,8 @@ inline __attribute__((always_inline)) void ResponseProductBody(const double* s, 
       qi = (ni * dr - nr * di) * inv;
     }
     const D4 pr = hr * qr - hi * qi, pi = hr * qi + hi * qr;
-    Store(ph, __builtin_shuffle(pr, pi, low));
-    Store(ph + 4, __builtin_shuffle(pr, pi, high));
+    Store(ph, __builtin_shufflevector(pr, pi, 0, 4, 1, 5));
+    Store(ph + 4, __builtin_shufflevector(pr, pi, 2, 6, 3, 7));
     if (!whole) std::copy(th, th + 2 * (n - k), h + 2 * k);
   }
 }

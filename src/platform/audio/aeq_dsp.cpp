@@ -450,9 +450,10 @@ namespace {
 // The cepstrum's two transforms with their buffers, kept by each thread that takes one:
 // fresh buffers of this size fault their pages in again on every call.
 struct CepstrumTransforms {
+  explicit CepstrumTransforms(int size) : n(size), inverse(size), forward(size) {}
   int n;
-  InverseTransform inverse{n};
-  ForwardTransform forward{n};
+  InverseTransform inverse;
+  ForwardTransform forward;
 };
 CepstrumTransforms& CepstrumTransformsOf(int n) {
   thread_local std::unique_ptr<CepstrumTransforms> kept;
