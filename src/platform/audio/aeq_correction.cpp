@@ -732,15 +732,13 @@ int MainTap(const Vec& h) {
   return best;
 }
 
-}  // namespace
-
-namespace {
 // The values first, then the curves, the one a step changes first: most requests that
 // differ part at their first points, and the grid is the same for all.
 bool SameRequest(const FirRequest& a, const FirRequest& b) {
   return a.nearDelay == b.nearDelay && a.phaseOn == b.phaseOn && a.fir == b.fir && a.magDb == b.magDb &&
          a.phaseRad == b.phaseRad && a.weight == b.weight && a.freq == b.freq;
 }
+
 }  // namespace
 
 FirDesign FirDesigner::Design(const FirRequest& r) {

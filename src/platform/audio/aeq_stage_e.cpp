@@ -676,9 +676,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       ir.seed = last.iirFirst;
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
       if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
-      if (!path.bells || path.bells->points != IirPointsOf(f)) {
+      if (auto points = IirPointsOf(f); !path.bells || path.bells->points != points) {
         path.bells = std::make_shared<BellResponses>();
-        path.bells->points = IirPointsOf(f);
+        path.bells->points = std::move(points);
       }
       path.bells->NextStep();
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
