@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -101,6 +102,7 @@ class LabWindow {
     if (!window || !lab_.Engine()) return;
     audio::AeqEngine& engine = *lab_.Engine();
     QObject::connect(&engine, &audio::AeqEngine::EndProcessing, &engine, [this] { idle_ = true; });
+    QObject::connect(&engine, &audio::AeqEngine::StartProcessing, &engine, [this] { idle_ = false; });
     PlotsReady = true;
     window->PageButtonClicked(2);
     if (kind != 0) lab::params::LabelSelCorr_Click(std::int16_t(kind));
@@ -134,6 +136,15 @@ class LabWindow {
         return true;
     }
     return false;
+  }
+  // Runs until the engine is idle and every refresh was painted, however many there were.
+  void Quiet() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      if (idle_ && !lab::measure::TimerPlotArmed() && counter_.refreshesPainted == Refreshes(pictures_)) return;
+    }
   }
   int Refreshed() const { return Refreshes(pictures_); }
   void WillRun() { idle_ = false; }
@@ -252,9 +263,9 @@ void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
 }
 
 // A target-EQ filter selected; its handle on the plot that shows the magnitude view.
-QWidget* TargetHandle(LabWindow& w) {
+QWidget* TargetHandle(LabWindow& w, const QString& hz = QStringLiteral("500"), const QString& db = QStringLiteral("3")) {
   lab::params::OnTargetEqAddRow();
-  lab::params::OnTargetEqCurveChanged(0, QStringLiteral("500"), QStringLiteral("3"), QStringLiteral("2"));
+  lab::params::OnTargetEqCurveChanged(0, hz, db, QStringLiteral("2"));
   lab::params::OnTargetEqItemSelect(0);
   if (!w.Settle(0)) return nullptr;
   // The Target trace ticked on the plots' magnitude view, as the user does to drag.
@@ -323,7 +334,7 @@ void BM_MaxBoostClickToPaint(benchmark::State& state) {
 }
 
 // Arguments: the kind (0 FIR magnitude + phase, 1 IIR, 2 FIR + IIR, 3 FIR magnitude), the
-// settings as above, and the edit (0 the target handle dragged 15 steps of 3 pixels up and
+// settings as above, and the edit (0 the target handle dragged 15 steps of 1 dB up and
 // back, 1 Max Boost clicked from 20 down to 1 and back up).
 struct DragFigures {
   std::vector<double> totals;
@@ -336,7 +347,8 @@ void BM_Drag16ms(benchmark::State& state) {
   const int kind = int(state.range(0));
   LabWindow w(kind == 3 ? 0 : kind, state.range(1) != 0, 1, kind != 3);
   const bool boost = state.range(2) != 0;
-  QWidget* handle = w.ready && !boost ? TargetHandle(w) : nullptr;
+  // A 1 kHz target point at 0 dB, dragged to +15 dB and back in 1 dB steps.
+  QWidget* handle = w.ready && !boost ? TargetHandle(w, QStringLiteral("1000"), QStringLiteral("0")) : nullptr;
   auto* boostControl = w.ready ? w.window->ControlAs<UCUpDown>("UCUpDownBoost") : nullptr;
   if ((!boost && !handle) || (boost && !boostControl)) {
     state.SkipWithError("no handle or Max Boost control");
@@ -352,11 +364,16 @@ void BM_Drag16ms(benchmark::State& state) {
   const std::string key = std::string(boost ? "Max Boost 20-1-20" : "target handle 15 up, 15 down") + ", " +
                           kKinds[kind] + ", " + (state.range(1) ? "Max Boost 6, 1/3 oct" : "first settings");
   const QPointF mid(4, 4);
+  // The plot's gain scale: 60 dB over the picture's height.
+  const double pixelsPerDb = handle && handle->parentWidget() ? handle->parentWidget()->height() / 60.0 : 3.0;
   for (auto _ : state) {
     std::vector<double> totals;
     lab::timing::Reset();
     lab::timing::OnAnswered = [&](const lab::timing::Reading& r) { totals.push_back(r.Total); };
     if (!boost) Send(handle, QEvent::MouseButtonPress, mid, Qt::LeftButton);
+    // The mouse as the user moves it: the handle follows, so each event is where the
+    // pointer is on the handle as it stands then.
+    const QPoint pressed = handle ? handle->mapToGlobal(mid.toPoint()) : QPoint();
     const int steps = boost ? 38 : 30;
     QElapsedTimer clock;
     clock.start();
@@ -370,15 +387,15 @@ void BM_Drag16ms(benchmark::State& state) {
         Send(boostControl, QEvent::MouseButtonRelease, at, Qt::NoButton);
       } else {
         const int up = sent < 15 ? sent + 1 : 29 - sent;
-        Send(handle, QEvent::MouseMove, mid + QPointF(0, -3.0 * up), Qt::LeftButton);
+        const QPoint to = pressed - QPoint(0, int(std::lround(pixelsPerDb * up)));
+        Send(handle, QEvent::MouseMove, handle->mapFromGlobal(to), Qt::LeftButton);
       }
       if (++sent == steps) tick.stop();
     });
     tick.start(16);
     while (sent < steps && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    if (!boost) Send(handle, QEvent::MouseButtonRelease, mid + QPointF(0, 0), Qt::NoButton);
-    w.WillRun();
-    w.Settle(w.Refreshed());
+    if (!boost) Send(handle, QEvent::MouseButtonRelease, handle->mapFromGlobal(pressed), Qt::NoButton);
+    w.Quiet();
     QEventLoop rest;
     QTimer::singleShot(200, &rest, &QEventLoop::quit);
     rest.exec();

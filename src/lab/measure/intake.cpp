@@ -297,7 +297,7 @@ void DataAvailable(const audio::AeqResults& r) {
     TrackMagn(TargetPostEqMagn, AeqFreqLin, 8);
   }
   if (r.CorrectionReady) TakeCorrection(r);
-  timing::ResultsTaken();
+  timing::ResultsTaken(r.Changes, r.CorrectionReady);
   ArmTimerPlot();
 }
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <deque>
 
 namespace lab::timing {
 
@@ -11,39 +12,54 @@ std::function<void(const Reading&)> OnAnswered;
 
 namespace {
 
-struct Open {
-  bool Active = false;
-  bool EngineDone = false;
-  bool ResultsPending = false;  // taken since the last refresh
-  bool Drawn = false;           // a refresh drew the last results taken
-  bool PaintDone = false;       // and a paint showed them
-  bool FinishQueued = false;
+// An input the user still waits for: answered once a paint shows results that hold the
+// engine's change `Change` (or a later one).
+struct Wait {
   const char* What = "";
-  qint64 Input = 0, Request = 0, Engine = 0, RefreshStart = 0, Refresh = 0, DrawnAt = 0, Paint = 0;
+  qint64 Input = 0, Request = 0;
+  int Change = 0;
 };
-Open open;
+
+struct State {
+  std::deque<Wait> waits;  // oldest first
+  int lastChange = 0;      // of the last edit asked
+  // The changes held by the results taken (not yet drawn), drawn by the last refresh and
+  // shown by its paint; 0 for none.
+  int taken = 0, drawn = 0, painted = 0;
+  bool paintDue = false;  // a refresh drew results that no paint has shown yet
+  bool finishQueued = false;
+  bool passOpen = false;  // an edit without a scope was asked in this pass of the loop
+  qint64 takenAt = 0, drawnEngine = 0, refreshStart = 0, drawnRefresh = 0, drawnAt = 0, paintAt = 0;
+  qint64 paintedEngine = 0, paintedRefresh = 0, paintedDrawn = 0;
+};
+State st;
 const char* scopeWhat = nullptr;
 qint64 scopeInput = 0;
 
 double Ms(qint64 from, qint64 to) { return double(to - from) * 1e-6; }
 
-bool Answered() { return open.Active && open.EngineDone && open.Drawn && open.PaintDone; }
-
 void Finish() {
-  open.FinishQueued = false;
-  // A later edit reopened the wait: its own results answer it.
-  if (!Answered()) return;
-  const Open o = open;
-  open = {};
-  const Reading r{o.What, Ms(o.Input, o.Request), Ms(o.Input, o.Engine), Ms(o.Input, o.Refresh),
-                  Ms(o.Input, o.DrawnAt), Ms(o.Input, o.Paint)};
+  st.finishQueued = false;
+  // One reading for the waits the paint answered, from the first of them.
+  std::size_t n = 0;
+  while (n < st.waits.size() && st.waits[n].Change <= st.painted) ++n;
+  if (n == 0) return;
+  const Wait w = st.waits.front();
+  st.waits.erase(st.waits.begin(), st.waits.begin() + std::ptrdiff_t(n));
+  const Reading r{w.What,
+                  Ms(w.Input, w.Request),
+                  Ms(w.Input, std::max(st.paintedEngine, w.Request)),
+                  Ms(w.Input, std::max(st.paintedRefresh, w.Request)),
+                  Ms(w.Input, std::max(st.paintedDrawn, w.Request)),
+                  Ms(w.Input, std::max(st.paintAt, w.Request))};
   if (OnAnswered) OnAnswered(r);
 }
 
 // The plots paint in one pass; the answer is read once the pass is over.
 void FinishSoon() {
-  if (!Answered() || open.FinishQueued || !QCoreApplication::instance()) return;
-  open.FinishQueued = true;
+  if (st.finishQueued || st.waits.empty() || st.waits.front().Change > st.painted) return;
+  if (!QCoreApplication::instance()) return;
+  st.finishQueued = true;
   QTimer::singleShot(0, QCoreApplication::instance(), [] { Finish(); });
 }
 
@@ -64,62 +80,81 @@ InputScope::InputScope(const char* what, qint64 inputNs) {
 }
 InputScope::~InputScope() { scopeWhat = nullptr; }
 
-void Requested(const char* what) {
+void Requested(const char* what, int change) {
   const qint64 now = Now();
-  if (!open.Active) {
-    const bool finishQueued = open.FinishQueued;
-    open = {};
-    open.FinishQueued = finishQueued;
-    open.Active = true;
-    open.What = scopeWhat ? scopeWhat : what;
-    open.Input = scopeWhat ? scopeInput : now;
+  st.lastChange = std::max(st.lastChange, change);
+  const qint64 input = scopeWhat ? scopeInput : now;
+  const bool sameInput = !st.waits.empty() && (scopeWhat ? st.waits.back().Input == input : st.passOpen);
+  if (!scopeWhat && !st.passOpen && QCoreApplication::instance()) {
+    st.passOpen = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { st.passOpen = false; });
   }
-  // Results computed before this edit do not answer it.
-  open.EngineDone = open.ResultsPending = open.Drawn = open.PaintDone = false;
-  open.Request = now;
+  if (sameInput) {
+    st.waits.back().Change = std::max(st.waits.back().Change, change);
+    st.waits.back().Request = now;
+    return;
+  }
+  st.waits.push_back({scopeWhat ? scopeWhat : what, input, now, change});
 }
 
-void ResultsTaken() {
-  if (!open.Active) return;
-  open.ResultsPending = true;
-  open.Drawn = open.PaintDone = false;
+void ResultsTaken(int change, bool complete) {
+  if (!complete || change <= st.taken) return;
+  st.taken = change;
+  st.takenAt = Now();
 }
 
 void EngineEnded() {
-  if (!open.Active) return;
-  open.EngineDone = true;
-  open.Engine = Now();
-  // Under load the end can come after the refresh and the paint of the last results.
-  FinishSoon();
+  const qint64 now = Now();
+  // Under load the end can come after the refresh and the paint of the last results:
+  // those answer then.
+  const bool shown = st.taken == st.drawn && st.drawn == st.painted && !st.paintDue;
+  if (st.lastChange > st.taken) {
+    st.taken = st.lastChange;
+    st.takenAt = now;
+  }
+  if (shown && st.painted < st.taken) {
+    st.drawn = st.painted = st.taken;
+    st.paintedEngine = now;
+    FinishSoon();
+  }
 }
 
-void RefreshBegan() {
-  if (open.Active) open.RefreshStart = Now();
-}
+void RefreshBegan() { st.refreshStart = Now(); }
 
 void RefreshEnded() {
-  if (!open.Active || !open.ResultsPending) return;
-  open.ResultsPending = false;
-  open.Drawn = true;
-  open.PaintDone = false;
-  open.Refresh = open.RefreshStart;
-  open.DrawnAt = Now();
+  if (st.taken <= st.drawn) return;
+  st.drawn = st.taken;
+  st.drawnEngine = st.takenAt;
+  st.drawnRefresh = st.refreshStart;
+  st.drawnAt = Now();
+  st.paintDue = true;
 }
 
 void Painted() {
-  if (!open.Active || !open.Drawn) return;
-  open.PaintDone = true;
-  open.Paint = Now();
+  if (!st.paintDue && !st.finishQueued) return;
+  if (st.paintDue) {
+    st.paintDue = false;
+    st.painted = st.drawn;
+    st.paintedEngine = st.drawnEngine;
+    st.paintedRefresh = st.drawnRefresh;
+    st.paintedDrawn = st.drawnAt;
+  }
+  st.paintAt = Now();
   FinishSoon();
 }
 
-void Reset() { open = {}; }
+void Reset() {
+  const bool queued = st.finishQueued, pass = st.passOpen;
+  st = {};
+  st.finishQueued = queued;
+  st.passOpen = pass;
+}
 
 void PrintAnswer(const Reading& r) {
   static const bool on = qEnvironmentVariableIsSet("LUMBREX_TIMING");
   if (on)
     std::fprintf(stderr,
-                 "Lumbrex timing: redraw %s %.1f ms (engine asked %.1f, its end seen %.1f, refresh %.1f to %.1f)\n",
+                 "Lumbrex timing: redraw %s %.1f ms (engine asked %.1f, its results seen %.1f, refresh %.1f to %.1f)\n",
                  r.What, r.Total, r.Request, r.Engine, r.Refresh, r.Drawn);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// How long an edit takes from its input event to the end of the paint that shows the
-// engine's last results for it (a target-handle drag step, a Max Boost click). With LUMBREX_TIMING
-// set each answer is printed on stderr with its stages; benchmarks read it by OnAnswered.
+// How long an edit takes from its input event to the end of the paint that first shows
+// the engine's results for it, or for a later edit (a target-handle drag step, a Max
+// Boost click). With LUMBREX_TIMING set each answer is printed on stderr with its stages;
+// benchmarks read it by OnAnswered.
 
 #include <QtGlobal>
 #include <functional>
@@ -20,12 +21,15 @@ class InputScope {
   InputScope(const InputScope&) = delete;
   InputScope& operator=(const InputScope&) = delete;
 };
-// An edit sent to the engine, dated from the input scope's event, else from now. While an
-// earlier edit is still unanswered its time stays: the user still waits for it.
-void Requested(const char* what);
-// Results of the engine were taken in; the engine's end of processing reached the window's
-// thread (the end can come after the last results were drawn).
-void ResultsTaken();
+// An edit sent to the engine, dated from the input scope's event, else from now; `change`
+// is the engine's number of the change call it makes. Edits of one input event (one scope,
+// or one pass of the event loop) wait as one, for the last of them.
+void Requested(const char* what, int change);
+// Results of the engine were taken in: of a run that had taken in the engine's changes up
+// to `change`, its last results when `complete`. The engine's end of processing reached
+// the window's thread: every change asked so far is in the results taken (the end can
+// come after the last results were drawn).
+void ResultsTaken(int change, bool complete);
 void EngineEnded();
 // The plot refresh tick began and finished.
 void RefreshBegan();
@@ -37,7 +41,7 @@ void Painted();
 struct Reading {
   const char* What = "";
   double Request = 0;  // the engine was asked
-  double Engine = 0;   // its end reached the window's thread
+  double Engine = 0;   // its results reached the window's thread
   double Refresh = 0;  // the refresh tick began
   double Drawn = 0;    // the tick had drawn the plots
   double Total = 0;    // the last plot picture was painted

@@ -19,6 +19,7 @@ struct Inputs {
   AeqParamSet p;
   Vec f, m, ph;
   bool hasIr = false;
+  int changes = 0;
 };
 
 }  // namespace
@@ -68,6 +69,11 @@ int AeqEngine::RunCount() const {
   return work_->runs;
 }
 
+int AeqEngine::Changes() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return work_->pending.changes;
+}
+
 void AeqEngine::Post(std::function<void()> f) {
   if (synchronous_) {
     f();
@@ -81,6 +87,7 @@ void AeqEngine::Mark(int stage) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (closed_) return;
+    ++work_->pending.changes;
     work_->dirty = std::min(work_->dirty, stage);
     if (!synchronous_) {
       cv_.notify_all();
@@ -124,6 +131,7 @@ void AeqEngine::WorkerLoop() {
 
 void AeqEngine::PostSnapshot() {
   Work& w = *work_;
+  w.res.Changes = w.in.changes;
   auto snap = std::make_shared<const AeqResults>(w.res);
   for (bool* f : {&w.res.IrReady, &w.res.IrCutReady, &w.res.IrCutSmoothReady, &w.res.TargetReady,
                   &w.res.PostEqReady, &w.res.TargetPostEqReady, &w.res.CorrectionReady,

@@ -68,6 +68,8 @@ class AeqEngine : public QObject {
   void setSynchronousForTests(bool on) { synchronous_ = on; }
   // Computations started (a restart after a cancel counts as a new one).
   int RunCount() const;
+  // Change calls so far; a snapshot's Changes says how many of them its run had taken in.
+  int Changes() const;
   // Cancels what is in flight and joins the thread; later calls are ignored.
   void Close();
 

@@ -87,6 +87,8 @@ struct AeqResults {
   bool IrReady = false, IrCutReady = false, IrCutSmoothReady = false;
   bool TargetReady = false, PostEqReady = false, TargetPostEqReady = false;
   bool CorrectionReady = false, CorrCurveMagnReady = false, CorrCurvePhaseReady = false;
+  // The engine's change calls the run behind this snapshot had taken in.
+  int Changes = 0;
 
   // The time points every time axis below is a window of (where it lies in them).
   SampleTimes Times;

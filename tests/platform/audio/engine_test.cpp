@@ -362,6 +362,9 @@ TEST(EngineEvents, TenCallsCoalesceIntoAtMostTwoRuns) {
   const AeqResults& r = e.Results();
   EXPECT_TRUE(r.CorrectionReady);
   EXPECT_NEAR(r.TargetMagn[1000], 9.0, 1e-9);  // the last call's level
+  // The last snapshot holds all twelve change calls: the lab's timing reads it so.
+  EXPECT_EQ(e.Changes(), 12);
+  EXPECT_EQ(r.Changes, 12);
   EXPECT_LT(r.Bytes(), std::size_t(8) << 20);
   e.Close();
 }
