@@ -795,7 +795,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
           const double u = t - double(j);
           over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
-          if (f[k] > kRulesTop) continue;
+          // Below one period of the taps they shape no narrow maximum: what stands there is
+          // the bells', and a design more would take hundredths off it.
+          if (f[k] > kRulesTop || f[k] < onePeriod) continue;
           over[k] = std::max(over[k], proper[k] - kept[k]);
           rippleNarrow = std::max(rippleNarrow, proper[k] - kept[k]);
         }
