@@ -24,52 +24,56 @@ int ParamEngine::VerifyEngine(const audio::Vec& rawIr, int aeqMode, audio::AeqPa
 }
 
 // Each edit is the engine's next change call; the results that hold it answer it.
+void EngineAdapter::Timed(const char* what) {
+  if (e_.HasImpulseResponse()) timing::Requested(what, e_.Changes() + 1);
+}
+
 void EngineAdapter::SetParameters(const audio::AeqParamSet& p) {
-  timing::Requested("parameters", e_.Changes() + 1);
+  Timed("parameters");
   e_.SetParameters(p);
 }
 void EngineAdapter::IrWindowChanged(const audio::AeqParamIrWindow& w) {
-  timing::Requested("IR window", e_.Changes() + 1);
+  Timed("IR window");
   e_.IrWindowChanged(w);
 }
 void EngineAdapter::SmoothMagnChanged(const audio::AeqParamSmoothing& s) {
-  timing::Requested("magnitude smoothing", e_.Changes() + 1);
+  Timed("magnitude smoothing");
   e_.SmoothMagnChanged(s);
 }
 void EngineAdapter::SmoothPhaseChanged(const audio::AeqParamSmoothing& s) {
-  timing::Requested("phase smoothing", e_.Changes() + 1);
+  Timed("phase smoothing");
   e_.SmoothPhaseChanged(s);
 }
 void EngineAdapter::TargetChanged(const audio::AeqParamTarget& t) {
-  timing::Requested("target", e_.Changes() + 1);
+  Timed("target");
   e_.TargetChanged(t);
 }
 void EngineAdapter::PostEqChanged(const audio::AeqParamPostEq& p) {
-  timing::Requested("post-EQ", e_.Changes() + 1);
+  Timed("post-EQ");
   e_.PostEqChanged(p);
 }
 void EngineAdapter::CorrMagnChanged(const audio::AeqParamCorrection& c) {
-  timing::Requested("magnitude range", e_.Changes() + 1);
+  Timed("magnitude range");
   e_.CorrMagnChanged(c);
 }
 void EngineAdapter::CorrPhaseChanged(const audio::AeqParamCorrection& c) {
-  timing::Requested("phase range", e_.Changes() + 1);
+  Timed("phase range");
   e_.CorrPhaseChanged(c);
 }
 void EngineAdapter::FirChanged(const audio::AeqParamFir& f) {
-  timing::Requested("FIR", e_.Changes() + 1);
+  Timed("FIR");
   e_.FirChanged(f);
 }
 void EngineAdapter::IirChanged(const audio::AeqParamIir& i) {
-  timing::Requested("IIR", e_.Changes() + 1);
+  Timed("IIR");
   e_.IirChanged(i);
 }
 void EngineAdapter::SetCorrectionKind(std::int32_t kind) {
-  timing::Requested("correction kind", e_.Changes() + 1);
+  Timed("correction kind");
   e_.setCorrectionKind(kind);
 }
 void EngineAdapter::SetMaxBoost(double db) {
-  timing::Requested("Max Boost", e_.Changes() + 1);
+  Timed("Max Boost");
   e_.setMaxBoost(db);
 }
 int EngineAdapter::SetImpulseResponse(const audio::Vec& f, const audio::Vec& m, const audio::Vec& p) {

@@ -62,6 +62,8 @@ class EngineAdapter : public ParamEngine {
   int SetImpulseResponse(const audio::Vec& f, const audio::Vec& m, const audio::Vec& p) override;
 
  private:
+  // Times the edit about to be sent; one sent before any IR starts no computation.
+  void Timed(const char* what);
   audio::AeqEngine& e_;
 };
 

@@ -74,6 +74,11 @@ int AeqEngine::Changes() const {
   return work_->pending.changes;
 }
 
+bool AeqEngine::HasImpulseResponse() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return work_->pending.hasIr;
+}
+
 void AeqEngine::Post(std::function<void()> f) {
   if (synchronous_) {
     f();

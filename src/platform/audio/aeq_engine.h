@@ -70,6 +70,8 @@ class AeqEngine : public QObject {
   int RunCount() const;
   // Change calls so far; a snapshot's Changes says how many of them its run had taken in.
   int Changes() const;
+  // An IR was given: changes are computed from here on.
+  bool HasImpulseResponse() const;
   // Cancels what is in flight and joins the thread; later calls are ignored.
   void Close();
 

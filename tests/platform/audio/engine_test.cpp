@@ -347,7 +347,9 @@ TEST(EngineEvents, TenCallsCoalesceIntoAtMostTwoRuns) {
   QObject::connect(&e, &AeqEngine::DataAvailable, [&] { order.push_back("data"); });
   QObject::connect(&e, &AeqEngine::EndProcessing, [&] { order.push_back("end"); });
   e.SetParameters(BaseParams());
+  EXPECT_FALSE(e.HasImpulseResponse());
   e.SetImpulseResponse(t.f, t.magDb, t.phaseDeg);
+  EXPECT_TRUE(e.HasImpulseResponse());
   AeqParamTarget target;
   for (int i = 0; i < 10; ++i) {
     target.TargetLevel = i;
