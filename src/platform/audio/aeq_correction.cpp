@@ -396,7 +396,8 @@ NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
   return peak;
 }
 
-Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi, bool maxima) {
+Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi, bool maxima,
+                  bool centres) {
   Vec out = ask;
   const std::size_t m = freq.size();
   if (m < 3) return out;
@@ -423,7 +424,15 @@ Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo,
       const double a = CrossingOf(room, i, -1, half, true), b = CrossingOf(room, i, 1, half, true);
       if ((b - a) / kPointsPerOctave >= kMinBoostWidth) continue;
       const std::size_t l = i >= std::size_t(third) ? i - std::size_t(third) : 0, r = std::min(n - 1, i + std::size_t(third));
-      capBins(a, b, std::max(0.0, std::min(g[l], g[r])) + 3.0 - kDipFillMargin);
+      const double cap = std::max(0.0, std::min(g[l], g[r])) + 3.0 - kDipFillMargin;
+      if (centres) {
+        // The two bins the centre's value is read between.
+        const std::size_t j = std::min(m - 2, std::size_t(c[i] / step));
+        out[j] = std::min(out[j], cap);
+        out[j + 1] = std::min(out[j + 1], cap);
+      } else {
+        capBins(a, b, cap);
+      }
     }
   }
   // Narrow maxima, cut down until they are wide enough; a cut can join two, so again.

@@ -32,8 +32,10 @@ std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, c
 // and the lower of its own values kMinBoostWidth either side; and every maximum standing
 // 2 dB or more over the higher of its neighbouring minima is cut down to where it is
 // kMinBoostWidth wide at half its height.
-// Without `maxima`, the dips' part alone.
-Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi, bool maxima = true);
+// Without `maxima`, the dips' part alone. A dip's cap holds over its width at half depth,
+// or with `centres` at its centre alone, where the rule reads it.
+Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi, bool maxima = true,
+                  bool centres = false);
 // The highest maximum of a dB curve on a uniform grid from 0 Hz that stands 2 dB or more
 // over the higher of its neighbouring minima and is narrower than kMinBoostWidth at half
 // that height (read at 48 points an octave): its frequency and that minimum's, or none.

@@ -15,6 +15,7 @@
 
 namespace audio {
 
+
 // Each bell's responses by its codes: over the whole grid, and in dB on LimitIirBoost's
 // coarse grid. The rounds of limits and rules take a bell that did not change from here,
 // and so does a drag's next step; what a step did not take is dropped after the next.
@@ -781,7 +782,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         const double binHz = double(kLabRate) / rippleN;
         Vec proper(m);
         for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+        // The passes take out what stands over the caps across a narrow dip, but one is
+        // needed only where the rule reads the dip, at its centre.
         const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
+        const Vec keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true);
         rippleGain = rippleNarrow = 0;
         for (std::size_t j = 0; j < rippleBins; ++j) {
           binOver[j] = 0.0;
@@ -799,7 +803,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           // the bells', and a design more would take hundredths off it.
           if (f[k] > kRulesTop || f[k] < onePeriod) continue;
           over[k] = std::max(over[k], proper[k] - kept[k]);
-          rippleNarrow = std::max(rippleNarrow, proper[k] - kept[k]);
+          rippleNarrow = std::max(rippleNarrow, proper[k] - keptAtCentres[k]);
         }
         // The rules' own margin is not worth a design.
         if (rippleNarrow <= kNarrowMargin) rippleNarrow = 0;
