@@ -853,8 +853,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
           if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
+          const double excessBefore = excess;
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
+          // A phase design whose boost the passes do not bring down is given up early: it is
+          // left out, and the magnitude designed alone follows.
+          if (phase && pass >= 1 && excess > 4 * kBoostTolerance && excess > 0.5 * excessBefore) break;
         }
         return excess;
       };
