@@ -1041,9 +1041,10 @@ struct Fit {
   }
 
   // Levenberg-Marquardt over the bands in `active` (others fixed in `base`, dB). The
-  // bands multiply as powers, so a model costs one logarithm a point.
+  // bands multiply as powers, so a model costs one logarithm a point. It stops after a
+  // step that took less than `enough` of the cost off.
   void Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base,
-                int iterations) const {
+                int iterations, double enough = 1e-7) const {
     const std::size_t m = r.freq.size();
     const int np = int(active.size()) * 3;
     // The Jacobian and its normal matrix are spread over the pool where there is enough
@@ -1125,7 +1126,7 @@ struct Fit {
         modelOf(trialPower, mdl);
         const double c1 = cost(mdl);
         if (c1 < c0) {
-          const bool small = c0 - c1 < 1e-7 * c0;
+          const bool small = c0 - c1 < enough * c0;
           params = trial;
           power.swap(trialPower);
           cur = std::move(mdl);
@@ -1307,8 +1308,11 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
   return h;
 }
 
-// The joint refinement's iterations from a nearby fit's bands.
+// The joint refinement's iterations from a nearby fit's bands, and the share of the cost
+// a step must still take off to go on: past it the steps move the bands by less than
+// their codes resolve.
 constexpr int kWarmIterations = 12;
+constexpr double kWarmEnough = 2e-4;
 
 std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   const std::size_t m = r.freq.size();
@@ -1413,7 +1417,12 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     fit.Optimise(params, all, Vec(m, 0.0), 6);
   }
   // From a nearby fit's bands the joint refinement has little left to find.
-  if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), warm ? kWarmIterations : 40);
+  if (!all.empty()) {
+    if (warm)
+      fit.Optimise(params, all, Vec(m, 0.0), kWarmIterations, kWarmEnough);
+    else
+      fit.Optimise(params, all, Vec(m, 0.0), 40);
+  }
   if (fitted) *fitted = params;
 
   // Quantise, then a +-1 code descent on cached band responses.
