@@ -15,7 +15,6 @@
 
 namespace audio {
 
-
 // Each bell's responses by its codes: over the whole grid, and in dB on LimitIirBoost's
 // coarse grid. The rounds of limits and rules take a bell that did not change from here,
 // and so does a drag's next step; what a step did not take is dropped after the next.
