@@ -376,19 +376,23 @@ std::vector<std::size_t> RuleBins(const Vec& freq) {
 }
 
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
+  // With a margin on the width for what the rest of the correction adds.
+  return NarrowMaximum(freq, db, 2.0, kWidthMargin, 0.0, 1e300);
+}
+
+NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db, double height, double widthMargin, double lo, double hi) {
   NarrowPeak peak;
   if (freq.size() < 3) return peak;
   const Vec c = OctavePoints(freq), g = PointsOf(freq, db, c);
   double highest = -1e300;
   for (std::size_t i = 1; i + 1 < c.size(); ++i) {
-    if (g[i] < g[i - 1] || g[i] <= g[i + 1] || g[i] <= highest) continue;
+    if (c[i] < lo || c[i] > hi || g[i] < g[i - 1] || g[i] <= g[i + 1] || g[i] <= highest) continue;
     const std::size_t l = NeighbourOf(g, i, -1, false), r = NeighbourOf(g, i, 1, false);
     const std::size_t low = g[l] >= g[r] ? l : r;
-    // With a margin for what the rest of the correction adds.
-    if (g[i] - g[low] < 2.0) continue;
+    if (g[i] - g[low] < height) continue;
     const double level = (g[i] + g[low]) / 2;
     if ((CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave >=
-        kMinBoostWidth + kWidthMargin)
+        kMinBoostWidth + widthMargin)
       continue;
     highest = g[i];
     peak = {true, c[i], c[low]};

@@ -38,12 +38,15 @@ Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo,
                   bool centres = false);
 // The highest maximum of a dB curve on a uniform grid from 0 Hz that stands 2 dB or more
 // over the higher of its neighbouring minima and is narrower than kMinBoostWidth at half
-// that height (read at 48 points an octave): its frequency and that minimum's, or none.
+// that height (read at 48 points an octave, with a margin on the width): its frequency and
+// that minimum's, or none. Or one that stands `height` dB or more and is narrower than
+// kMinBoostWidth + `widthMargin`, at lo..hi Hz.
 struct NarrowPeak {
   bool found = false;
   double at = 0, floorAt = 0;
 };
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db);
+NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db, double height, double widthMargin, double lo, double hi);
 // The bins of such a grid that these two read of a curve, in order: the two about each of
 // their points.
 std::vector<std::size_t> RuleBins(const Vec& freq);

@@ -133,7 +133,13 @@ constexpr double kRippleTolerance = 0.08;
 // and the FIR's ripple near the Nyquist frequency is no narrow boost.
 constexpr double kRulesTop = 20000.0;
 // What the rules for narrow dips and maxima may leave over them before a design is redone.
+// The ask's cap at a narrow dip's centre stands 0.5 dB under the rule's: up to half of that
+// over the cap is no fill the rule sees. A narrow maximum is cut to 0.25 dB under the
+// rule's height, or to where it is wide enough: one that stands under the rule's height less
+// kRuleMargin is left as it stands, whatever its width.
 constexpr double kNarrowMargin = 0.1;
+constexpr double kDipCentreMargin = 0.25;
+constexpr double kNarrowHeightRule = 2.0, kRuleMargin = 0.05;
 // How much worse than the magnitude asked for a phase correction may leave it.
 constexpr double kPhaseCost = 0.25;
 // The top of the low end, where room modes lie.
@@ -737,21 +743,38 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       const Vec magDb = fr.magDb;
       Vec db;  // of the whole correction
       FirDesign d;
-      // One transform and its buffers serve every response of the design.
+      // One transform and its buffers serve every response of the design: past the taps its
+      // input stays zero. The FIR's bins, the whole correction's dB and their excesses are
+      // taken chunk by chunk, the chunks' worst in order.
       ForwardTransform fft(cut.Nc);
+      std::fill(fft.Input(), fft.Input() + cut.Nc, 0.0);
+      std::size_t written = 0;
+      CVec total(bells.empty() ? 0 : m);
+      const std::size_t chunks = (m + kChunk - 1) / kChunk;
+      std::vector<Excess> overOf(chunks), underOf(chunks);
       const auto response = [&] {
         double* x = fft.Input();
-        std::fill(std::copy(d.taps.begin(), d.taps.end(), x), x + cut.Nc, 0.0);
+        std::fill(std::copy(d.taps.begin(), d.taps.end(), x), x + std::max(written, d.taps.size()), 0.0);
+        written = d.taps.size();
         const Cplx* bins = reinterpret_cast<const Cplx*>(fft.Run());
-        firC.assign(bins, bins + cut.Nc / 2 + 1);
-        if (bells.empty()) {
-          db = DbOf(firC);  // the IIR part is 1
-        } else {
-          CVec total(m);
-          for (std::size_t k = 0; k < m; ++k) total[k] = firC[k] * iirC[k];
-          db = DbOf(total);
+        firC.resize(m);
+        db.resize(m);
+        ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+          std::copy(bins + from, bins + to, firC.begin() + std::ptrdiff_t(from));
+          if (bells.empty()) {
+            DbOf(firC, db, from, to);  // the IIR part is 1
+          } else {
+            for (std::size_t k = from; k < to; ++k) total[k] = firC[k] * iirC[k];
+            DbOf(total, db, from, to);
+          }
+          overOf[from / kChunk] = WorstExcess(f, db, boostLimit, from, to);
+          underOf[from / kChunk] = WorstExcess(f, cutLimit, db, from, to);
+        }, kChunk);
+        Excess over{-1e9, 0}, under{-1e9, 0};
+        for (std::size_t c = 0; c < chunks; ++c) {
+          if (overOf[c].first > over.first) over = overOf[c];
+          if (underOf[c].first > under.first) under = underOf[c];
         }
-        const Excess over = WorstExcess(f, db, boostLimit), under = WorstExcess(f, cutLimit, db);
         return over.first >= under.first ? over : under;
       };
       // Where the FIR's own gain stands more than kRipple over its 1/3-octave level inside the
@@ -784,8 +807,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // The passes take out what stands over the caps across a narrow dip, but one is
         // needed only where the rule reads the dip, at its centre.
         const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
+        const Vec dipsAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, false, true);
         const Vec keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true);
         rippleGain = rippleNarrow = 0;
+        double overDips = 0, overMaxima = 0;
         for (std::size_t j = 0; j < rippleBins; ++j) {
           binOver[j] = 0.0;
           const double fj = double(j) * binHz;
@@ -802,10 +827,14 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           // the bells', and a design more would take hundredths off it.
           if (f[k] > kRulesTop || f[k] < onePeriod) continue;
           over[k] = std::max(over[k], proper[k] - kept[k]);
-          rippleNarrow = std::max(rippleNarrow, proper[k] - keptAtCentres[k]);
+          overDips = std::max(overDips, proper[k] - dipsAtCentres[k]);
+          overMaxima = std::max(overMaxima, dipsAtCentres[k] - keptAtCentres[k]);
         }
-        // The rules' own margin is not worth a design.
-        if (rippleNarrow <= kNarrowMargin) rippleNarrow = 0;
+        // The rules' own margins are not worth a design.
+        const bool narrowMaximum =
+            overMaxima > kNarrowMargin &&
+            NarrowMaximum(f, proper, kNarrowHeightRule - kRuleMargin, 0.0, onePeriod, kRulesTop).found;
+        rippleNarrow = std::max(overDips > kDipCentreMargin ? overDips : 0.0, narrowMaximum ? overMaxima : 0.0);
         return std::max(rippleGain, rippleNarrow);
       };
       const Vec& wanted = tg.sum;

@@ -158,3 +158,51 @@ TEST(Correction, FirDesignerRepeatsOnlyTheSameRequest) {
   }
   EXPECT_EQ(d.Design(r).taps, first);
 }
+
+// A narrow dip of the room filled by the ask: capped over its width at half depth, or with
+// `centres` only at the two bins its centre is read between; nothing away from it moves.
+TEST(Correction, NarrowDipCapsItsWidthOrItsCentre) {
+  const Vec f = Grid(8193);
+  Vec room(f.size()), ask(f.size());
+  for (std::size_t k = 1; k < f.size(); ++k) {
+    room[k] = -12 * std::exp(-std::pow(std::log2(f[k] / 1000) / 0.06, 2));
+    ask[k] = -room[k];
+  }
+  const auto at = [&](const Vec& v, double hz) { return v[std::size_t(std::lround(hz / f[1]))]; };
+  const Vec width = NoNarrowBoost(f, ask, room, 100, 10000, false);
+  const Vec centre = NoNarrowBoost(f, ask, room, 100, 10000, false, true);
+  // The rule's centre: the 48-an-octave point nearest the dip, 20 * 2^(271/48) Hz.
+  const double c = 20 * std::exp2(271.0 / 48);
+  EXPECT_LE(at(width, c), 2.5 + 1e-9);
+  EXPECT_LE(at(centre, c), 2.5 + 1e-9);
+  const double inside = 1000 * std::exp2(0.04);
+  EXPECT_LE(at(width, inside), 2.5 + 1e-9);
+  EXPECT_DOUBLE_EQ(at(centre, inside), at(ask, inside));
+  EXPECT_GT(at(centre, inside), 6.0);
+  for (double hz : {500.0, 2000.0}) {
+    EXPECT_DOUBLE_EQ(at(width, hz), at(ask, hz));
+    EXPECT_DOUBLE_EQ(at(centre, hz), at(ask, hz));
+  }
+}
+
+// A maximum is narrow from the rule's height and under 1/3 octave wide at half of it, with
+// the bells' margin on the width; read as the rule reads it, from another height, with no
+// margin, and only inside a band.
+TEST(Correction, NarrowMaximumFromAHeightAndInABand) {
+  const Vec f = Grid(8193);
+  // Half height 2 w sqrt(ln 2) octaves wide: 0.25, and 0.339 (under the margin's 0.343).
+  const auto bump = [&](double height, double halfWidth) {
+    const double w = halfWidth / (2 * std::sqrt(std::log(2.0)));
+    Vec db(f.size(), 0.0);
+    for (std::size_t k = 1; k < f.size(); ++k) db[k] = height * std::exp(-std::pow(std::log2(f[k] / 1000) / w, 2));
+    return db;
+  };
+  const Vec low = bump(1.97, 0.25), wide = bump(4, 0.339);
+  EXPECT_FALSE(NarrowMaximum(f, low).found);
+  EXPECT_TRUE(NarrowMaximum(f, low, 1.95, 0, 100, 10000).found);
+  EXPECT_NEAR(NarrowMaximum(f, low, 1.95, 0, 100, 10000).at, 1000, 15);
+  EXPECT_FALSE(NarrowMaximum(f, low, 1.95, 0, 1100, 10000).found);
+  EXPECT_FALSE(NarrowMaximum(f, low, 1.95, 0, 100, 900).found);
+  EXPECT_TRUE(NarrowMaximum(f, wide).found);
+  EXPECT_FALSE(NarrowMaximum(f, wide, 2.0, 0, 0, 1e300).found);
+}
