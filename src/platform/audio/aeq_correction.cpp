@@ -514,11 +514,14 @@ struct FirDesigner::Impl {
   int factorizations = 0;
   Vec pf, pw;  // fit points and weights
   // The minimum phase of the last desired magnitude: the phase design and the magnitude
-  // design that may follow it ask for the same one.
+  // design that may follow it ask for the same one. A cepstrum of kDesignCepstrum points
+  // (2.9 Hz a bin at 48 kHz) resolves far finer than the most taps can follow, and costs a
+  // design a quarter of the room's.
+  static constexpr int kDesignCepstrum = 16384;
   Vec minPhaseOf, minPhase;
   const Vec& MinimumPhaseOf(const Vec& magDb) {
     if (minPhaseOf != magDb || minPhase.size() != magDb.size()) {
-      minPhase = MinimumPhase(magDb);
+      minPhase = MinimumPhase(magDb, kDesignCepstrum);
       minPhaseOf = magDb;
     }
     return minPhase;

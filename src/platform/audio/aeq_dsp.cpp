@@ -448,7 +448,8 @@ Cplx SectionResponse(const BiquadRecord& s, double f, double rate) {
 namespace {
 
 // The cepstrum's two transforms with their buffers, kept by each thread that takes one:
-// fresh buffers of this size fault their pages in again on every call.
+// fresh buffers of this size fault their pages in again on every call. Two sizes taken in
+// turn (the room's and the FIR designs') keep theirs.
 struct CepstrumTransforms {
   explicit CepstrumTransforms(int size) : n(size), inverse(size), forward(size) {}
   int n;
@@ -456,9 +457,12 @@ struct CepstrumTransforms {
   ForwardTransform forward;
 };
 CepstrumTransforms& CepstrumTransformsOf(int n) {
-  thread_local std::unique_ptr<CepstrumTransforms> kept;
-  if (!kept || kept->n != n) kept = std::make_unique<CepstrumTransforms>(n);
-  return *kept;
+  thread_local std::unique_ptr<CepstrumTransforms> kept[2];
+  for (auto& k : kept)
+    if (k && k->n == n) return *k;
+  std::swap(kept[0], kept[1]);
+  kept[0] = std::make_unique<CepstrumTransforms>(n);
+  return *kept[0];
 }
 
 // k num / den, by the exact reciprocal where den is a power of two (the usual grids).
@@ -472,11 +476,14 @@ struct GridRatio {
 }  // namespace
 
 Vec MinimumPhase(const Vec& magDb) {
+  // A long cepstrum keeps its aliasing small; the magnitude is interpolated onto it.
+  return MinimumPhase(magDb, std::max(2 * (int(magDb.size()) - 1), 65536));
+}
+
+Vec MinimumPhase(const Vec& magDb, int length) {
   const int m = int(magDb.size());
   if (m < 2) return Vec(magDb.size(), 0.0);
-  // A long cepstrum keeps its aliasing small; the magnitude is interpolated onto it.
-  const int n0 = 2 * (m - 1);
-  const int n = std::max(n0, 65536);
+  const int n = std::max(4, length);
   const int mm = n / 2 + 1;
   // Each step writes the next transform's input in place: no copies between them.
   CepstrumTransforms& tr = CepstrumTransformsOf(n);

@@ -85,8 +85,10 @@ int NextPow2(int n);
 Cplx SectionResponse(const BiquadRecord& s, double f, double rate = kIirRate);
 
 // Minimum phase (rad) of a magnitude in dB given on bins 0..M-1 of a uniform grid from 0
-// to Nyquist (real cepstrum on 2 (M - 1) points).
+// to Nyquist (real cepstrum on 2 (M - 1) points, 65,536 at least); or from a cepstrum of
+// `length` points, a power of two, the magnitude interpolated onto its grid.
 Vec MinimumPhase(const Vec& magDb);
+Vec MinimumPhase(const Vec& magDb, int length);
 
 // Fractional-octave smoothing of bins 0..M-1 of a uniform grid 0..24000 Hz.
 // Magnitude: power mean of |x|^2 in dB; phase: angle of the mean unit phasor. A bin's

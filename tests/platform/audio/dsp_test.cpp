@@ -206,3 +206,23 @@ TEST(Correction, NarrowMaximumFromAHeightAndInABand) {
   EXPECT_TRUE(NarrowMaximum(f, wide).found);
   EXPECT_FALSE(NarrowMaximum(f, wide, 2.0, 0, 0, 1e300).found);
 }
+
+// The minimum phase of a one-pole response is its own phase: from the cepstrum on the
+// grid's own points, from a longer one and from a shorter one, the magnitude interpolated.
+TEST(Helpers, MinimumPhaseOfAOnePoleOnAnyCepstrum) {
+  struct Case { std::size_t points; int length; };
+  for (const Case c : {Case{32769, 0}, Case{8193, 0}, Case{32769, 16384}, Case{32769, 4096}}) {
+    const Vec f = Grid(c.points);
+    Vec db(f.size()), want(f.size());
+    for (std::size_t k = 0; k < f.size(); ++k) {
+      const Cplx h = 1.0 / (1.0 - 0.9 * std::polar(1.0, -kPi * f[k] / 24000));
+      db[k] = 20 * std::log10(std::abs(h));
+      want[k] = std::arg(h);
+    }
+    const Vec got = c.length ? MinimumPhase(db, c.length) : MinimumPhase(db);
+    ASSERT_EQ(got.size(), f.size());
+    double worst = 0;
+    for (std::size_t k = 0; k < f.size(); ++k) worst = std::max(worst, std::fabs(got[k] - want[k]));
+    EXPECT_LT(worst, 2e-3) << c.points << " points, cepstrum " << c.length;
+  }
+}
