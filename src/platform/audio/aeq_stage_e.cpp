@@ -884,9 +884,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           const double excessBefore = excess;
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
-          // A phase design whose boost the passes do not bring down is given up early: it is
-          // left out, and the magnitude designed alone follows.
-          if (phase && pass >= 1 && excess > 4 * kBoostTolerance && excess > 0.5 * excessBefore) break;
+          // A phase design whose boost a pass does not halve is given up: it is left out, and
+          // the magnitude designed alone follows.
+          if (phase && excess > 4 * kBoostTolerance && excess > 0.5 * excessBefore) break;
         }
         return excess;
       };
