@@ -400,45 +400,74 @@ NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db, double height, double w
   return peak;
 }
 
-Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi, bool maxima,
-                  bool centres) {
-  Vec out = ask;
+namespace {
+
+// The bins from point a to b (fractional) of the octave points of a uniform grid.
+std::pair<std::size_t, std::size_t> BinsBetween(const Vec& freq, double a, double b) {
+  const std::size_t m = freq.size();
+  const double step = freq[1] - freq[0];
+  const double fa = 20.0 * std::exp2(a / kPointsPerOctave), fb = 20.0 * std::exp2(b / kPointsPerOctave);
+  std::size_t k = std::size_t(std::ceil(fa / step)), to = k;
+  while (to < m && freq[to] <= fb) ++to;
+  return {k, std::max(k, to)};
+}
+
+// The caps of the room's narrow dips on the ask, read on the octave points c.
+std::vector<BinCap> DipCapsOn(const Vec& freq, const Vec& c, const Vec& ask, const Vec& roomDb, double lo, double hi,
+                              bool centres) {
+  std::vector<BinCap> caps;
+  const std::size_t m = freq.size(), n = c.size();
+  const double step = freq[1] - freq[0];
+  const int third = int(std::lround(kMinBoostWidth * kPointsPerOctave));
+  const Vec room = PointsOf(freq, roomDb, c), g = PointsOf(freq, ask, c);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
+    const double depth =
+        std::min(room[NeighbourOf(room, i, -1, true)], room[NeighbourOf(room, i, 1, true)]) - room[i];
+    if (depth < 6) continue;
+    const double half = room[i] + depth / 2;
+    const double a = CrossingOf(room, i, -1, half, true), b = CrossingOf(room, i, 1, half, true);
+    if ((b - a) / kPointsPerOctave >= kMinBoostWidth) continue;
+    const std::size_t l = i >= std::size_t(third) ? i - std::size_t(third) : 0, r = std::min(n - 1, i + std::size_t(third));
+    const double cap = std::max(0.0, std::min(g[l], g[r])) + 3.0 - kDipFillMargin;
+    if (centres) {
+      // The two bins the centre's value is read between.
+      const std::size_t j = std::min(m - 2, std::size_t(c[i] / step));
+      caps.push_back({j, j + 2, cap});
+    } else {
+      const auto [from, to] = BinsBetween(freq, a, b);
+      caps.push_back({from, to, cap});
+    }
+  }
+  return caps;
+}
+
+}  // namespace
+
+std::vector<BinCap> NarrowDipCaps(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi,
+                                  bool centres) {
+  if (freq.size() < 3) return {};
+  const Vec c = OctavePoints(freq);
+  if (c.size() < 3) return {};
+  return DipCapsOn(freq, c, ask, roomDb, lo, hi, centres);
+}
+
+Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double hi, bool maxima, bool centres) {
+  Vec out = std::move(ask);
   const std::size_t m = freq.size();
   if (m < 3) return out;
-  const double step = freq[1] - freq[0];
   const Vec c = OctavePoints(freq);
   const std::size_t n = c.size();
   if (n < 3) return out;
   const auto pointsOf = [&](const Vec& v) { return PointsOf(freq, v, c); };
   // Bins from point a to b (fractional) held to at most `cap`.
   const auto capBins = [&](double a, double b, double cap) {
-    const double fa = 20.0 * std::exp2(a / kPointsPerOctave), fb = 20.0 * std::exp2(b / kPointsPerOctave);
-    for (std::size_t k = std::size_t(std::ceil(fa / step)); k < m && freq[k] <= fb; ++k) out[k] = std::min(out[k], cap);
+    const auto [from, to] = BinsBetween(freq, a, b);
+    for (std::size_t k = from; k < to; ++k) out[k] = std::min(out[k], cap);
   };
-  const int third = int(std::lround(kMinBoostWidth * kPointsPerOctave));
   // The room's narrow dips.
-  {
-    const Vec room = pointsOf(roomDb), g = pointsOf(out);
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-      if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
-      const double depth =
-          std::min(room[NeighbourOf(room, i, -1, true)], room[NeighbourOf(room, i, 1, true)]) - room[i];
-      if (depth < 6) continue;
-      const double half = room[i] + depth / 2;
-      const double a = CrossingOf(room, i, -1, half, true), b = CrossingOf(room, i, 1, half, true);
-      if ((b - a) / kPointsPerOctave >= kMinBoostWidth) continue;
-      const std::size_t l = i >= std::size_t(third) ? i - std::size_t(third) : 0, r = std::min(n - 1, i + std::size_t(third));
-      const double cap = std::max(0.0, std::min(g[l], g[r])) + 3.0 - kDipFillMargin;
-      if (centres) {
-        // The two bins the centre's value is read between.
-        const std::size_t j = std::min(m - 2, std::size_t(c[i] / step));
-        out[j] = std::min(out[j], cap);
-        out[j + 1] = std::min(out[j + 1], cap);
-      } else {
-        capBins(a, b, cap);
-      }
-    }
-  }
+  for (const BinCap& b : DipCapsOn(freq, c, out, roomDb, lo, hi, centres))
+    for (std::size_t k = b.from; k < std::min(b.to, m); ++k) out[k] = std::min(out[k], b.cap);
   // Narrow maxima, cut down until they are wide enough; a cut can join two, so again.
   for (int pass = 0; pass < (maxima ? 4 : 0); ++pass) {
     const Vec g = pointsOf(out);

@@ -34,8 +34,17 @@ std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, c
 // kMinBoostWidth wide at half its height.
 // Without `maxima`, the dips' part alone. A dip's cap holds over its width at half depth,
 // or with `centres` at its centre alone, where the rule reads it.
-Vec NoNarrowBoost(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi, bool maxima = true,
+// The ask is taken by value: a caller done with it moves it in.
+Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double hi, bool maxima = true,
                   bool centres = false);
+// The dips' part of it as caps, each on bins from..to - 1 (where caps overlap the lowest
+// holds), without a copy of the curve.
+struct BinCap {
+  std::size_t from = 0, to = 0;
+  double cap = 0;
+};
+std::vector<BinCap> NarrowDipCaps(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi,
+                                  bool centres = false);
 // The highest maximum of a dB curve on a uniform grid from 0 Hz that stands 2 dB or more
 // over the higher of its neighbouring minima and is narrower than kMinBoostWidth at half
 // that height (read at 48 points an octave, with a margin on the width): its frequency and

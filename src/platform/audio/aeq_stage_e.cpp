@@ -363,11 +363,18 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
     if (!peak.found) {
       // A narrow dip of the room filled: the boost that gives most at the worst point steps
       // down.
-      const Vec kept = NoNarrowBoost(f, total, roomDb, lo, hi, false);
+      // What the dips' caps take off at bin k (where caps overlap, the lowest holds).
+      const std::vector<BinCap> caps = NarrowDipCaps(f, total, roomDb, lo, hi);
+      const auto over = [&](std::size_t k) {
+        double kept = total[k];
+        for (const BinCap& c : caps)
+          if (k >= c.from && k < c.to) kept = std::min(kept, c.cap);
+        return total[k] - kept;
+      };
       std::size_t worst = read.empty() ? 0 : read.front();
       for (std::size_t k : read)
-        if (total[k] - kept[k] > total[worst] - kept[worst]) worst = k;
-      if (total[worst] - kept[worst] < 0.05) break;
+        if (over(k) > over(worst)) worst = k;
+      if (over(worst) < 0.05) break;
       std::size_t pick = bells.size();
       for (std::size_t j = 0; j < bells.size(); ++j)
         if (bells[j].gainCode > 30 && dbAt(j, worst) > 0 && (pick == bells.size() || dbAt(j, worst) > dbAt(pick, worst)))
@@ -643,8 +650,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       }
     });
     // No narrow dip filled, no narrow boost (the post curve on top is asked as it stands).
-    dm = NoNarrowBoost(f, dm, cut.magDb, mLo, mHi);
-    if (firKind) dmFir = NoNarrowBoost(f, dmFir, cut.magDb, mLo, mHi);
+    dm = NoNarrowBoost(f, std::move(dm), cut.magDb, mLo, mHi);
+    if (firKind) dmFir = NoNarrowBoost(f, std::move(dmFir), cut.magDb, mLo, mHi);
     for (std::size_t k = 0; k < m; ++k) {
       dm[k] += tg.post[k];
       dmFir[k] += tg.post[k];
@@ -807,8 +814,13 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // The passes take out what stands over the caps across a narrow dip, but one is
         // needed only where the rule reads the dip, at its centre.
         const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
-        const Vec dipsAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, false, true);
         const Vec keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true);
+        // The dips' caps at their centres alone, two bins each: the bin and its cap, in order.
+        std::vector<std::pair<std::size_t, double>> centreCaps;
+        for (const BinCap& c : NarrowDipCaps(f, proper, cut.magDb, mLo, mHi, true))
+          for (std::size_t k = c.from; k < c.to; ++k) centreCaps.push_back({k, c.cap});
+        std::sort(centreCaps.begin(), centreCaps.end());
+        std::size_t nextCap = 0;
         rippleGain = rippleNarrow = 0;
         double overDips = 0, overMaxima = 0;
         for (std::size_t j = 0; j < rippleBins; ++j) {
@@ -827,8 +839,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           // the bells', and a design more would take hundredths off it.
           if (f[k] > kRulesTop || f[k] < onePeriod) continue;
           over[k] = std::max(over[k], proper[k] - kept[k]);
-          overDips = std::max(overDips, proper[k] - dipsAtCentres[k]);
-          overMaxima = std::max(overMaxima, dipsAtCentres[k] - keptAtCentres[k]);
+          double dipsAtCentre = proper[k];
+          while (nextCap < centreCaps.size() && centreCaps[nextCap].first < k) ++nextCap;
+          for (std::size_t i = nextCap; i < centreCaps.size() && centreCaps[i].first == k; ++i)
+            dipsAtCentre = std::min(dipsAtCentre, centreCaps[i].second);
+          overDips = std::max(overDips, proper[k] - dipsAtCentre);
+          overMaxima = std::max(overMaxima, dipsAtCentre - keptAtCentres[k]);
         }
         // The rules' own margins are not worth a design.
         const bool narrowMaximum =
@@ -877,7 +893,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           }
           // What the passes took out may leave a narrow maximum standing between.
           for (std::size_t k = 0; k < m; ++k) fr.magDb[k] -= firPost[k];
-          fr.magDb = NoNarrowBoost(f, fr.magDb, cut.magDb, mLo, mHi);
+          fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
           for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
           if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
