@@ -1507,12 +1507,22 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     resp.push_back(respOf(b));
     for (std::size_t k = 0; k < m; ++k) total[k] += resp.back()[k];
   }
+  // The error with band b's response v in place of its own: the weights' sum is taken once,
+  // and the total less band b's response once until either changes.
+  double sw = 0;
+  for (std::size_t k = 0; k < m; ++k) sw += r.weight[k];
+  Vec rest(m);
+  const std::size_t none = std::size_t(-1);
+  std::size_t restOf = none;
   auto errorWith = [&](std::size_t b, const Vec& v) {
-    double s = 0, sw = 0;
+    if (restOf != b) {
+      for (std::size_t k = 0; k < m; ++k) rest[k] = total[k] - resp[b][k];
+      restOf = b;
+    }
+    double s = 0;
     for (std::size_t k = 0; k < m; ++k) {
-      const double e = r.target[k] - (total[k] - resp[b][k] + v[k]);
+      const double e = r.target[k] - (rest[k] + v[k]);
       s += r.weight[k] * e * e;
-      sw += r.weight[k];
     }
     return sw > 0 ? std::sqrt(s / sw) : 0.0;
   };
@@ -1559,6 +1569,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
             bands[i] = trial;
             err = e;
             changed = true;
+            restOf = none;
           }
         }
       }
@@ -1573,6 +1584,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
       bands.erase(bands.begin() + std::ptrdiff_t(i));
       resp.erase(resp.begin() + std::ptrdiff_t(i));
       err = WeightedRms(total, r.target, r.weight);
+      restOf = none;
     }
   }
   std::sort(bands.begin(), bands.end(), [](const IirBand& a, const IirBand& b) { return a.freqHz < b.freqHz; });
