@@ -34,6 +34,21 @@ bool SpinWhile(F busy) {
   return false;
 }
 
+// A helper that spun for nothing looks again between yields of its core for a while before
+// it sleeps: a batch that comes meanwhile finds it awake, where waking it costs a system call
+// and, on a virtual machine, an interrupt to its core, more than the jobs of a batch; and
+// any other thread that wants the core has it. Gives whether `busy` still holds.
+constexpr auto kYieldFor = std::chrono::milliseconds(3);
+template <typename F>
+bool YieldWhile(F busy) {
+  const auto until = std::chrono::steady_clock::now() + kYieldFor;
+  while (busy()) {
+    if (std::chrono::steady_clock::now() >= until) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
 }  // namespace
 
 int CoresAvailable() {
@@ -126,7 +141,8 @@ void Pool::Serve(std::size_t index) {
   std::atomic<std::uint32_t>& call = calls_[index].batch;
   std::uint32_t seen = 0;
   for (;;) {
-    if (SpinWhile([&] { return call.load() == seen; })) call.wait(seen);
+    const auto idle = [&] { return call.load() == seen; };
+    if (SpinWhile(idle) && YieldWhile(idle)) call.wait(seen);
     if (stop_.load()) return;
     const std::uint32_t b = call.load();
     if (b == seen) continue;
