@@ -874,6 +874,13 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       bool stopped = false;
       const auto design = [&](bool phase) {
         fr.magDb = magDb;
+        const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
+        Vec narrow = lastsStart && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
+        if (std::any_of(narrow.begin(), narrow.end(), [](double v) { return v != 0; })) {
+          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += narrow[k] - firPost[k];
+          fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
+          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
+        }
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
@@ -890,6 +897,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
             if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
             fr.magDb[k] -= (1.5 + pass) * over[k];
+            narrow[k] -= (1.5 + pass) * over[k];
           }
           // What the passes took out may leave a narrow maximum standing between.
           for (std::size_t k = 0; k < m; ++k) fr.magDb[k] -= firPost[k];
@@ -904,6 +912,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           // the magnitude designed alone follows.
           if (phase && excess > 4 * kBoostTolerance && excess > 0.5 * excessBefore) break;
         }
+        (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
+        path.narrowBoost = p.MaxBoost;
         return excess;
       };
       // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
