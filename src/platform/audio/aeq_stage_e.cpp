@@ -22,8 +22,14 @@ struct BellResponses {
   struct Curves {
     std::shared_ptr<const CVec> full;
     Vec coarse;
+    Vec ruleDb;  // of `full` on the bins the rules read
   };
   std::shared_ptr<const IirPoints> points;  // of the grid they are on
+  // The bins the rules read on that grid, their points, and each bin's place among them (-1
+  // where none).
+  std::vector<std::size_t> ruleBins;
+  std::shared_ptr<const IirPoints> rulePoints;
+  std::vector<std::ptrdiff_t> ruleAt;
   std::unordered_map<std::int64_t, Curves> now, before;  // this step's, the last step's
   // The product of the responses LimitIirBoost summed last and its dB, with those bells'
   // codes (none where it dropped a bell after).
@@ -319,33 +325,54 @@ constexpr int kBoostWidenings = 3;
 bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, const Vec& roomDb, double lo,
                    double hi, bool widenBoosts, BellResponses& known) {
   bool widened = false;
-  const std::vector<std::size_t> read = RuleBins(f);
-  Vec readFreq(read.size());
-  for (std::size_t i = 0; i < read.size(); ++i) readFreq[i] = f[read[i]];
-  const IirPoints pts(readFreq);
   const std::size_t m = f.size();
+  if (!known.rulePoints) {
+    known.ruleBins = RuleBins(f);
+    Vec readFreq(known.ruleBins.size());
+    for (std::size_t i = 0; i < readFreq.size(); ++i) readFreq[i] = f[known.ruleBins[i]];
+    known.rulePoints = std::make_shared<const IirPoints>(readFreq);
+    known.ruleAt.assign(m, -1);
+    for (std::size_t i = 0; i < known.ruleBins.size(); ++i) known.ruleAt[known.ruleBins[i]] = std::ptrdiff_t(i);
+  }
+  const std::vector<std::size_t>& read = known.ruleBins;
+  const IirPoints& pts = *known.rulePoints;
   const double step = f[1] - f[0];
   const auto bin = [&](double hz) { return std::min(m - 1, std::size_t(std::lround(hz / step))); };
   // Each bell's dB on the bins read (the i-th at read[i]; 0 dB elsewhere) and their sum on
   // the whole grid, kept as bells change.
-  std::vector<std::ptrdiff_t> readAt(m, -1);
-  for (std::size_t i = 0; i < read.size(); ++i) readAt[read[i]] = std::ptrdiff_t(i);
+  const std::vector<std::ptrdiff_t>& readAt = known.ruleAt;
   std::vector<Vec> db(bells.size());
   const auto dbAt = [&](std::size_t j, std::size_t k) { return readAt[k] < 0 ? 0.0 : db[j][std::size_t(readAt[k])]; };
   Vec total(m, 0.0);
+  // A whole response's dB on the bins read, once for each bell's codes.
+  const auto ruleDbOf = [&](BellResponses::Curves& c) -> const Vec& {
+    if (c.ruleDb.empty()) {
+      CVec h(read.size());
+      for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*c.full)[read[i]];
+      c.ruleDb = DbOf(h);
+    }
+    return c.ruleDb;
+  };
   for (std::size_t j = 0; j < bells.size(); ++j) {
-    CVec h(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*resp[j])[read[i]];
-    db[j] = DbOf(h);
+    BellResponses::Curves& c = known.Of(bells[j]);
+    if (c.full == resp[j]) {
+      db[j] = ruleDbOf(c);
+    } else {
+      CVec h(read.size());
+      for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*resp[j])[read[i]];
+      db[j] = DbOf(h);
+    }
     for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += db[j][i];
   }
   const auto renew = [&](std::size_t j) {
-    CVec h(read.size(), Cplx(1.0, 0.0));
-    if (const auto& whole = known.Of(bells[j]).full)
-      for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*whole)[read[i]];
-    else
+    Vec next;
+    if (BellResponses::Curves& c = known.Of(bells[j]); c.full) {
+      next = ruleDbOf(c);
+    } else {
+      CVec h(read.size(), Cplx(1.0, 0.0));
       MulBellResponse(bells[j], pts, h);
-    Vec next = DbOf(h);
+      next = DbOf(h);
+    }
     for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += next[i] - db[j][i];
     db[j] = std::move(next);
   };
@@ -605,8 +632,27 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       if (!LowEndBetter(low, sm.magDb, tg.sum, ResolutionAverage(ask, f[1] - f[0], onePeriod), roomLo)) continue;
     }
     if (sm.octave.size() != m) sm.octave = PowerToDb(SmoothPowerFixed(sm.power, 1.0));
-    const auto autoMagn = FindAutoBands(f, sm.magDb, sm.octave, mLo, mHi);
-    const auto autoPhase = FindAutoBands(f, sm.magDb, sm.octave, pLo, pHi);
+    const auto rangeWeight = [&](SmoothState::RangeWeight& w, const AeqParamCorrection& c, double lo,
+                                 double hi) -> const SmoothState::RangeWeight& {
+      const auto same = [](const AeqParamCorrBand& x, const AeqParamCorrBand& y) {
+        return x.Freq == y.Freq && x.Amount == y.Amount && x.Bandwidth == y.Bandwidth;
+      };
+      if (!w.valid || w.lo != lo || w.hi != hi || w.automatic != c.AutoBands ||
+          (!c.AutoBands && !std::equal(w.bands.begin(), w.bands.end(), c.Bands.begin(), c.Bands.end(), same))) {
+        w.found = FindAutoBands(f, sm.magDb, sm.octave, lo, hi);
+        w.weight = CorrectionWeight(f, lo, hi, c.AutoBands ? w.found : c.Bands);
+        w.bands = c.Bands;
+        w.automatic = c.AutoBands;
+        w.lo = lo;
+        w.hi = hi;
+        w.valid = true;
+      }
+      return w;
+    };
+    const SmoothState::RangeWeight &magnW = rangeWeight(sm.magnWeight, p.CorrMagn, mLo, mHi),
+                                   &phaseW = rangeWeight(sm.phaseWeight, p.CorrPhase, pLo, pHi);
+    const auto& autoMagn = magnW.found;
+    const auto& autoPhase = phaseW.found;
     r.MagnCorrResult.Bands = autoMagn;
     r.PhaseCorrResult.Bands = autoPhase;
     {
@@ -621,11 +667,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       r.AutoCorrPhaseBw = std::move(pb);
     }
 
-    const Vec wm = p.CorrMagn.Enabled
-                       ? CorrectionWeight(f, mLo, mHi, p.CorrMagn.AutoBands ? autoMagn : p.CorrMagn.Bands)
-                       : Vec(m, 0.0);
-    const Vec wp = phaseOn ? CorrectionWeight(f, pLo, pHi, p.CorrPhase.AutoBands ? autoPhase : p.CorrPhase.Bands)
-                           : Vec(m, 0.0);
+    const Vec wm = p.CorrMagn.Enabled ? magnW.weight : Vec(m, 0.0);
+    const Vec wp = phaseOn ? phaseW.weight : Vec(m, 0.0);
     r.AeqCorrCurveMagn = wm;
     r.AeqCorrCurvePhase = wp;
 

@@ -99,6 +99,15 @@ struct SmoothState {
   // The last correction's predictions: a step that leaves the correction as it was (a Max
   // Boost it does not reach) takes them up.
   mutable Predictions predicted;
+  // The automatic bands of the last magnitude and phase ranges and their weights, for the
+  // bands they were taken with: a target or Max Boost drag keeps them all.
+  struct RangeWeight {
+    bool valid = false, automatic = false;
+    double lo = 0, hi = 0;
+    std::vector<AeqParamCorrBand> bands, found;
+    Vec weight;
+  };
+  mutable RangeWeight magnWeight, phaseWeight;
 };
 
 struct TargetState {
