@@ -125,6 +125,9 @@ constexpr double kFlatDeviation = 0.1;
 // limit is met there, never by lowering the whole filter. Four bound a drag step's cost: the
 // passes that converge do within them, and a fifth and sixth took hundredths of a dB.
 constexpr int kLimitPasses = 4;
+// A drag step's phase design, which held at the last step, has two: one the passes have not
+// brought within the rules by then is left out, as it would be after four.
+constexpr int kStepPhasePasses = 2;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
@@ -935,7 +938,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         auto [excess, at] = response();
         if (phase && worseThanRoom()) return excess;
         ripple = RippleOverLevel();
-        for (int pass = 0; pass < kLimitPasses && (excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0); ++pass) {
+        for (int pass = 0; pass < (phase && lastsStart ? kStepPhasePasses : kLimitPasses) && (excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
             if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
