@@ -196,10 +196,12 @@ BellCurves ResponsesOf(const std::vector<IirBand>& bells, BellResponses& known) 
   for (const IirBand& b : bells) {
     BellResponses::Curves& c = known.Of(b);
     if (c.full) continue;
-    auto h = std::make_shared<CVec>(m, Cplx(1.0, 0.0));
+    auto h = std::make_shared<CVec>();
     fresh.push_back({&b, h.get()});
     c.full = std::move(h);
   }
+  // Each curve's memory first touched on a thread of its own: new pages cost a fault each.
+  numeric::RunOnPool(int(fresh.size()), CorrectionThreads(), [&](int i) { fresh[std::size_t(i)].second->assign(m, Cplx(1.0, 0.0)); });
   numeric::RunOnPool(int(fresh.size() * chunks), CorrectionThreads(), [&](int i) {
     const auto [b, h] = fresh[std::size_t(i) / chunks];
     const std::size_t from = std::size_t(i) % chunks * kChunk, to = std::min(m, from + kChunk);
