@@ -349,9 +349,16 @@ double BinAt(const Vec& a, double x) {
 
 // The points from 20 Hz up at 48 an octave, below the grid's top.
 Vec OctavePoints(const Vec& freq) {
-  Vec c;
-  for (int i = 0; 20.0 * std::exp2(double(i) / kPointsPerOctave) <= freq.back(); ++i)
-    c.push_back(20.0 * std::exp2(double(i) / kPointsPerOctave));
+  // The rules read every curve of a step on the same grid: its points are kept (a thread's
+  // last grid) and copied.
+  thread_local double top = -1;
+  thread_local Vec c;
+  if (freq.back() != top) {
+    c.clear();
+    for (int i = 0; 20.0 * std::exp2(double(i) / kPointsPerOctave) <= freq.back(); ++i)
+      c.push_back(20.0 * std::exp2(double(i) / kPointsPerOctave));
+    top = freq.back();
+  }
   return c;
 }
 Vec PointsOf(const Vec& freq, const Vec& v, const Vec& c) {
