@@ -920,15 +920,18 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // search.
       double ripple = 0;
       bool stopped = false;
+      // Takes out of the target, less the FIR's own post shaping, a narrow maximum (after
+      // adding `plus`, when given).
+      const auto noNarrowBoost = [&](const Vec* plus) {
+        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += (plus ? (*plus)[k] : 0.0) - firPost[k];
+        fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
+        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
+      };
       const auto design = [&](bool phase) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
         Vec narrow = lastsStart && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
-        if (std::any_of(narrow.begin(), narrow.end(), [](double v) { return v != 0; })) {
-          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += narrow[k] - firPost[k];
-          fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
-          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
-        }
+        if (std::any_of(narrow.begin(), narrow.end(), [](double v) { return v != 0; })) noNarrowBoost(&narrow);
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
@@ -948,9 +951,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
             narrow[k] -= (1.5 + pass) * over[k];
           }
           // What the passes took out may leave a narrow maximum standing between.
-          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] -= firPost[k];
-          fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
-          for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
+          noNarrowBoost(nullptr);
           if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
           const double excessBefore = excess;
