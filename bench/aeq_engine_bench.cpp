@@ -26,6 +26,7 @@
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
+#include "platform/numeric/memory.h"
 
 namespace {
 
@@ -314,6 +315,7 @@ BENCHMARK(BM_Drags)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
+  numeric::KeepComputingMemory();  // as the lab starts
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;

@@ -38,6 +38,7 @@
 #include "lab_start.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/audio/simulated_duplex_device.h"
+#include "platform/numeric/memory.h"
 #include "room_ir.h"
 #include "ui/controls/uc_up_down.h"
 
@@ -418,6 +419,7 @@ BENCHMARK(BM_Drag16ms)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
+  numeric::KeepComputingMemory();  // as the lab starts
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

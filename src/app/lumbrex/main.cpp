@@ -14,6 +14,7 @@
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/look.h"
+#include "platform/numeric/memory.h"
 #include "ui/language/language.h"
 
 namespace {
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   // The lab's windows are Dravik's on an X11 desktop too, whose task bar matches the menu
   // entry by the windows' instance name; the application's name stays the lab's.
   if (!qEnvironmentVariableIsSet("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "Dravik");
+  // Before the window system starts its threads.
+  numeric::KeepComputingMemory();
   QApplication app(argc, argv);
   lab::SetUpLabApplication(app);
   StepTimer timer;

@@ -8,10 +8,16 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/numeric/memory.h"
 #include "platform/numeric/vec_kernels.h"
 
 namespace audio {
 namespace {
+
+// What a new IR and the drags after it work in, written before the first run where the
+// program keeps its computing memory: by the worker as it starts, and a synchronous run
+// waits for it.
+constexpr std::size_t kComputingReserve = 64u << 20;
 
 enum Stage { kStageIr = 0, kStageCut, kStageSmooth, kStageTarget, kStageCorrection, kNone };
 
@@ -110,6 +116,7 @@ void AeqEngine::Mark(int stage) {
 }
 
 void AeqEngine::WorkerLoop() {
+  numeric::ReserveComputingMemory(kComputingReserve);
   Work& w = *work_;
   std::unique_lock<std::mutex> lock(mu_);
   while (!w.stop) {
@@ -213,6 +220,7 @@ bool AeqEngine::RunStage(int stage) {
 }
 
 void AeqEngine::Process(int from) {
+  numeric::ReserveComputingMemory(kComputingReserve);
   Work& w = *work_;
   int stage = from;
   while (stage < kNone) {
