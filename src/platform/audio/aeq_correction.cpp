@@ -1500,12 +1500,16 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     tried.clear();
   }
   const auto keyOf = CodesKey;
+  // A band's dB: its power's ratio, then the vector kernels' logarithm (the descent takes
+  // hundreds a step).
+  const auto dbOf = [&](const IirBand& b, Vec& v) {
+    v.assign(m, 1.0);
+    MulBellPower(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, v.data(), m);
+    numeric::Kernels().PowerToDb(v.data(), v.data(), std::int32_t(m));
+  };
   auto respOf = [&](const IirBand& b) -> const Vec& {
     auto [it, fresh] = tried.try_emplace(keyOf(b));
-    if (fresh) {
-      it->second.assign(m, 0.0);
-      AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, it->second);
-    }
+    if (fresh) dbOf(b, it->second);
     return it->second;
   };
   std::vector<Vec> resp;
@@ -1547,24 +1551,6 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   for (int pass = 0; pass < 20; ++pass) {
     bool changed = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
-      // The band's six trials not taken before are taken together over the pool; a trial
-      // after a change of this band is taken when it comes.
-      std::vector<IirBand> fresh;
-      for (int which = 0; which < 3; ++which)
-        for (int dir : {-1, 1}) {
-          const IirBand t = trialOf(bands[i], which, dir);
-          if (!tried.count(keyOf(t)) &&
-              std::none_of(fresh.begin(), fresh.end(), [&](const IirBand& x) { return keyOf(x) == keyOf(t); }))
-            fresh.push_back(t);
-        }
-      if (fresh.size() > 1) {
-        std::vector<Vec> v(fresh.size(), Vec(m, 0.0));
-        numeric::RunOnPool(int(fresh.size()), CorrectionThreads(), [&](int j) {
-          const IirBand& b = fresh[std::size_t(j)];
-          AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, v[std::size_t(j)]);
-        });
-        for (std::size_t j = 0; j < fresh.size(); ++j) tried.emplace(keyOf(fresh[j]), std::move(v[j]));
-      }
       for (int which = 0; which < 3; ++which) {
         for (int dir : {-1, 1}) {
           const IirBand trial = trialOf(bands[i], which, dir);
