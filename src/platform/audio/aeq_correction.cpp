@@ -459,7 +459,8 @@ std::vector<BinCap> NarrowDipCaps(const Vec& freq, const Vec& ask, const Vec& ro
   return DipCapsOn(freq, c, ask, roomDb, lo, hi, centres);
 }
 
-Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double hi, bool maxima, bool centres) {
+Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double hi, bool maxima, bool centres,
+                  double minWidth) {
   Vec out = std::move(ask);
   const std::size_t m = freq.size();
   if (m < 3) return out;
@@ -486,11 +487,11 @@ Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double
       const auto width = [&](double level) {
         return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave;
       };
-      if (width((g[i] + floor) / 2) >= kMinBoostWidth) continue;
-      // The level y where the maximum is kMinBoostWidth wide: cut at 2y - floor, whose half
-      // height is y.
+      if (width((g[i] + floor) / 2) >= minWidth) continue;
+      // The level y where the maximum is minWidth wide: cut at 2y - floor, whose half height
+      // is y.
       double a = floor, b = (g[i] + floor) / 2;
-      for (int it = 0; it < 30; ++it) ((width((a + b) / 2) >= kMinBoostWidth) ? a : b) = (a + b) / 2;
+      for (int it = 0; it < 30; ++it) ((width((a + b) / 2) >= minWidth) ? a : b) = (a + b) / 2;
       // Or down to under the height that counts, whichever keeps more.
       const double level = std::min(g[i], std::max(2 * a - floor, floor + kNarrowHeight));
       capBins(CrossingOf(g, i, -1, level, false), CrossingOf(g, i, 1, level, false), level);

@@ -13,6 +13,10 @@ inline constexpr double kTapStep = 1.0 / 2097152.0;  // 2^-21, the device's tap 
 inline constexpr double kTapMax = 4.0 - kTapStep;
 inline constexpr double kTapMin = -4.0;
 
+// The least half-gain width in octaves of a boosting bell: a narrower boost would chase a
+// dip that no equaliser fills.
+inline constexpr double kMinBoostWidth = 1.0 / 3;
+
 // Correction weight 0..1 on freq: 1 in [lo, hi], half-octave raised-cosine shoulders,
 // times the product of 1 - (1 - amount) g over the bands (g a raised cosine in log f of
 // full width the band's bandwidth).
@@ -31,12 +35,12 @@ std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, c
 // depth, read at 48 points an octave) the ask stands at most 3 dB over the higher of 0 dB
 // and the lower of its own values kMinBoostWidth either side; and every maximum standing
 // 2 dB or more over the higher of its neighbouring minima is cut down to where it is
-// kMinBoostWidth wide at half its height.
+// kMinBoostWidth (or `width`) wide at half its height.
 // Without `maxima`, the dips' part alone. A dip's cap holds over its width at half depth,
 // or with `centres` at its centre alone, where the rule reads it.
 // The ask is taken by value: a caller done with it moves it in.
 Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double hi, bool maxima = true,
-                  bool centres = false);
+                  bool centres = false, double width = kMinBoostWidth);
 // The dips' part of it as caps, each on bins from..to - 1 (where caps overlap the lowest
 // holds), without a copy of the curve.
 struct BinCap {
@@ -161,9 +165,6 @@ void MulBellResponse(const IirBand& b, const IirPoints& p, CVec& h, std::size_t 
 void MulResponse(const CVec& a, CVec& h, std::size_t from, std::size_t to);
 double GainOfCode(std::int32_t code);
 int QCodeOf(double q);
-// The least half-gain width in octaves of a boosting bell: a narrower boost would chase a
-// dip that no equaliser fills.
-inline constexpr double kMinBoostWidth = 1.0 / 3;
 // Octaves between the half-gain (dB) points of the device's boosting bell; a cut gives 1e9.
 double BoostHalfGainWidth(double freqHz, double q, double gain);
 // The highest Q code a boost of the gain code keeps kMinBoostWidth with at freqHz (every

@@ -116,6 +116,8 @@ bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 // Outside the range the correction boosts no more than this, and from half an octave past
 // its ends it stays within this of 0 dB (less the tolerance, so that it is met).
 constexpr double kOutsideLimit = 1.0 - 0.1;
+// What a limit may be passed by before a rule is broken.
+constexpr double kRuleBreak = 1.0 - kOutsideLimit;
 // The part of the taps' period over which the FIR's boost fades in at a range's end: a
 // longer fade leaves the range's first and last bands short of the ask.
 constexpr double kFirEndFade = 0.5;
@@ -147,6 +149,9 @@ constexpr double kRulesTop = 20000.0;
 // rule's height, or to where it is wide enough: one that stands under the rule's height less
 // kRuleMargin is left as it stands, whatever its width.
 constexpr double kNarrowMargin = 0.1;
+// How much wider than the rule the cut a narrow maximum is read against, where the cut to
+// the rule's own width stands within kNarrowMargin.
+constexpr double kNarrowAim = 0.02;
 constexpr double kDipCentreMargin = 0.25;
 constexpr double kNarrowHeightRule = 2.0, kRuleMargin = 0.05;
 // How much worse than the magnitude asked for a phase correction may leave it.
@@ -859,16 +864,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         const double binHz = double(kLabRate) / rippleN;
         Vec proper(m);
         for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
-        // The passes take out what stands over the caps across a narrow dip, but one is
-        // needed only where the rule reads the dip, at its centre.
-        const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
-        const Vec keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true);
         // The dips' caps at their centres alone, two bins each: the bin and its cap, in order.
         std::vector<std::pair<std::size_t, double>> centreCaps;
         for (const BinCap& c : NarrowDipCaps(f, proper, cut.magDb, mLo, mHi, true))
           for (std::size_t k = c.from; k < c.to; ++k) centreCaps.push_back({k, c.cap});
         std::sort(centreCaps.begin(), centreCaps.end());
-        std::size_t nextCap = 0;
         rippleGain = rippleNarrow = 0;
         double overDips = 0, overMaxima = 0;
         for (std::size_t j = 0; j < rippleBins; ++j) {
@@ -878,26 +878,46 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           binOver[j] = 10 * std::log10(binPower[j] / level[j]) - kRipple;
           rippleGain = std::max(rippleGain, binOver[j]);
         }
-        for (std::size_t k = 0; k < m; ++k) {
-          const double t = f[k] / binHz;
-          const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
-          const double u = t - double(j);
-          over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
-          // Below one period of the taps they shape no narrow maximum: what stands there is
-          // the bells', and a design more would take hundredths off it.
-          if (f[k] > kRulesTop || f[k] < onePeriod) continue;
-          over[k] = std::max(over[k], proper[k] - kept[k]);
-          double dipsAtCentre = proper[k];
-          while (nextCap < centreCaps.size() && centreCaps[nextCap].first < k) ++nextCap;
-          for (std::size_t i = nextCap; i < centreCaps.size() && centreCaps[i].first == k; ++i)
-            dipsAtCentre = std::min(dipsAtCentre, centreCaps[i].second);
-          overDips = std::max(overDips, proper[k] - dipsAtCentre);
-          overMaxima = std::max(overMaxima, dipsAtCentre - keptAtCentres[k]);
-        }
-        // The rules' own margins are not worth a design.
-        const bool narrowMaximum =
-            overMaxima > kNarrowMargin &&
-            NarrowMaximum(f, proper, kNarrowHeightRule - kRuleMargin, 0.0, onePeriod, kRulesTop).found;
+        // The passes take out what stands over the caps across a narrow dip, but one is
+        // needed only where the rule reads the dip, at its centre; and what stands over the
+        // cuts that leave each maximum kMinBoostWidth wide, or, within kMinBoostWidth of
+        // `nearHz`, `width` wide.
+        const auto readOver = [&](double width, double nearHz) {
+          const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
+          const Vec keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true);
+          Vec wider, widerAtCentres;
+          if (nearHz > 0) {
+            wider = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, false, width);
+            widerAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true, width);
+          }
+          const double nearLo = nearHz * std::exp2(-kMinBoostWidth), nearHi = nearHz * std::exp2(kMinBoostWidth);
+          std::size_t nextCap = 0;
+          overDips = overMaxima = 0;
+          for (std::size_t k = 0; k < m; ++k) {
+            const double t = f[k] / binHz;
+            const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
+            const double u = t - double(j);
+            over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
+            // Below one period of the taps they shape no narrow maximum: what stands there is
+            // the bells', and a design more would take hundredths off it.
+            if (f[k] > kRulesTop || f[k] < onePeriod) continue;
+            const bool near = nearHz > 0 && f[k] >= nearLo && f[k] <= nearHi;
+            over[k] = std::max(over[k], proper[k] - (near ? wider : kept)[k]);
+            double dipsAtCentre = proper[k];
+            while (nextCap < centreCaps.size() && centreCaps[nextCap].first < k) ++nextCap;
+            for (std::size_t i = nextCap; i < centreCaps.size() && centreCaps[i].first == k; ++i)
+              dipsAtCentre = std::min(dipsAtCentre, centreCaps[i].second);
+            overDips = std::max(overDips, proper[k] - dipsAtCentre);
+            overMaxima = std::max(overMaxima, dipsAtCentre - (near ? widerAtCentres : keptAtCentres)[k]);
+          }
+        };
+        readOver(kMinBoostWidth, 0.0);
+        // The rules' own margins are not worth a design. But a maximum the rule finds that
+        // stands within them of the cut to its width is read against a wider cut: a pass
+        // does not follow a cut to the hundredth of an octave, and would leave it as narrow.
+        const NarrowPeak found = NarrowMaximum(f, proper, kNarrowHeightRule - kRuleMargin, 0.0, onePeriod, kRulesTop);
+        if (found.found && overMaxima <= kNarrowMargin) readOver(kMinBoostWidth + kNarrowAim, found.at);
+        const bool narrowMaximum = found.found && overMaxima > kNarrowMargin;
         rippleNarrow = std::max(overDips > kDipCentreMargin ? overDips : 0.0, narrowMaximum ? overMaxima : 0.0);
         return std::max(rippleGain, rippleNarrow);
       };
@@ -927,15 +947,15 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
         for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
       };
-      const auto design = [&](bool phase) {
+      const auto designFrom = [&](bool phase, bool warm) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
-        Vec narrow = lastsStart && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
+        Vec narrow = warm && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
         if (std::any_of(narrow.begin(), narrow.end(), [](double v) { return v != 0; })) noNarrowBoost(&narrow);
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
-        fr.nearDelay = !lastsStart ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
+        fr.nearDelay = !warm ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
         if (cancelled()) return stopped = true, 0.0;
         d = firDesigner.Design(fr);
         (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
@@ -943,7 +963,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         auto [excess, at] = response();
         if (phase && worseThanRoom()) return excess;
         ripple = RippleOverLevel();
-        for (int pass = 0; pass < (phase && lastsStart ? kStepPhasePasses : kLimitPasses) && (excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0); ++pass) {
+        for (int pass = 0; pass < (phase && warm ? kStepPhasePasses : kLimitPasses) && (excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
             if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
@@ -954,15 +974,24 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           noNarrowBoost(nullptr);
           if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
-          const double excessBefore = excess;
+          const double excessBefore = excess, narrowBefore = rippleNarrow;
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
           // A phase design whose boost a pass does not halve is given up: it is left out, and
-          // the magnitude designed alone follows.
+          // the magnitude designed alone follows. So is, in a drag step, one whose narrow
+          // maximum a pass does not halve: the one pass left would not take the rest.
           if (phase && excess > 4 * kBoostTolerance && excess > 0.5 * excessBefore) break;
+          if (phase && warm && narrowBefore > 0 && rippleNarrow > 0.5 * narrowBefore) break;
         }
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
         path.narrowBoost = p.MaxBoost;
+        return excess;
+      };
+      // A drag step's magnitude design that leaves a limit passed by more than the rules'
+      // margin, from where the last step ended, is designed again as a fresh run designs it.
+      const auto design = [&](bool phase) {
+        double excess = designFrom(phase, lastsStart);
+        if (!stopped && lastsStart && !phase && excess > kRuleBreak) excess = designFrom(phase, false);
         return excess;
       };
       // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "room_table.h"
 
@@ -34,12 +38,24 @@ std::size_t NeighbourExtreme(const Vec& v, std::size_t i, int dir, bool max) {
   return j;
 }
 
+// A rule a correction breaks: which, and what was read.
+struct Fault {
+  std::string rule, read;
+};
+using Faults = std::vector<Fault>;
+void Check(Faults& faults, bool holds, const char* rule, const std::string& read) {
+  if (!holds) faults.push_back({rule, read});
+}
+std::string Read(double value, const char* what, double atHz = 0) {
+  return std::to_string(value) + " " + what + (atHz > 0 ? " at " + std::to_string(int(std::lround(atHz))) + " Hz" : "");
+}
+
 // No narrow dip filled: at a narrow dip of the room (a minimum 6 dB or more under the lower
 // of its neighbouring maxima, narrower than 1/3 octave at half that depth) the correction
 // gives at most 3 dB over the higher of 0 dB and the lower of its own gains 1/3 octave
 // either side; and no maximum of the correction standing 2 dB over the higher of its
 // neighbouring minima is narrower than 1/3 octave at half that height.
-void ExpectNoNarrowDipFilled(const audio::AeqResults& r, const Vec& corr, double lo, double hi) {
+void CheckNoNarrowDipFilled(Faults& faults, const audio::AeqResults& r, const Vec& corr, double lo, double hi) {
   const Vec& f = r.IrCutFreqLin;
   const Vec c = Centres(20, 20000);
   const Vec room = PointsOf(f, r.IrCutMagn, c), gain = PointsOf(f, corr, c);
@@ -52,7 +68,8 @@ void ExpectNoNarrowDipFilled(const audio::AeqResults& r, const Vec& corr, double
     const double level = room[i] + depth / 2;
     if ((Crossing(room, i, 1, level, true) - Crossing(room, i, -1, level, true)) / 48 >= 1.0 / 3) continue;
     const double sides = std::min(gain[i >= third ? i - third : 0], gain[std::min(c.size() - 1, i + third)]);
-    EXPECT_LE(gain[i], std::max(0.0, sides) + 3.0) << "a narrow dip at " << c[i] << " Hz filled";
+    Check(faults, gain[i] <= std::max(0.0, sides) + 3.0, "a narrow dip filled",
+          Read(gain[i] - std::max(0.0, sides), "dB over its sides", c[i]));
   }
   for (std::size_t i = 1; i + 1 < c.size(); ++i) {
     if (gain[i] < gain[i - 1] || gain[i] <= gain[i + 1]) continue;
@@ -60,25 +77,26 @@ void ExpectNoNarrowDipFilled(const audio::AeqResults& r, const Vec& corr, double
         gain[i] - std::max(gain[NeighbourExtreme(gain, i, -1, false)], gain[NeighbourExtreme(gain, i, 1, false)]);
     if (height < 2) continue;
     const double level = gain[i] - height / 2;
-    EXPECT_GE((Crossing(gain, i, 1, level, false) - Crossing(gain, i, -1, level, false)) / 48, 1.0 / 3 - 1e-9)
-        << "a narrow maximum of " << height << " dB at " << c[i] << " Hz";
+    const double width = (Crossing(gain, i, 1, level, false) - Crossing(gain, i, -1, level, false)) / 48;
+    Check(faults, width >= 1.0 / 3 - 1e-9, "a narrow maximum",
+          Read(height, "dB high, ") + Read(width, "octave wide", c[i]));
   }
 }
 
 // The rules every correction keeps, at any settings: boosting bells no narrower than 1/3
 // octave, an FIR that follows no narrow dip, no narrow dip filled, the boost limit met,
 // nothing boosted outside the range and 0 dB from half an octave past its ends.
-void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
+Faults RuleFaults(const audio::AeqResults& r, const audio::AeqParamSet& p) {
+  Faults faults;
   const Vec& f = r.AeqFreqLin;
   const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
   for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
     if (r.AeqIirGainCode[i] <= 30) continue;
-    EXPECT_GE(audio::BoostHalfGainWidth(r.AeqIirFreq[i], IirQTable[std::size_t(r.AeqIirQCode[i])],
-                                        audio::GainOfCode(r.AeqIirGainCode[i])),
-              1.0 / 3 - 1e-6)
-        << "bell at " << r.AeqIirFreq[i] << " Hz";
-    EXPECT_GE(r.AeqIirFreq[i], lo) << "a boost below the range";
-    EXPECT_LE(r.AeqIirFreq[i], hi) << "a boost above the range";
+    const double width = audio::BoostHalfGainWidth(r.AeqIirFreq[i], IirQTable[std::size_t(r.AeqIirQCode[i])],
+                                                   audio::GainOfCode(r.AeqIirGainCode[i]));
+    Check(faults, width >= 1.0 / 3 - 1e-6, "a narrow boosting bell", Read(width, "octave wide", r.AeqIirFreq[i]));
+    Check(faults, r.AeqIirFreq[i] >= lo, "a boost below the range", Read(lo, "Hz the range's start", r.AeqIirFreq[i]));
+    Check(faults, r.AeqIirFreq[i] <= hi, "a boost above the range", Read(hi, "Hz the range's top", r.AeqIirFreq[i]));
   }
   // The FIR's own gain: the bells' taken off the correction's.
   std::vector<audio::IirBand> bells(r.AeqIirFreq.size());
@@ -104,13 +122,17 @@ void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
     if (f[k] < lo || f[k] > hi) boostOutside = std::max(boostOutside, corr[k]);
     if (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)) farOutside = std::max(farOutside, std::fabs(corr[k]));
   }
-  if (p.CorrectionKind != 1) {
-    EXPECT_LE(overSmoothed, 1.0) << "the FIR follows a narrow dip";
-  }
-  EXPECT_LE(overLimit, 0.1) << "past Max Boost";
-  EXPECT_LE(boostOutside, 1.0) << "a boost outside the range";
-  EXPECT_LE(farOutside, 1.0) << "off 0 dB half an octave past the range";
-  ExpectNoNarrowDipFilled(r, corr, lo, hi);
+  if (p.CorrectionKind != 1)
+    Check(faults, overSmoothed <= 1.0, "the FIR follows a narrow dip", Read(overSmoothed, "dB over its 1/3 octave"));
+  Check(faults, overLimit <= 0.1, "past Max Boost", Read(overLimit, "dB over"));
+  Check(faults, boostOutside <= 1.0, "a boost outside the range", Read(boostOutside, "dB"));
+  Check(faults, farOutside <= 1.0, "off 0 dB half an octave past the range", Read(farOutside, "dB"));
+  CheckNoNarrowDipFilled(faults, r, corr, lo, hi);
+  return faults;
+}
+
+void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
+  for (const Fault& x : RuleFaults(r, p)) ADD_FAILURE() << x.rule << ": " << x.read;
 }
 
 sound_test::Rig RigFor(const Room& room) {
@@ -194,6 +216,36 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
   // The rooms show both: a phase the taps can follow, and one they cannot.
   EXPECT_GT(phasesKept, 0);
   EXPECT_GT(phasesLeftOut, 0);
+}
+
+// A drag step starts from where the last one ended and gives up sooner: no step of a target
+// bell dragged from 0 to +15 dB and back, as a mouse drags it, breaks a rule that the same
+// settings computed afresh keep, on the room a user meets first and on the strong modes,
+// where the phase gives way mid-drag.
+TEST(RoomTable, NoStepOfADragBreaksARuleThatAFreshRunKeeps) {
+  const std::pair<const char*, Vec> rooms[] = {{"demo room", audio::GenerateDemoRoom()},
+                                               {"strong modes", StrongModeRoom()}};
+  for (const auto& [name, ir] : rooms)
+    for (Kind k : kKinds) {
+      SCOPED_TRACE(std::string(name) + ", " + KindName(k));
+      audio::AeqParamSet p = FirstSettings(k);
+      audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+      bell.Enabled = true;
+      bell.Freq = 1000;
+      const audio_test::Triple measured = TripleOf(ir);
+      auto e = audio_test::RunSync(p, measured);
+      ExpectTheRules(e->Results(), p);
+      for (int step = 1; step <= 30; ++step) {
+        p.Target.AddPeq(0).Gain = 15 - std::abs(15 - step);
+        e->TargetChanged(p.Target);
+        const Faults faults = RuleFaults(e->Results(), p);
+        if (faults.empty()) continue;
+        const Faults fresh = RuleFaults(audio_test::RunSync(p, measured)->Results(), p);
+        for (const Fault& x : faults)
+          EXPECT_TRUE(std::any_of(fresh.begin(), fresh.end(), [&](const Fault& y) { return y.rule == x.rule; }))
+              << "step " << step << ", +" << p.Target.AddPeq(0).Gain << " dB: " << x.rule << ": " << x.read;
+      }
+    }
 }
 
 TEST(RoomTable, TheSameRoomGivesTheSameCorrectionBitForBit) {
