@@ -347,7 +347,8 @@ double BinAt(const Vec& a, double x) {
   return a[j] + (a[j + 1] - a[j]) * (std::max(0.0, x) - double(j));
 }
 
-// The points from 20 Hz up at 48 an octave, below the grid's top.
+// The points from 20 Hz to 20 kHz (or the grid's top) at 48 an octave: the rules read the
+// heard band, and a maximum whose flank falls on past 20 kHz is as wide as they read it there.
 Vec OctavePoints(const Vec& freq) {
   // The rules read every curve of a step on the same grid: its points are kept (a thread's
   // last grid) and copied.
@@ -355,7 +356,8 @@ Vec OctavePoints(const Vec& freq) {
   thread_local Vec c;
   if (freq.back() != top) {
     c.clear();
-    for (int i = 0; 20.0 * std::exp2(double(i) / kPointsPerOctave) <= freq.back(); ++i)
+    const double hi = std::min(freq.back(), 20000.0 * (1 + 1e-12));
+    for (int i = 0; 20.0 * std::exp2(double(i) / kPointsPerOctave) <= hi; ++i)
       c.push_back(20.0 * std::exp2(double(i) / kPointsPerOctave));
     top = freq.back();
   }
