@@ -1356,8 +1356,9 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
 
 // The joint refinement's iterations from a nearby fit's bands, and the share of the cost
 // a step must still take off to go on: past it the steps move the bands by less than
-// their codes resolve.
-constexpr int kWarmIterations = 12;
+// their codes resolve. A drag step mostly takes every iteration; past 8 the code descent
+// that follows ends no nearer a fresh run.
+constexpr int kWarmIterations = 8;
 constexpr double kWarmEnough = 2e-4;
 
 std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
