@@ -982,6 +982,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           // maximum a pass does not halve: the one pass left would not take the rest.
           if (phase && excess > 4 * kBoostTolerance && excess > 0.5 * excessBefore) break;
           if (phase && warm && narrowBefore > 0 && rippleNarrow > 0.5 * narrowBefore) break;
+          // A drag step's magnitude design past a limit by more than the rules' margin that a
+          // pass takes less than a third off is designed afresh at once (see design).
+          if (!phase && warm && excess > kRuleBreak && excess > 2.0 / 3 * excessBefore) break;
         }
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
         path.narrowBoost = p.MaxBoost;
