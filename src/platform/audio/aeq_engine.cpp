@@ -15,8 +15,8 @@ namespace audio {
 namespace {
 
 // What a new IR and the drags after it work in, written before the first run where the
-// program keeps its computing memory: by the worker as it starts, and a synchronous run
-// waits for it.
+// program keeps its computing memory (by the worker as it starts, and a synchronous run
+// waits for it), and by the worker again at rest once the runs have taken it.
 constexpr std::size_t kComputingReserve = 64u << 20;
 
 enum Stage { kStageIr = 0, kStageCut, kStageSmooth, kStageTarget, kStageCorrection, kNone };
@@ -137,6 +137,14 @@ void AeqEngine::WorkerLoop() {
     if (w.dirty == kNone || !w.pending.hasIr) {
       w.busy = false;
       Post([this] { emit EndProcessing(); });
+      // At rest, what the run took of the reserve is written again, so that the next
+      // (a drag's first step holds the last run's buffers and new ones) finds it written.
+      lock.unlock();
+      numeric::RenewComputingMemory(kComputingReserve, [this, &w] {
+        std::lock_guard<std::mutex> l(mu_);
+        return w.stop || w.dirty < kNone;
+      });
+      lock.lock();
     }
   }
 }
