@@ -156,6 +156,13 @@ constexpr double kDipCentreMargin = 0.25;
 constexpr double kNarrowHeightRule = 2.0, kRuleMargin = 0.05;
 // How much worse than the magnitude asked for a phase correction may leave it.
 constexpr double kPhaseCost = 0.25;
+// A big target's flank over dense narrow dips: the dips' caps are notches narrower than the
+// taps resolve, and the passes leave the dips filled and narrow maxima between them. A
+// magnitude design that breaks a rule after its passes is designed again with its boosts no
+// steeper than these, in dB an octave, in turn: a notch then comes in as wide as its depth
+// asks, and a limit at a range's end is met by a slope the taps can follow. The first, 0, is
+// the same ask once more, for a maximum the passes did not see (see clearPeak).
+constexpr double kBoostSlopes[] = {0.0, 48.0, 24.0};
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;
 // The FIR alone's first start: in Hz, and in the taps' periods.
@@ -513,6 +520,19 @@ Vec ResolutionAverage(const Vec& db, double step, double width) {
   return out;
 }
 
+// The ask (dB on a uniform grid from 0 Hz) with its boosts no steeper than `slope` dB an
+// octave: the largest such curve under their part over 0 dB. Cuts stay as they are.
+Vec BoostsNoSteeper(const Vec& f, const Vec& ask, double slope) {
+  const std::size_t m = f.size();
+  Vec g(m), out = ask;
+  for (std::size_t k = 0; k < m; ++k) g[k] = std::max(ask[k], 0.0);
+  for (std::size_t k = 2; k < m; ++k) g[k] = std::min(g[k], g[k - 1] + slope * std::log2(f[k] / f[k - 1]));
+  for (std::size_t k = m - 1; k-- > 1;) g[k] = std::min(g[k], g[k + 1] + slope * std::log2(f[k + 1] / f[k]));
+  for (std::size_t k = 1; k < m; ++k)
+    if (ask[k] > 0) out[k] = g[k];
+  return out;
+}
+
 // The results that the predictions make, from one set to another.
 void CopyPredictions(const AeqResults& from, AeqResults& to) {
   for (ResultVec AeqResults::*v :
@@ -800,7 +820,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         excessPhase = sm.excess;
       }
       fr.fir = p.Fir;
-      const Vec magDb = fr.magDb;
+      Vec magDb = fr.magDb;
       Vec db;  // of the whole correction
       FirDesign d;
       // One transform and its buffers serve every response of the design: past the taps its
@@ -852,6 +872,14 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // The two parts of the last reading: the FIR's own gain over its level (the passes
       // leave kRippleTolerance of it), and the correction's narrow maxima (kNarrowMargin).
       double rippleGain = 0, rippleNarrow = 0;
+      // A narrow maximum of the correction proper standing clearly over the rule's height. The
+      // passes read maxima on the caps of the room's narrow dips, as the design is asked for;
+      // a cap inside a maximum leaves a dent that parts it in two too low to count, where the
+      // taps made none, and the passes leave it as it stands.
+      bool readUncapped = false;
+      const auto clearPeak = [&](const Vec& proper) {
+        return NarrowMaximum(f, proper, kNarrowHeightRule + kNarrowMargin, 0.0, onePeriod, kRulesTop);
+      };
       // And where the correction proper stands as a narrow maximum or over a narrow dip: by how
       // much over what the rules leave of it.
       const auto RippleOverLevel = [&] {
@@ -881,14 +909,22 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // The passes take out what stands over the caps across a narrow dip, but one is
         // needed only where the rule reads the dip, at its centre; and what stands over the
         // cuts that leave each maximum kMinBoostWidth wide, or, within kMinBoostWidth of
-        // `nearHz`, `width` wide.
-        const auto readOver = [&](double width, double nearHz) {
+        // `nearHz`, `width` wide; with `uncapped`, there also over that cut without the dips'
+        // caps.
+        const auto readOver = [&](double width, double nearHz, bool uncapped) {
           const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
           const Vec keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true);
           Vec wider, widerAtCentres;
           if (nearHz > 0) {
             wider = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, false, width);
             widerAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true, width);
+            if (uncapped) {
+              const Vec alone = NoNarrowBoost(f, proper, cut.magDb, 1.0, 0.0, true, false, width);
+              for (std::size_t k = 0; k < m; ++k) {
+                wider[k] = std::min(wider[k], alone[k]);
+                widerAtCentres[k] = std::min(widerAtCentres[k], alone[k]);
+              }
+            }
           }
           const double nearLo = nearHz * std::exp2(-kMinBoostWidth), nearHi = nearHz * std::exp2(kMinBoostWidth);
           std::size_t nextCap = 0;
@@ -911,12 +947,17 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
             overMaxima = std::max(overMaxima, dipsAtCentre - (near ? widerAtCentres : keptAtCentres)[k]);
           }
         };
-        readOver(kMinBoostWidth, 0.0);
+        readOver(kMinBoostWidth, 0.0, false);
         // The rules' own margins are not worth a design. But a maximum the rule finds that
         // stands within them of the cut to its width is read against a wider cut: a pass
         // does not follow a cut to the hundredth of an octave, and would leave it as narrow.
+        // After a design left one standing clearly over the rule's height (see clearPeak), its
+        // cut is read without the dips' caps too.
         const NarrowPeak found = NarrowMaximum(f, proper, kNarrowHeightRule - kRuleMargin, 0.0, onePeriod, kRulesTop);
-        if (found.found && overMaxima <= kNarrowMargin) readOver(kMinBoostWidth + kNarrowAim, found.at);
+        if (found.found && overMaxima <= kNarrowMargin) {
+          const NarrowPeak clear = readUncapped ? clearPeak(proper) : NarrowPeak();
+          readOver(kMinBoostWidth + kNarrowAim, clear.found ? clear.at : found.at, clear.found);
+        }
         const bool narrowMaximum = found.found && overMaxima > kNarrowMargin;
         rippleNarrow = std::max(overDips > kDipCentreMargin ? overDips : 0.0, narrowMaximum ? overMaxima : 0.0);
         return std::max(rippleGain, rippleNarrow);
@@ -939,6 +980,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // delay the last run chose: a pass or a drag step costs one panel of solves, not the
       // search.
       double ripple = 0;
+      std::size_t excessAt = 0;  // where the last design passed a limit most
       bool stopped = false;
       // Takes out of the target, less the FIR's own post shaping, a narrow maximum (after
       // adding `plus`, when given).
@@ -986,6 +1028,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           // pass takes less than a third off is designed afresh at once (see design).
           if (!phase && warm && excess > kRuleBreak && excess > 2.0 / 3 * excessBefore) break;
         }
+        excessAt = at;
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
         path.narrowBoost = p.MaxBoost;
         return excess;
@@ -1029,6 +1072,53 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         }
       }
       if (stopped) return false;
+      // What the magnitude design breaks of the rules by its own reading, 0 where it keeps them.
+      const auto leavesClearPeak = [&] {
+        Vec proper(m);
+        for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+        return clearPeak(proper).found;
+      };
+      const auto breaks = [&](double past) {
+        return std::max({past - kRuleBreak, rippleNarrow, rippleGain - kRippleTolerance,
+                         leavesClearPeak() ? kNarrowMargin : 0.0, 0.0});
+      };
+      if ((!phaseOn || phaseLeftOut) && breaks(excess) > 0) {
+        const bool clearFirst = leavesClearPeak();
+        // The slopes help the narrow rules and the limits outside the range, in the heard band;
+        // Max Boost passed is the taps' ripple, which they do not change.
+        const double fe = f[excessAt];
+        const bool steepBreaks = rippleNarrow > 0 || rippleGain > kRippleTolerance || clearFirst ||
+                                 (excess > kRuleBreak && fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi));
+        const Vec steep = magDb;
+        const FirDesign first = d;
+        const double firstBreaks = breaks(excess), firstDelay = path.magnitudeDelay;
+        const Vec firstNarrow = path.magnitudeNarrow;
+        readUncapped = true;
+        for (double slope : kBoostSlopes) {
+          for (std::size_t k = 0; k < m; ++k) magDb[k] = steep[k] - firPost[k];
+          if (slope > 0) magDb = BoostsNoSteeper(f, magDb, slope);
+          // An ask the slope leaves within the rules' margin is not worth a design.
+          double lowered = 0;
+          for (std::size_t k = 0; k < m; ++k) {
+            magDb[k] += firPost[k];
+            lowered = std::max(lowered, steep[k] - magDb[k]);
+          }
+          if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
+          excess = designFrom(false, false);
+          if (stopped) return false;
+          if (breaks(excess) == 0) break;
+        }
+        // None keeps them: the one that breaks them least.
+        if (breaks(excess) > firstBreaks) {
+          d = first;
+          path.magnitudeDelay = firstDelay;
+          path.magnitudeNarrow = firstNarrow;
+          excess = response().first;
+          ripple = RippleOverLevel();
+        }
+        readUncapped = false;
+        magDb = steep;
+      }
       path.phaseLeftOut = phaseLeftOut;
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.

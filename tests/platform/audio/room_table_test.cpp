@@ -259,6 +259,59 @@ TEST(RoomTable, EveryStepOfADragKeepsTheRules) {
     }
 }
 
+// A big target bell over dense narrow dips (the 1.6 s room) or beside a floor bounce, at the
+// first settings: the dips' caps are notches narrower than the taps resolve, and the FIR's
+// passes alone left dips filled, narrow maxima between them and boosts below the range. Fresh
+// runs and a drag keep the rules, and the correction stays better than the room.
+TEST(RoomTable, ABigTargetOverNarrowDipsKeepsTheRules) {
+  const std::pair<const char*, Vec> rooms[] = {{"1.6 s room", ReverberantRoom()}, {"floor bounce", AxialModeRoom()}};
+  for (const auto& [name, ir] : rooms) {
+    SCOPED_TRACE(name);
+    const audio_test::Triple measured = TripleOf(ir);
+    const double speakerLo = SpeakerLowPoint(measured);
+    audio::AeqParamSet p = FirstSettings(Kind::FirMagnitude);
+    audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+    bell.Enabled = true;
+    bell.Freq = 1000;
+    const auto expectSound = [&](const audio::AeqResults& r) {
+      ExpectTheRules(r, p);
+      const Row row = Evaluate(r, p, speakerLo, nullptr);
+      EXPECT_LT(row.predicted, row.uncorrected);
+      EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+    };
+    for (double gain : {9.0, 11.0, 13.0, 15.0}) {
+      SCOPED_TRACE(gain);
+      p.Target.AddPeq(0).Gain = gain;
+      expectSound(audio_test::RunSync(p, measured)->Results());
+    }
+    p.Target.AddPeq(0).Gain = 0;
+    auto e = audio_test::RunSync(p, measured);
+    for (int step = 1; step <= 30; ++step) {
+      p.Target.AddPeq(0).Gain = 15 - std::abs(15 - step);
+      SCOPED_TRACE("drag step " + std::to_string(step));
+      e->TargetChanged(p.Target);
+      expectSound(e->Results());
+    }
+  }
+}
+
+// Max Boost clicked down from the first settings on the room a user meets first: at 3 and
+// 4 dB the FIR left a 6.4 dB maximum a quarter of an octave wide at 1 kHz, where a narrow dip's
+// cap inside it parted it in two for the passes. Every click keeps the rules.
+TEST(RoomTable, MaxBoostClickedDownOnTheDemoRoomKeepsTheRules) {
+  for (Kind k : {Kind::FirMagnitude, Kind::FirIir}) {
+    SCOPED_TRACE(KindName(k));
+    audio::AeqParamSet p = FirstSettings(k);
+    auto e = audio_test::RunSync(p, TripleOf(audio::GenerateDemoRoom()));
+    for (int boost = int(p.MaxBoost) - 1; boost >= 1; --boost) {
+      SCOPED_TRACE(boost);
+      p.MaxBoost = boost;
+      e->setMaxBoost(boost);
+      ExpectTheRules(e->Results(), p);
+    }
+  }
+}
+
 TEST(RoomTable, TheSameRoomGivesTheSameCorrectionBitForBit) {
   const Vec ir = ReverberantRoom();
   for (const Settings& s : kSettings)
