@@ -152,7 +152,7 @@ constexpr double kNarrowMargin = 0.1;
 // How much wider than the rule the cut a narrow maximum is read against, where the cut to
 // the rule's own width stands within kNarrowMargin.
 constexpr double kNarrowAim = 0.02;
-constexpr double kDipCentreMargin = 0.25;
+constexpr double kDipCentreMargin = 0.25, kCapUnderRule = 0.5;
 constexpr double kNarrowHeightRule = 2.0, kRuleMargin = 0.05;
 // How much worse than the magnitude asked for a phase correction may leave it.
 constexpr double kPhaseCost = 0.25;
@@ -872,6 +872,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // The two parts of the last reading: the FIR's own gain over its level (the passes
       // leave kRippleTolerance of it), and the correction's narrow maxima (kNarrowMargin).
       double rippleGain = 0, rippleNarrow = 0;
+      // And its narrow parts apart: over the dips' caps at their centres, over the cuts of the
+      // narrow maxima (0 where none is past the rule).
+      double overCaps = 0, overCuts = 0;
       // A narrow maximum of the correction proper standing clearly over the rule's height. The
       // passes read maxima on the caps of the room's narrow dips, as the design is asked for;
       // a cap inside a maximum leaves a dent that parts it in two too low to count, where the
@@ -960,6 +963,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         }
         const bool narrowMaximum = found.found && overMaxima > kNarrowMargin;
         rippleNarrow = std::max(overDips > kDipCentreMargin ? overDips : 0.0, narrowMaximum ? overMaxima : 0.0);
+        overCaps = overDips;
+        overCuts = narrowMaximum ? overMaxima : 0.0;
         return std::max(rippleGain, rippleNarrow);
       };
       const Vec& wanted = tg.sum;
@@ -1072,22 +1077,24 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         }
       }
       if (stopped) return false;
-      // What the magnitude design breaks of the rules by its own reading, 0 where it keeps them.
+      // What the magnitude design breaks of the rules by its own reading, past their margin; 0
+      // where it keeps them. The dips' caps stand kCapUnderRule under the rule, kRipple under
+      // 1 dB.
       const auto leavesClearPeak = [&] {
         Vec proper(m);
         for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
         return clearPeak(proper).found;
       };
       const auto breaks = [&](double past) {
-        return std::max({past - kRuleBreak, rippleNarrow, rippleGain - kRippleTolerance,
-                         leavesClearPeak() ? kNarrowMargin : 0.0, 0.0});
+        return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts,
+                         rippleGain - (1.0 - kRipple) - kRuleBreak, leavesClearPeak() ? kNarrowMargin : 0.0, 0.0});
       };
       if ((!phaseOn || phaseLeftOut) && breaks(excess) > 0) {
         const bool clearFirst = leavesClearPeak();
         // The slopes help the narrow rules and the limits outside the range, in the heard band;
         // Max Boost passed is the taps' ripple, which they do not change.
         const double fe = f[excessAt];
-        const bool steepBreaks = rippleNarrow > 0 || rippleGain > kRippleTolerance || clearFirst ||
+        const bool steepBreaks = breaks(-1e9) > 0 ||
                                  (excess > kRuleBreak && fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi));
         const Vec steep = magDb;
         const FirDesign first = d;
