@@ -1100,6 +1100,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         const FirDesign first = d;
         const double firstBreaks = breaks(excess), firstDelay = path.magnitudeDelay;
         const Vec firstNarrow = path.magnitudeNarrow;
+        // One that keeps the rules but leaves the response worse than the room is no way out of
+        // a correction that is better: the correction would come out as none.
+        const bool firstWorse = worseThanRoom();
+        bool worse = false;
         readUncapped = true;
         for (double slope : kBoostSlopes) {
           for (std::size_t k = 0; k < m; ++k) magDb[k] = steep[k] - firPost[k];
@@ -1113,10 +1117,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
           excess = designFrom(false, false);
           if (stopped) return false;
-          if (breaks(excess) == 0) break;
+          worse = !firstWorse && worseThanRoom();
+          if (!worse && breaks(excess) == 0) break;
         }
         // None keeps them: the one that breaks them least.
-        if (breaks(excess) > firstBreaks) {
+        if (worse || breaks(excess) > firstBreaks) {
           d = first;
           path.magnitudeDelay = firstDelay;
           path.magnitudeNarrow = firstNarrow;
