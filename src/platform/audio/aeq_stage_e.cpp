@@ -1039,10 +1039,13 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         return excess;
       };
       // A drag step's magnitude design that leaves a limit passed by more than the rules'
-      // margin, from where the last step ended, is designed again as a fresh run designs it.
+      // margin, or a FIR alone that leaves the response worse than the room, from where the
+      // last step ended, is designed again as a fresh run designs it: the step would else come
+      // out as none where a fresh run does not.
       const auto design = [&](bool phase) {
         double excess = designFrom(phase, lastsStart);
-        if (!stopped && lastsStart && !phase && excess > kRuleBreak) excess = designFrom(phase, false);
+        if (!stopped && lastsStart && !phase && (excess > kRuleBreak || (kind == 0 && worseThanRoom())))
+          excess = designFrom(phase, false);
         return excess;
       };
       // A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
