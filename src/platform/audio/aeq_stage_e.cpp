@@ -873,8 +873,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // leave kRippleTolerance of it), and the correction's narrow maxima (kNarrowMargin).
       double rippleGain = 0, rippleNarrow = 0;
       // And its narrow parts apart: over the dips' caps at their centres, over the cuts of the
-      // narrow maxima (0 where none is past the rule).
+      // narrow maxima (0 where none is past the rule), and whether a maximum stands clearly
+      // over the rule's height (see clearPeak).
       double overCaps = 0, overCuts = 0;
+      bool clearLeft = false;
       // A narrow maximum of the correction proper standing clearly over the rule's height. The
       // passes read maxima on the caps of the room's narrow dips, as the design is asked for;
       // a cap inside a maximum leaves a dent that parts it in two too low to count, where the
@@ -957,9 +959,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // After a design left one standing clearly over the rule's height (see clearPeak), its
         // cut is read without the dips' caps too.
         const NarrowPeak found = NarrowMaximum(f, proper, kNarrowHeightRule - kRuleMargin, 0.0, onePeriod, kRulesTop);
+        const NarrowPeak clear = clearPeak(proper);
+        clearLeft = clear.found;
         if (found.found && overMaxima <= kNarrowMargin) {
-          const NarrowPeak clear = readUncapped ? clearPeak(proper) : NarrowPeak();
-          readOver(kMinBoostWidth + kNarrowAim, clear.found ? clear.at : found.at, clear.found);
+          const bool uncapped = readUncapped && clear.found;
+          readOver(kMinBoostWidth + kNarrowAim, uncapped ? clear.at : found.at, uncapped);
         }
         const bool narrowMaximum = found.found && overMaxima > kNarrowMargin;
         rippleNarrow = std::max(overDips > kDipCentreMargin ? overDips : 0.0, narrowMaximum ? overMaxima : 0.0);
@@ -1083,17 +1087,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // What the magnitude design breaks of the rules by its own reading, past their margin; 0
       // where it keeps them. The dips' caps stand kCapUnderRule under the rule, kRipple under
       // 1 dB.
-      const auto leavesClearPeak = [&] {
-        Vec proper(m);
-        for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
-        return clearPeak(proper).found;
-      };
       const auto breaks = [&](double past) {
         return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts,
-                         rippleGain - (1.0 - kRipple) - kRuleBreak, leavesClearPeak() ? kNarrowMargin : 0.0, 0.0});
+                         rippleGain - (1.0 - kRipple) - kRuleBreak, clearLeft ? kNarrowMargin : 0.0, 0.0});
       };
       if ((!phaseOn || phaseLeftOut) && breaks(excess) > 0) {
-        const bool clearFirst = leavesClearPeak();
+        const bool clearFirst = clearLeft;
         // The slopes help the narrow rules and the limits outside the range, in the heard band;
         // Max Boost passed is the taps' ripple, which they do not change.
         const double fe = f[excessAt];
