@@ -274,6 +274,11 @@ void BM_Drags(benchmark::State& state) {
             if (boost) p.MaxBoost = boostSteps.back();
             fresh.SetParameters(p);
             fresh.SetImpulseResponse(room.f, room.m, room.ph);
+            if (only) {  // the steps in order, to see which one costs
+              std::printf("%s:", name.c_str());
+              for (double x : steps) std::printf(" %.0f", x);
+              std::printf("\n");
+            }
             std::sort(steps.begin(), steps.end());
             DragLine line;
             line.name = name;
