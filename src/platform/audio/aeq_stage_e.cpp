@@ -1001,18 +1001,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       const auto designFrom = [&](bool phase, bool warm) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
-        const Vec& lastAsk = phase ? last.phaseAsk : last.magnitudeAsk;
-        Vec narrow = warm && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m && lastAsk.size() == m
-                         ? lastNarrow
-                         : Vec(m, 0.0);
-        // Where a boost asked for came down since, its cut comes down faster than it (by the
-        // cube of the ratio): kept as they were, the cuts a big target bell needed stayed on the
-        // way back down and left the correction a dB worse than a fresh run at the same target.
-        for (std::size_t k = 0; k < m; ++k)
-          if (narrow[k] < 0 && magDb[k] < lastAsk[k] && lastAsk[k] > 0) {
-            const double ratio = std::max(0.0, magDb[k]) / lastAsk[k];
-            narrow[k] *= ratio * ratio * ratio;
-          }
+        Vec narrow = warm && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
         if (std::any_of(narrow.begin(), narrow.end(), [](double v) { return v != 0; })) noNarrowBoost(&narrow);
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
@@ -1050,7 +1039,6 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         }
         excessAt = at;
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
-        (phase ? path.phaseAsk : path.magnitudeAsk) = magDb;
         path.narrowBoost = p.MaxBoost;
         return excess;
       };
@@ -1113,7 +1101,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         const Vec steep = magDb;
         const FirDesign first = d;
         const double firstBreaks = breaks(excess), firstDelay = path.magnitudeDelay;
-        const Vec firstNarrow = path.magnitudeNarrow, firstAsk = path.magnitudeAsk;
+        const Vec firstNarrow = path.magnitudeNarrow;
         // One that keeps the rules but leaves the response worse than the room is no way out of
         // a correction that is better: the correction would come out as none.
         const bool firstWorse = worseThanRoom();
@@ -1139,7 +1127,6 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           d = first;
           path.magnitudeDelay = firstDelay;
           path.magnitudeNarrow = firstNarrow;
-          path.magnitudeAsk = firstAsk;
           excess = response().first;
           ripple = RippleOverLevel();
         }

@@ -69,8 +69,8 @@ struct CorrectionPath {
   int phaseDelay = -1, magnitudeDelay = -1;
   // What the passes of the last step's designs took off their ask for the narrow rules and
   // the ripple (not for the limits), and the Max Boost they held: the next step's first
-  // design at that Max Boost asks for it at once. With the asks they took it off.
-  Vec phaseNarrow, magnitudeNarrow, phaseAsk, magnitudeAsk;
+  // design at that Max Boost asks for it at once.
+  Vec phaseNarrow, magnitudeNarrow;
   double narrowBoost = 0;
   Vec iirFit, iirFirst;
   std::shared_ptr<BellResponses> bells;
