@@ -329,18 +329,21 @@ BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& l
 
 // Q codes a boost may widen by before it steps down: a wider boost keeps what it gives.
 constexpr int kBoostWidenings = 3;
+// The height and width margin the bells' maxima are read with under a FIR's first period.
+constexpr double kUnderFirHeight = kNarrowHeightRule - 0.25, kUnderFirWidth = 0.01;
 
 // Bells that each keep their least width can sum to a narrow maximum (a boost beside a
 // cut): the boosting band that lifts it most widens by a Q code (`widenBoosts`, up to
 // kBoostWidenings), then steps down one gain code with the cut that makes the minimum beside
 // it, or (a maximum between cuts) the nearest cut widens by a Q code, until no narrow
-// maximum is left; then the boosts that fill a narrow dip of the room (roomDb inside
-// [lo, hi]) step down. Gives whether a bell was widened.
+// maximum is left (below underFirTop read under the rule by a margin; 0 for none); then the
+// boosts that fill a narrow dip of the room (roomDb inside [lo, hi]) step down. Gives
+// whether a bell was widened.
 // The rules read a curve only at the bins about their points: the bells' dB are kept there
 // alone (0 elsewhere), and the whole response of a bell changed is taken at the end (from
 // `known` where it is there).
 bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, const Vec& roomDb, double lo,
-                   double hi, bool widenBoosts, BellResponses& known) {
+                   double hi, bool widenBoosts, BellResponses& known, double underFirTop) {
   bool widened = false;
   const std::size_t m = f.size();
   if (!known.rulePoints) {
@@ -403,7 +406,10 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
   };
   for (int guard = 0; guard < (20 + (widenBoosts ? kBoostWidenings : 0)) * int(bells.size()) && !bells.empty();
        ++guard) {
-    const NarrowPeak peak = NarrowMaximum(f, total);
+    NarrowPeak peak = NarrowMaximum(f, total);
+    // Below underFirTop a FIR's first period still adds a few hundredths to the bells'
+    // maxima, which took them past the rule's 2 dB: there they are kept under it by a margin.
+    if (!peak.found && underFirTop > 0) peak = NarrowMaximum(f, total, kUnderFirHeight, kUnderFirWidth, 0.0, underFirTop);
     if (!peak.found) {
       // A narrow dip of the room filled: the boost that gives most at the worst point steps
       // down.
@@ -771,7 +777,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // A bell widened can reach past the range or its half-octave: the limits again, and what
       // they step down kept wide again (the last round with no boost widened).
       for (int round = 0; round < 3; ++round)
-        if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2, *path.bells))
+        if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2, *path.bells,
+                          kind == 2 ? onePeriod : 0.0))
           bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
         else
           break;

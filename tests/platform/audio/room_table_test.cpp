@@ -221,8 +221,8 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
 // A drag step starts from where the last one ended and gives up sooner: every step of a
 // target bell dragged from 0 to +15 dB and back, as a mouse drags it, keeps the rules, on the
 // room a user meets first and on the strong modes, where the phase gives way mid-drag. FIR +
-// IIR still leaves a 2 dB maximum a little narrow at a few of these targets, under the taps'
-// first period or at the split, afresh too: there, no step breaks a rule a fresh run keeps.
+// IIR left a maximum 2.04 dB high and 0.21 octave wide at 79 Hz, under the taps' first period,
+// afresh at +15 dB on the strong modes: the bells kept under 2 dB, and the FIR added to them.
 TEST(RoomTable, EveryStepOfADragKeepsTheRules) {
   const std::pair<const char*, Vec> rooms[] = {{"demo room", audio::GenerateDemoRoom()},
                                                {"strong modes", StrongModeRoom()}};
@@ -236,25 +236,19 @@ TEST(RoomTable, EveryStepOfADragKeepsTheRules) {
       const audio_test::Triple measured = TripleOf(ir);
       // Afresh at targets along the way (a maximum near 20 kHz whose flank falls on past it
       // was read narrow at +12 dB), then step by step.
-      if (k != Kind::FirIir)
-        for (double gain : {3.0, 6.0, 9.0, 12.0, 15.0}) {
-          SCOPED_TRACE(gain);
-          p.Target.AddPeq(0).Gain = gain;
-          ExpectTheRules(audio_test::RunSync(p, measured)->Results(), p);
-        }
+      for (double gain : {3.0, 6.0, 9.0, 12.0, 15.0}) {
+        SCOPED_TRACE(gain);
+        p.Target.AddPeq(0).Gain = gain;
+        ExpectTheRules(audio_test::RunSync(p, measured)->Results(), p);
+      }
       p.Target.AddPeq(0).Gain = 0;
       auto e = audio_test::RunSync(p, measured);
       ExpectTheRules(e->Results(), p);
       for (int step = 1; step <= 30; ++step) {
         p.Target.AddPeq(0).Gain = 15 - std::abs(15 - step);
         e->TargetChanged(p.Target);
-        const Faults faults = RuleFaults(e->Results(), p);
-        if (faults.empty()) continue;
-        const Faults fresh =
-            k == Kind::FirIir ? RuleFaults(audio_test::RunSync(p, measured)->Results(), p) : Faults();
-        for (const Fault& x : faults)
-          EXPECT_TRUE(std::any_of(fresh.begin(), fresh.end(), [&](const Fault& y) { return y.rule == x.rule; }))
-              << "step " << step << ", +" << p.Target.AddPeq(0).Gain << " dB: " << x.rule << ": " << x.read;
+        for (const Fault& x : RuleFaults(e->Results(), p))
+          ADD_FAILURE() << "step " << step << ", +" << p.Target.AddPeq(0).Gain << " dB: " << x.rule << ": " << x.read;
       }
     }
 }
