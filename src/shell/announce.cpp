@@ -127,9 +127,7 @@ void KnownDevice(int slot, const Announcement& a) {
   if (Rec(slot).LinkText != a.host) {
     // Anyone can send an announcement: the record moves only when the device at the new
     // address proves to be this one.
-    const bool same = AnnounceCalls.IdentifiesAs ? AnnounceCalls.IdentifiesAs(a.host, a.udid)
-                                                 : ProbeIdentity(a.host, a.udid);
-    if (!same) {
+    if (!ProbeIdentity(a.host, a.udid)) {
       AddListPair(AskedDeviceList, a.udid, kLan);
       return;
     }

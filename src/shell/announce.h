@@ -16,9 +16,6 @@ extern std::int16_t BootloaderLoaded;
 
 struct AnnounceHooks {
   std::function<void()> ShowBootloader;  // FrmBootloader, modal
-  // Whether the device at `host` identifies with unique id `udid` (a loopback-only probe in
-  // tests); unset: one identify exchange over a fresh TCP link.
-  std::function<bool(const QString& host, const QString& udid)> IdentifiesAs;
 };
 extern AnnounceHooks AnnounceCalls;
 

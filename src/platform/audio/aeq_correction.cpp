@@ -389,6 +389,10 @@ NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
   return NarrowMaximum(freq, db, 2.0, kWidthMargin, 0.0, 1e300);
 }
 
+NarrowPeak NarrowMaximumUnderRule(const Vec& freq, const Vec& db, double hi) {
+  return NarrowMaximum(freq, db, kNarrowHeight, kWidthMargin, 0.0, hi);
+}
+
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db, double height, double widthMargin, double lo, double hi) {
   NarrowPeak peak;
   if (freq.size() < 3) return peak;

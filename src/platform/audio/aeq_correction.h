@@ -60,6 +60,8 @@ struct NarrowPeak {
 };
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db);
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db, double height, double widthMargin, double lo, double hi);
+// The one the asks are read for, with their margins under the rule's height and width, below hi Hz.
+NarrowPeak NarrowMaximumUnderRule(const Vec& freq, const Vec& db, double hi);
 // The bins of such a grid that these two read of a curve, in order: the two about each of
 // their points.
 std::vector<std::size_t> RuleBins(const Vec& freq);

@@ -329,8 +329,6 @@ BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& l
 
 // Q codes a boost may widen by before it steps down: a wider boost keeps what it gives.
 constexpr int kBoostWidenings = 3;
-// The height and width margin the bells' maxima are read with under a FIR's first period.
-constexpr double kUnderFirHeight = kNarrowHeightRule - 0.25, kUnderFirWidth = 0.01;
 
 // Bells that each keep their least width can sum to a narrow maximum (a boost beside a
 // cut): the boosting band that lifts it most widens by a Q code (`widenBoosts`, up to
@@ -409,7 +407,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
     NarrowPeak peak = NarrowMaximum(f, total);
     // Below underFirTop a FIR's first period still adds a few hundredths to the bells'
     // maxima, which took them past the rule's 2 dB: there they are kept under it by a margin.
-    if (!peak.found && underFirTop > 0) peak = NarrowMaximum(f, total, kUnderFirHeight, kUnderFirWidth, 0.0, underFirTop);
+    if (!peak.found && underFirTop > 0) peak = NarrowMaximumUnderRule(f, total, underFirTop);
     if (!peak.found) {
       // A narrow dip of the room filled: the boost that gives most at the worst point steps
       // down.

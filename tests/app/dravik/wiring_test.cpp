@@ -40,7 +40,6 @@ namespace {
 const std::map<std::string, const char*> kSeams = {
     {"ShellHooks.TcpInit", "the start-up initialises TcpLink itself; a test makes that step fail"},
     {"ShellHooks.InitEqCompareTable", "the block hooks' install builds the A/B memories; a test counts the step"},
-    {"AnnounceHooks.IdentifiesAs", "the announcement handler runs the identify exchange itself; a test answers it"},
     {"SerialLink.onConnect", "a serial link connects without it; a test counts the port tries"},
     {"ScriptedGui.onUnexpected", "the scripted dialogs of tests report through it; the program uses real ones"},
 };
@@ -53,7 +52,7 @@ const std::map<std::string, const char*> kSeams = {
 // Every table of Dravik with every member, read after the start-up.
 std::vector<testing_support::HookTable> Tables() {
   return {
-      TABLE(AnnounceHooks, shell::AnnounceCalls, M(ShowBootloader), M(IdentifiesAs)),
+      TABLE(AnnounceHooks, shell::AnnounceCalls, M(ShowBootloader)),
       TABLE(CmpGraphHooks, apps::dyneq::CmpHooks, M(Refresh)),
       TABLE(CommandWindows, shell::Windows, M(ShowAddDevice), M(ShowConnect), M(RunSearch)),
       TABLE(DeqPlotHooks, apps::dyneq::PlotHooks, M(RefreshPlot)),
