@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/aeq_correction.h"
@@ -18,6 +19,10 @@ namespace {
 // program keeps its computing memory (by the worker as it starts, and a synchronous run
 // waits for it), and by the worker again at rest once the runs have taken it.
 constexpr std::size_t kComputingReserve = 64u << 20;
+
+// The quiet after a drag's last step before stage E is run again afresh: longer than the
+// gap between two steps of a drag that moves.
+constexpr std::chrono::milliseconds kSettleDelay{200};
 
 enum Stage { kStageIr = 0, kStageCut, kStageSmooth, kStageTarget, kStageCorrection, kNone };
 
@@ -49,6 +54,8 @@ struct AeqEngine::Work {
   // The last run of stage E was cancelled: the next one runs to its end, so that a drag
   // faster than the stage still shows results.
   bool correctionCancelled = false;
+  // The last run of stage E went on from an earlier one's path: at rest it is run afresh.
+  bool settleDue = false;
 };
 
 AeqEngine::AeqEngine(QObject* parent)
@@ -134,6 +141,14 @@ void AeqEngine::WorkerLoop() {
     lock.unlock();
     Process(from);
     lock.lock();
+    // Busy through the quiet and the run at rest: STORE cannot take a drag's design while
+    // the fresh one is still to come.
+    if (w.settleDue && w.dirty == kNone && w.pending.hasIr &&
+        !cv_.wait_for(lock, kSettleDelay, [&] { return w.stop || w.dirty < kNone; })) {
+      lock.unlock();
+      Settle();
+      lock.lock();
+    }
     if (w.dirty == kNone || !w.pending.hasIr) {
       w.busy = false;
       Post([this] { emit EndProcessing(); });
@@ -215,9 +230,11 @@ bool AeqEngine::RunStage(int stage) {
         std::lock_guard<std::mutex> lock(mu_);
         return work_->stop || work_->dirty < kNone;
       };
+      const bool carried = CorrectionPathCarried(w.sm, p);
       w.correctionCancelled = !ComputeCorrection(w.cut, w.sm, w.tg, p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir,
                                                  &r, changed);
       if (w.correctionCancelled) return false;
+      w.settleDue = carried;
       r.CorrectionReady = r.CorrCurveMagnReady = r.CorrCurvePhaseReady = true;
       break;
     }
@@ -225,6 +242,25 @@ bool AeqEngine::RunStage(int stage) {
       break;
   }
   return true;
+}
+
+void AeqEngine::Settle() {
+  Work& w = *work_;
+  CorrectionPath kept = std::move(w.sm.path);
+  w.sm.path = CorrectionPath();
+  const auto changed = [this, &w] {
+    std::lock_guard<std::mutex> lock(mu_);
+    return w.stop || w.dirty < kNone;
+  };
+  if (!ComputeCorrection(w.cut, w.sm, w.tg, w.in.p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir, &w.res,
+                         changed)) {
+    // The drag goes on: its next step from where its last one ended.
+    w.sm.path = std::move(kept);
+    return;
+  }
+  w.settleDue = false;
+  w.res.CorrectionReady = w.res.CorrCurveMagnReady = w.res.CorrCurvePhaseReady = true;
+  PostSnapshot();
 }
 
 void AeqEngine::Process(int from) {

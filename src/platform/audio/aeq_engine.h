@@ -3,8 +3,10 @@
 // touch and return at once; the engine's own thread computes (stages A IR, B cut,
 // C smoothing, D target and post-EQ, E correction), at most one run at a time and one
 // waiting, a new change cancelling at the next stage end (and within stage E between its
-// designs). Results come back on the thread that owns the engine as one immutable
-// snapshot per DataAvailable.
+// designs). A drag's steps start stage E from where the last step ended; once the changes
+// rest, stage E runs once more afresh, so that the settings give what they give computed
+// anew, and the engine stays busy until then. Results come back on the thread that owns
+// the engine as one immutable snapshot per DataAvailable.
 
 #include <QObject>
 
@@ -66,7 +68,8 @@ class AeqEngine : public QObject {
 
   // Tests: compute inside the call and raise the events directly.
   void setSynchronousForTests(bool on) { synchronous_ = on; }
-  // Computations started (a restart after a cancel counts as a new one).
+  // Computations started (a restart after a cancel counts as a new one; the run at rest
+  // after a drag does not).
   int RunCount() const;
   // Change calls so far; a snapshot's Changes says how many of them its run had taken in.
   int Changes() const;
@@ -87,6 +90,8 @@ class AeqEngine : public QObject {
   void Process(int from);
   // False when a newer change cancelled the stage part way.
   bool RunStage(int stage);
+  // Stage E afresh at rest after a drag, cancelled by a change between its designs.
+  void Settle();
   void PostSnapshot();
   void Post(std::function<void()> f);
 

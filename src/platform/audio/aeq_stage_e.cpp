@@ -563,6 +563,13 @@ Vec PathKey(const AeqParamSet& p) {
 
 }  // namespace
 
+bool CorrectionPathCarried(const SmoothState& sm, const AeqParamSet& p) {
+  const CorrectionPath& path = sm.path;
+  return path.key == PathKey(p) && (path.start >= 0 || path.phaseDelay != -1 || path.magnitudeDelay != -1 ||
+                                    !path.phaseNarrow.empty() || !path.magnitudeNarrow.empty() ||
+                                    !path.iirFit.empty() || !path.iirFirst.empty());
+}
+
 bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
                        const AeqParamSet& p, double autoLo, double autoHi, double peak,
                        FirDesigner& firDesigner, AeqResults* out, const std::function<bool()>& cancelled) {

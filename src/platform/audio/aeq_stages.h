@@ -170,6 +170,9 @@ class FirDesigner;
 bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
                        const AeqParamSet& p, double autoLo, double autoHi, double peak,
                        FirDesigner& fir, AeqResults* out, const std::function<bool()>& cancelled);
+// Whether stage E with these settings starts where an earlier run of it left its path (a
+// drag step), and so may end where a fresh run would not.
+bool CorrectionPathCarried(const SmoothState& sm, const AeqParamSet& p);
 
 // Magnitude (dB) and phase (rad) of a complex spectrum with the level shift, plus the
 // unwrapped phase and group delay.

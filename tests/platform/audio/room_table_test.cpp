@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QTest>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -319,6 +322,74 @@ TEST(RoomTable, TheSameRoomGivesTheSameCorrectionBitForBit) {
       EXPECT_EQ(x.AeqIirQCode, y.AeqIirQCode) << s.name << ", " << KindName(k);
       EXPECT_EQ(Vec(x.IrCutSmoothEqMagn), Vec(y.IrCutSmoothEqMagn)) << s.name << ", " << KindName(k);
     }
+}
+
+// A drag's steps go on from where the last one ended and can end elsewhere than a fresh run
+// of the same settings (the 1.6 s room's FIR kept the big bell's cuts over its narrow dips,
+// the strong modes' bells followed the bell into a worse fit). At rest the engine runs the
+// correction afresh, busy until then: what stands when the engine ends, and what STORE
+// takes, is the fresh run's to the bit.
+TEST(RoomTable, ADragComesToRestWhereAFreshRunEnds) {
+  struct Case {
+    const char* name;
+    Vec ir;
+    Kind kind;
+    bool maxBoost;  // Max Boost clicked 20 to 1 and back, else the target bell 0 to +15 dB and back
+  };
+  const Case cases[] = {{"1.6 s room", ReverberantRoom(), Kind::FirMagnitude, false},
+                        {"strong modes", StrongModeRoom(), Kind::FirIir, false},
+                        {"demo room", audio::GenerateDemoRoom(), Kind::FirIir, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + KindName(c.kind));
+    const audio_test::Triple measured = TripleOf(c.ir);
+    const double speakerLo = SpeakerLowPoint(measured);
+    audio::AeqParamSet p = FirstSettings(c.kind);
+    audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+    bell.Enabled = true;
+    bell.Freq = 1000;
+    audio::AeqEngine e;
+    int corrections = 0;
+    std::vector<std::shared_ptr<const audio::AeqResults>> atEnd;
+    QObject::connect(&e, &audio::AeqEngine::DataAvailable, [&] { corrections += e.Results().CorrectionReady; });
+    QObject::connect(&e, &audio::AeqEngine::EndProcessing, [&] { atEnd.push_back(e.Snapshot()); });
+    e.SetParameters(p);
+    e.SetImpulseResponse(measured.f, measured.magDb, measured.phaseDeg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !atEnd.empty(); }, 60000));
+    // Each step waits for its correction, as a drag slower than the engine does.
+    std::shared_ptr<const audio::AeqResults> lastStep;
+    for (int step = 1; step <= 30; ++step) {
+      const double x = 15 - std::abs(15 - step);
+      if (c.maxBoost) {
+        p.MaxBoost = 20 - 19 * x / 15;
+        e.setMaxBoost(p.MaxBoost);
+      } else {
+        p.Target.AddPeq(0).Gain = x;
+        e.TargetChanged(p.Target);
+      }
+      const int before = corrections;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return corrections > before && e.Results().Changes == e.Changes(); }, 60000));
+      lastStep = e.Snapshot();
+    }
+    // The first end after the last step (a pause of the machine's may have let the engine
+    // rest mid-drag, never before its run at rest).
+    const auto lastEnd = [&] {
+      return std::find_if(atEnd.begin(), atEnd.end(), [&](const auto& r) { return r->Changes == e.Changes(); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastEnd() != atEnd.end(); }, 60000));
+    const audio::AeqResults& rest = **lastEnd();
+    const auto fresh = audio_test::RunSync(p, measured);
+    const audio::AeqResults& f = fresh->Results();
+    EXPECT_TRUE(rest.CorrectionReady);
+    EXPECT_EQ(Vec(rest.AeqFirTaps), Vec(f.AeqFirTaps));
+    EXPECT_EQ(rest.AeqIirFreq, f.AeqIirFreq);
+    EXPECT_EQ(rest.AeqIirGainCode, f.AeqIirGainCode);
+    EXPECT_EQ(rest.AeqIirQCode, f.AeqIirQCode);
+    EXPECT_EQ(Vec(rest.IrCutSmoothEqMagn), Vec(f.IrCutSmoothEqMagn));
+    const Row drag = Evaluate(*lastStep, p, speakerLo, nullptr), settled = Evaluate(rest, p, speakerLo, nullptr);
+    std::printf("%s, %s: the drag's last step %.2f dB (LF %.2f), at rest %.2f dB (LF %.2f)\n", c.name,
+                KindName(c.kind), drag.predicted, drag.lfAfter, settled.predicted, settled.lfAfter);
+    e.Close();
+  }
 }
 
 }  // namespace
