@@ -1070,6 +1070,7 @@ struct Fit {
   double loF, hiF;
   Vec sw;  // sqrt of the weights
 
+  bool Cancelled() const { return r.cancelled && r.cancelled(); }
   double BoostLo() const { return std::clamp(std::ceil(r.loFreq), 20.0, 20000.0); }
   double BoostHi() const { return std::clamp(std::floor(r.hiFreq), BoostLo(), 20000.0); }
 
@@ -1146,7 +1147,7 @@ struct Fit {
       const double* pw = power[a].data();
       for (std::size_t k = 0; k < m; ++k) col[k] = sw[k] * 10 * std::log10(col[k] / pw[k]) / h;
     };
-    for (int it = 0; it < iterations; ++it) {
+    for (int it = 0; it < iterations && !Cancelled(); ++it) {
       for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = sw[k] * (r.target[k] - cur[k]);
       numeric::RunOnPool(np, threads, column);
       Eigen::MatrixXd jtj;
@@ -1451,6 +1452,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   }
   // Then greedy: the largest weighted residual left, while bands remain.
   while (int(all.size()) < count) {
+    if (fit.Cancelled()) return {};
     const Vec md = modelOf();
     Vec res(m);
     std::size_t kmax = 0;
@@ -1474,7 +1476,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     else
       fit.Optimise(params, all, Vec(m, 0.0), 40);
   }
-  if (fitted) *fitted = params;
+  if (fit.Cancelled()) return {};
 
   // Quantise, then a +-1 code descent on cached band responses.
   const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
@@ -1557,6 +1559,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     return t.qCode <= maxQCode(t) && !boostOutside ? t : from;
   };
   for (int pass = 0; pass < 20; ++pass) {
+    if (fit.Cancelled()) return {};
     bool changed = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
       for (int which = 0; which < 3; ++which) {
@@ -1589,6 +1592,8 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     }
   }
   std::sort(bands.begin(), bands.end(), [](const IirBand& a, const IirBand& b) { return a.freqHz < b.freqHz; });
+  // Only a fit that ended is a start for the next.
+  if (fitted) *fitted = std::move(params);
   return bands;
 }
 

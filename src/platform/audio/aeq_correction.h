@@ -3,6 +3,7 @@
 // least squares and the IIR bells of the device.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/audio/aeq_dsp.h"
@@ -133,6 +134,9 @@ struct IirRequest {
   // With `warm`, bands of the same form (a cold fit's) the fit starts from instead where they
   // stand nearer the target, by its weighted error.
   Vec seed;
+  // A newer change came: the fit stops between its iterations and gives no bands, which the
+  // caller throws away.
+  std::function<bool()> cancelled;
 };
 
 // Threads the IIR fit and the boost limit may spread their work over, the caller's among

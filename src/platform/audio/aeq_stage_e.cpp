@@ -771,7 +771,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // From the bands the last step's fit ended on, or the first fit's where they stand nearer.
       ir.warm = last.iirFit;
       ir.seed = last.iirFirst;
+      ir.cancelled = cancelled;
       if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
+      if (cancelled()) return false;
       if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
       if (auto points = IirPointsOf(f); !path.bells || path.bells->points != points) {
         path.bells = std::make_shared<BellResponses>();
@@ -993,6 +995,18 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation) ||
                OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db) > std::max(uncorrectedLow, kFlatDeviation);
       };
+      // The same on the 1/3-octave power levels, which the FIR follows and a listener hears:
+      // unsmoothed, a reverberant room's narrow detail swamps the figures of the points, and a
+      // design that lowers them can still ripple the levels worse than the room's.
+      const auto worseInBands = [&] {
+        Vec corrected = DbToPower(db);
+        for (std::size_t k = 0; k < m; ++k) corrected[k] *= sm.power[k];
+        const Vec level = PowerToDb(SmoothPowerFixed(corrected, 1.0 / 3));
+        return OctaveDeviation(f, level, wanted, mLo, mHi, nullptr) >
+                   std::max(OctaveDeviation(f, sm.third, wanted, mLo, mHi, nullptr), kFlatDeviation) ||
+               OctaveDeviation(f, level, wanted, mLo, lfHi, nullptr) >
+                   std::max(OctaveDeviation(f, sm.third, wanted, mLo, lfHi, nullptr), kFlatDeviation);
+      };
       // The design's ripple may pass the limit: the target comes down where it did (the
       // weights, and so the factored system, stay). Gives what the passes leave over it;
       // nothing more is tried on a phase design already worse than the room. `ripple` is
@@ -1148,9 +1162,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       path.phaseLeftOut = phaseLeftOut;
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.
-      if (!lastStart && (worseThanRoom() || !LowEndBetter(f, sm.magDb, wanted, db, roomLo))) continue;
+      const bool noBetter = worseThanRoom() || worseInBands();
+      if (!lastStart && (noBetter || !LowEndBetter(f, sm.magDb, wanted, db, roomLo))) continue;
       // Still worse than the room: the delay alone.
-      if (worseThanRoom()) {
+      if (noBetter) {
         phaseLeftOut = phaseOn;
         std::fill(d.taps.begin(), d.taps.end(), 0.0);
         d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;

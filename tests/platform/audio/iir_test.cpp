@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "fit_cases.h"
 #include "fixture.h"
 #include "platform/audio/aeq_correction.h"
 
@@ -103,5 +104,31 @@ TEST(Iir, BoostsNoNarrowerThanAThirdOfAnOctaveCutsAsNarrowAsNeeded) {
     const std::int32_t c = MaxBoostQCode(f, 50);
     EXPECT_GE(BoostHalfGainWidth(f, IirQTable[std::size_t(c)], 10), kMinBoostWidth);
     EXPECT_LT(BoostHalfGainWidth(f * 1.13, IirQTable[std::size_t(c) + 1], 10), kMinBoostWidth);
+  }
+}
+
+// A newer change stops the fit part way, at any of its steps: no bands, and the fitted bands
+// the next fit would start from are left as they were. Never stopped, it fits as without.
+TEST(Iir, ACancelledFitGivesNoBandsAndLeavesItsStartAlone) {
+  IirRequest r = Request(25, 350, 6);
+  const auto room = Cascade({RbjPeak(41, 7, 6, 96000), RbjPeak(80, 9, 7, 96000), RbjPeak(220, -6, 4, 96000)}, 96000);
+  for (double f : r.freq) r.target.push_back(-20 * std::log10(std::abs(room(f))));
+  Vec plainFit;
+  const auto plain = DesignIir(r, &plainFit);
+  int asked = 0;
+  r.cancelled = [&] { return ++asked < 0; };
+  Vec fitted;
+  const auto never = DesignIir(r, &fitted);
+  EXPECT_EQ(FitNumbers(never), FitNumbers(plain));
+  EXPECT_EQ(fitted, plainFit);
+  ASSERT_GT(asked, 3);
+  const int questions = asked;
+  for (int at : {1, questions / 2, questions - 1}) {
+    SCOPED_TRACE(at);
+    int n = 0;
+    r.cancelled = [&] { return ++n >= at; };
+    Vec kept{1, 2, 3};
+    EXPECT_TRUE(DesignIir(r, &kept).empty());
+    EXPECT_EQ(kept, (Vec{1, 2, 3}));
   }
 }

@@ -125,6 +125,19 @@ inline Vec StrongModeRoom() {
   });
 }
 
+// A loudspeaker with a 2nd-order roll-off at 50 Hz in a 2.5 s hall, modes of +6 dB at 70 Hz
+// and +5 dB at 140 Hz: above 300 Hz its 1/3-octave levels lie within half a dB of flat,
+// under a reverberant field whose narrow detail swamps the response's points.
+inline Vec HallRoom() {
+  audio::RoomSpec s;
+  s.reflections = {{8.3, 0.5}, {14.1, -0.4}, {23.0, 0.35}, {31.0, 0.3}};
+  s.rt60 = 2.5;
+  s.tailLevelDb = -6;
+  s.lengthS = 2.2;
+  s.seed = 24;
+  return ShapedRoom(s, [](double f) { return HighPass(f, 50) * PeakSection(f, 70, 6, 6) * PeakSection(f, 140, 5, 5); });
+}
+
 inline std::vector<Room> Rooms() {
   return {{"demo room", audio::GenerateDemoRoom(), true, 0.50},
           {"closed-loop room", ClosedLoopRoom(), false},

@@ -392,4 +392,34 @@ TEST(RoomTable, ADragComesToRestWhereAFreshRunEnds) {
   }
 }
 
+// A room whose 1/3-octave levels are near flat over the FIR's range, under a reverberant
+// field: unsmoothed, the FIR lowered the deviation of the response's points while it rippled
+// the band levels worse than the room's. It comes out as none (the bare delay, which the lab
+// says), not as a correction worse than the room; where it corrects, it betters the room.
+TEST(RoomTable, AFirNoBetterThanANearFlatHallComesOutAsNone) {
+  const audio_test::Triple measured = TripleOf(HallRoom());
+  const double speakerLo = SpeakerLowPoint(measured);
+  for (const Settings& s : kSettings)
+    for (Kind k : kKinds) {
+      SCOPED_TRACE(std::string(s.name) + ", " + KindName(k));
+      const audio::AeqParamSet p = s.of(k);
+      auto e = audio_test::RunSync(p, measured);
+      const audio::AeqResults& r = e->Results();
+      const Row row = Evaluate(r, p, speakerLo, nullptr);
+      ExpectTheRules(r, p);
+      const bool none = std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }) == 1 &&
+                        r.AeqIirFreq.empty();
+      if (none) {
+        EXPECT_NEAR(row.predicted, row.uncorrected, 1e-9);
+      } else {
+        EXPECT_LT(row.predicted, row.uncorrected);
+      }
+      EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+      // Unsmoothed, the FIR alone has nothing left to better here.
+      if (s.of == FirstSettings && k != Kind::Iir && k != Kind::FirIir) {
+        EXPECT_TRUE(none);
+      }
+    }
+}
+
 }  // namespace
