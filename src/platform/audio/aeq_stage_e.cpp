@@ -504,6 +504,31 @@ const Vec& LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
   return sm.level;
 }
 
+// The standard deviation over lo..hi of the 1/3-octave band levels (the mean power over the
+// points of [c 2^-1/6, c 2^1/6], at 48 centres c an octave) less `wanted` at their centres;
+// `sums` are the running sums of a power on the uniform grid f from 0 Hz (sums[k] that of
+// the points below k), as far as the bands reach.
+double BandDeviation(const Vec& f, const Vec& sums, const Vec& wanted, double lo, double hi) {
+  if (f.size() < 2 || sums.size() < 2 || !(lo > 0) || hi < lo) return 0;
+  const std::size_t last = std::min(f.size(), sums.size() - 1) - 1;
+  const double step = f[1] - f[0], ratio = std::exp2(1.0 / 48), below = std::exp2(-1.0 / 6) / step,
+               above = std::exp2(1.0 / 6) / step;
+  double s1 = 0, s2 = 0;
+  int n = 0;
+  for (double c = lo; c <= hi * (1 + 1e-12); c *= ratio, ++n) {
+    const std::size_t a = std::min(last, std::size_t(std::ceil(c * below))), b = std::min(last, std::size_t(c * above));
+    const double t = c / step;
+    const std::size_t near = std::min(last, std::size_t(t + 0.5)), j = std::min(last - 1, std::size_t(t));
+    const double power = b >= a ? (sums[b + 1] - sums[a]) / double(b - a + 1) : sums[near + 1] - sums[near];
+    const double e = 10 * std::log10(std::max(power, 1e-30)) - (wanted[j] + (wanted[j + 1] - wanted[j]) * (t - double(j)));
+    s1 += e;
+    s2 += e * e;
+  }
+  if (n == 0) return 0;
+  const double mean = s1 / n;
+  return std::sqrt(std::max(0.0, s2 / n - mean * mean));
+}
+
 // Whether the room corrected by corr (on the points of f) is clearly better than the
 // room over its low end, from lowEnd up.
 bool LowEndBetter(const Vec& f, const Vec& room, const Vec& wanted, const Vec& corr, double lowEnd) {
@@ -995,17 +1020,22 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation) ||
                OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db) > std::max(uncorrectedLow, kFlatDeviation);
       };
-      // The same on the 1/3-octave power levels, which the FIR follows and a listener hears:
+      // The same on the 1/3-octave band levels, which the FIR follows and a listener hears:
       // unsmoothed, a reverberant room's narrow detail swamps the figures of the points, and a
-      // design that lowers them can still ripple the levels worse than the room's.
+      // design that lowers them can still ripple the band levels worse than the room's.
       const auto worseInBands = [&] {
-        Vec corrected = DbToPower(db);
-        for (std::size_t k = 0; k < m; ++k) corrected[k] *= sm.power[k];
-        const Vec level = PowerToDb(SmoothPowerFixed(corrected, 1.0 / 3));
-        return OctaveDeviation(f, level, wanted, mLo, mHi, nullptr) >
-                   std::max(OctaveDeviation(f, sm.third, wanted, mLo, mHi, nullptr), kFlatDeviation) ||
-               OctaveDeviation(f, level, wanted, mLo, lfHi, nullptr) >
-                   std::max(OctaveDeviation(f, sm.third, wanted, mLo, lfHi, nullptr), kFlatDeviation);
+        // The bands' points, up to the range's last band.
+        const std::size_t n = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
+        Vec room(n + 1, 0.0), corrected(n + 1, 0.0);
+        for (std::size_t k = 0; k < n; ++k) {
+          const double c = std::norm(firC[k]) * std::norm(iirC[k]);
+          room[k + 1] = room[k] + sm.power[k];
+          corrected[k + 1] = corrected[k] + sm.power[k] * c;
+        }
+        return BandDeviation(f, corrected, wanted, mLo, mHi) >
+                   std::max(BandDeviation(f, room, wanted, mLo, mHi), kFlatDeviation) ||
+               BandDeviation(f, corrected, wanted, mLo, lfHi) >
+                   std::max(BandDeviation(f, room, wanted, mLo, lfHi), kFlatDeviation);
       };
       // The design's ripple may pass the limit: the target comes down where it did (the
       // weights, and so the factored system, stay). Gives what the passes leave over it;
