@@ -223,19 +223,12 @@ bool AeqEngine::RunStage(int stage) {
       break;
     }
     case kStageCorrection: {
+      const bool carried = CorrectionPathCarried(w.sm, p);
       // A newer change cancels the correction between two of its designs, though never two
       // runs in a row.
-      const auto changed = [this, &w] {
-        if (synchronous_ || w.correctionCancelled) return false;
-        std::lock_guard<std::mutex> lock(mu_);
-        return work_->stop || work_->dirty < kNone;
-      };
-      const bool carried = CorrectionPathCarried(w.sm, p);
-      w.correctionCancelled = !ComputeCorrection(w.cut, w.sm, w.tg, p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir,
-                                                 &r, changed);
+      w.correctionCancelled = !Correct([this, &w] { return !synchronous_ && !w.correctionCancelled && ChangeWaiting(); });
       if (w.correctionCancelled) return false;
       w.settleDue = carried;
-      r.CorrectionReady = r.CorrCurveMagnReady = r.CorrCurvePhaseReady = true;
       break;
     }
     default:
@@ -244,22 +237,29 @@ bool AeqEngine::RunStage(int stage) {
   return true;
 }
 
+bool AeqEngine::ChangeWaiting() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return work_->stop || work_->dirty < kNone;
+}
+
+bool AeqEngine::Correct(const std::function<bool()>& changed) {
+  Work& w = *work_;
+  if (!ComputeCorrection(w.cut, w.sm, w.tg, w.in.p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir, &w.res, changed))
+    return false;
+  w.res.CorrectionReady = w.res.CorrCurveMagnReady = w.res.CorrCurvePhaseReady = true;
+  return true;
+}
+
 void AeqEngine::Settle() {
   Work& w = *work_;
   CorrectionPath kept = std::move(w.sm.path);
   w.sm.path = CorrectionPath();
-  const auto changed = [this, &w] {
-    std::lock_guard<std::mutex> lock(mu_);
-    return w.stop || w.dirty < kNone;
-  };
-  if (!ComputeCorrection(w.cut, w.sm, w.tg, w.in.p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir, &w.res,
-                         changed)) {
+  if (!Correct([this] { return ChangeWaiting(); })) {
     // The drag goes on: its next step from where its last one ended.
     w.sm.path = std::move(kept);
     return;
   }
   w.settleDue = false;
-  w.res.CorrectionReady = w.res.CorrCurveMagnReady = w.res.CorrCurvePhaseReady = true;
   PostSnapshot();
 }
 

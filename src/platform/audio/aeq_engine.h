@@ -90,6 +90,10 @@ class AeqEngine : public QObject {
   void Process(int from);
   // False when a newer change cancelled the stage part way.
   bool RunStage(int stage);
+  // A change came in (or the engine closes).
+  bool ChangeWaiting() const;
+  // Stage E on the worker's state; false when `changed` cancelled it part way.
+  bool Correct(const std::function<bool()>& changed);
   // Stage E afresh at rest after a drag, cancelled by a change between its designs.
   void Settle();
   void PostSnapshot();

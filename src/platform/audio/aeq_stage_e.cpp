@@ -1022,20 +1022,23 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       };
       // The same on the 1/3-octave band levels, which the FIR follows and a listener hears:
       // unsmoothed, a reverberant room's narrow detail swamps the figures of the points, and a
-      // design that lowers them can still ripple the band levels worse than the room's.
+      // design that lowers them can still ripple the band levels worse than the room's. The
+      // bands read running sums of the room's power, with `corrected` times the correction's,
+      // as far as the range's last band reaches.
+      const std::size_t bandPoints = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
+      const auto bandSums = [&](bool corrected) {
+        Vec sums(bandPoints + 1, 0.0);
+        for (std::size_t k = 0; k < bandPoints; ++k)
+          sums[k + 1] = sums[k] + sm.power[k] * (corrected ? std::norm(firC[k]) * std::norm(iirC[k]) : 1.0);
+        return sums;
+      };
+      const Vec roomSums = bandSums(false);
+      const double uncorrectedBands = BandDeviation(f, roomSums, wanted, mLo, mHi),
+                   uncorrectedBandsLow = BandDeviation(f, roomSums, wanted, mLo, lfHi);
       const auto worseInBands = [&] {
-        // The bands' points, up to the range's last band.
-        const std::size_t n = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
-        Vec room(n + 1, 0.0), corrected(n + 1, 0.0);
-        for (std::size_t k = 0; k < n; ++k) {
-          const double c = std::norm(firC[k]) * std::norm(iirC[k]);
-          room[k + 1] = room[k] + sm.power[k];
-          corrected[k + 1] = corrected[k] + sm.power[k] * c;
-        }
-        return BandDeviation(f, corrected, wanted, mLo, mHi) >
-                   std::max(BandDeviation(f, room, wanted, mLo, mHi), kFlatDeviation) ||
-               BandDeviation(f, corrected, wanted, mLo, lfHi) >
-                   std::max(BandDeviation(f, room, wanted, mLo, lfHi), kFlatDeviation);
+        const Vec sums = bandSums(true);
+        return BandDeviation(f, sums, wanted, mLo, mHi) > std::max(uncorrectedBands, kFlatDeviation) ||
+               BandDeviation(f, sums, wanted, mLo, lfHi) > std::max(uncorrectedBandsLow, kFlatDeviation);
       };
       // The design's ripple may pass the limit: the target comes down where it did (the
       // weights, and so the factored system, stay). Gives what the passes leave over it;
