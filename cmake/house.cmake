@@ -32,12 +32,14 @@ function(dravik_library name)
   dravik_batched(${name} "${ARG_ONE_BY_ONE}" ${ARG_ALONE})
 endfunction()
 
-# dravik_test(<name> [ONE_BY_ONE] [ALONE <files>...] [DEPS <targets>...])
+# dravik_test(<name> [ONE_BY_ONE] [ALONE <files>...] [SERIAL <gtest patterns>...] [DEPS <targets>...])
 # Every .cpp of the calling folder, run under CTest with the offscreen platform. Test programs
 # were three quarters of the build: batched as the libraries are (ALONE as there), and in the
 # usual build only lightly optimised (its line tables only are set for the whole build).
+# SERIAL: tests that hold work to a processor-time bound, run with no other test beside them,
+# whose threads would share the cores and caches.
 function(dravik_test name)
-  cmake_parse_arguments(ARG "ONE_BY_ONE" "" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_BY_ONE" "" "DEPS;ALONE;SERIAL" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${_src})
   # No test declares a Qt object of its own: moc has nothing to do there.
@@ -45,10 +47,24 @@ function(dravik_test name)
   dravik_batched(${name} "${ARG_ONE_BY_ONE}" ${ARG_ALONE})
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_SERIAL)
+    string(JOIN ":" _serial ${ARG_SERIAL})
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      TEST_FILTER "-${_serial}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      TEST_FILTER "${_serial}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ON)
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
   if(TARGET dravik_data)
     add_dependencies(${name} dravik_data)
   endif()
