@@ -583,13 +583,18 @@ namespace {
 // emulator's included) is held to twice the goal; the wall time, which a loaded machine
 // stretches, only to well under a reply time-out per step, so that no step waits for one.
 // CTest runs it alone (SERIAL in this folder's CMakeLists.txt): the lab's tests beside it
-// took its processor time to twice its work.
+// took its processor time to twice its work. Both figures are the least of three rounds, as
+// the virtual machine's own pauses can only add to a round.
 TEST_F(EqHandlersTest, BenchmarkDragAndRelativeGainSteps) {
   auto run = [this](const char* what, int steps, const std::function<void(int)>& step, double goalMs) {
-    emu.ClearLog();
-    testing_support::WorkClock clock;
-    for (int i = 0; i < steps; ++i) step(i);
-    const double cpuMs = clock.CpuMs() / steps, wallMs = clock.WallMs() / steps;
+    double cpuMs = 1e9, wallMs = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      emu.ClearLog();
+      testing_support::WorkClock clock;
+      for (int i = 0; i < steps; ++i) step(round * steps + i);
+      cpuMs = std::min(cpuMs, clock.CpuMs() / steps);
+      wallMs = std::min(wallMs, clock.WallMs() / steps);
+    }
     std::size_t bytes = 0;
     const auto frames = emu.Frames();
     for (const emulator::FrameRecord& f : frames) bytes += std::size_t(f.FrameLength());
