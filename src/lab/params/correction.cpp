@@ -542,9 +542,9 @@ bool PhaseLeftOut() {
 }
 
 // The key of what a result without any correction says, or nullptr: a FIR brought back to
-// the bare delay (every design was worse than the room) and no bells kept; an IIR left
-// without bells (nothing under Max Boost to correct). Only where a magnitude correction
-// was asked for.
+// the bare delay (every design was worse than the room, or the automatic range ends below
+// where the FIR alone starts) and no bells kept; an IIR left without bells (nothing under
+// Max Boost to correct). Only where a magnitude correction was asked for.
 const char* CorrectionNoneKey() {
   if (!MagnCorrParams.Enabled || AeqCorrCurveMagn.empty()) return nullptr;
   const std::int32_t kind = AeqSettings.CorrectionKind;
@@ -553,6 +553,8 @@ const char* CorrectionNoneKey() {
       std::count_if(AeqFirTaps.begin(), AeqFirTaps.end(), [](double v) { return v != 0.0; }) <= 1 &&
       std::all_of(AeqFirTaps.begin(), AeqFirTaps.end(), [](double v) { return v == 0.0 || v == 1.0; });
   if (!bareDelay || (kind == 2 && !AeqIirFreq.empty())) return nullptr;
+  if (kind == 0 && MagnCorrParams.AutoRange && MagnCorrParams.AutoMinFreq >= MagnCorrParams.AutoMaxFreq)
+    return "StrCorrectionNoneRange";
   return "StrCorrectionNone";
 }
 

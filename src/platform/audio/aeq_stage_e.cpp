@@ -652,6 +652,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     double lo = kind == 0 ? std::max(roomLo, starts[attempt]) : roomLo;
     double hi = std::min(autoHi, 20000.0);
     if (firKind) hi = std::min(hi, p.Fir.FirFixedValue);
+    // A loudspeaker whose range ends below where the FIR alone starts (a subwoofer) leaves
+    // that FIR nothing to correct: it comes out as none.
+    const bool nothingInRange = kind == 0 && p.CorrMagn.AutoRange && hi <= lo;
     if (hi < lo) hi = lo;
     const double phLo = std::min(std::max(lo, 200.0), hi);
     r.MagnCorrResult = p.CorrMagn;
@@ -1195,7 +1198,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       path.phaseLeftOut = phaseLeftOut;
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.
-      const bool noBetter = worseThanRoom() || worseInBands();
+      const bool noBetter = nothingInRange || worseThanRoom() || worseInBands();
       if (!lastStart && (noBetter || !LowEndBetter(f, sm.magDb, wanted, db, roomLo))) continue;
       // Still worse than the room: the delay alone.
       if (noBetter) {

@@ -391,6 +391,21 @@ void PhaseArrays(const Vec& freq, const Vec& phase, ResultVec& unwrap, ResultVec
   groupDly = std::move(g);
 }
 
+namespace {
+
+// The bins about `from` whose level stays at or above `limit`, walking out to 20 Hz and 20 kHz.
+void WalkAbove(const Vec& freq, const Vec& db, std::size_t from, double limit, std::size_t* a, std::size_t* b) {
+  *a = *b = from;
+  while (*a > 1 && freq[*a - 1] >= 20 && db[*a - 1] >= limit) --*a;
+  while (*b + 1 < freq.size() && freq[*b + 1] <= 20000 && db[*b + 1] >= limit) ++*b;
+}
+
+// A loudspeaker whose band holds no 1 kHz, or lies far above what it gives at 200 Hz - 5 kHz
+// (a subwoofer, a tweeter, a woofer behind a crossover): the band's own median is its level.
+constexpr double kBandOverMid = 20;
+
+}  // namespace
+
 void AutoRange(const Vec& freq, const Vec& db, double* lo, double* hi) {
   Vec mid;
   for (std::size_t k = 0; k < freq.size(); ++k)
@@ -399,12 +414,29 @@ void AutoRange(const Vec& freq, const Vec& db, double* lo, double* hi) {
   *hi = 20000;
   if (mid.empty()) return;
   std::nth_element(mid.begin(), mid.begin() + std::ptrdiff_t(mid.size() / 2), mid.end());
-  const double limit = mid[mid.size() / 2] - 6;
+  double level = mid[mid.size() / 2];
+  const auto medianOver = [&](std::size_t a, std::size_t b) {
+    return MedianBandLevelDbOf(freq, freq[a], freq[b], [&](double x) { return ReadAt(db, x); });
+  };
   std::size_t k0 = 0;
   while (k0 + 1 < freq.size() && freq[k0] < 1000) ++k0;
-  std::size_t a = k0, b = k0;
-  while (a > 1 && freq[a - 1] >= 20 && db[a - 1] >= limit) --a;
-  while (b + 1 < freq.size() && freq[b + 1] <= 20000 && db[b + 1] >= limit) ++b;
+  std::size_t loudest = k0;
+  for (std::size_t k = 1; k < freq.size() && freq[k] <= 20000; ++k)
+    if (freq[k] >= 20 && db[k] > db[loudest]) loudest = k;
+  std::size_t a, b;
+  WalkAbove(freq, db, k0, level - 6, &a, &b);
+  // The band found about 1 kHz stands at the mid band's level: its ends are its -6 dB points.
+  if (db[k0] < level - 6 || db[loudest] > level + kBandOverMid || medianOver(a, b) > level + 6) {
+    // From the loudest point down: each band's median lowers the limit and widens the band,
+    // until they agree.
+    level = db[loudest];
+    for (int i = 0; i < 32; ++i) {
+      WalkAbove(freq, db, loudest, level - 6, &a, &b);
+      const double median = medianOver(a, b);
+      if (std::fabs(median - level) < 0.01) break;
+      level = median;
+    }
+  }
   *lo = std::max(20.0, freq[a]);
   *hi = std::min(20000.0, freq[b]);
 }

@@ -467,7 +467,8 @@ TEST_F(CorrectionTest, ACorrectionThatCameOutAsNoneIsSaidSo) {
     std::int32_t kind;
     std::vector<double> taps;
     std::vector<std::int32_t> bells;
-    const char* said;  // nullptr: a correction came out, its phase left out
+    const char* said;        // nullptr: a correction came out, its phase left out
+    double autoTop = 18000;  // the automatic range's top; from 300 Hz
   };
   const Case cases[] = {
       {0, {0.0, 0.0, 1.0, 0.0}, {}, "No correction came out: every correction designed left the response worse than "
@@ -477,9 +478,21 @@ TEST_F(CorrectionTest, ACorrectionThatCameOutAsNoneIsSaidSo) {
                                "room's own, so the filter is left flat (a delay only)."},
       {2, {0.0, 1.0, 0.0}, {80}, nullptr},
       {1, {}, {}, "No correction came out: under the Max Boost set, nothing was left to correct."},
+      // A subwoofer's range, below where the FIR alone starts.
+      {0, {0.0, 1.0, 0.0}, {},
+       "No correction came out: the loudspeaker's range ends below the lowest frequency the FIR corrects alone, so "
+       "the filter is left flat (a delay only). IIR or FIR+IIR corrects it with filters.",
+       300},
+      {2, {0.0, 1.0, 0.0}, {},
+       "No correction came out: every correction designed left the response worse than the room's own, so the filter "
+       "is left flat (a delay only).",
+       300},
   };
   for (const Case& c : cases) {
     AeqSettings.CorrectionKind = c.kind;
+    MagnCorrParams.AutoRange = true;
+    MagnCorrParams.AutoMinFreq = 300;
+    MagnCorrParams.AutoMaxFreq = c.autoTop;
     AeqFirTaps = c.taps;
     AeqIirFreq = c.bells;
     const std::size_t before = boxes();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture.h"
@@ -65,6 +66,19 @@ inline Vec ReverberantRoom() {
   return Convolved(ClosedLoopSpeaker(), audio::GenerateRoom(s));
 }
 
+// A room's reflections (delay ms, gain), tail (RT60 s, level dB against the direct sound),
+// length (s) and noise seed.
+inline audio::RoomSpec Spec(std::vector<audio::RoomSpec::Reflection> reflections, double rt60, double tailLevelDb,
+                            double lengthS, unsigned seed) {
+  audio::RoomSpec s;
+  s.reflections = std::move(reflections);
+  s.rt60 = rt60;
+  s.tailLevelDb = tailLevelDb;
+  s.lengthS = lengthS;
+  s.seed = seed;
+  return s;
+}
+
 // The room that `s` describes, shaped by analog sections on the j-omega axis: shape(f) at f Hz.
 template <typename Shape>
 Vec ShapedRoom(const audio::RoomSpec& s, Shape shape) {
@@ -97,15 +111,9 @@ inline Cplx LowPass(double f, double f0) {
 // A loudspeaker with a 2nd-order roll-off at 40 Hz, an axial mode of +10 dB at 55 Hz, a
 // floor bounce's -15 dB dip 1/6 octave wide at 1.2 kHz, and a 0.5 s tail.
 inline Vec AxialModeRoom() {
-  audio::RoomSpec s;
-  s.reflections = {{4.2, 0.3}, {9.5, -0.2}};
-  s.rt60 = 0.5;
-  s.tailLevelDb = -14;
-  s.lengthS = 0.8;
-  s.seed = 5;
   // The dip's Q gives a half-gain width of 1/6 octave.
   const double sixth = std::exp2(1.0 / 6), dipQ = std::sqrt(sixth) / (sixth - 1);
-  return ShapedRoom(s, [&](double f) {
+  return ShapedRoom(Spec({{4.2, 0.3}, {9.5, -0.2}}, 0.5, -14, 0.8, 5), [&](double f) {
     return HighPass(f, 40) * PeakSection(f, 55, 4, 10) * PeakSection(f, 1200, dipQ, -15);
   });
 }
@@ -114,13 +122,7 @@ inline Vec AxialModeRoom() {
 // +12 dB at 95 Hz above its mid band, and a 0.35 s tail: modes strong enough to lift a
 // level taken as a power mean.
 inline Vec StrongModeRoom() {
-  audio::RoomSpec s;
-  s.reflections = {{3.6, 0.25}, {8.1, -0.2}};
-  s.rt60 = 0.35;
-  s.tailLevelDb = -16;
-  s.lengthS = 0.6;
-  s.seed = 9;
-  return ShapedRoom(s, [](double f) {
+  return ShapedRoom(Spec({{3.6, 0.25}, {8.1, -0.2}}, 0.35, -16, 0.6, 9), [](double f) {
     return HighPass(f, 45) * LowPass(f, 16000) * PeakSection(f, 62, 4, 18) * PeakSection(f, 95, 4, 12);
   });
 }
@@ -129,13 +131,29 @@ inline Vec StrongModeRoom() {
 // and +5 dB at 140 Hz: above 300 Hz its 1/3-octave levels lie within half a dB of flat,
 // under a reverberant field whose narrow detail swamps the response's points.
 inline Vec HallRoom() {
-  audio::RoomSpec s;
-  s.reflections = {{8.3, 0.5}, {14.1, -0.4}, {23.0, 0.35}, {31.0, 0.3}};
-  s.rt60 = 2.5;
-  s.tailLevelDb = -6;
-  s.lengthS = 2.2;
-  s.seed = 24;
-  return ShapedRoom(s, [](double f) { return HighPass(f, 50) * PeakSection(f, 70, 6, 6) * PeakSection(f, 140, 5, 5); });
+  return ShapedRoom(Spec({{8.3, 0.5}, {14.1, -0.4}, {23.0, 0.35}, {31.0, 0.3}}, 2.5, -6, 2.2, 24), [](double f) {
+    return HighPass(f, 50) * PeakSection(f, 70, 6, 6) * PeakSection(f, 140, 5, 5);
+  });
+}
+
+// Loudspeakers behind a processor's crossover outputs, whose band holds no 1 kHz or lies
+// mostly below 5 kHz: a subwoofer (4th-order roll-offs at 25 and 120 Hz, a +8 dB mode at
+// 45 Hz, a cancellation from 90 Hz), a tweeter (4th order from 1.5 kHz, a +4 dB rise at
+// 4 kHz) and a woofer (4th order at 40 Hz and 1.8 kHz).
+inline Vec SubwooferRoom() {
+  return ShapedRoom(Spec({{5.1, 0.3}, {11.3, -0.2}}, 0.4, -12, 0.7, 31), [](double f) {
+    return HighPass(f, 25) * HighPass(f, 25) * LowPass(f, 120) * LowPass(f, 120) * PeakSection(f, 45, 4, 8);
+  });
+}
+inline Vec TweeterRoom() {
+  return ShapedRoom(Spec({{2.1, 0.3}, {6.3, -0.2}}, 0.3, -14, 0.5, 32), [](double f) {
+    return HighPass(f, 1500) * HighPass(f, 1500) * LowPass(f, 20000) * PeakSection(f, 4000, 2, 4);
+  });
+}
+inline Vec WooferRoom() {
+  return ShapedRoom(Spec({{3.3, 0.3}, {9.1, -0.25}}, 0.4, -12, 0.7, 42), [](double f) {
+    return HighPass(f, 40) * HighPass(f, 40) * LowPass(f, 1800) * LowPass(f, 1800);
+  });
 }
 
 inline std::vector<Room> Rooms() {

@@ -422,4 +422,60 @@ TEST(RoomTable, AFirNoBetterThanANearFlatHallComesOutAsNone) {
     }
 }
 
+// The range was read about 1 kHz against the level of 200 Hz - 5 kHz, which a crossover's
+// driver does not give: a subwoofer's came out as 21 Hz - 20 kHz (its stop band's noise all
+// above the limit), a tweeter's as nothing at 1 kHz, a woofer's as 25 Hz - 3.2 kHz (its
+// slope above 1.8 kHz boosted). Each is corrected over its own band, at its own level; the
+// FIR alone, which starts above the subwoofer's band, comes out as none.
+TEST(RoomTable, DriversBehindACrossoverAreCorrectedOverTheirOwnBands) {
+  struct Case {
+    const char* name;
+    Vec ir;
+    double loFrom, loTo, hiFrom, hiTo;  // where the range's ends may lie
+    bool firAloneNone = false;
+  };
+  const Case cases[] = {{"subwoofer", SubwooferRoom(), 22, 30, 70, 130, true},
+                        {"tweeter", TweeterRoom(), 1300, 1800, 16000, 20000},
+                        {"woofer", WooferRoom(), 30, 45, 1500, 2200}};
+  for (const Case& c : cases) {
+    sound_test::Rig rig = RigFor({c.name, c.ir});
+    const Vec before = rig.Measure();
+    ASSERT_FALSE(before.empty()) << rig.meter->LastError().toStdString();
+    const audio_test::Triple measured = TripleOf(before);
+    const double speakerLo = SpeakerLowPoint(measured);
+    for (const Settings& s : kSettings)
+      for (Kind k : kKinds) {
+        SCOPED_TRACE(std::string(c.name) + ", " + s.name + ", " + KindName(k));
+        const audio::AeqParamSet p = s.of(k);
+        auto e = audio_test::RunSync(p, measured);
+        const audio::AeqResults& r = e->Results();
+        ExpectTheRules(r, p);
+        const Row row = Evaluate(r, p, speakerLo, &rig);
+        const bool none = std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }) == 1 &&
+                          r.AeqIirFreq.empty();
+        if (k == Kind::Iir || k == Kind::FirIir) {
+          EXPECT_GE(row.lo, c.loFrom);
+          EXPECT_LE(row.lo, c.loTo);
+          EXPECT_GE(row.hi, c.hiFrom);
+          EXPECT_LE(row.hi, c.hiTo);
+          // The target at the band's own level.
+          const Vec band = Centres(row.lo, row.hi);
+          EXPECT_NEAR(Median(BandLevels(r.IrCutFreqLin, r.IrCutMagn, band)),
+                      Median(BandLevels(r.IrCutFreqLin, r.TargetPostEqMagn, band)), 1.0);
+        }
+        if (c.firAloneNone && k != Kind::Iir && k != Kind::FirIir) {
+          EXPECT_TRUE(none) << "a FIR alone below its start";
+          EXPECT_LE(row.hi, row.lo);
+          continue;
+        }
+        EXPECT_FALSE(none);
+        EXPECT_LT(row.predicted, row.uncorrected);
+        EXPECT_NEAR(row.verified, row.predicted, 0.3);
+        // Within what the FIR's ripple leaves below its start (the woofer's phase correction,
+        // Max Boost 6: +0.06 dB).
+        EXPECT_LE(row.lfAfter, row.lfBefore + 0.1);
+      }
+  }
+}
+
 }  // namespace
