@@ -769,13 +769,19 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       dmFir[k] += tg.post[k];
     }
 
-    // IIR part: all of it for kind 1, the low end (and broad features) for kind 2.
-    bells.clear();
+    // IIR part: all of it for kind 1, the low end (and broad features) for kind 2; `alone`,
+    // all of it for kind 2 too, where its FIR came out as none.
     BellCurves bellResponses;
-    if (kind != 0) {
+    Vec iirDb(m, 0.0);
+    const auto fitBells = [&](bool alone) {
+      bells.clear();
+      iirDb.assign(m, 0.0);
+      iirC.assign(m, Cplx(1.0, 0.0));
+      if (kind == 0) return true;
+      const bool share = kind == 2 && !alone;
       IirRequest ir;
       // Points past the range's shoulders too, where the bells are to leave 0 dB.
-      const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, kind == 1 ? mHi * 2 : mHi);
+      const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, share ? mHi : mHi * 2);
       const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
       constexpr int kPoints = 300;
       for (int i = 0; i < kPoints && b > a; ++i) {
@@ -786,7 +792,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         const double u = t - double(j);
         ir.target.push_back(dm[j] * (1 - u) + dm[j + 1] * u);
         double w = wm[j] * (1 - u) + wm[j + 1] * u;
-        if (kind == 2 && x > split) w *= 0.2;
+        if (share && x > split) w *= 0.2;
         if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
         ir.weight.push_back(w);
       }
@@ -813,23 +819,23 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // they step down kept wide again (the last round with no boost widened).
       for (int round = 0; round < 3; ++round)
         if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2, *path.bells,
-                          kind == 2 ? onePeriod : 0.0))
+                          share ? onePeriod : 0.0))
           bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
         else
           break;
-    }
-    Vec iirDb(m, 0.0);
-    iirC.assign(m, Cplx(1.0, 0.0));
-    if (!bells.empty() && path.bells->productOf == BellResponses::CodesOf(bells)) {
-      // The rules after the last limits changed nothing: their sum is the IIR part's.
-      iirC = std::move(path.bells->product);
-      iirDb = std::move(path.bells->productDb);
-      path.bells->productOf.clear();
-    } else if (!bells.empty()) {
-      // The product of the bells' responses, bell after bell.
-      for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
-      iirDb = DbOf(iirC);
-    }
+      if (!bells.empty() && path.bells->productOf == BellResponses::CodesOf(bells)) {
+        // The rules after the last limits changed nothing: their sum is the IIR part's.
+        iirC = std::move(path.bells->product);
+        iirDb = std::move(path.bells->productDb);
+        path.bells->productOf.clear();
+      } else if (!bells.empty()) {
+        // The product of the bells' responses, bell after bell.
+        for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
+        iirDb = DbOf(iirC);
+      }
+      return true;
+    };
+    if (!fitBells(false)) return false;
 
     // FIR part.
     firC.assign(m, Cplx(1.0, 0.0));
@@ -1206,6 +1212,18 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         std::fill(d.taps.begin(), d.taps.end(), 0.0);
         d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;
         response();
+        // The bells of FIR + IIR were fitted to leave the FIR the range above the split: alone
+        // they can leave it worse than the room. They are fitted for all of it then, and
+        // dropped if even so they leave it worse.
+        if (kind == 2 && !bells.empty() && (worseThanRoom() || worseInBands())) {
+          if (!fitBells(true)) return false;
+          response();
+          if (worseThanRoom() || worseInBands()) {
+            bells.clear();
+            iirC.assign(m, Cplx(1.0, 0.0));
+            response();
+          }
+        }
       }
       r.AeqFirTaps = d.taps;
       r.AeqLatencySamples = d.latency;

@@ -422,6 +422,27 @@ TEST(RoomTable, AFirNoBetterThanANearFlatHallComesOutAsNone) {
     }
 }
 
+// With fewer taps (320-448) FIR + IIR's FIR gives way to the bare delay in the hall, and
+// the bells, fitted to leave it the range above the split, stayed: 1.79 -> 2.79 dB at 320
+// taps, worse than the room. The bells then take the whole range.
+TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
+  const audio_test::Triple measured = TripleOf(HallRoom());
+  const double speakerLo = SpeakerLowPoint(measured);
+  for (int taps : {320, 384, 448}) {
+    SCOPED_TRACE(taps);
+    audio::AeqParamSet p = FirstSettings(Kind::FirIir);
+    p.Fir.Taps = taps;
+    auto e = audio_test::RunSync(p, measured);
+    const audio::AeqResults& r = e->Results();
+    ExpectTheRules(r, p);
+    const Row row = Evaluate(r, p, speakerLo, nullptr);
+    EXPECT_EQ(std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }), 1);
+    EXPECT_FALSE(r.AeqIirFreq.empty());
+    EXPECT_LT(row.predicted, row.uncorrected);
+    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+  }
+}
+
 // The range was read about 1 kHz against the level of 200 Hz - 5 kHz, which a crossover's
 // driver does not give: a subwoofer's came out as 21 Hz - 20 kHz (its stop band's noise all
 // above the limit), a tweeter's as nothing at 1 kHz, a woofer's as 25 Hz - 3.2 kHz (its
