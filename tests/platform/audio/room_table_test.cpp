@@ -138,6 +138,13 @@ void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   for (const Fault& x : RuleFaults(r, p)) ADD_FAILURE() << x.rule << ": " << x.read;
 }
 
+// The FIR as the bare delay (one tap), and a correction that came out as none: that delay
+// and no bells.
+bool FirIsBareDelay(const audio::AeqResults& r) {
+  return std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }) == 1;
+}
+bool CameOutAsNone(const audio::AeqResults& r) { return FirIsBareDelay(r) && r.AeqIirFreq.empty(); }
+
 sound_test::Rig RigFor(const Room& room) {
   audio::SimOptions o;
   o.room = room.ir;
@@ -407,8 +414,7 @@ TEST(RoomTable, AFirNoBetterThanANearFlatHallComesOutAsNone) {
       const audio::AeqResults& r = e->Results();
       const Row row = Evaluate(r, p, speakerLo, nullptr);
       ExpectTheRules(r, p);
-      const bool none = std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }) == 1 &&
-                        r.AeqIirFreq.empty();
+      const bool none = CameOutAsNone(r);
       if (none) {
         EXPECT_NEAR(row.predicted, row.uncorrected, 1e-9);
       } else {
@@ -436,7 +442,7 @@ TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
     const audio::AeqResults& r = e->Results();
     ExpectTheRules(r, p);
     const Row row = Evaluate(r, p, speakerLo, nullptr);
-    EXPECT_EQ(std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }), 1);
+    EXPECT_TRUE(FirIsBareDelay(r));
     EXPECT_FALSE(r.AeqIirFreq.empty());
     EXPECT_LT(row.predicted, row.uncorrected);
     EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
@@ -472,8 +478,7 @@ TEST(RoomTable, DriversBehindACrossoverAreCorrectedOverTheirOwnBands) {
         const audio::AeqResults& r = e->Results();
         ExpectTheRules(r, p);
         const Row row = Evaluate(r, p, speakerLo, &rig);
-        const bool none = std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }) == 1 &&
-                          r.AeqIirFreq.empty();
+        const bool none = CameOutAsNone(r);
         if (k == Kind::Iir || k == Kind::FirIir) {
           EXPECT_GE(row.lo, c.loFrom);
           EXPECT_LE(row.lo, c.loTo);
