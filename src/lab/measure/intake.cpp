@@ -223,6 +223,7 @@ void TakeIir(const audio::AeqResults& r) {
   AeqIirFreq = r.AeqIirFreq;
   AeqIirGainCode = r.AeqIirGainCode;
   AeqIirQCode = r.AeqIirQCode;
+  AeqBellsWorseThanRoom = r.BellsWorseThanRoom;
   PendingIirGrid = true;
 }
 

@@ -544,11 +544,15 @@ bool PhaseLeftOut() {
 // The key of what a result without any correction says, or nullptr: a FIR brought back to
 // the bare delay (every design was worse than the room, or the automatic range ends below
 // where the FIR alone starts) and no bells kept; an IIR left without bells (nothing under
-// Max Boost to correct). Only where a magnitude correction was asked for.
+// Max Boost to correct, or every set fitted worse than the room). Only where a magnitude
+// correction was asked for.
 const char* CorrectionNoneKey() {
   if (!MagnCorrParams.Enabled || AeqCorrCurveMagn.empty()) return nullptr;
   const std::int32_t kind = AeqSettings.CorrectionKind;
-  if (kind == 1) return AeqIirFreq.empty() ? "StrCorrectionNoneBoost" : nullptr;
+  if (kind == 1) {
+    if (!AeqIirFreq.empty()) return nullptr;
+    return AeqBellsWorseThanRoom ? "StrCorrectionNoneBells" : "StrCorrectionNoneBoost";
+  }
   const bool bareDelay =
       std::count_if(AeqFirTaps.begin(), AeqFirTaps.end(), [](double v) { return v != 0.0; }) <= 1 &&
       std::all_of(AeqFirTaps.begin(), AeqFirTaps.end(), [](double v) { return v == 0.0 || v == 1.0; });

@@ -16,6 +16,7 @@ std::vector<double> AeqFirTaps;
 std::vector<std::int32_t> AeqIirFreq;
 std::vector<std::int32_t> AeqIirGainCode;
 std::vector<std::int32_t> AeqIirQCode;
+bool AeqBellsWorseThanRoom = false;
 std::vector<std::int32_t> ListenFirTaps;
 std::vector<std::int32_t> ListenIirFreq;
 std::vector<std::int32_t> ListenIirGainCode;

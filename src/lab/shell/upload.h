@@ -20,6 +20,8 @@ extern std::vector<double> AeqFirTaps;
 extern std::vector<std::int32_t> AeqIirFreq;
 extern std::vector<std::int32_t> AeqIirGainCode;
 extern std::vector<std::int32_t> AeqIirQCode;
+// The bells were dropped, every set fitted leaving the response worse than the room's own.
+extern bool AeqBellsWorseThanRoom;
 // The stored correction shown on the LISTEN page: taps as 24-bit codes, then the bands.
 extern std::vector<std::int32_t> ListenFirTaps;
 extern std::vector<std::int32_t> ListenIirFreq;

@@ -104,6 +104,8 @@ struct AeqResults {
 
   ResultVec AeqFirTaps;
   std::vector<std::int32_t> AeqIirFreq, AeqIirGainCode, AeqIirQCode;
+  // The bells were dropped: every set fitted left the response worse than the room's own.
+  bool BellsWorseThanRoom = false;
   ResultSpan AeqTime, IrCutEqTime;
   ResultVec AeqLin, AeqDb, AeqMagn, AeqPhase, AeqPhaseUnwrap, AeqGroupDly;
   ResultVec IrCutEqLin, IrCutEqDb, IrCutEqMagn, IrCutEqPhase, IrCutEqPhaseUnwrap,

@@ -123,6 +123,9 @@ constexpr double kRuleBreak = 1.0 - kOutsideLimit;
 constexpr double kFirEndFade = 0.5;
 // The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
+// A bell's skirt may leave the low end's figure a few hundredths of a dB worse than the
+// room's while it betters the range: bells are not dropped for that.
+constexpr double kBellsLowSlack = 0.05;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
 // limit is met there, never by lowering the whole filter. Four bound a drag step's cost: the
 // passes that converge do within them, and a fifth and sixth took hundredths of a dB.
@@ -770,10 +773,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     }
 
     // IIR part: all of it for kind 1, the low end (and broad features) for kind 2; `alone`,
-    // all of it for kind 2 too, where its FIR came out as none.
+    // all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
     BellCurves bellResponses;
     Vec iirDb(m, 0.0);
-    const auto fitBells = [&](bool alone) {
+    const auto fitBells = [&](bool alone, int count) {
       bells.clear();
       iirDb.assign(m, 0.0);
       iirC.assign(m, Cplx(1.0, 0.0));
@@ -796,7 +799,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
         ir.weight.push_back(w);
       }
-      ir.count = std::clamp(p.Iir.FilterCount, 0, kMaxIirBands);
+      ir.count = std::clamp(count, 0, kMaxIirBands);
       ir.minGain = std::max(-15.0, p.Iir.MinGain);
       ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, p.MaxBoost)));
       ir.loFreq = mLo;
@@ -835,10 +838,66 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       }
       return true;
     };
-    if (!fitBells(false)) return false;
+    if (!fitBells(false, p.Iir.FilterCount)) return false;
+
+    // Worse than the room over the range, or over its low end (by more than `lowSlack`),
+    // where the taps hold fewest periods: the points' figures with the correction's dB
+    // `corrDb`.
+    const double lfHi = std::clamp(kLowEnd, mLo, mHi);
+    const double uncorrected = OctaveDeviation(f, sm.magDb, tg.sum, mLo, mHi, nullptr);
+    const double uncorrectedLow = OctaveDeviation(f, sm.magDb, tg.sum, mLo, lfHi, nullptr);
+    const auto worseOnPoints = [&](const Vec& corrDb, double lowSlack) {
+      return OctaveDeviation(f, sm.magDb, tg.sum, mLo, mHi, &corrDb) > std::max(uncorrected, kFlatDeviation) ||
+             OctaveDeviation(f, sm.magDb, tg.sum, mLo, lfHi, &corrDb) >
+                 std::max(uncorrectedLow, kFlatDeviation) + lowSlack;
+    };
+    // The same on the 1/3-octave band levels, which the FIR follows and a listener hears:
+    // unsmoothed, a reverberant room's narrow detail swamps the figures of the points, and a
+    // design that lowers them can still ripple the band levels worse than the room's. The
+    // bands read running sums of the room's power, with `corrected` times the correction's
+    // (firC and iirC), as far as the range's last band reaches.
+    const std::size_t bandPoints = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
+    const auto bandSums = [&](bool corrected) {
+      Vec sums(bandPoints + 1, 0.0);
+      for (std::size_t k = 0; k < bandPoints; ++k)
+        sums[k + 1] = sums[k] + sm.power[k] * (corrected ? std::norm(firC[k]) * std::norm(iirC[k]) : 1.0);
+      return sums;
+    };
+    const Vec roomSums = bandSums(false);
+    const double uncorrectedBands = BandDeviation(f, roomSums, tg.sum, mLo, mHi),
+                 uncorrectedBandsLow = BandDeviation(f, roomSums, tg.sum, mLo, lfHi);
+    const auto worseInBands = [&](double lowSlack = 0.0) {
+      const Vec sums = bandSums(true);
+      return BandDeviation(f, sums, tg.sum, mLo, mHi) > std::max(uncorrectedBands, kFlatDeviation) ||
+             BandDeviation(f, sums, tg.sum, mLo, lfHi) > std::max(uncorrectedBandsLow, kFlatDeviation) + lowSlack;
+    };
+    // Bells fitted closely to their ask can be left worse than the room by the rules that
+    // follow the fit: 30-50 bells in a reverberant hall stand in pairs, and a boost widened
+    // or stepped down leaves the cut beside it; a target far off the room's level asks a
+    // broad boost or cut the rules take back at the range's ends. Then half as many bells are
+    // fitted afresh, while `worse` holds of the correction as it stands, and none at last.
+    const auto fewerBellsWhileWorse = [&](const auto& worse) {
+      while (!bells.empty() && worse()) {
+        const int fewer = int(bells.size()) / 2;
+        if (fewer < 1) {
+          bells.clear();
+          iirDb.assign(m, 0.0);
+          iirC.assign(m, Cplx(1.0, 0.0));
+          r.BellsWorseThanRoom = true;
+          break;
+        }
+        if (!fitBells(true, fewer)) return false;
+      }
+      return true;
+    };
+    r.BellsWorseThanRoom = false;
 
     // FIR part.
     firC.assign(m, Cplx(1.0, 0.0));
+    if (kind == 1 && !fewerBellsWhileWorse([&] {
+          return worseOnPoints(iirDb, kBellsLowSlack) || worseInBands(kBellsLowSlack);
+        }))
+      return false;
     phaseLeftOut = false;
     r.AeqFirTaps = Vec();
     r.AeqLatencySamples = 0;
@@ -1020,35 +1079,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         return std::max(rippleGain, rippleNarrow);
       };
       const Vec& wanted = tg.sum;
-      // Worse than the room over the range, or over its low end, where the taps hold fewest
-      // periods.
-      const double lfHi = std::clamp(kLowEnd, mLo, mHi);
-      const double uncorrected = OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, nullptr);
-      const double uncorrectedLow = OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, nullptr);
-      const auto worseThanRoom = [&] {
-        return OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &db) > std::max(uncorrected, kFlatDeviation) ||
-               OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &db) > std::max(uncorrectedLow, kFlatDeviation);
-      };
-      // The same on the 1/3-octave band levels, which the FIR follows and a listener hears:
-      // unsmoothed, a reverberant room's narrow detail swamps the figures of the points, and a
-      // design that lowers them can still ripple the band levels worse than the room's. The
-      // bands read running sums of the room's power, with `corrected` times the correction's,
-      // as far as the range's last band reaches.
-      const std::size_t bandPoints = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
-      const auto bandSums = [&](bool corrected) {
-        Vec sums(bandPoints + 1, 0.0);
-        for (std::size_t k = 0; k < bandPoints; ++k)
-          sums[k + 1] = sums[k] + sm.power[k] * (corrected ? std::norm(firC[k]) * std::norm(iirC[k]) : 1.0);
-        return sums;
-      };
-      const Vec roomSums = bandSums(false);
-      const double uncorrectedBands = BandDeviation(f, roomSums, wanted, mLo, mHi),
-                   uncorrectedBandsLow = BandDeviation(f, roomSums, wanted, mLo, lfHi);
-      const auto worseInBands = [&] {
-        const Vec sums = bandSums(true);
-        return BandDeviation(f, sums, wanted, mLo, mHi) > std::max(uncorrectedBands, kFlatDeviation) ||
-               BandDeviation(f, sums, wanted, mLo, lfHi) > std::max(uncorrectedBandsLow, kFlatDeviation);
-      };
+      const auto worseThanRoom = [&] { return worseOnPoints(db, 0.0); };
       // The design's ripple may pass the limit: the target comes down where it did (the
       // weights, and so the factored system, stay). Gives what the passes leave over it;
       // nothing more is tried on a phase design already worse than the room. `ripple` is
@@ -1213,16 +1244,16 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;
         response();
         // The bells of FIR + IIR were fitted to leave the FIR the range above the split: alone
-        // they can leave it worse than the room. They are fitted for all of it then, and
-        // dropped if even so they leave it worse.
+        // they can leave it worse than the room. They are fitted for all of it then, fewer
+        // while even so they leave it worse, and dropped at last.
         if (kind == 2 && !bells.empty() && (worseThanRoom() || worseInBands())) {
-          if (!fitBells(true)) return false;
+          if (!fitBells(true, p.Iir.FilterCount)) return false;
+          if (!fewerBellsWhileWorse([&] {
+                response();
+                return worseOnPoints(db, kBellsLowSlack) || worseInBands(kBellsLowSlack);
+              }))
+            return false;
           response();
-          if (worseThanRoom() || worseInBands()) {
-            bells.clear();
-            iirC.assign(m, Cplx(1.0, 0.0));
-            response();
-          }
         }
       }
       r.AeqFirTaps = d.taps;

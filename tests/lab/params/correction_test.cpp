@@ -469,6 +469,7 @@ TEST_F(CorrectionTest, ACorrectionThatCameOutAsNoneIsSaidSo) {
     std::vector<std::int32_t> bells;
     const char* said;        // nullptr: a correction came out, its phase left out
     double autoTop = 18000;  // the automatic range's top; from 300 Hz
+    bool bellsWorse = false;
   };
   const Case cases[] = {
       {0, {0.0, 0.0, 1.0, 0.0}, {}, "No correction came out: every correction designed left the response worse than "
@@ -478,6 +479,9 @@ TEST_F(CorrectionTest, ACorrectionThatCameOutAsNoneIsSaidSo) {
                                "room's own, so the filter is left flat (a delay only)."},
       {2, {0.0, 1.0, 0.0}, {80}, nullptr},
       {1, {}, {}, "No correction came out: under the Max Boost set, nothing was left to correct."},
+      // Every set of bells fitted was worse than the room.
+      {1, {}, {}, "No correction came out: every set of filters fitted left the response worse than the room's own, "
+                  "so no filter is set.", 18000, true},
       // A subwoofer's range, below where the FIR alone starts.
       {0, {0.0, 1.0, 0.0}, {},
        "No correction came out: the loudspeaker's range ends below the lowest frequency the FIR corrects alone, so "
@@ -495,6 +499,7 @@ TEST_F(CorrectionTest, ACorrectionThatCameOutAsNoneIsSaidSo) {
     MagnCorrParams.AutoMaxFreq = c.autoTop;
     AeqFirTaps = c.taps;
     AeqIirFreq = c.bells;
+    AeqBellsWorseThanRoom = c.bellsWorse;
     const std::size_t before = boxes();
     gui_.Expect(gui::Answer::Ok);
     SayPhaseLeftOut();
@@ -516,12 +521,15 @@ TEST_F(CorrectionTest, ACorrectionThatCameOutAsNoneIsSaidSo) {
   LoadLabLanguageFile();
   EXPECT_EQ(GetLangText(QStringLiteral("StrCorrectionNoneBoost")),
             QStringLiteral("未得出任何校正：在所设的最大提升之下，已没有可校正之处。"));
+  EXPECT_EQ(GetLangText(QStringLiteral("StrCorrectionNoneBells")),
+            QStringLiteral("未得出任何校正：所拟合的每组滤波器都使响应比房间本身更差，因此未设置任何滤波器。"));
   LanguageIndex = 0;
   LoadLabLanguageFile();
   lab::AeqCorrCurveMagn.clear();
   lab::AeqCorrCurvePhase.clear();
   AeqFirTaps.clear();
   AeqIirFreq.clear();
+  AeqBellsWorseThanRoom = false;
 }
 
 }  // namespace

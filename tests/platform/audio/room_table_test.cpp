@@ -504,4 +504,44 @@ TEST(RoomTable, DriversBehindACrossoverAreCorrectedOverTheirOwnBands) {
   }
 }
 
+// 30-50 bells (the most the page takes) in the hall were fitted within 0.3 dB of their ask,
+// then the rules after the fit (a boost widened or stepped down beside the cut it stood
+// against) left it worse than the room: 1.78 -> 2.89-3.52 dB. A target 6 dB over the room
+// asks a broad boost the rules take back at the range's ends. Fewer bells are fitted then,
+// none at last, which the lab says; a bell whose skirt leaves the low end a hundredth worse
+// while it betters the range is kept.
+TEST(RoomTable, BellsNoBetterThanTheRoomGiveWayToFewerOrNone) {
+  struct Case {
+    const char* name;
+    Vec ir;
+    int bells;
+    double targetLevel;
+    bool none;
+  };
+  const Case cases[] = {{"hall", HallRoom(), 30, 0, false},
+                        {"hall", HallRoom(), 50, 0, false},
+                        {"hall, target +6 dB", HallRoom(), 10, 6, true},
+                        {"demo room, one bell", audio::GenerateDemoRoom(), 1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.bells) + " bells");
+    const audio_test::Triple measured = TripleOf(c.ir);
+    const double speakerLo = SpeakerLowPoint(measured);
+    audio::AeqParamSet p = FirstSettings(Kind::Iir);
+    p.Iir.FilterCount = c.bells;
+    p.Target.TargetLevel = c.targetLevel;
+    auto e = audio_test::RunSync(p, measured);
+    const audio::AeqResults& r = e->Results();
+    ExpectTheRules(r, p);
+    const Row row = Evaluate(r, p, speakerLo, nullptr);
+    EXPECT_EQ(r.AeqIirFreq.empty(), c.none);
+    EXPECT_EQ(r.BellsWorseThanRoom, c.none);
+    if (c.none) {
+      EXPECT_NEAR(row.predicted, row.uncorrected, 1e-9);
+      continue;
+    }
+    EXPECT_LT(row.predicted, row.uncorrected);
+    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+  }
+}
+
 }  // namespace
