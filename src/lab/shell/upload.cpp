@@ -199,7 +199,7 @@ const char* CheckFirTaps(const std::vector<double>& taps) {
 }
 
 const char* CheckIirBands(const std::vector<UploadBand>& bands) {
-  if (bands.empty()) return "StrUploadBadBand";
+  if (bands.empty()) return "StrUploadNoBands";  // a correction that came out as none
   for (const UploadBand& b : bands)
     if (b.freq < kMinBandFreq || b.freq > kMaxBandFreq || b.gainCode < 0 || b.gainCode > kMaxGainCode ||
         b.qCode < 0 || b.qCode > kMaxQCode)

@@ -248,7 +248,8 @@ TEST(UploadChecks, RefuseWhatTheDeviceCannotTakeBeforeSending) {
   for (const lab::UploadBand bad : {lab::UploadBand{19, 30, 50}, {20001, 30, 50}, {1000, 61, 50}, {1000, 200, 50},
                                     {1000, -1, 50}, {1000, 30, 101}, {1000, 30, -1}})
     EXPECT_STREQ(lab::CheckIirBands({good, bad}), "StrUploadBadBand") << bad.freq << " " << bad.gainCode << " " << bad.qCode;
-  EXPECT_STREQ(lab::CheckIirBands({}), "StrUploadBadBand");
+  // A correction that came out as none is said as such, not as a band out of range.
+  EXPECT_STREQ(lab::CheckIirBands({}), "StrUploadNoBands");
 }
 
 TEST_F(Upload, BothPartsToACrossoverOutputWithoutAskingWhenTold) {
@@ -429,6 +430,12 @@ TEST_F(Upload, BadCorrectionsAreRefusedBeforeAnythingIsSent) {
   AeqIirQCode = {};
   ExpectBox();
   EXPECT_EQ(lab::UploadAeqToChannel(LabSlot, LabChannel, 1), UploadOutcome::Failed);
+  // Nor is an IIR that came out as none, which is said so.
+  AeqIirFreq = AeqIirGainCode = AeqIirQCode = {};
+  ExpectBox();
+  EXPECT_EQ(lab::UploadAeqToChannel(LabSlot, LabChannel, 1), UploadOutcome::Failed);
+  EXPECT_EQ(LastBox(), QStringLiteral("There is no correction band to store: no filter came out of the correction, so "
+                                      "the channel is left as it is."));
   EXPECT_TRUE(client->sent.empty());
 }
 
