@@ -776,10 +776,13 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
     BellCurves bellResponses;
     Vec iirDb(m, 0.0);
-    const auto fitBells = [&](bool alone, int count) {
+    const auto noBells = [&] {
       bells.clear();
       iirDb.assign(m, 0.0);
       iirC.assign(m, Cplx(1.0, 0.0));
+    };
+    const auto fitBells = [&](bool alone, int count) {
+      noBells();
       if (kind == 0) return true;
       const bool share = kind == 2 && !alone;
       IirRequest ir;
@@ -880,9 +883,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       while (!bells.empty() && worse()) {
         const int fewer = int(bells.size()) / 2;
         if (fewer < 1) {
-          bells.clear();
-          iirDb.assign(m, 0.0);
-          iirC.assign(m, Cplx(1.0, 0.0));
+          noBells();
           r.BellsWorseThanRoom = true;
           break;
         }
