@@ -217,7 +217,8 @@ BridgeAnswer UploadFirPart(std::int16_t /*device*/, std::int16_t /*channel*/, co
 BridgeAnswer UploadIirPart(std::int16_t /*device*/, std::int16_t channel, const std::vector<std::int32_t>& freqs,
                            const std::vector<std::int32_t>& gainCodes, const std::vector<std::int32_t>& qCodes) {
   const std::vector<UploadBand> bands = Bands(freqs, gainCodes, qCodes);
-  if (freqs.size() != gainCodes.size() || freqs.size() != qCodes.size() || CheckIirBands(bands))
+  // No band at all only bypasses the unused ones, when they are to be reset.
+  if (freqs.size() != gainCodes.size() || freqs.size() != qCodes.size() || (!bands.empty() && CheckIirBands(bands)))
     return BridgeAnswer::NoAnswer;
   // The lab's copy takes the bands only once Dravik has them, so both stay in step.
   ProgramRecord updated = LabProgram;
@@ -268,7 +269,11 @@ UploadOutcome UploadAeqToChannel(std::int16_t device, std::int16_t channel, std:
   const auto& freqs = listen ? ListenIirFreq : AeqIirFreq;
   const auto& gains = listen ? ListenIirGainCode : AeqIirGainCode;
   const auto& qs = listen ? ListenIirQCode : AeqIirQCode;
-  if (iir != 255) {
+  // FIR + IIR whose bells came out as none still stores its FIR; the channel's bands are then
+  // only bypassed, when unused ones are to be reset. The IIR alone has nothing to store.
+  const bool bellsNone = fir != 255 && freqs.empty() && gains.empty() && qs.empty();
+  if (bellsNone && ResetUnusedFilters != 1) iir = 255;
+  if (iir != 255 && !bellsNone) {
     const char* why = CheckIirBands(Bands(freqs, gains, qs));
     if (!why && (gains.size() != freqs.size() || qs.size() != freqs.size())) why = "StrUploadBadBand";
     if (why) {

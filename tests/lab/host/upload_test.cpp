@@ -439,6 +439,45 @@ TEST_F(Upload, BadCorrectionsAreRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(client->sent.empty());
 }
 
+// FIR + IIR whose bells came out as none stores its FIR: the channel's bands stay as they
+// are, or, when unused ones are to be reset, are all bypassed; on a channel without FIR
+// there is nothing to store.
+TEST_F(Upload, FirPlusIirWithoutBellsStoresItsFir) {
+  Modes(5, 0, 2);
+  for (int b = 0; b < 31; ++b) LabProgram.InpPeqGain(0, b) = 0x21;
+  const auto range = lab::GetBandRange(5, 0, 2);
+  ASSERT_TRUE(range && range->first == 0);
+  AeqFirTaps = {0.5, -0.25};
+  for (int reset : {0, 1}) {
+    SCOPED_TRACE(reset);
+    ResetUnusedFilters = std::int16_t(reset);
+    client->sent.clear();
+    const ProgramRecord before = LabProgram;
+    ExpectBox();
+    EXPECT_EQ(lab::UploadAeqToChannel(LabSlot, LabChannel, 2), UploadOutcome::Done);
+    EXPECT_EQ(LastBox(), QStringLiteral("msg26"));
+    if (reset == 0) {
+      EXPECT_EQ(client->Codes(), (std::vector<int>{36, 34}));
+      EXPECT_EQ(LabProgram, before);
+      continue;
+    }
+    ASSERT_EQ(client->Codes(), (std::vector<int>{36, 34, 33}));
+    ASSERT_EQ(client->sent[2].size(), 6 + 5 * std::size_t(range->count()));
+    ProgramRecord expected = before;
+    for (int b = range->first; b <= range->last; ++b) {
+      expected.InpPeqGain(0, b) = 0xA1;
+      EXPECT_EQ(std::uint8_t(client->sent[2][6 + 5 * (b - range->first) + 4]), 0xA1) << b;
+    }
+    EXPECT_EQ(LabProgram, expected);
+  }
+  Modes(5, 0, 1);  // no FIR in this mode
+  client->sent.clear();
+  ExpectBox();
+  EXPECT_EQ(lab::UploadAeqToChannel(LabSlot, LabChannel, 2), UploadOutcome::Failed);
+  EXPECT_EQ(LastBox(), GetLangText(QStringLiteral("StrUploadNoBands")));
+  EXPECT_TRUE(client->sent.empty());
+}
+
 TEST_F(Upload, TheListenPageSendsItsStoredCodesAndShowsNoDoneMessage) {
   Modes(37, 2, 3);
   WizardPage = 3;

@@ -281,6 +281,60 @@ TEST_F(LabEndToEnd, TapsAndBandsLandInTheDevice) {
   }
 }
 
+// FIR + IIR whose bells came out as none: the taps reach the device and the channel's bands
+// stay byte for byte as they were, or, when unused ones are to be reset, take their bypass
+// bit alone; the device ends as Dravik's image says.
+TEST_F(LabEndToEnd, FirPlusIirWithoutBellsStoresItsFirAndLeavesTheBands) {
+  WarningDontAsk = 1;
+  SetMode(2, 2);
+  const auto range = lab::GetBandRange(9, 2, 2);
+  ASSERT_TRUE(range);
+  // Bands the user set before the lab: each with a gain of its own.
+  for (int b = 0; b < 31; ++b) {
+    P().InpPeqGain(2, b) = std::uint8_t(20 + b);
+    emu.WriteMemory(ep_, 0, 192 + std::uint32_t(prg::InpPeqGain.ImageAt(2, b)), {std::uint8_t(20 + b)});
+  }
+  auto deviceProgram = [&] { return emu.ReadMemory(ep_, 0, 192, image::kProgramImageSize); };
+  auto dravikProgram = [&] {
+    std::vector<std::uint8_t> out(image::kProgramImageSize);
+    image::PackProgramBytes(P(), std::span<std::uint8_t, image::kProgramImageSize>(out));
+    return out;
+  };
+  for (int reset : {0, 1}) {
+    SCOPED_TRACE(reset);
+    HandOver(2);
+    ResetUnusedFilters = std::int16_t(reset);
+    AeqFirTaps.assign(200, 0.0);
+    AeqFirTaps[0] = 0.75 + 0.125 * reset;
+    AeqFirTaps[199] = -0.25;
+    AeqIirFreq.clear();
+    AeqIirGainCode.clear();
+    AeqIirQCode.clear();
+    const std::vector<std::uint8_t> before = deviceProgram();
+    const std::vector<std::uint8_t> held = dravikProgram();
+    testing_support::TestGui().Expect(gui::Answer::Ok);
+    lab::UploadOutcome outcome = lab::UploadOutcome::Failed;
+    AsLab([&] { outcome = lab::UploadAeqToChannel(LabSlot, lab_side::Channel(), 2); });
+    ASSERT_EQ(outcome, lab::UploadOutcome::Done);
+    EXPECT_EQ(DeviceTap(2, 0), ui::TapToCode(AeqFirTaps[0]));
+    EXPECT_EQ(DeviceTap(2, 199), ui::TapToCode(-0.25));
+    const std::vector<std::uint8_t> after = deviceProgram(), mirror = dravikProgram();
+    for (int b = 0; b < 31; ++b) {
+      const int bypass = reset == 1 && b >= range->first && b <= range->last ? 0x80 : 0;
+      for (const ProgramFieldInfo* f : {&prg::InpPeqType, &prg::InpPeqFreqHigh, &prg::InpPeqFreqLow, &prg::InpPeqQ})
+        EXPECT_EQ(after[std::size_t(f->ImageAt(2, b))], before[std::size_t(f->ImageAt(2, b))]) << b;
+      EXPECT_EQ(after[std::size_t(prg::InpPeqGain.ImageAt(2, b))], before[std::size_t(prg::InpPeqGain.ImageAt(2, b))] | bypass)
+          << b;
+    }
+    // Every byte that the store changed, on the device or in Dravik's image, is the same in both.
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      if (after[k] != before[k] || mirror[k] != held[k]) {
+        ASSERT_EQ(after[k], mirror[k]) << "byte " << k;
+      }
+    }
+  }
+}
+
 TEST_F(LabEndToEnd, ALinkedPairTakesTheFirAndALockedChannelNothing) {
   UseModel(9);
   SetMode(0, 2);
