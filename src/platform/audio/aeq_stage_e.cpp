@@ -130,6 +130,8 @@ constexpr double kBellsLowSlack = 0.05;
 // limit is met there, never by lowering the whole filter. Four bound a drag step's cost: the
 // passes that converge do within them, and a fifth and sixth took hundredths of a dB.
 constexpr int kLimitPasses = 4;
+// A fresh magnitude design that breaks a limit after those takes up to this many in all.
+constexpr int kRescuePasses = 8;
 // A drag step's phase design, which held at the last step, has two: one the passes have not
 // brought within the rules by then is left out, as it would be after four.
 constexpr int kStepPhasePasses = 2;
@@ -1114,7 +1116,17 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         auto [excess, at] = response();
         if (phase && worseThanRoom()) return excess;
         ripple = RippleOverLevel();
-        for (int pass = 0; pass < (phase && warm ? kStepPhasePasses : kLimitPasses) && (excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0); ++pass) {
+        const int passes = phase && warm ? kStepPhasePasses : kLimitPasses;
+        // A fresh magnitude design still past Max Boost after its passes takes more: the
+        // lowerings for the limit and for the ripple can pull against each other for a few.
+        // A limit outside the range in the heard band is left to the slopes (see breaks).
+        const auto morePasses = [&](int pass) {
+          if (pass < passes) return excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0;
+          const double fe = f[at];
+          const bool outside = fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi);
+          return !phase && !warm && pass < kRescuePasses && excess > kRuleBreak && !outside;
+        };
+        for (int pass = 0; morePasses(pass); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
             if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
@@ -1189,7 +1201,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       // 1 dB.
       const auto breaks = [&](double past) {
         return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts,
-                         rippleGain - (1.0 - kRipple) - kRuleBreak, clearLeft ? kNarrowMargin : 0.0, 0.0});
+                         rippleGain - (1.0 - kRipple), clearLeft ? kNarrowMargin : 0.0, 0.0});
       };
       if ((!phaseOn || phaseLeftOut) && breaks(excess) > 0) {
         const bool clearFirst = clearLeft;

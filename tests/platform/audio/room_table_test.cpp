@@ -299,6 +299,38 @@ TEST(RoomTable, ABigTargetOverNarrowDipsKeepsTheRules) {
   }
 }
 
+// A target level set away from the room's asks a boost over the whole range, which Max Boost
+// caps and the range's top takes back: the FIR's ripple there stood 1.02-1.09 dB over its
+// 1/3-octave level, a margin's worth past the rule, and in the 1.6 s room at Max Boost 6 the
+// passes for the limit and for the ripple pulled against each other to 0.31 dB past Max Boost.
+TEST(RoomTable, ATargetLevelAwayFromTheRoomsKeepsTheRules) {
+  struct Case {
+    const char* name;
+    Vec ir;
+    bool boost6;
+    double level;
+    Kind kind;
+  };
+  const Case cases[] = {{"demo room", audio::GenerateDemoRoom(), false, 3, Kind::FirMagnitude},
+                        {"demo room", audio::GenerateDemoRoom(), false, 6, Kind::FirMagnitude},
+                        {"demo room", audio::GenerateDemoRoom(), true, 3, Kind::FirIir},
+                        {"1.6 s room", ReverberantRoom(), false, 6, Kind::FirIir},
+                        {"1.6 s room", ReverberantRoom(), true, 6, Kind::FirMagnitude}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.boost6 ? ", Max Boost 6" : "") + ", level " + std::to_string(c.level) +
+                 ", " + KindName(c.kind));
+    const audio_test::Triple measured = TripleOf(c.ir);
+    audio::AeqParamSet p = c.boost6 ? Boost6SmoothedSettings(c.kind) : FirstSettings(c.kind);
+    p.Target.TargetLevel = c.level;
+    auto e = audio_test::RunSync(p, measured);
+    const audio::AeqResults& r = e->Results();
+    ExpectTheRules(r, p);
+    const Row row = Evaluate(r, p, SpeakerLowPoint(measured), nullptr);
+    EXPECT_LT(row.predicted, row.uncorrected);
+    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+  }
+}
+
 // Max Boost clicked down from the first settings on the room a user meets first: at 3 and
 // 4 dB the FIR left a 6.4 dB maximum a quarter of an octave wide at 1 kHz, where a narrow dip's
 // cap inside it parted it in two for the passes. Every click keeps the rules.
