@@ -1113,7 +1113,10 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         d = firDesigner.Design(fr);
         (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
         fr.nearDelay = d.delay;
-        auto [excess, at] = response();
+        // Plain variables, not a structured binding: the lambda below reads them.
+        double excess = 0;
+        std::size_t at = 0;
+        std::tie(excess, at) = response();
         if (phase && worseThanRoom()) return excess;
         ripple = RippleOverLevel();
         const int passes = phase && warm ? kStepPhasePasses : kLimitPasses;
