@@ -893,14 +893,15 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       }
       return true;
     };
+    // Bells are kept while no worse than that with the correction's dB `corrDb`.
+    const auto bellsWorse = [&](const Vec& corrDb) {
+      return worseOnPoints(corrDb, kBellsLowSlack) || worseInBands(kBellsLowSlack);
+    };
     r.BellsWorseThanRoom = false;
 
     // FIR part.
     firC.assign(m, Cplx(1.0, 0.0));
-    if (kind == 1 && !fewerBellsWhileWorse([&] {
-          return worseOnPoints(iirDb, kBellsLowSlack) || worseInBands(kBellsLowSlack);
-        }))
-      return false;
+    if (kind == 1 && !fewerBellsWhileWorse([&] { return bellsWorse(iirDb); })) return false;
     phaseLeftOut = false;
     r.AeqFirTaps = Vec();
     r.AeqLatencySamples = 0;
@@ -1266,7 +1267,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           if (!fitBells(true, p.Iir.FilterCount)) return false;
           if (!fewerBellsWhileWorse([&] {
                 response();
-                return worseOnPoints(db, kBellsLowSlack) || worseInBands(kBellsLowSlack);
+                return bellsWorse(db);
               }))
             return false;
           response();
