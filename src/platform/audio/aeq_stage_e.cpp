@@ -341,13 +341,14 @@ constexpr int kBoostWidenings = 3;
 // it, or (a maximum between cuts) the nearest cut widens by a Q code, until no narrow
 // maximum is left (below underFirTop read under the rule by a margin; 0 for none); then the
 // boosts that fill a narrow dip of the room (roomDb inside [lo, hi]) step down. Gives
-// whether a bell was widened.
+// whether a bell was widened or a boost stepped down: either can take the sum past a limit
+// (a boost beside a deep cut held the cut's skirt within the floor).
 // The rules read a curve only at the bins about their points: the bells' dB are kept there
 // alone (0 elsewhere), and the whole response of a bell changed is taken at the end (from
 // `known` where it is there).
 bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, const Vec& roomDb, double lo,
                    double hi, bool widenBoosts, BellResponses& known, double underFirTop) {
-  bool widened = false;
+  bool changed = false;
   const std::size_t m = f.size();
   if (!known.rulePoints) {
     known.ruleBins = RuleBins(f);
@@ -437,6 +438,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
       b.gainCode -= 1;
       b.gain = GainOfCode(b.gainCode);
       b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+      changed = true;
       renew(pick);
       if (b.gainCode == 30) drop(pick);
       continue;
@@ -454,7 +456,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
           widest = j;
       if (widest == bells.size()) break;
       bells[widest].qCode -= 1;
-      widened = true;
+      changed = true;
       renew(widest);
       continue;
     }
@@ -465,10 +467,11 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
     if (widenBoosts && bells[pick].qCode > 0 && widenings[pick] < kBoostWidenings) {
       bells[pick].qCode -= 1;
       ++widenings[pick];
-      widened = true;
+      changed = true;
       renew(pick);
       continue;
     }
+    changed = true;
     for (std::size_t j : {pick, against}) {
       if (j == bells.size()) continue;
       IirBand& b = bells[j];
@@ -481,7 +484,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
       if (bells[j].gainCode == 30) drop(j);
   }
   resp = ResponsesOf(bells, known);
-  return widened;
+  return changed;
 }
 
 // The room's level as its 1/3-octave smoothing reads it through a smooth correction that
@@ -823,8 +826,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       }
       path.bells->NextStep();
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
-      // A bell widened can reach past the range or its half-octave: the limits again, and what
-      // they step down kept wide again (the last round with no boost widened).
+      // A bell widened can reach past the range or its half-octave, a boost stepped down can
+      // leave a cut's skirt past the floor: the limits again, and what they step down kept
+      // wide again (the last round with no boost widened).
       for (int round = 0; round < 3; ++round)
         if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2, *path.bells,
                           share ? onePeriod : 0.0))
@@ -908,17 +912,20 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     if (firKind) {
       FirRequest fr;
       fr.freq = f;
-      fr.magDb.resize(m);
-      for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - iirDb[k]);
+      // What the FIR is asked for on top of bells of dB `bellsDb`.
+      const auto firAskOn = [&](const Vec& bellsDb) {
+        Vec ask(m);
+        for (std::size_t k = 0; k < m; ++k) ask[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - bellsDb[k]);
+        // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
+        // leave standing comes down to the level around it.
+        const Vec level = SmoothMagnitudeDbFixed(ask, 1.0 / 3);
+        for (std::size_t k = 0; k < m; ++k) ask[k] = std::min(ask[k], level[k] + kAboveLevel);
+        return ask;
+      };
+      fr.magDb = firAskOn(iirDb);
       // The post curve's share of the FIR's ask.
       Vec firPost(m);
       for (std::size_t k = 0; k < m; ++k) firPost[k] = (kind == 2 ? 1 - below[k] : 1.0) * tg.post[k];
-      // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
-      // leave standing comes down to the level around it.
-      {
-        const Vec level = SmoothMagnitudeDbFixed(fr.magDb, 1.0 / 3);
-        for (std::size_t k = 0; k < m; ++k) fr.magDb[k] = std::min(fr.magDb[k], level[k] + kAboveLevel);
-      }
       fr.weight.resize(m);
       for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max({wm[k], wp[k], kOutsideWeight});
       fr.phaseOn = phaseOn;
@@ -1271,6 +1278,20 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
               }))
             return false;
           response();
+          // No bells either: the FIR designed on none, which a bass boost in the target needs.
+          // The rules take that boost back at the range's start, the bells kept left the low
+          // end worse than the room, and the FIR designed on them was judged by it. It stays
+          // where it betters the room and keeps the rules.
+          if (bells.empty()) {
+            const FirDesign bare = d;
+            magDb = firAskOn(iirDb);
+            excess = designFrom(false, false);
+            if (stopped) return false;
+            if (worseThanRoom() || worseInBands() || breaks(excess) > 0) {
+              d = bare;
+              response();
+            }
+          }
         }
       }
       r.AeqFirTaps = d.taps;

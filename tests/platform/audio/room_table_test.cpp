@@ -481,6 +481,52 @@ TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
   }
 }
 
+// A fresh run of `p` with a target bell of `gain` dB at `freq`: it keeps the rules and betters
+// the room over its range by 0.2 dB. Gives its row, and whether it came out as none.
+std::pair<Row, bool> ExpectATargetBellCorrected(audio::AeqParamSet p, const audio_test::Triple& measured,
+                                                double speakerLo, double freq, double gain) {
+  audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+  bell.Enabled = true;
+  bell.Freq = freq;
+  bell.Gain = gain;
+  auto e = audio_test::RunSync(p, measured);
+  const audio::AeqResults& r = e->Results();
+  ExpectTheRules(r, p);
+  const Row row = Evaluate(r, p, speakerLo, nullptr);
+  EXPECT_LT(row.predicted, row.uncorrected - 0.2);
+  return {row, CameOutAsNone(r)};
+}
+
+// A bass boost in the target (+9 dB at 40-56 Hz) asks the bells for more than the rules let
+// stand at the range's start, and what they keep left the low end worse than the room. FIR +
+// IIR's FIR, designed on them, was judged by that and came out as the bare delay, then every
+// set of bells fitted alone did too: in the demo room nothing was corrected at all. The FIR
+// designed on no bells, which leaves the low end as it is, corrects the rest.
+TEST(RoomTable, ABassBoostInTheTargetStillCorrects) {
+  const audio_test::Triple measured = TripleOf(audio::GenerateDemoRoom());
+  const double speakerLo = SpeakerLowPoint(measured);
+  for (const Settings& s : kSettings)
+    for (double freq : {40.0, 45.0, 50.0, 56.0}) {
+      SCOPED_TRACE(std::string(s.name) + ", " + std::to_string(int(freq)) + " Hz");
+      const auto [row, none] = ExpectATargetBellCorrected(s.of(Kind::FirIir), measured, speakerLo, freq, 9);
+      EXPECT_FALSE(none);
+      EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+    }
+}
+
+// A +15 dB target bell at 2.5-3.2 kHz over a tweeter whose range starts at 1.6 kHz: the IIR
+// cut deep under the range's start with a boost beside it, and a boost stepped down for a
+// filled dip left the cut's skirt at -1.4 to -1.6 dB half an octave below the range, where
+// the limits were not read again.
+TEST(RoomTable, ABoostSteppedDownLeavesNoCutPastTheRangesFloor) {
+  const audio_test::Triple measured = TripleOf(TweeterRoom());
+  const double speakerLo = SpeakerLowPoint(measured);
+  for (double freq : {2518.0, 3170.0}) {
+    SCOPED_TRACE(freq);
+    ExpectATargetBellCorrected(FirstSettings(Kind::Iir), measured, speakerLo, freq, 15);
+  }
+}
+
 // The range was read about 1 kHz against the level of 200 Hz - 5 kHz, which a crossover's
 // driver does not give: a subwoofer's came out as 21 Hz - 20 kHz (its stop band's noise all
 // above the limit), a tweeter's as nothing at 1 kHz, a woofer's as 25 Hz - 3.2 kHz (its
