@@ -166,8 +166,13 @@ constexpr double kPhaseCost = 0.25;
 // magnitude design that breaks a rule after its passes is designed again with its boosts no
 // steeper than these, in dB an octave, in turn: a notch then comes in as wide as its depth
 // asks, and a limit at a range's end is met by a slope the taps can follow. The first, 0, is
-// the same ask once more, for a maximum the passes did not see (see clearPeak).
+// the same ask once more, for a maximum the passes did not see (see clearPeak). The last
+// is for the narrow rules alone: a boost that falls faster than a dip's cap allows (2.5 dB
+// over its side 1/3 octave away) fills every narrow dip on its flank, and a big target's
+// boost falling to a range's end over a reverberant room's dense dips does, as the passes
+// cannot mend dip by dip.
 constexpr double kBoostSlopes[] = {0.0, 48.0, 24.0};
+constexpr double kDipCapSlope = (3.0 - kCapUnderRule) / kMinBoostWidth;
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;
 // The FIR alone's first start: in Hz, and in the taps' periods.
@@ -1219,26 +1224,46 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // The slopes help the narrow rules and the limits outside the range, in the heard band;
         // Max Boost passed is the taps' ripple, which they do not change.
         const double fe = f[excessAt];
-        const bool steepBreaks = breaks(-1e9) > 0 ||
-                                 (excess > kRuleBreak && fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi));
+        const bool narrowBreaks = breaks(-1e9) > 0;
+        const bool steepBreaks =
+            narrowBreaks || (excess > kRuleBreak && fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi));
         const Vec steep = magDb;
-        const FirDesign first = d;
-        const double firstBreaks = breaks(excess), firstDelay = path.magnitudeDelay;
-        const Vec firstNarrow = path.magnitudeNarrow;
+        // The ask with its boosts no steeper than `slope` (the same ask for 0), into magDb: by
+        // how much it was lowered.
+        const auto askNoSteeper = [&](double slope) {
+          for (std::size_t k = 0; k < m; ++k) magDb[k] = steep[k] - firPost[k];
+          if (slope > 0) magDb = BoostsNoSteeper(f, magDb, slope);
+          double lowered = 0;
+          for (std::size_t k = 0; k < m; ++k) {
+            magDb[k] += firPost[k];
+            lowered = std::max(lowered, steep[k] - magDb[k]);
+          }
+          return lowered;
+        };
+        // A design kept, with what its path keeps, and put back.
+        struct Kept {
+          FirDesign d;
+          int delay;
+          Vec narrow;
+        };
+        const auto keep = [&] { return Kept{d, path.magnitudeDelay, path.magnitudeNarrow}; };
+        const auto putBack = [&](Kept k) {
+          d = std::move(k.d);
+          path.magnitudeDelay = k.delay;
+          path.magnitudeNarrow = std::move(k.narrow);
+          excess = response().first;
+          ripple = RippleOverLevel();
+        };
+        const Kept first = keep();
+        const double firstBreaks = breaks(excess);
         // One that keeps the rules but leaves the response worse than the room is no way out of
         // a correction that is better: the correction would come out as none.
         const bool firstWorse = worseThanRoom();
         bool worse = false;
         readUncapped = true;
         for (double slope : kBoostSlopes) {
-          for (std::size_t k = 0; k < m; ++k) magDb[k] = steep[k] - firPost[k];
-          if (slope > 0) magDb = BoostsNoSteeper(f, magDb, slope);
           // An ask the slope leaves within the rules' margin is not worth a design.
-          double lowered = 0;
-          for (std::size_t k = 0; k < m; ++k) {
-            magDb[k] += firPost[k];
-            lowered = std::max(lowered, steep[k] - magDb[k]);
-          }
+          const double lowered = askNoSteeper(slope);
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
           excess = designFrom(false, false);
           if (stopped) return false;
@@ -1246,12 +1271,14 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           if (!worse && breaks(excess) == 0) break;
         }
         // None keeps them: the one that breaks them least.
-        if (worse || breaks(excess) > firstBreaks) {
-          d = first;
-          path.magnitudeDelay = firstDelay;
-          path.magnitudeNarrow = firstNarrow;
-          excess = response().first;
-          ripple = RippleOverLevel();
+        if (worse || breaks(excess) > firstBreaks) putBack(first);
+        // Still past the narrow rules: the dips' slope, which costs the most of the ask, kept
+        // only where it keeps them all.
+        if (narrowBreaks && breaks(excess) > 0 && askNoSteeper(kDipCapSlope) >= kRuleBreak) {
+          Kept chosen = keep();
+          excess = designFrom(false, false);
+          if (stopped) return false;
+          if ((!firstWorse && worseThanRoom()) || breaks(excess) > 0) putBack(std::move(chosen));
         }
         readUncapped = false;
         magDb = steep;

@@ -527,6 +527,30 @@ TEST(RoomTable, ABoostSteppedDownLeavesNoCutPastTheRangesFloor) {
   }
 }
 
+// A big treble boost in the target (Q 0.5, +9 to +15 dB at 5-13 kHz) falls to 0 dB at the
+// FIR's range top faster than a narrow dip's cap allows, over a reverberant room's dense
+// dips: the caps were notches the taps cannot make, the passes dug beside them, and the
+// FIR came out filling dips by 3-7 dB with maxima 0.03-0.14 octave wide. Its boosts no
+// steeper than the caps keep the rules.
+TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
+  struct Case {
+    const char* room;
+    Vec ir;
+    Kind kind;
+    double freq, gain;
+  };
+  const Case cases[] = {{"demo room", audio::GenerateDemoRoom(), Kind::FirMagnitude, 5024, 15},
+                        {"demo room", audio::GenerateDemoRoom(), Kind::FirMagnitude, 7962, 15},
+                        {"demo room", audio::GenerateDemoRoom(), Kind::FirMagnitude, 12619, 9},
+                        {"demo room", audio::GenerateDemoRoom(), Kind::FirIir, 4477, 15},
+                        {"hall", HallRoom(), Kind::FirMagnitude, 7096, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.room) + ", " + KindName(c.kind) + ", " + std::to_string(int(c.freq)) + " Hz");
+    const audio_test::Triple measured = TripleOf(c.ir);
+    ExpectATargetBellCorrected(FirstSettings(c.kind), measured, SpeakerLowPoint(measured), c.freq, c.gain);
+  }
+}
+
 // The range was read about 1 kHz against the level of 200 Hz - 5 kHz, which a crossover's
 // driver does not give: a subwoofer's came out as 21 Hz - 20 kHz (its stop band's noise all
 // above the limit), a tweeter's as nothing at 1 kHz, a woofer's as 25 Hz - 3.2 kHz (its
