@@ -1273,12 +1273,16 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // None keeps them: the one that breaks them least.
         if (worse || breaks(excess) > firstBreaks) putBack(first);
         // Still past the narrow rules: the dips' slope, which costs the most of the ask, kept
-        // only where it keeps them all.
+        // only where it keeps them, or breaks them by less than the rules' margin and less than
+        // the design before it (a hair past the FIR's level after its passes, where the one
+        // before it filled dips and left narrow maxima).
         if (narrowBreaks && breaks(excess) > 0 && askNoSteeper(kDipCapSlope) >= kRuleBreak) {
+          const double before = breaks(excess);
           Kept chosen = keep();
           excess = designFrom(false, false);
           if (stopped) return false;
-          if ((!firstWorse && worseThanRoom()) || breaks(excess) > 0) putBack(std::move(chosen));
+          if ((!firstWorse && worseThanRoom()) || breaks(excess) >= std::min(before, kRuleMargin))
+            putBack(std::move(chosen));
         }
         readUncapped = false;
         magDb = steep;

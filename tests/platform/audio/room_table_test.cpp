@@ -549,6 +549,20 @@ TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
     const audio_test::Triple measured = TripleOf(c.ir);
     ExpectATargetBellCorrected(FirstSettings(c.kind), measured, SpeakerLowPoint(measured), c.freq, c.gain);
   }
+  // FIR + IIR at 6.3-7.1 kHz: the FIR there ends a few hundredths of a dB past its 1/3-octave
+  // level after its passes, where the design before it filled dips by 3-8 dB.
+  const audio_test::Triple demo = TripleOf(audio::GenerateDemoRoom());
+  for (double freq : {6325.0, 7096.0}) {
+    SCOPED_TRACE(freq);
+    audio::AeqParamSet p = FirstSettings(Kind::FirIir);
+    audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+    bell.Enabled = true;
+    bell.Freq = freq;
+    bell.Gain = 15;
+    auto e = audio_test::RunSync(p, demo);
+    for (const Fault& x : RuleFaults(e->Results(), p))
+      if (x.rule != std::string("the FIR follows a narrow dip")) ADD_FAILURE() << x.rule << ": " << x.read;
+  }
 }
 
 // The range was read about 1 kHz against the level of 200 Hz - 5 kHz, which a crossover's
