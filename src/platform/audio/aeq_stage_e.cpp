@@ -166,12 +166,12 @@ constexpr double kPhaseCost = 0.25;
 // magnitude design that breaks a rule after its passes is designed again with its boosts no
 // steeper than these, in dB an octave, in turn: a notch then comes in as wide as its depth
 // asks, and a limit at a range's end is met by a slope the taps can follow. The first, 0, is
-// the same ask once more, for a maximum the passes did not see (see clearPeak). The last
-// is for the narrow rules alone: a boost that falls faster than a dip's cap allows (2.5 dB
-// over its side 1/3 octave away) fills every narrow dip on its flank, and a big target's
-// boost falling to a range's end over a reverberant room's dense dips does, as the passes
-// cannot mend dip by dip.
+// the same ask once more, for a maximum the passes did not see (see clearPeak).
 constexpr double kBoostSlopes[] = {0.0, 48.0, 24.0};
+// Tried after them, for the narrow rules alone: a boost that falls faster than a dip's cap
+// allows (2.5 dB over its side 1/3 octave away) fills every narrow dip on its flank, and a
+// big target's boost falling to a range's end over a reverberant room's dense dips does, as
+// the passes cannot mend dip by dip.
 constexpr double kDipCapSlope = (3.0 - kCapUnderRule) / kMinBoostWidth;
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;

@@ -481,14 +481,20 @@ TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
   }
 }
 
-// A fresh run of `p` with a target bell of `gain` dB at `freq`: it keeps the rules and betters
-// the room over its range by 0.2 dB. Gives its row, and whether it came out as none.
-std::pair<Row, bool> ExpectATargetBellCorrected(audio::AeqParamSet p, const audio_test::Triple& measured,
-                                                double speakerLo, double freq, double gain) {
+// `p` with a target bell of `gain` dB at `freq`.
+audio::AeqParamSet WithTargetBell(audio::AeqParamSet p, double freq, double gain) {
   audio::AeqParamPeq& bell = p.Target.AddPeq(0);
   bell.Enabled = true;
   bell.Freq = freq;
   bell.Gain = gain;
+  return p;
+}
+
+// A fresh run of `p` with a target bell of `gain` dB at `freq`: it keeps the rules and betters
+// the room over its range by 0.2 dB. Gives its row, and whether it came out as none.
+std::pair<Row, bool> ExpectATargetBellCorrected(audio::AeqParamSet p, const audio_test::Triple& measured,
+                                                double speakerLo, double freq, double gain) {
+  p = WithTargetBell(std::move(p), freq, gain);
   auto e = audio_test::RunSync(p, measured);
   const audio::AeqResults& r = e->Results();
   ExpectTheRules(r, p);
@@ -533,32 +539,27 @@ TEST(RoomTable, ABoostSteppedDownLeavesNoCutPastTheRangesFloor) {
 // FIR came out filling dips by 3-7 dB with maxima 0.03-0.14 octave wide. Its boosts no
 // steeper than the caps keep the rules.
 TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
+  const audio_test::Triple demo = TripleOf(audio::GenerateDemoRoom()), hall = TripleOf(HallRoom());
   struct Case {
     const char* room;
-    Vec ir;
+    const audio_test::Triple* measured;
     Kind kind;
     double freq, gain;
   };
-  const Case cases[] = {{"demo room", audio::GenerateDemoRoom(), Kind::FirMagnitude, 5024, 15},
-                        {"demo room", audio::GenerateDemoRoom(), Kind::FirMagnitude, 7962, 15},
-                        {"demo room", audio::GenerateDemoRoom(), Kind::FirMagnitude, 12619, 9},
-                        {"demo room", audio::GenerateDemoRoom(), Kind::FirIir, 4477, 15},
-                        {"hall", HallRoom(), Kind::FirMagnitude, 7096, 15}};
+  const Case cases[] = {{"demo room", &demo, Kind::FirMagnitude, 5024, 15},
+                        {"demo room", &demo, Kind::FirMagnitude, 7962, 15},
+                        {"demo room", &demo, Kind::FirMagnitude, 12619, 9},
+                        {"demo room", &demo, Kind::FirIir, 4477, 15},
+                        {"hall", &hall, Kind::FirMagnitude, 7096, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + ", " + KindName(c.kind) + ", " + std::to_string(int(c.freq)) + " Hz");
-    const audio_test::Triple measured = TripleOf(c.ir);
-    ExpectATargetBellCorrected(FirstSettings(c.kind), measured, SpeakerLowPoint(measured), c.freq, c.gain);
+    ExpectATargetBellCorrected(FirstSettings(c.kind), *c.measured, SpeakerLowPoint(*c.measured), c.freq, c.gain);
   }
   // FIR + IIR at 6.3-7.1 kHz: the FIR there ends a few hundredths of a dB past its 1/3-octave
   // level after its passes, where the design before it filled dips by 3-8 dB.
-  const audio_test::Triple demo = TripleOf(audio::GenerateDemoRoom());
   for (double freq : {6325.0, 7096.0}) {
     SCOPED_TRACE(freq);
-    audio::AeqParamSet p = FirstSettings(Kind::FirIir);
-    audio::AeqParamPeq& bell = p.Target.AddPeq(0);
-    bell.Enabled = true;
-    bell.Freq = freq;
-    bell.Gain = 15;
+    const audio::AeqParamSet p = WithTargetBell(FirstSettings(Kind::FirIir), freq, 15);
     auto e = audio_test::RunSync(p, demo);
     for (const Fault& x : RuleFaults(e->Results(), p))
       if (x.rule != std::string("the FIR follows a narrow dip")) ADD_FAILURE() << x.rule << ": " << x.read;
