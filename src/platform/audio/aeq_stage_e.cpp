@@ -791,9 +791,29 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       iirDb.assign(m, 0.0);
       iirC.assign(m, Cplx(1.0, 0.0));
     };
-    const auto fitBells = [&](bool alone, int count) {
+    // The ask's mean boost over the range that the target's shape makes (its level is the
+    // user's ask), which the figures do not read: they are taken about their own mean. See
+    // fewerBellsWhileWorse.
+    double meanBoost = 0;
+    {
+      double sw = 0, sum = 0;
+      for (std::size_t k = 0; k < m; ++k)
+        if (f[k] >= mLo && f[k] <= mHi) {
+          sw += wm[k] / f[k];
+          sum += wm[k] / f[k] * (dm[k] - tg.post[k]);
+        }
+      if (sw > 0) meanBoost = std::max(0.0, sum / sw - std::max(0.0, p.Target.TargetLevel));
+    }
+    // dm less that mean, for `levelFree`.
+    Vec levelFreeAsk;
+    const auto fitBells = [&](bool alone, int count, bool levelFree = false) {
       noBells();
       if (kind == 0) return true;
+      if (levelFree && levelFreeAsk.empty()) {
+        levelFreeAsk = dm;
+        for (std::size_t k = 0; k < m; ++k) levelFreeAsk[k] -= wm[k] * meanBoost;
+      }
+      const Vec& ask = levelFree ? levelFreeAsk : dm;
       const bool share = kind == 2 && !alone;
       IirRequest ir;
       // Points past the range's shoulders too, where the bells are to leave 0 dB.
@@ -806,7 +826,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         const double t = x * (m - 1) / 24000.0;
         const std::size_t j = std::min(m - 2, std::size_t(t));
         const double u = t - double(j);
-        ir.target.push_back(dm[j] * (1 - u) + dm[j + 1] * u);
+        ir.target.push_back(ask[j] * (1 - u) + ask[j + 1] * u);
         double w = wm[j] * (1 - u) + wm[j + 1] * u;
         if (share && x > split) w *= 0.2;
         if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
@@ -889,17 +909,32 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // follow the fit: 30-50 bells in a reverberant hall stand in pairs, and a boost widened
     // or stepped down leaves the cut beside it; a target far off the room's level asks a
     // broad boost or cut the rules take back at the range's ends. Then half as many bells are
-    // fitted afresh, while `worse` holds of the correction as it stands, and none at last.
-    const auto fewerBellsWhileWorse = [&](const auto& worse) {
-      while (!bells.empty() && worse()) {
-        const int fewer = int(bells.size()) / 2;
+    // fitted afresh, while `worse` holds of the correction as it stands. A broad bell in the
+    // target far above the room asks a boost at the range's start or end that the bells
+    // cannot follow under the rules (nothing boosted outside): with `shapeAtLast`, before
+    // none, the ask less its mean boost, its shape alone, is fitted the same way from as many
+    // bells as at first (from the start with `shape`), while it is worse or leaves a narrow
+    // maximum that the last limits made. A drag's next step starts from the fit of the ask
+    // itself, as it did before these.
+    const auto fewerBellsWhileWorse = [&](const auto& worse, bool shapeAtLast, bool shape = false) {
+      const int first = int(bells.size());
+      bool levelFree = shape;
+      Vec fitOfAsk;
+      while (!bells.empty() && (worse() || (levelFree && NarrowMaximum(f, iirDb).found))) {
+        int fewer = int(bells.size()) / 2;
+        if (fewer < 1 && shapeAtLast && !levelFree && meanBoost > 0) {
+          levelFree = true;
+          fewer = first;
+          fitOfAsk = path.iirFit;
+        }
         if (fewer < 1) {
           noBells();
           r.BellsWorseThanRoom = true;
           break;
         }
-        if (!fitBells(true, fewer)) return false;
+        if (!fitBells(true, fewer, levelFree)) return false;
       }
+      if (!fitOfAsk.empty()) path.iirFit = std::move(fitOfAsk);
       return true;
     };
     // Bells are kept while no worse than that with the correction's dB `corrDb`.
@@ -910,7 +945,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
 
     // FIR part.
     firC.assign(m, Cplx(1.0, 0.0));
-    if (kind == 1 && !fewerBellsWhileWorse([&] { return bellsWorse(iirDb); })) return false;
+    if (kind == 1 && !fewerBellsWhileWorse([&] { return bellsWorse(iirDb); }, true)) return false;
     phaseLeftOut = false;
     r.AeqFirTaps = Vec();
     r.AeqLatencySamples = 0;
@@ -1302,12 +1337,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // they can leave it worse than the room. They are fitted for all of it then, fewer
         // while even so they leave it worse, and dropped at last.
         if (kind == 2 && !bells.empty() && (worseThanRoom() || worseInBands())) {
+          const auto bellsAloneWorse = [&] {
+            response();
+            return bellsWorse(db);
+          };
           if (!fitBells(true, p.Iir.FilterCount)) return false;
-          if (!fewerBellsWhileWorse([&] {
-                response();
-                return bellsWorse(db);
-              }))
-            return false;
+          if (!fewerBellsWhileWorse(bellsAloneWorse, false)) return false;
           response();
           // No bells either: the FIR designed on none, which a bass boost in the target needs.
           // The rules take that boost back at the range's start, the bells kept left the low
@@ -1321,6 +1356,15 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
             if (worseThanRoom() || worseInBands() || breaks(excess) > 0) {
               d = bare;
               response();
+              // Nor that: the bells alone fitted to the ask's shape, as the IIR's are.
+              if (meanBoost > 0) {
+                Vec fitOfAsk = path.iirFit;
+                if (!fitBells(true, p.Iir.FilterCount, true)) return false;
+                if (!fewerBellsWhileWorse(bellsAloneWorse, false, true)) return false;
+                path.iirFit = std::move(fitOfAsk);
+                response();
+                r.BellsWorseThanRoom = bells.empty();
+              }
             }
           }
         }

@@ -533,6 +533,34 @@ TEST(RoomTable, ABoostSteppedDownLeavesNoCutPastTheRangesFloor) {
   }
 }
 
+// A broad target bell (Q 0.5, +6 to +9 dB) over a room far under it asks the IIR for a boost
+// that reaches the range's start or end, where the rules let none stand outside: the bells
+// that follow it there came out worse than the room, fewer did too, and nothing was
+// corrected. Fitted to the ask's shape alone (its figures do not read its level), they better
+// the room.
+TEST(RoomTable, ABroadBoostInTheTargetStillCorrectsWithBells) {
+  const audio_test::Triple demo = TripleOf(audio::GenerateDemoRoom()), hall = TripleOf(HallRoom()),
+                           tweeter = TripleOf(TweeterRoom()), reverberant = TripleOf(ReverberantRoom());
+  struct Case {
+    const char* room;
+    const audio_test::Triple* measured;
+    const Settings& settings;
+    double freq, gain;
+  };
+  const Case cases[] = {{"demo room", &demo, kSettings[0], 45, 9},
+                        {"hall", &hall, kSettings[0], 80, 9},
+                        {"hall", &hall, kSettings[0], 142, 6},
+                        {"1.6 s room", &reverberant, kSettings[1], 80, 6},
+                        {"tweeter", &tweeter, kSettings[0], 5024, 6},
+                        {"tweeter", &tweeter, kSettings[1], 4477, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.room) + ", " + c.settings.name + ", " + std::to_string(int(c.freq)) + " Hz");
+    const auto [row, none] = ExpectATargetBellCorrected(c.settings.of(Kind::Iir), *c.measured,
+                                                        SpeakerLowPoint(*c.measured), c.freq, c.gain);
+    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+  }
+}
+
 // A big treble boost in the target (Q 0.5, +9 to +15 dB at 5-13 kHz) falls to 0 dB at the
 // FIR's range top faster than a narrow dip's cap allows, over a reverberant room's dense
 // dips: the caps were notches the taps cannot make, the passes dug beside them, and the
