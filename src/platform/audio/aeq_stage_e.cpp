@@ -126,6 +126,10 @@ constexpr double kFlatDeviation = 0.1;
 // A bell's skirt may leave the low end's figure a few hundredths of a dB worse than the
 // room's while it betters the range: bells are not dropped for that.
 constexpr double kBellsLowSlack = 0.05;
+// Bells that better the range but whose skirts leave the low end worse than the room are
+// fitted at last with the low end's points weighted this many times: a cut in the target
+// over the mids left the low end a tenth of a dB worse, and nothing was corrected.
+constexpr double kLowEndHeld = 3.0;
 // Passes that bring the FIR's target down where its response passed the boost limit: the
 // limit is met there, never by lowering the whole filter. Four bound a drag step's cost: the
 // passes that converge do within them, and a fifth and sixth took hundredths of a dB.
@@ -806,6 +810,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     }
     // dm less that mean, for `levelFree`.
     Vec levelFreeAsk;
+    // The weight of the fit's points under the low end's top (see kLowEndHeld).
+    double lowEndWeight = 1.0;
     const auto fitBells = [&](bool alone, int count, bool levelFree = false) {
       noBells();
       if (kind == 0) return true;
@@ -830,6 +836,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         double w = wm[j] * (1 - u) + wm[j + 1] * u;
         if (share && x > split) w *= 0.2;
         if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
+        if (x < kLowEnd) w *= lowEndWeight;
         ir.weight.push_back(w);
       }
       ir.count = std::clamp(count, 0, kMaxIirBands);
@@ -913,19 +920,23 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // target far above the room asks a boost at the range's start or end that the bells
     // cannot follow under the rules (nothing boosted outside): with `shapeAtLast`, before
     // none, the ask less its mean boost, its shape alone, is fitted the same way from as many
-    // bells as at first (from the start with `shape`), while it is worse or leaves a narrow
-    // maximum that the last limits made. A drag's next step starts from the fit of the ask
-    // itself, as it did before these.
+    // bells as at first (from the start with `shape`), and then once more with the low end
+    // held (kLowEndHeld), while it is worse or leaves a narrow maximum that the last limits
+    // made. A drag's next step starts from the fit of the ask itself, as it did before these.
     const auto fewerBellsWhileWorse = [&](const auto& worse, bool shapeAtLast, bool shape = false) {
       const int first = int(bells.size());
-      bool levelFree = shape;
+      bool levelFree = shape, retried = shape;
       Vec fitOfAsk;
-      while (!bells.empty() && (worse() || (levelFree && NarrowMaximum(f, iirDb).found))) {
+      while (!bells.empty() && (worse() || (retried && NarrowMaximum(f, iirDb).found))) {
         int fewer = int(bells.size()) / 2;
-        if (fewer < 1 && shapeAtLast && !levelFree && meanBoost > 0) {
-          levelFree = true;
+        if (fewer < 1 && shapeAtLast && lowEndWeight == 1.0) {
+          if (fitOfAsk.empty()) fitOfAsk = path.iirFit;
+          if (!levelFree && meanBoost > 0)
+            levelFree = true;
+          else
+            lowEndWeight = kLowEndHeld;
+          retried = true;
           fewer = first;
-          fitOfAsk = path.iirFit;
         }
         if (fewer < 1) {
           noBells();
@@ -934,6 +945,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         }
         if (!fitBells(true, fewer, levelFree)) return false;
       }
+      lowEndWeight = 1.0;
       if (!fitOfAsk.empty()) path.iirFit = std::move(fitOfAsk);
       return true;
     };

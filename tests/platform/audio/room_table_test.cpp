@@ -561,6 +561,25 @@ TEST(RoomTable, ABroadBoostInTheTargetStillCorrectsWithBells) {
   }
 }
 
+// A cut in the target over the mids (Q 0.5, -6 to -15 dB) in the demo room: the bells that
+// make it better the range by 1.5-4.5 dB, but their skirts left the low end a tenth of a dB
+// worse than the room, so did every fewer set, and nothing was corrected. Fitted with the
+// low end held, they leave it better.
+TEST(RoomTable, ACutInTheTargetStillCorrectsWithBells) {
+  const audio_test::Triple demo = TripleOf(audio::GenerateDemoRoom());
+  const double speakerLo = SpeakerLowPoint(demo);
+  struct Case {
+    const Settings& settings;
+    double freq, gain;
+  };
+  const Case cases[] = {{kSettings[1], 317, -6}, {kSettings[1], 632, -6}, {kSettings[0], 1589, -9}, {kSettings[0], 2000, -15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings.name) + ", " + std::to_string(int(c.freq)) + " Hz");
+    const auto [row, none] = ExpectATargetBellCorrected(c.settings.of(Kind::Iir), demo, speakerLo, c.freq, c.gain);
+    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+  }
+}
+
 // A big treble boost in the target (Q 0.5, +9 to +15 dB at 5-13 kHz) falls to 0 dB at the
 // FIR's range top faster than a narrow dip's cap allows, over a reverberant room's dense
 // dips: the caps were notches the taps cannot make, the passes dug beside them, and the
