@@ -795,31 +795,35 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
       iirDb.assign(m, 0.0);
       iirC.assign(m, Cplx(1.0, 0.0));
     };
-    // The ask's mean boost over the range that the target's shape makes (its level is the
+    // dm less its mean boost over the range that the target's shape makes (its level is the
     // user's ask), which the figures do not read: they are taken about their own mean. See
-    // fewerBellsWhileWorse.
-    double meanBoost = 0;
-    {
-      double sw = 0, sum = 0;
-      for (std::size_t k = 0; k < m; ++k)
-        if (f[k] >= mLo && f[k] <= mHi) {
-          sw += wm[k] / f[k];
-          sum += wm[k] / f[k] * (dm[k] - tg.post[k]);
-        }
-      if (sw > 0) meanBoost = std::max(0.0, sum / sw - std::max(0.0, p.Target.TargetLevel));
-    }
-    // dm less that mean, for `levelFree`.
+    // fewerBellsWhileWorse. Found only where it is asked for; empty where that mean is no
+    // boost.
     Vec levelFreeAsk;
+    bool levelFreeFound = false;
+    const auto levelFreeAskOf = [&]() -> const Vec& {
+      if (!levelFreeFound) {
+        levelFreeFound = true;
+        double sw = 0, sum = 0;
+        for (std::size_t k = 0; k < m; ++k)
+          if (f[k] >= mLo && f[k] <= mHi) {
+            sw += wm[k] / f[k];
+            sum += wm[k] / f[k] * (dm[k] - tg.post[k]);
+          }
+        const double meanBoost = sw > 0 ? sum / sw - std::max(0.0, p.Target.TargetLevel) : 0.0;
+        if (meanBoost > 0) {
+          levelFreeAsk = dm;
+          for (std::size_t k = 0; k < m; ++k) levelFreeAsk[k] -= wm[k] * meanBoost;
+        }
+      }
+      return levelFreeAsk;
+    };
     // The weight of the fit's points under the low end's top (see kLowEndHeld).
     double lowEndWeight = 1.0;
     const auto fitBells = [&](bool alone, int count, bool levelFree = false) {
       noBells();
       if (kind == 0) return true;
-      if (levelFree && levelFreeAsk.empty()) {
-        levelFreeAsk = dm;
-        for (std::size_t k = 0; k < m; ++k) levelFreeAsk[k] -= wm[k] * meanBoost;
-      }
-      const Vec& ask = levelFree ? levelFreeAsk : dm;
+      const Vec& ask = levelFree ? levelFreeAskOf() : dm;
       const bool share = kind == 2 && !alone;
       IirRequest ir;
       // Points past the range's shoulders too, where the bells are to leave 0 dB.
@@ -920,18 +924,23 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     // target far above the room asks a boost at the range's start or end that the bells
     // cannot follow under the rules (nothing boosted outside): with `shapeAtLast`, before
     // none, the ask less its mean boost, its shape alone, is fitted the same way from as many
-    // bells as at first (from the start with `shape`), and then once more with the low end
-    // held (kLowEndHeld), while it is worse or leaves a narrow maximum that the last limits
-    // made. A drag's next step starts from the fit of the ask itself, as it did before these.
+    // bells as at first (with `shape`, from the start: that fit is made here), and then once
+    // more with the low end held (kLowEndHeld), while it is worse or leaves a narrow maximum
+    // that the last limits made. A drag's next step starts from the fit of the ask itself, as
+    // it did before these.
     const auto fewerBellsWhileWorse = [&](const auto& worse, bool shapeAtLast, bool shape = false) {
+      Vec fitOfAsk;
+      if (shape) {
+        fitOfAsk = path.iirFit;
+        if (!fitBells(true, p.Iir.FilterCount, true)) return false;
+      }
       const int first = int(bells.size());
       bool levelFree = shape, retried = shape;
-      Vec fitOfAsk;
       while (!bells.empty() && (worse() || (retried && NarrowMaximum(f, iirDb).found))) {
         int fewer = int(bells.size()) / 2;
         if (fewer < 1 && shapeAtLast && lowEndWeight == 1.0) {
           if (fitOfAsk.empty()) fitOfAsk = path.iirFit;
-          if (!levelFree && meanBoost > 0)
+          if (!levelFree && !levelFreeAskOf().empty())
             levelFree = true;
           else
             lowEndWeight = kLowEndHeld;
@@ -1369,11 +1378,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
               d = bare;
               response();
               // Nor that: the bells alone fitted to the ask's shape, as the IIR's are.
-              if (meanBoost > 0) {
-                Vec fitOfAsk = path.iirFit;
-                if (!fitBells(true, p.Iir.FilterCount, true)) return false;
+              if (!levelFreeAskOf().empty()) {
                 if (!fewerBellsWhileWorse(bellsAloneWorse, false, true)) return false;
-                path.iirFit = std::move(fitOfAsk);
                 response();
                 r.BellsWorseThanRoom = bells.empty();
               }
