@@ -34,6 +34,8 @@ FrmSavedInfo::FrmSavedInfo(QWidget* parent)
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
   timer1_->setSingleShot(true);
+  // A coarse timer may fire 5% early; the note says one second.
+  timer1_->setTimerType(Qt::PreciseTimer);
   timer1_->setInterval(1000);
   connect(timer1_, &QTimer::timeout, this, &QDialog::accept);
 }
