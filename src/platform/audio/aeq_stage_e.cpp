@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -1169,7 +1170,14 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
         for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
       };
-      const auto designFrom = [&](bool phase, bool warm) {
+      // What the magnitude design breaks of the rules by its own reading, past their margin; 0
+      // where it keeps them. The dips' caps stand kCapUnderRule under the rule, kRipple under
+      // 1 dB.
+      const auto breaks = [&](double past) {
+        return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts,
+                         rippleGain - (1.0 - kRipple), clearLeft ? kNarrowMargin : 0.0, 0.0});
+      };
+      const auto designFrom = [&](bool phase, bool warm, bool lastResort = false) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
         Vec narrow = warm && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
@@ -1191,13 +1199,32 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         const int passes = phase && warm ? kStepPhasePasses : kLimitPasses;
         // A fresh magnitude design still past Max Boost after its passes takes more: the
         // lowerings for the limit and for the ripple can pull against each other for a few.
+        // As a `lastResort`, so does one whose own gain stands past 1 dB over its level, while
+        // each of those passes breaks the rules by no more than kRuleBreak past the least
+        // before it, and the one that breaks them least is kept: over a reverberant room's
+        // dense dips the passes can take the design further from them.
         // A limit outside the range in the heard band is left to the slopes (see breaks).
         const auto morePasses = [&](int pass) {
           if (pass < passes) return excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0;
           const double fe = f[at];
           const bool outside = fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi);
-          return !phase && !warm && pass < kRescuePasses && excess > kRuleBreak && !outside;
+          return !phase && !warm && pass < kRescuePasses &&
+                 ((excess > kRuleBreak && !outside) || (lastResort && rippleGain > 1.0 - kRipple));
         };
+        struct Pass {
+          FirDesign d;
+          double excess, breaks;
+          std::size_t at;
+          Vec narrow;
+        };
+        std::optional<Pass> least;
+        // Whether the design as it stands breaks the rules less than every pass before it.
+        const auto weigh = [&] {
+          if (least && breaks(excess) >= least->breaks) return false;
+          least = Pass{d, excess, breaks(excess), at, narrow};
+          return true;
+        };
+        if (lastResort) weigh();
         for (int pass = 0; morePasses(pass); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
@@ -1212,6 +1239,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           const double excessBefore = excess, narrowBefore = rippleNarrow;
           std::tie(excess, at) = response();
           ripple = RippleOverLevel();
+          if (lastResort && !weigh() && pass >= passes && breaks(excess) > least->breaks + kRuleBreak) break;
           // A phase design whose boost a pass does not halve is given up: it is left out, and
           // the magnitude designed alone follows. So is, in a drag step, one whose narrow
           // maximum a pass does not halve: the one pass left would not take the rest.
@@ -1220,6 +1248,14 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           // A drag step's magnitude design past a limit by more than the rules' margin that a
           // pass takes less than a third off is designed afresh at once (see design).
           if (!phase && warm && excess > kRuleBreak && excess > 2.0 / 3 * excessBefore) break;
+        }
+        if (least && least->breaks < breaks(excess)) {
+          d = std::move(least->d);
+          excess = least->excess;
+          at = least->at;
+          narrow = std::move(least->narrow);
+          response();
+          ripple = RippleOverLevel();
         }
         excessAt = at;
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
@@ -1268,13 +1304,6 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         }
       }
       if (stopped) return false;
-      // What the magnitude design breaks of the rules by its own reading, past their margin; 0
-      // where it keeps them. The dips' caps stand kCapUnderRule under the rule, kRipple under
-      // 1 dB.
-      const auto breaks = [&](double past) {
-        return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts,
-                         rippleGain - (1.0 - kRipple), clearLeft ? kNarrowMargin : 0.0, 0.0});
-      };
       if ((!phaseOn || phaseLeftOut) && breaks(excess) > 0) {
         const bool clearFirst = clearLeft;
         // The slopes help the narrow rules and the limits outside the range, in the heard band;
@@ -1310,12 +1339,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           excess = response().first;
           ripple = RippleOverLevel();
         };
-        const Kept first = keep();
-        const double firstBreaks = breaks(excess);
+        Kept best = keep();
+        double bestBreaks = breaks(excess);
+        bool bestNow = true;  // the design as it stands is the best
         // One that keeps the rules but leaves the response worse than the room is no way out of
         // a correction that is better: the correction would come out as none.
         const bool firstWorse = worseThanRoom();
-        bool worse = false;
         readUncapped = true;
         for (double slope : kBoostSlopes) {
           // An ask the slope leaves within the rules' margin is not worth a design.
@@ -1323,22 +1352,30 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
           excess = designFrom(false, false);
           if (stopped) return false;
-          worse = !firstWorse && worseThanRoom();
-          if (!worse && breaks(excess) == 0) break;
+          const bool worse = !firstWorse && worseThanRoom();
+          bestNow = !worse && breaks(excess) < bestBreaks;
+          if (!bestNow) continue;
+          bestBreaks = breaks(excess);
+          if (bestBreaks == 0) break;
+          best = keep();
         }
-        // None keeps them: the one that breaks them least.
-        if (worse || breaks(excess) > firstBreaks) putBack(first);
+        // None keeps them: the one of them all that breaks them least (a slope between can).
+        if (!bestNow) putBack(std::move(best));
         // Still past the narrow rules: the dips' slope, which costs the most of the ask, kept
-        // only where it keeps them, or breaks them by less than the rules' margin and less than
-        // the design before it (a hair past the FIR's level after its passes, where the one
-        // before it filled dips and left narrow maxima).
+        // where it breaks them less than the design before it. Its passes go on while the FIR's
+        // own gain stands past 1 dB over its level: under a big treble boost in the target the
+        // design before it filled dips by 3-9 dB, and this one ended a hair past that level
+        // after the passes of a design. Where the first was worse than the room, it is kept
+        // only where it breaks them by less than the rules' margin: a FIR still worse gives way
+        // to what follows the delay alone (see noBetter), which keeps them, where this one
+        // could leave the room barely bettered and the rules broken.
         if (narrowBreaks && breaks(excess) > 0 && askNoSteeper(kDipCapSlope) >= kRuleBreak) {
           const double before = breaks(excess);
           Kept chosen = keep();
-          excess = designFrom(false, false);
+          excess = designFrom(false, false, true);
           if (stopped) return false;
-          if ((!firstWorse && worseThanRoom()) || breaks(excess) >= std::min(before, kRuleMargin))
-            putBack(std::move(chosen));
+          const double keptUnder = firstWorse ? std::min(before, kRuleMargin) : before;
+          if ((!firstWorse && worseThanRoom()) || breaks(excess) >= keptUnder) putBack(std::move(chosen));
         }
         readUncapped = false;
         magDb = steep;

@@ -584,7 +584,9 @@ TEST(RoomTable, ACutInTheTargetStillCorrectsWithBells) {
 // FIR's range top faster than a narrow dip's cap allows, over a reverberant room's dense
 // dips: the caps were notches the taps cannot make, the passes dug beside them, and the
 // FIR came out filling dips by 3-7 dB with maxima 0.03-0.14 octave wide. Its boosts no
-// steeper than the caps keep the rules.
+// steeper than the caps keep the rules. FIR + IIR at 6.3-11 kHz kept the design before the
+// caps' slope, which filled dips by 3-9 dB, where a slope between or the caps' own broke
+// the rules less, or ended a hair past the FIR's 1/3-octave level after its passes.
 TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
   const audio_test::Triple demo = TripleOf(audio::GenerateDemoRoom()), hall = TripleOf(HallRoom());
   struct Case {
@@ -597,19 +599,14 @@ TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
                         {"demo room", &demo, Kind::FirMagnitude, 7962, 15},
                         {"demo room", &demo, Kind::FirMagnitude, 12619, 9},
                         {"demo room", &demo, Kind::FirIir, 4477, 15},
+                        {"demo room", &demo, Kind::FirIir, 6325, 15},
+                        {"demo room", &demo, Kind::FirIir, 7096, 15},
+                        {"demo room", &demo, Kind::FirIir, 7962, 15},
+                        {"demo room", &demo, Kind::FirIir, 11247, 15},
                         {"hall", &hall, Kind::FirMagnitude, 7096, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + ", " + KindName(c.kind) + ", " + std::to_string(int(c.freq)) + " Hz");
     ExpectATargetBellCorrected(FirstSettings(c.kind), *c.measured, SpeakerLowPoint(*c.measured), c.freq, c.gain);
-  }
-  // FIR + IIR at 6.3-7.1 kHz: the FIR there ends a few hundredths of a dB past its 1/3-octave
-  // level after its passes, where the design before it filled dips by 3-8 dB.
-  for (double freq : {6325.0, 7096.0}) {
-    SCOPED_TRACE(freq);
-    const audio::AeqParamSet p = WithTargetBell(FirstSettings(Kind::FirIir), freq, 15);
-    auto e = audio_test::RunSync(p, demo);
-    for (const Fault& x : RuleFaults(e->Results(), p))
-      if (x.rule != std::string("the FIR follows a narrow dip")) ADD_FAILURE() << x.rule << ": " << x.read;
   }
 }
 
