@@ -1213,15 +1213,15 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         };
         struct Pass {
           FirDesign d;
-          double excess, breaks;
-          std::size_t at;
+          double breaks;
           Vec narrow;
         };
         std::optional<Pass> least;
         // Whether the design as it stands breaks the rules less than every pass before it.
         const auto weigh = [&] {
-          if (least && breaks(excess) >= least->breaks) return false;
-          least = Pass{d, excess, breaks(excess), at, narrow};
+          const double now = breaks(excess);
+          if (least && now >= least->breaks) return false;
+          least = Pass{d, now, narrow};
           return true;
         };
         if (lastResort) weigh();
@@ -1251,10 +1251,8 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         }
         if (least && least->breaks < breaks(excess)) {
           d = std::move(least->d);
-          excess = least->excess;
-          at = least->at;
           narrow = std::move(least->narrow);
-          response();
+          std::tie(excess, at) = response();
           ripple = RippleOverLevel();
         }
         excessAt = at;
