@@ -122,6 +122,13 @@ constexpr double kRuleBreak = 1.0 - kOutsideLimit;
 // The part of the taps' period over which the FIR's boost fades in at a range's end: a
 // longer fade leaves the range's first and last bands short of the ask.
 constexpr double kFirEndFade = 0.5;
+// A boost of 8-20 dB at an end (a loudspeaker's roll-off, a broad bell in the target) rings
+// past it over that fade: where it passes the limit outside, it fades in over a period for
+// each this many dB of it, then twice as long, up to kEndFadeRounds designs.
+constexpr double kFirEndFadeDb = 8.0;
+constexpr int kEndFadeRounds = 3;
+// How far past an end, in the taps' periods, a boost passing the limit is taken as its ringing.
+constexpr double kEndRingPeriods = 3.0;
 // The deviation a room is taken as flat below (a design within it is no worse).
 constexpr double kFlatDeviation = 0.1;
 // A bell's skirt may leave the low end's figure a few hundredths of a dB worse than the
@@ -1306,7 +1313,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         const bool clearFirst = clearLeft;
         // The slopes help the narrow rules and the limits outside the range, in the heard band;
         // Max Boost passed is the taps' ripple, which they do not change.
-        const double fe = f[excessAt];
+        const double fe = f[excessAt], firstExcess = excess;
         const bool narrowBreaks = breaks(-1e9) > 0;
         const bool steepBreaks =
             narrowBreaks || (excess > kRuleBreak && fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi));
@@ -1350,6 +1357,42 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
           excess = designFrom(false, false);
           if (stopped) return false;
+          const bool worse = !firstWorse && worseThanRoom();
+          bestNow = !worse && breaks(excess) < bestBreaks;
+          if (!bestNow) continue;
+          bestBreaks = breaks(excess);
+          if (bestBreaks == 0) break;
+          best = keep();
+        }
+        // Past the limit just outside an end, where the taps ring on the step from the boost to
+        // none: the ask's boost faded in there over `fadeLo` or `fadeHi` (kFirEndFadeDb), then
+        // twice that, and at the other end too where the ringing moves there.
+        const auto endBoost = [&](bool low) {
+          double most = 0;
+          for (std::size_t k = 0; k < m; ++k)
+            if (low ? f[k] >= mLo && f[k] <= mLo + onePeriod : f[k] >= mHi - onePeriod && f[k] <= mHi)
+              most = std::max(most, steep[k] - firPost[k]);
+          return most;
+        };
+        double fadeLo = 0, fadeHi = 0, endExcess = firstExcess, endAt = fe;
+        for (int round = 0; round < kEndFadeRounds && bestBreaks > 0; ++round) {
+          const bool low = endAt < mLo;
+          if (endExcess <= kRuleBreak || endAt < 20 || endAt > 20000 || (!low && endAt <= mHi) ||
+              std::fabs(endAt - (low ? mLo : mHi)) > kEndRingPeriods * onePeriod)
+            break;
+          double& fade = low ? fadeLo : fadeHi;
+          fade = fade > 0 ? 2 * fade : onePeriod * std::max(1.0, endBoost(low) / kFirEndFadeDb);
+          for (std::size_t k = 0; k < m; ++k) {
+            const double boost = steep[k] - firPost[k];
+            magDb[k] = steep[k];
+            if (boost <= 0 || f[k] < mLo || f[k] > mHi) continue;
+            const double x = std::min(fadeLo > 0 ? (f[k] - mLo) / fadeLo : 1.0, fadeHi > 0 ? (mHi - f[k]) / fadeHi : 1.0);
+            if (x < 1) magDb[k] = firPost[k] + boost * 0.5 * (1 - std::cos(kPi * x));
+          }
+          excess = designFrom(false, false);
+          if (stopped) return false;
+          endExcess = excess;
+          endAt = f[excessAt];
           const bool worse = !firstWorse && worseThanRoom();
           bestNow = !worse && breaks(excess) < bestBreaks;
           if (!bestNow) continue;

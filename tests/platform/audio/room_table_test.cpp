@@ -482,19 +482,20 @@ TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
 }
 
 // `p` with a target bell of `gain` dB at `freq`.
-audio::AeqParamSet WithTargetBell(audio::AeqParamSet p, double freq, double gain) {
+audio::AeqParamSet WithTargetBell(audio::AeqParamSet p, double freq, double gain, double q = 0.5) {
   audio::AeqParamPeq& bell = p.Target.AddPeq(0);
   bell.Enabled = true;
   bell.Freq = freq;
   bell.Gain = gain;
+  bell.Q = q;
   return p;
 }
 
 // A fresh run of `p` with a target bell of `gain` dB at `freq`: it keeps the rules and betters
 // the room over its range by 0.2 dB. Gives its row, and whether it came out as none.
 std::pair<Row, bool> ExpectATargetBellCorrected(audio::AeqParamSet p, const audio_test::Triple& measured,
-                                                double speakerLo, double freq, double gain) {
-  p = WithTargetBell(std::move(p), freq, gain);
+                                                double speakerLo, double freq, double gain, double q = 0.5) {
+  p = WithTargetBell(std::move(p), freq, gain, q);
   auto e = audio_test::RunSync(p, measured);
   const audio::AeqResults& r = e->Results();
   ExpectTheRules(r, p);
@@ -608,6 +609,32 @@ TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
     SCOPED_TRACE(std::string(c.room) + ", " + KindName(c.kind) + ", " + std::to_string(int(c.freq)) + " Hz");
     ExpectATargetBellCorrected(FirstSettings(c.kind), *c.measured, SpeakerLowPoint(*c.measured), c.freq, c.gain);
   }
+}
+
+// A boost of 10-20 dB asked right at a range's end (a broad target bell, Q 0.1, over a woofer
+// rolling off at 1.9 kHz or a FIR alone starting at 300 Hz; a treble bell over a loudspeaker
+// rolling off at 16 kHz) made the taps ring past the end: 1.0-2.4 dB of boost outside the
+// range, and a maximum 2.6 dB high and 0.015 octave wide beside it.
+TEST(RoomTable, ABigBoostAtARangesEndDoesNotRingPastIt) {
+  const audio_test::Triple woofer = TripleOf(WooferRoom()), axial = TripleOf(AxialModeRoom()),
+                           strong = TripleOf(StrongModeRoom());
+  struct Case {
+    const char* room;
+    const audio_test::Triple* measured;
+    double freq, q;
+  };
+  const Case cases[] = {{"woofer", &woofer, 10000, 0.1},
+                        {"axial mode", &axial, 10000, 0.1},
+                        {"strong modes", &strong, 12619, 0.5},
+                        {"strong modes", &strong, 17825, 0.5}};
+  for (const Case& c : cases)
+    for (Kind k : {Kind::FirMagnitude, Kind::FirMagnitudePhase}) {
+      SCOPED_TRACE(std::string(c.room) + ", " + KindName(k) + ", " + std::to_string(int(c.freq)) + " Hz");
+      const auto [row, none] = ExpectATargetBellCorrected(FirstSettings(k), *c.measured, SpeakerLowPoint(*c.measured),
+                                                          c.freq, 15, c.q);
+      EXPECT_FALSE(none);
+      EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+    }
 }
 
 // The range was read about 1 kHz against the level of 200 Hz - 5 kHz, which a crossover's
