@@ -1350,6 +1350,16 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // One that keeps the rules but leaves the response worse than the room is no way out of
         // a correction that is better: the correction would come out as none.
         const bool firstWorse = worseThanRoom();
+        // The design just made against the best so far, kept where it breaks the rules less and
+        // is no worse than the room: whether it keeps them.
+        const auto weighDesign = [&] {
+          bestNow = (firstWorse || !worseThanRoom()) && breaks(excess) < bestBreaks;
+          if (!bestNow) return false;
+          bestBreaks = breaks(excess);
+          if (bestBreaks == 0) return true;
+          best = keep();
+          return false;
+        };
         readUncapped = true;
         for (double slope : kBoostSlopes) {
           // An ask the slope leaves within the rules' margin is not worth a design.
@@ -1357,12 +1367,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
           excess = designFrom(false, false);
           if (stopped) return false;
-          const bool worse = !firstWorse && worseThanRoom();
-          bestNow = !worse && breaks(excess) < bestBreaks;
-          if (!bestNow) continue;
-          bestBreaks = breaks(excess);
-          if (bestBreaks == 0) break;
-          best = keep();
+          if (weighDesign()) break;
         }
         // Past the limit just outside an end, where the taps ring on the step from the boost to
         // none: the ask's boost faded in there over `fadeLo` or `fadeHi` (kFirEndFadeDb), then
@@ -1393,12 +1398,7 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
           if (stopped) return false;
           endExcess = excess;
           endAt = f[excessAt];
-          const bool worse = !firstWorse && worseThanRoom();
-          bestNow = !worse && breaks(excess) < bestBreaks;
-          if (!bestNow) continue;
-          bestBreaks = breaks(excess);
-          if (bestBreaks == 0) break;
-          best = keep();
+          if (weighDesign()) break;
         }
         // None keeps them: the one of them all that breaks them least (a slope between can).
         if (!bestNow) putBack(std::move(best));
