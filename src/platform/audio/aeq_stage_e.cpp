@@ -1409,8 +1409,11 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // after the passes of a design. Where the first was worse than the room, it is kept
         // only where it breaks them by less than the rules' margin: a FIR still worse gives way
         // to what follows the delay alone (see noBetter), which keeps them, where this one
-        // could leave the room barely bettered and the rules broken.
-        if (narrowBreaks && breaks(excess) > 0 && askNoSteeper(kDipCapSlope) >= kRuleBreak) {
+        // could leave the room barely bettered and the rules broken. Half that slope follows
+        // where they are still broken: +15 dB at 4.5 kHz in the demo room left a narrow maximum
+        // the passes chased from one side of a dip to the other.
+        for (double capSlope : {kDipCapSlope, kDipCapSlope / 2}) {
+          if (!(narrowBreaks && breaks(excess) > 0 && askNoSteeper(capSlope) >= kRuleBreak)) break;
           const double before = breaks(excess);
           Kept chosen = keep();
           excess = designFrom(false, false, true);
