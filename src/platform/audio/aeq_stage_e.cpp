@@ -1091,10 +1091,12 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         std::sort(centreCaps.begin(), centreCaps.end());
         rippleGain = rippleNarrow = 0;
         double overDips = 0, overMaxima = 0;
+        // The bins just past the band's ends count too: the points between them and the
+        // ends are read on them, and a boost fading out at a range's end stands highest there.
         for (std::size_t j = 0; j < rippleBins; ++j) {
           binOver[j] = 0.0;
           const double fj = double(j) * binHz;
-          if (fj < rippleLo || fj > rippleHi || !(binPower[j] > rippleRatio * level[j])) continue;
+          if (fj <= rippleLo - binHz || fj >= rippleHi + binHz || !(binPower[j] > rippleRatio * level[j])) continue;
           binOver[j] = 10 * std::log10(binPower[j] / level[j]) - kRipple;
           rippleGain = std::max(rippleGain, binOver[j]);
         }
