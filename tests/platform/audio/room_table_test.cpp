@@ -592,8 +592,9 @@ TEST(RoomTable, ACutInTheTargetStillCorrectsWithBells) {
 // steeper than the caps keep the rules. FIR + IIR at 6.3-11 kHz kept the design before the
 // caps' slope, which filled dips by 3-9 dB, where a slope between or the caps' own broke
 // the rules less, or ended a hair past the FIR's 1/3-octave level after its passes. At 4.5
-// kHz the passes of the caps' slope chased a narrow maximum across a dip on some machines'
-// transforms, and the FIR filled a dip by 3-4.5 dB: a slope half as steep keeps the rules.
+// kHz (on some machines' transforms) and in the hall at 5.6 kHz the passes of the caps' slope
+// chased a narrow maximum across a dip, and the FIR filled dips by 3-4.5 dB: a slope half as
+// steep keeps the rules.
 TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
   const audio_test::Triple demo = TripleOf(audio::GenerateDemoRoom()), hall = TripleOf(HallRoom());
   struct Case {
@@ -610,7 +611,8 @@ TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
                         {"demo room", &demo, Kind::FirIir, 7096, 15},
                         {"demo room", &demo, Kind::FirIir, 7962, 15},
                         {"demo room", &demo, Kind::FirIir, 11247, 15},
-                        {"hall", &hall, Kind::FirMagnitude, 7096, 15}};
+                        {"hall", &hall, Kind::FirMagnitude, 7096, 15},
+                        {"hall", &hall, Kind::FirIir, 5637, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + ", " + KindName(c.kind) + ", " + std::to_string(int(c.freq)) + " Hz");
     ExpectATargetBellCorrected(FirstSettings(c.kind), *c.measured, SpeakerLowPoint(*c.measured), c.freq, c.gain);
@@ -620,7 +622,9 @@ TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
 // A boost of 10-20 dB asked right at a range's end (a broad target bell, Q 0.1, over a woofer
 // rolling off at 1.9 kHz or a FIR alone starting at 300 Hz; a treble bell over a loudspeaker
 // rolling off at 16 kHz) made the taps ring past the end: 1.0-2.4 dB of boost outside the
-// range, and a maximum 2.6 dB high and 0.015 octave wide beside it.
+// range, and a maximum 2.6 dB high and 0.015 octave wide beside it. Faded out at the
+// woofer's top (+15 dB at 1.4 kHz), the boost stood 1.2 dB over its 1/3-octave level in the
+// band's last 5 Hz, which the design's own reading left out.
 TEST(RoomTable, ABigBoostAtARangesEndDoesNotRingPastIt) {
   const audio_test::Triple woofer = TripleOf(WooferRoom()), axial = TripleOf(AxialModeRoom()),
                            strong = TripleOf(StrongModeRoom());
@@ -630,6 +634,7 @@ TEST(RoomTable, ABigBoostAtARangesEndDoesNotRingPastIt) {
     double freq, q;
   };
   const Case cases[] = {{"woofer", &woofer, 10000, 0.1},
+                        {"woofer", &woofer, 1416, 0.5},
                         {"axial mode", &axial, 10000, 0.1},
                         {"strong modes", &strong, 12619, 0.5},
                         {"strong modes", &strong, 17825, 0.5}};
