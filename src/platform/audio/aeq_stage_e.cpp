@@ -1412,9 +1412,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // only where it breaks them by less than the rules' margin: a FIR still worse gives way
         // to what follows the delay alone (see noBetter), which keeps them, where this one
         // could leave the room barely bettered and the rules broken. Half that slope follows
-        // where they are still broken: +15 dB at 4.5 kHz in the demo room left a narrow maximum
-        // the passes chased from one side of a dip to the other.
-        for (double capSlope : {kDipCapSlope, kDipCapSlope / 2}) {
+        // where they are still broken, then half again: +15 dB at 4.5-12.6 kHz in the demo room
+        // left a narrow maximum the passes chased from one side of a dip to the other.
+        for (double capSlope : {kDipCapSlope, kDipCapSlope / 2, kDipCapSlope / 4}) {
           if (!(narrowBreaks && breaks(excess) > 0 && askNoSteeper(capSlope) >= kRuleBreak)) break;
           const double before = breaks(excess);
           Kept chosen = keep();

@@ -592,9 +592,9 @@ TEST(RoomTable, ACutInTheTargetStillCorrectsWithBells) {
 // steeper than the caps keep the rules. FIR + IIR at 6.3-11 kHz kept the design before the
 // caps' slope, which filled dips by 3-9 dB, where a slope between or the caps' own broke
 // the rules less, or ended a hair past the FIR's 1/3-octave level after its passes. At 4.5
-// kHz (on some machines' transforms) and in the hall at 5.6 kHz the passes of the caps' slope
-// chased a narrow maximum across a dip, and the FIR filled dips by 3-4.5 dB: a slope half as
-// steep keeps the rules.
+// kHz (on some machines' transforms), at 12.6 kHz and in the hall at 5.6 kHz the passes of the
+// caps' slope chased a narrow maximum across a dip, and the FIR filled dips by 3-4.5 dB: a
+// slope half or a quarter as steep keeps the rules.
 TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
   const audio_test::Triple demo = TripleOf(audio::GenerateDemoRoom()), hall = TripleOf(HallRoom());
   struct Case {
@@ -611,6 +611,7 @@ TEST(RoomTable, ABigTrebleBoostInTheTargetFillsNoNarrowDip) {
                         {"demo room", &demo, Kind::FirIir, 7096, 15},
                         {"demo room", &demo, Kind::FirIir, 7962, 15},
                         {"demo room", &demo, Kind::FirIir, 11247, 15},
+                        {"demo room", &demo, Kind::FirIir, 12619, 15},
                         {"hall", &hall, Kind::FirMagnitude, 7096, 15},
                         {"hall", &hall, Kind::FirIir, 5637, 15}};
   for (const Case& c : cases) {
