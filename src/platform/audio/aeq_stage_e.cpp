@@ -183,8 +183,11 @@ constexpr double kBoostSlopes[] = {0.0, 48.0, 24.0};
 // Tried after them, for the narrow rules alone: a boost that falls faster than a dip's cap
 // allows (2.5 dB over its side 1/3 octave away) fills every narrow dip on its flank, and a
 // big target's boost falling to a range's end over a reverberant room's dense dips does, as
-// the passes cannot mend dip by dip.
+// the passes cannot mend dip by dip. Half that slope follows where they are still broken,
+// then half again: +15 dB at 4.5-12.6 kHz in the demo room left a narrow maximum the passes
+// chased from one side of a dip to the other.
 constexpr double kDipCapSlope = (3.0 - kCapUnderRule) / kMinBoostWidth;
+constexpr double kDipCapSlopes[] = {kDipCapSlope, kDipCapSlope / 2, kDipCapSlope / 4};
 // The top of the low end, where room modes lie.
 constexpr double kLowEnd = 200.0;
 // The FIR alone's first start: in Hz, and in the taps' periods.
@@ -1411,11 +1414,9 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
         // after the passes of a design. Where the first was worse than the room, it is kept
         // only where it breaks them by less than the rules' margin: a FIR still worse gives way
         // to what follows the delay alone (see noBetter), which keeps them, where this one
-        // could leave the room barely bettered and the rules broken. Half that slope follows
-        // where they are still broken, then half again: +15 dB at 4.5-12.6 kHz in the demo room
-        // left a narrow maximum the passes chased from one side of a dip to the other.
-        for (double capSlope : {kDipCapSlope, kDipCapSlope / 2, kDipCapSlope / 4}) {
-          if (!(narrowBreaks && breaks(excess) > 0 && askNoSteeper(capSlope) >= kRuleBreak)) break;
+        // could leave the room barely bettered and the rules broken. Then the gentler slopes.
+        for (double capSlope : kDipCapSlopes) {
+          if (!narrowBreaks || breaks(excess) <= 0 || askNoSteeper(capSlope) < kRuleBreak) break;
           const double before = breaks(excess);
           Kept chosen = keep();
           excess = designFrom(false, false, true);
