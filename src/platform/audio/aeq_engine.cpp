@@ -244,7 +244,7 @@ bool AeqEngine::ChangeWaiting() const {
 
 bool AeqEngine::Correct(const std::function<bool()>& changed) {
   Work& w = *work_;
-  if (!ComputeCorrection(w.cut, w.sm, w.tg, w.in.p, w.cut.autoLo, w.cut.autoHi, w.ir.peak, w.fir, &w.res, changed))
+  if (!ComputeCorrection(w.ir, w.cut, w.sm, w.tg, w.in.p, w.cut.autoLo, w.cut.autoHi, w.fir, &w.res, changed))
     return false;
   w.res.CorrectionReady = w.res.CorrCurveMagnReady = w.res.CorrCurvePhaseReady = true;
   return true;

@@ -623,10 +623,11 @@ bool CorrectionPathCarried(const SmoothState& sm, const AeqParamSet& p) {
                                     !path.iirFit.empty() || !path.iirFirst.empty());
 }
 
-bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
-                       const AeqParamSet& p, double autoLo, double autoHi, double peak,
-                       FirDesigner& firDesigner, AeqResults* out, const std::function<bool()>& cancelled) {
+bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState& sm, const TargetState& tg,
+                       const AeqParamSet& p, double autoLo, double autoHi, FirDesigner& firDesigner, AeqResults* out,
+                       const std::function<bool()>& cancelled) {
   AeqResults& r = *out;
+  const double peak = ir.peak;
   const Vec& f = cut.freq;
   const std::size_t m = f.size();
   const int kind = std::clamp(p.CorrectionKind, 0, 2);
@@ -1503,6 +1504,33 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
   // The spectrum and the two impulse responses first, then the corrected spectra and the
   // responses' levels: each step's parts are independent, jobs of the pool.
   Vec aeqMagn, aeqPhase, correctionLin, correctedLin;
+  // The corrected cut as a measurement through the correction takes it: the window where the
+  // correction's delay puts the direct sound, `latency` samples on, over the IR convolved
+  // with the correction. The windowed cut times the correction differs at the window's
+  // ends, where it keeps the correction's tail past the stop and leaves out what it brings
+  // in of the room's tail from beyond: in a long reverberant room that was half a dB in the
+  // bass. The IR's samples that end with the window, one transform long, convolved on that
+  // transform are exact over the window for as much of the correction as precedes it there
+  // (at least the 8192 samples the transform holds past the cut).
+  const int latency = r.AeqLatencySamples, count = int(cut.hc.size()), nc = cut.Nc;
+  const bool windowed = !ir.h.empty() && cut.window.size() == cut.hc.size() && count + latency <= nc;
+  CVec windowedCut;
+  const auto throughCorrection = [&] {
+    if (known.segmentLatency != latency || known.segment.size() != m) {
+      Vec s(std::size_t(nc), 0.0);
+      const int first = cut.firstSample + latency + count - nc + ir.nNeg;
+      for (int j = std::max(0, -first); j < nc && first + j < ir.N; ++j) s[std::size_t(j)] = ir.h[std::size_t(first + j)];
+      known.segment = ForwardReal(s.data(), nc);
+      known.segmentLatency = latency;
+    }
+    CVec y(m);
+    for (std::size_t k = 0; k < m; ++k) y[k] = known.segment[k] * c[k];
+    const Vec z = InverseReal(y, nc);
+    Vec buf(std::size_t(nc), 0.0);
+    for (int i = 0, j = int(Wrap(cut.firstSample + latency, nc)); i < count; ++i, j = j + 1 == nc ? 0 : j + 1)
+      buf[std::size_t(j)] = z[std::size_t(nc - count + i)] * cut.window[std::size_t(i)];
+    windowedCut = ForwardReal(buf.data(), nc);
+  };
   const auto spectrum = [&] {
     Vec unwrap, groupDly;
     SpectrumArrays(c, f, 0.0, aeqMagn, aeqPhase, unwrap, groupDly);
@@ -1525,17 +1553,27 @@ bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetS
     for (std::size_t i = 0, j = Wrap(cut.firstSample, cut.Nc); i < n; ++i, j = j + 1 == nc ? 0 : j + 1)
       correctedLin[i] = 100.0 * yt[j] / peak;
   };
-  numeric::RunOnPool(3, CorrectionThreads(), [&](int i) { i == 0 ? spectrum() : i == 1 ? correctionIr() : correctedIr(); });
-  // The corrected cut as the sums of its parts' dB and phases (the dB and angle of their
-  // product); the smoothed one is that product smoothed as the verify smooths what it
-  // measures, the phase about the correction's delay, which the verify's alignment takes out.
+  numeric::RunOnPool(windowed ? 4 : 3, CorrectionThreads(), [&](int i) {
+    i == 0 ? spectrum() : i == 1 ? correctionIr() : i == 2 ? correctedIr() : throughCorrection();
+  });
+  // The corrected cut's dB and phase; the smoothed one is that smoothed as the verify
+  // smooths what it measures, the phase about the correction's delay, which the verify's
+  // alignment takes out.
   const auto corrected = [&] {
-    const Vec& mg = cut.magDb;
-    const Vec& ph = cut.phase;
     Vec sumMagn(m), sumPhase(m);
-    for (std::size_t k = 0; k < m; ++k) {
-      sumMagn[k] = mg[k] + aeqMagn[k];
-      sumPhase[k] = ph[k] + aeqPhase[k];
+    if (windowed) {
+      for (std::size_t k = 0; k < m; ++k) {
+        const double a = std::abs(windowedCut[k]);
+        sumMagn[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
+        sumPhase[k] = std::arg(windowedCut[k]);
+      }
+    } else {
+      const Vec& mg = cut.magDb;
+      const Vec& ph = cut.phase;
+      for (std::size_t k = 0; k < m; ++k) {
+        sumMagn[k] = mg[k] + aeqMagn[k];
+        sumPhase[k] = ph[k] + aeqPhase[k];
+      }
     }
     numeric::Kernels().WrapPhase(sumPhase.data(), sumPhase.data(), std::int32_t(m));
     PhaseArrays(f, sumPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);

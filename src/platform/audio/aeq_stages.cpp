@@ -616,6 +616,7 @@ CutState MakeCut(const IrState& ir, double start, double stop, int taper) {
     const int idx = c.firstSample + i + ir.nNeg;
     c.hc[std::size_t(i)] = (idx >= 0 && idx < ir.N) ? ir.h[std::size_t(idx)] * w[std::size_t(i)] : 0.0;
   }
+  c.window = std::move(w);
   c.lengthSec = double(c.nl + c.nr) / kLabRate;
   c.levelShift = ir.levelShift;
   c.Nc = std::max(16384, NextPow2(count + 8192));

@@ -31,6 +31,7 @@ struct CutState {
   int nl = 0, nr = 0;
   int firstSample = 0;  // time index of point 0 (-nl - 1)
   Vec hc;               // nl + nr + 2 cut samples
+  Vec window;           // the window's weights on those samples
   int Nc = 16384;       // transform length of the cut IR and of every correction spectrum
   CVec spectrum;        // bins 0..Nc/2, level-shifted, phase referred to t = 0
   double lengthSec = 0; // window length
@@ -82,6 +83,10 @@ struct Predictions {
   int latency = 0;
   double peak = 0;
   AeqResults results;
+  // The spectrum of the IR's samples the window takes through a correction of this latency:
+  // they change with the latency only.
+  int segmentLatency = -1;
+  CVec segment;
 };
 
 struct SmoothState {
@@ -167,9 +172,11 @@ TargetState ComputeTarget(const CutState& cut, const AeqParamSet& p, const Vec& 
 // Stage E: range, weights, bands, the FIR and IIR designs and their predictions.
 class FirDesigner;
 // False when `cancelled` said so between two designs: the results are then incomplete.
-bool ComputeCorrection(const CutState& cut, const SmoothState& sm, const TargetState& tg,
-                       const AeqParamSet& p, double autoLo, double autoHi, double peak,
-                       FirDesigner& fir, AeqResults* out, const std::function<bool()>& cancelled);
+// The IR's whole aligned samples predict what the window takes of it through the
+// correction.
+bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState& sm, const TargetState& tg,
+                       const AeqParamSet& p, double autoLo, double autoHi, FirDesigner& fir, AeqResults* out,
+                       const std::function<bool()>& cancelled);
 // Whether stage E with these settings starts where an earlier run of it left its path (a
 // drag step), and so may end where a fresh run would not.
 bool CorrectionPathCarried(const SmoothState& sm, const AeqParamSet& p);

@@ -437,7 +437,9 @@ TEST(EngineSnapshot, ArraysAreSharedNotCopiedAndStayAsPublished) {
   EXPECT_NE(r.IrCutSmoothEqMagn.Storage(), r.IrCutEqMagn.Storage());
   const Vec smoothedEq = SmoothMagnitudeDb(r.IrCutEqMagn, sm);
   for (std::size_t k = 1; k < r.AeqFreqLin.size(); k += 97) {
-    ASSERT_NEAR(r.IrCutEqMagn[k], r.IrCutMagn[k] + r.AeqMagn[k], 1e-9);
+    // The IR dies away inside the window: what the window takes through the correction is
+    // the cut times the correction, within what the window's taper makes of their tails.
+    ASSERT_NEAR(r.IrCutEqMagn[k], r.IrCutMagn[k] + r.AeqMagn[k], 0.01);
     // The smoothed Equalized is the corrected cut smoothed, as the verify smooths it.
     ASSERT_NEAR(r.IrCutSmoothEqMagn[k], smoothedEq[k], 1e-9);
     ASSERT_NEAR(r.TargetPostEqMagn[k], r.TargetMagn[k] + r.PostEqMagn[k], 1e-12);

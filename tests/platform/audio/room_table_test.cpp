@@ -191,7 +191,9 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
         }
         EXPECT_TRUE(row.verifiedOk) << rig.meter->LastError().toStdString();
         EXPECT_NEAR(row.verified, row.predicted, 0.3);
-        EXPECT_NEAR(row.verifiedQuiet, row.predicted, 0.1) << "the rig's noise off";
+        // The Equalized is what the window takes through the correction: with the rig's
+        // noise off, what is left is the card's own interpolation about the sections.
+        EXPECT_NEAR(row.verifiedQuiet, row.predicted, 0.03) << "the rig's noise off";
         EXPECT_LT(row.predicted, row.uncorrected);
         // Level kept: a limit met where the boost is, never by lowering the whole filter. The
         // narrow boosts the rules take out (and the bells' boosts standing against cuts, taken
@@ -226,6 +228,61 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
   // The rooms show both: a phase the taps can follow, and one they cannot.
   EXPECT_GT(phasesKept, 0);
   EXPECT_GT(phasesLeftOut, 0);
+}
+
+// The 1.6 s room's tail runs far past the window: the correction brings into the window
+// what lay beyond its stop, and the window cuts the correction's own tail. The Equalized is
+// what a measurement through the correction shows. The cut times the correction, as it was,
+// missed it by up to half a dB in the bass, 0.085 dB on the table's figure.
+TEST(RoomTable, TheEqualizedIsWhatAMeasurementThroughTheCorrectionShows) {
+  sound_test::Rig rig = RigFor({"", ReverberantRoom(), false});
+  const Vec room = rig.Measure();
+  ASSERT_FALSE(room.empty());
+  const audio::AeqParamSet p = FirstSettings(Kind::FirIir);
+  auto engine = audio_test::RunSync(p, TripleOf(room));
+  const audio::AeqResults& r = engine->Results();
+  ASSERT_FALSE(r.AeqFirTaps.empty());
+  ASSERT_FALSE(r.AeqIirFreq.empty());
+  // The measured room through the taps and the bells' exact response, on a transform long
+  // enough for every tail.
+  const int n = 1 << 18;
+  Vec x(std::size_t(n), 0.0), taps(std::size_t(n), 0.0);
+  std::copy(room.begin(), room.end(), x.begin());
+  std::copy(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), taps.begin());
+  audio::CVec y = audio::ForwardReal(x.data(), n);
+  const audio::CVec fir = audio::ForwardReal(taps.data(), n);
+  for (std::size_t k = 0; k < y.size(); ++k) {
+    y[k] *= fir[k];
+    for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i)
+      y[k] *= audio::SectionResponse(DesignBell(r.AeqIirFreq[i], IirQTable[std::size_t(r.AeqIirQCode[i])],
+                                                audio::GainOfCode(r.AeqIirGainCode[i])),
+                                     double(k) * 48000 / n);
+  }
+  Vec through = audio::InverseReal(y, n);
+  through.resize(room.size());
+  audio::AeqParamIrWindow w = r.IrWindowResult;
+  audio::AeqParamSmoothing sm = p.SmoothMagn, sp = p.SmoothPhase;
+  Vec v[12];
+  ASSERT_EQ(audio::AeqEngine::VerifyEngine(through, p.AeqMode, w, sm, sp, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                                           v[7], v[8], v[9], v[10], v[11], 48000),
+            0);
+  const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
+  const Vec c = Centres(lo, hi);
+  Vec sum(r.IrCutMagn.size());
+  for (std::size_t k = 0; k < sum.size(); ++k) sum[k] = r.IrCutMagn[k] + r.AeqMagn[k];
+  const Vec measured = BandLevels(v[2], v[4], c), predicted = BandLevels(r.IrCutFreqLin, r.IrCutEqMagn, c),
+            product = BandLevels(r.IrCutFreqLin, sum, c);
+  // Each level is its own IR's: the bands are compared about their mean difference.
+  const auto worst = [&](const Vec& b) {
+    double mean = 0, most = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) mean += (b[i] - measured[i]) / double(c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) most = std::max(most, std::fabs(b[i] - measured[i] - mean));
+    return most;
+  };
+  EXPECT_LE(worst(predicted), 0.01);
+  EXPECT_GT(worst(product), 0.3) << "a room whose tail the window does not hold";
+  const Vec& t = r.TargetPostEqMagn;
+  EXPECT_NEAR(Deviation(v[2], v[4], t, lo, hi), Deviation(r.IrCutFreqLin, r.IrCutEqMagn, t, lo, hi), 0.002);
 }
 
 // A drag step starts from where the last one ended and gives up sooner: every step of a
