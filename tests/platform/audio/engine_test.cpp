@@ -731,8 +731,10 @@ TEST(EngineDrag, StepsKeepTheLimitAndEndNearAFreshRun) {
     std::vector<double> boosts;  // the Max Boost drag after the target's
   };
   const std::vector<double> boosts{14, 8, 3, 1, 5, 10, 20};
-  // On the strong modes the FIR of FIR + IIR stands 0.17 dB over Max Boost 1 near 22 kHz even
-  // afresh: that drag stops at 2.
+  // A limit is kept within the rules' margin, as the room table reads it: the limit's passes
+  // stop there. On the strong modes the FIR of FIR + IIR stands 0.17 dB over Max Boost 1 near
+  // 22 kHz even afresh: that drag stops at 2.
+  constexpr double kMargin = 0.1;
   const Case cases[] = {{"demo room", GenerateDemoRoom, 1, boosts},
                         {"demo room", GenerateDemoRoom, 0, boosts},
                         {"demo room", GenerateDemoRoom, 2, boosts},
@@ -762,12 +764,12 @@ TEST(EngineDrag, StepsKeepTheLimitAndEndNearAFreshRun) {
     for (int step = 1; step <= 30; ++step) {
       p.Target.AddPeq(0).Gain = 15 - std::abs(15 - step);
       e->TargetChanged(p.Target);
-      EXPECT_LE(mostBoost(e->Results()), p.MaxBoost + 0.05) << step;
+      EXPECT_LE(mostBoost(e->Results()), p.MaxBoost + kMargin) << step;
     }
     EXPECT_LT(deviation(e->Results()), fresh + 0.25);
     for (double boost : c.boosts) {
       e->setMaxBoost(boost);
-      EXPECT_LE(mostBoost(e->Results()), boost + 0.05) << boost;
+      EXPECT_LE(mostBoost(e->Results()), boost + kMargin) << boost;
     }
     EXPECT_LT(deviation(e->Results()), fresh + 0.25);
   }
