@@ -365,9 +365,10 @@ constexpr int kBoostWidenings = 3;
 // (a boost beside a deep cut held the cut's skirt within the floor).
 // The rules read a curve only at the bins about their points: the bells' dB are kept there
 // alone (0 elsewhere), and the whole response of a bell changed is taken at the end (from
-// `known` where it is there).
+// `known` where it is there). `plus`, dB on f, is read with the bells' sum (the taps'
+// share of the correction).
 bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, const Vec& roomDb, double lo,
-                   double hi, bool widenBoosts, BellResponses& known, double underFirTop) {
+                   double hi, bool widenBoosts, BellResponses& known, double underFirTop, const Vec* plus = nullptr) {
   bool changed = false;
   const std::size_t m = f.size();
   if (!known.rulePoints) {
@@ -408,6 +409,8 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
     }
     for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += db[j][i];
   }
+  if (plus)
+    for (std::size_t k : read) total[k] += (*plus)[k];
   const auto renew = [&](std::size_t j) {
     Vec next;
     if (BellResponses::Curves& c = known.Of(bells[j]); c.full) {
@@ -1468,6 +1471,38 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
                 response();
                 r.BellsWorseThanRoom = bells.empty();
               }
+            }
+          }
+        }
+      }
+      // Under their first period the taps add a few hundredths of a dB sloping over a bell's
+      // flank: a maximum the bells alone kept wide enough came out 0.319 octave wide at 79 Hz
+      // in the 1.6 s room. There the bells are kept wide with the taps' dB added to theirs,
+      // where that takes the maximum out and leaves the correction no worse than the room.
+      if (kind == 2 && !bells.empty()) {
+        Vec proper(m);
+        for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+        const auto narrowUnderTaps = [&] { return NarrowMaximum(f, proper, kNarrowHeightRule, 0.0, 0.0, onePeriod).found; };
+        if (narrowUnderTaps()) {
+          Vec taps(m);
+          for (std::size_t k = 0; k < m; ++k) taps[k] = proper[k] - iirDb[k];
+          const std::vector<IirBand> keptBells = bells;
+          const BellCurves keptResponses = bellResponses;
+          const CVec keptC = iirC;
+          const Vec keptDb = iirDb;
+          if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, false, *path.bells, onePeriod, &taps)) {
+            bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
+            iirC.assign(m, Cplx(1.0, 0.0));
+            for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
+            iirDb = DbOf(iirC);
+            response();
+            for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+            if (bells.empty() || narrowUnderTaps() || worseThanRoom() || worseInBands()) {
+              bells = keptBells;
+              bellResponses = keptResponses;
+              iirC = keptC;
+              iirDb = keptDb;
+              response();
             }
           }
         }
