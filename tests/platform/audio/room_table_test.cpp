@@ -582,6 +582,16 @@ TEST(RoomTable, ABassBoostInTheTargetStillCorrects) {
     }
 }
 
+// Under their first period the taps of FIR + IIR add a few hundredths of a dB to the bells,
+// sloping over a flank: in the hall under a +9 dB target bell at 20 Hz they took maxima the
+// bells kept wide enough (2.48 dB high at 67 Hz) to 0.332 octave, and two more stood narrower.
+TEST(RoomTable, TheTapsUnderTheirFirstPeriodLeaveTheBellsMaximaWide) {
+  const audio_test::Triple hall = TripleOf(HallRoom());
+  const auto [row, none] = ExpectATargetBellCorrected(FirstSettings(Kind::FirIir), hall, SpeakerLowPoint(hall), 20, 9);
+  EXPECT_FALSE(none);
+  EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+}
+
 // A +15 dB target bell at 2.5-3.2 kHz over a tweeter whose range starts at 1.6 kHz: the IIR
 // cut deep under the range's start with a boost beside it, and a boost stepped down for a
 // filled dip left the cut's skirt at -1.4 to -1.6 dB half an octave below the range, where
