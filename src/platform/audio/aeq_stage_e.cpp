@@ -810,6 +810,21 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       iirDb.assign(m, 0.0);
       iirC.assign(m, Cplx(1.0, 0.0));
     };
+    // The IIR part from the bells' responses after their limits.
+    const auto takeBellResponses = [&] {
+      if (bells.empty()) return;
+      if (path.bells->productOf == BellResponses::CodesOf(bells)) {
+        // The rules after the last limits changed nothing: their sum is the IIR part's.
+        iirC = std::move(path.bells->product);
+        iirDb = std::move(path.bells->productDb);
+        path.bells->productOf.clear();
+      } else {
+        // The product of the bells' responses, bell after bell.
+        iirC.assign(m, Cplx(1.0, 0.0));
+        for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
+        iirDb = DbOf(iirC);
+      }
+    };
     // dm less its mean boost over the range that the target's shape makes (its level is the
     // user's ask), which the figures do not read: they are taken about their own mean. See
     // fewerBellsWhileWorse. Found only where it is asked for; empty where that mean is no
@@ -886,16 +901,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
         else
           break;
-      if (!bells.empty() && path.bells->productOf == BellResponses::CodesOf(bells)) {
-        // The rules after the last limits changed nothing: their sum is the IIR part's.
-        iirC = std::move(path.bells->product);
-        iirDb = std::move(path.bells->productDb);
-        path.bells->productOf.clear();
-      } else if (!bells.empty()) {
-        // The product of the bells' responses, bell after bell.
-        for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
-        iirDb = DbOf(iirC);
-      }
+      takeBellResponses();
       return true;
     };
     if (!fitBells(false, p.Iir.FilterCount)) return false;
@@ -1492,9 +1498,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           const Vec keptDb = iirDb;
           if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, false, *path.bells, onePeriod, &taps)) {
             bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
-            iirC.assign(m, Cplx(1.0, 0.0));
-            for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
-            iirDb = DbOf(iirC);
+            takeBellResponses();
             response();
             for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
             if (bells.empty() || narrowUnderTaps() || worseThanRoom() || worseInBands()) {
@@ -1548,7 +1552,6 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
   // transform are exact over the window for as much of the correction as precedes it there
   // (at least the 8192 samples the transform holds past the cut).
   const int latency = r.AeqLatencySamples, count = int(cut.hc.size()), nc = cut.Nc;
-  const bool windowed = !ir.h.empty() && cut.window.size() == cut.hc.size() && count + latency <= nc;
   CVec windowedCut;
   const auto throughCorrection = [&] {
     if (known.segmentLatency != latency || known.segment.size() != m) {
@@ -1588,7 +1591,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     for (std::size_t i = 0, j = Wrap(cut.firstSample, cut.Nc); i < n; ++i, j = j + 1 == nc ? 0 : j + 1)
       correctedLin[i] = 100.0 * yt[j] / peak;
   };
-  numeric::RunOnPool(windowed ? 4 : 3, CorrectionThreads(), [&](int i) {
+  numeric::RunOnPool(4, CorrectionThreads(), [&](int i) {
     i == 0 ? spectrum() : i == 1 ? correctionIr() : i == 2 ? correctedIr() : throughCorrection();
   });
   // The corrected cut's dB and phase; the smoothed one is that smoothed as the verify
@@ -1596,19 +1599,10 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
   // alignment takes out.
   const auto corrected = [&] {
     Vec sumMagn(m), sumPhase(m);
-    if (windowed) {
-      for (std::size_t k = 0; k < m; ++k) {
-        const double a = std::abs(windowedCut[k]);
-        sumMagn[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
-        sumPhase[k] = std::arg(windowedCut[k]);
-      }
-    } else {
-      const Vec& mg = cut.magDb;
-      const Vec& ph = cut.phase;
-      for (std::size_t k = 0; k < m; ++k) {
-        sumMagn[k] = mg[k] + aeqMagn[k];
-        sumPhase[k] = ph[k] + aeqPhase[k];
-      }
+    for (std::size_t k = 0; k < m; ++k) {
+      const double a = std::abs(windowedCut[k]);
+      sumMagn[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
+      sumPhase[k] = std::arg(windowedCut[k]);
     }
     numeric::Kernels().WrapPhase(sumPhase.data(), sumPhase.data(), std::int32_t(m));
     PhaseArrays(f, sumPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
