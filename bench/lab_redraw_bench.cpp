@@ -446,8 +446,12 @@ int main(int argc, char** argv) {
     if (d.totals.empty()) continue;
     std::vector<double> all = d.totals;
     std::sort(all.begin(), all.end());
-    std::printf("  %-58s answers %2zu  worst %6.1f ms, median %5.1f ms (goal: worst <= 33 ms) %s\n", key.c_str(),
-                all.size(), all.back(), all[all.size() / 2], all.back() <= 33.0 ? "met" : "NOT met");
+    // How many missed it too: one slow step and a drag that lags throughout read alike by
+    // the worst alone.
+    const auto late = std::count_if(all.begin(), all.end(), [](double t) { return t > 33.0; });
+    std::printf("  %-58s answers %2zu  worst %6.1f ms, median %5.1f ms, %zu past two frames (goal: worst <= 33 ms) %s\n",
+                key.c_str(), all.size(), all.back(), all[all.size() / 2], std::size_t(late),
+                all.back() <= 33.0 ? "met" : "NOT met");
   }
   benchmark::Shutdown();
   return 0;

@@ -1119,20 +1119,22 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // `nearHz`, `width` wide; with `uncapped`, there also over that cut without the dips'
         // caps.
         const auto readOver = [&](double width, double nearHz, bool uncapped) {
-          const Vec kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi);
-          const Vec keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true);
-          Vec wider, widerAtCentres;
-          if (nearHz > 0) {
-            wider = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, false, width);
-            widerAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true, width);
-            if (uncapped) {
-              const Vec alone = NoNarrowBoost(f, proper, cut.magDb, 1.0, 0.0, true, false, width);
-              for (std::size_t k = 0; k < m; ++k) {
-                wider[k] = std::min(wider[k], alone[k]);
-                widerAtCentres[k] = std::min(widerAtCentres[k], alone[k]);
-              }
+          // The readings are independent of each other: jobs of the pool.
+          Vec kept, keptAtCentres, wider, widerAtCentres, alone;
+          numeric::RunOnPool(nearHz > 0 ? (uncapped ? 5 : 4) : 2, CorrectionThreads(), [&](int i) {
+            switch (i) {
+              case 0: kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi); break;
+              case 1: keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true); break;
+              case 2: wider = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, false, width); break;
+              case 3: widerAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true, width); break;
+              default: alone = NoNarrowBoost(f, proper, cut.magDb, 1.0, 0.0, true, false, width); break;
             }
-          }
+          });
+          if (nearHz > 0 && uncapped)
+            for (std::size_t k = 0; k < m; ++k) {
+              wider[k] = std::min(wider[k], alone[k]);
+              widerAtCentres[k] = std::min(widerAtCentres[k], alone[k]);
+            }
           const double nearLo = nearHz * std::exp2(-kMinBoostWidth), nearHi = nearHz * std::exp2(kMinBoostWidth);
           std::size_t nextCap = 0;
           overDips = overMaxima = 0;
