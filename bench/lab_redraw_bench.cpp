@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,6 +91,20 @@ const Vec& RoomSpectrum(int part, int room = 0) {
   return s[std::size_t(room)][std::size_t(part)];
 }
 
+// Runs the event loop until `done` holds, for at most `ms`. It sleeps between events as the
+// lab's own loop does: a loop that polls takes a core from the engine's threads.
+bool RunUntil(const std::function<bool()>& done, int ms = 10000) {
+  QElapsedTimer t;
+  t.start();
+  QTimer wake;  // only for the time limit
+  wake.start(50);
+  while (!done()) {
+    if (t.elapsed() >= ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
 // The lab window on the real engine with the room's IR drawn, the ZOV page shown.
 class LabWindow {
  public:
@@ -128,24 +143,14 @@ class LabWindow {
 
   // Runs until the engine is idle, the refresh tick has run and every refresh was painted.
   bool Settle(int refreshesBefore) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return RunUntil([&] {
       const int r = Refreshes(pictures_);
-      if (idle_ && !lab::measure::TimerPlotArmed() && r > refreshesBefore && counter_.refreshesPainted == r)
-        return true;
-    }
-    return false;
+      return idle_ && !lab::measure::TimerPlotArmed() && r > refreshesBefore && counter_.refreshesPainted == r;
+    });
   }
   // Runs until the engine is idle and every refresh was painted, however many there were.
   void Quiet() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      if (idle_ && !lab::measure::TimerPlotArmed() && counter_.refreshesPainted == Refreshes(pictures_)) return;
-    }
+    RunUntil([&] { return idle_ && !lab::measure::TimerPlotArmed() && counter_.refreshesPainted == Refreshes(pictures_); });
   }
   int Refreshed() const { return Refreshes(pictures_); }
   void WillRun() { idle_ = false; }
@@ -394,7 +399,7 @@ void BM_Drag16ms(benchmark::State& state) {
       if (++sent == steps) tick.stop();
     });
     tick.start(16);
-    while (sent < steps && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    RunUntil([&] { return sent == steps; }, 20000);
     if (!boost) Send(handle, QEvent::MouseButtonRelease, handle->mapFromGlobal(pressed), Qt::NoButton);
     w.Quiet();
     QEventLoop rest;

@@ -1599,33 +1599,36 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
   // The corrected cut's dB and phase; the smoothed one is that smoothed as the verify
   // smooths what it measures, the phase about the correction's delay, which the verify's
   // alignment takes out.
-  const auto corrected = [&] {
-    Vec sumMagn(m), sumPhase(m);
-    for (std::size_t k = 0; k < m; ++k) {
+  // Each point on its own, in chunks as the levels are; the unwrap runs over them all after.
+  Vec sumMagn(m), sumPhase(m);
+  const auto corrected = [&](int chunk) {
+    const std::size_t from = std::size_t(chunk) * kChunk, to = std::min(m, from + kChunk);
+    for (std::size_t k = from; k < to; ++k) {
       const double a = std::abs(windowedCut[k]);
       sumMagn[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
       sumPhase[k] = std::arg(windowedCut[k]);
     }
-    numeric::Kernels().WrapPhase(sumPhase.data(), sumPhase.data(), std::int32_t(m));
-    PhaseArrays(f, sumPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
-    r.IrCutEqMagn = std::move(sumMagn);
-    r.IrCutEqPhase = std::move(sumPhase);
+    numeric::Kernels().WrapPhase(sumPhase.data() + from, sumPhase.data() + from, std::int32_t(to - from));
   };
   Vec correctionDb(correctionLin.size()), correctedDb(correctedLin.size());
+  const int pointChunks = int((m + kChunk - 1) / kChunk);
   const int correctionChunks = int((correctionLin.size() + kChunk - 1) / kChunk);
   const int correctedChunks = int((correctedLin.size() + kChunk - 1) / kChunk);
   const auto levels = [&](const Vec& lin, Vec& db, int chunk) {
     const std::size_t from = std::size_t(chunk) * kChunk;
     LevelDb(lin.data() + from, db.data() + from, std::min(lin.size() - from, kChunk));
   };
-  numeric::RunOnPool(1 + correctionChunks + correctedChunks, CorrectionThreads(), [&](int i) {
-    if (i == 0)
-      corrected();
-    else if (i < 1 + correctionChunks)
-      levels(correctionLin, correctionDb, i - 1);
+  numeric::RunOnPool(pointChunks + correctionChunks + correctedChunks, CorrectionThreads(), [&](int i) {
+    if (i < pointChunks)
+      corrected(i);
+    else if (i < pointChunks + correctionChunks)
+      levels(correctionLin, correctionDb, i - pointChunks);
     else
-      levels(correctedLin, correctedDb, i - 1 - correctionChunks);
+      levels(correctedLin, correctedDb, i - pointChunks - correctionChunks);
   });
+  PhaseArrays(f, sumPhase, r.IrCutEqPhaseUnwrap, r.IrCutEqGroupDly);
+  r.IrCutEqMagn = std::move(sumMagn);
+  r.IrCutEqPhase = std::move(sumPhase);
   const bool smoothMagn = AnySmoothing(p.SmoothMagn), smoothPhase = AnySmoothing(p.SmoothPhase);
   r.IrCutSmoothEqMagn = r.IrCutEqMagn;
   r.IrCutSmoothEqPhase = r.IrCutEqPhase;
