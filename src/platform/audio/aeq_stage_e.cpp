@@ -1598,8 +1598,8 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
   });
   // The corrected cut's dB and phase; the smoothed one is that smoothed as the verify
   // smooths what it measures, the phase about the correction's delay, which the verify's
-  // alignment takes out.
-  // Each point on its own, in chunks as the levels are; the unwrap runs over them all after.
+  // alignment takes out. Each point is worked out on its own, in chunks as the levels are;
+  // the unwrap runs over them all after.
   Vec sumMagn(m), sumPhase(m);
   const auto corrected = [&](int chunk) {
     const std::size_t from = std::size_t(chunk) * kChunk, to = std::min(m, from + kChunk);
