@@ -1081,7 +1081,11 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       // passes read maxima on the caps of the room's narrow dips, as the design is asked for;
       // a cap inside a maximum leaves a dent that parts it in two too low to count, where the
       // taps made none, and the passes leave it as it stands.
-      bool readUncapped = false;
+      // A drag step after one that designed again for it (see the slopes) reads so from its
+      // first design, and the step after that as a fresh run does: read so on every step, a
+      // Max Boost drag back to where it started corrected the range 0.17 dB worse than afresh.
+      const bool uncappedFromStart = lastsStart && last.readUncapped;
+      bool readUncapped = uncappedFromStart, uncappedNeeded = false;
       const auto clearPeak = [&](const Vec& proper) {
         return NarrowMaximum(f, proper, kNarrowHeightRule + kNarrowMargin, 0.0, onePeriod, kRulesTop);
       };
@@ -1201,7 +1205,8 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts,
                          rippleGain - (1.0 - kRipple), clearLeft ? kNarrowMargin : 0.0, 0.0});
       };
-      const auto designFrom = [&](bool phase, bool warm, bool lastResort = false) {
+      // `nearLast`: a fresh ask searched near the delay the last step chose, as `warm` is.
+      const auto designFrom = [&](bool phase, bool warm, bool lastResort = false, bool nearLast = false) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
         Vec narrow = warm && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
@@ -1209,7 +1214,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
-        fr.nearDelay = !warm ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
+        fr.nearDelay = !warm && !nearLast ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
         if (cancelled()) return stopped = true, 0.0;
         d = firDesigner.Design(fr);
         (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
@@ -1378,11 +1383,14 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           return false;
         };
         readUncapped = true;
+        uncappedNeeded = clearFirst;
         for (double slope : kBoostSlopes) {
           // An ask the slope leaves within the rules' margin is not worth a design.
           const double lowered = askNoSteeper(slope);
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
-          excess = designFrom(false, false);
+          // The same ask in a drag step keeps to the delays the step's design searched: that
+          // design was the same where the step took nothing off the ask from the last.
+          excess = designFrom(false, false, false, slope == 0 && lastsStart);
           if (stopped) return false;
           if (weighDesign()) break;
         }
@@ -1436,10 +1444,11 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           const double keptUnder = firstWorse ? std::min(before, kRuleMargin) : before;
           if ((!firstWorse && worseThanRoom()) || breaks(excess) >= keptUnder) putBack(std::move(chosen));
         }
-        readUncapped = false;
+        readUncapped = uncappedFromStart;
         magDb = steep;
       }
       path.phaseLeftOut = phaseLeftOut;
+      path.readUncapped = uncappedNeeded;
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.
       const bool noBetter = nothingInRange || worseThanRoom() || worseInBands();

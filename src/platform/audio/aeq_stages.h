@@ -67,6 +67,9 @@ struct CorrectionPath {
   Vec key;
   int start = -1;
   bool phaseLeftOut = false;
+  // Whether a design of the drag left a narrow maximum clearly over the rule's height, which
+  // the dips' caps hid from its passes: the next step reads it without them at once.
+  bool readUncapped = false;
   int phaseDelay = -1, magnitudeDelay = -1;
   // What the passes of the last step's designs took off their ask for the narrow rules and
   // the ripple (not for the limits), and the Max Boost they held: the next step's first
