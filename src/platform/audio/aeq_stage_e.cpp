@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -424,6 +425,7 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
     db[j] = std::move(next);
   };
   std::vector<int> widenings(bells.size(), 0);
+  Vec capAt;
   const auto drop = [&](std::size_t j) {
     for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] -= db[j][i];
     bells.erase(bells.begin() + std::ptrdiff_t(j));
@@ -440,18 +442,24 @@ bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, 
     if (!peak.found) {
       // A narrow dip of the room filled: the boost that gives most at the worst point steps
       // down.
-      // What the dips' caps take off at bin k (where caps overlap, the lowest holds).
-      const std::vector<BinCap> caps = NarrowDipCaps(f, total, roomDb, lo, hi);
-      const auto over = [&](std::size_t k) {
-        double kept = total[k];
-        for (const BinCap& c : caps)
-          if (k >= c.from && k < c.to) kept = std::min(kept, c.cap);
-        return total[k] - kept;
-      };
-      std::size_t worst = read.empty() ? 0 : read.front();
-      for (std::size_t k : read)
-        if (over(k) > over(worst)) worst = k;
-      if (over(worst) < 0.05) break;
+      // What the dips' caps take off at each bin read (where caps overlap, the lowest
+      // holds): the caps laid on the bins once, the worst's excess kept.
+      capAt.assign(read.size(), std::numeric_limits<double>::infinity());
+      for (const BinCap& c : NarrowDipCaps(f, total, roomDb, lo, hi))
+        for (auto i = std::lower_bound(read.begin(), read.end(), c.from); i != read.end() && *i < c.to; ++i) {
+          double& at = capAt[std::size_t(i - read.begin())];
+          at = std::min(at, c.cap);
+        }
+      const auto over = [&](std::size_t i) { return total[read[i]] - std::min(total[read[i]], capAt[i]); };
+      std::size_t worstAt = 0;
+      double worstOver = read.empty() ? 0.0 : over(0);
+      for (std::size_t i = 1; i < read.size(); ++i)
+        if (const double o = over(i); o > worstOver) {
+          worstOver = o;
+          worstAt = i;
+        }
+      const std::size_t worst = read.empty() ? 0 : read[worstAt];
+      if (worstOver < 0.05) break;
       std::size_t pick = bells.size();
       for (std::size_t j = 0; j < bells.size(); ++j)
         if (bells[j].gainCode > 30 && dbAt(j, worst) > 0 && (pick == bells.size() || dbAt(j, worst) > dbAt(pick, worst)))
