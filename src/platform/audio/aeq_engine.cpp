@@ -24,6 +24,13 @@ constexpr std::size_t kComputingReserve = 64u << 20;
 // gap between two steps of a drag that moves.
 constexpr std::chrono::milliseconds kSettleDelay{200};
 
+using Clock = std::chrono::steady_clock;
+constexpr double kUnknownMs = 1e9;
+
+double MsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 enum Stage { kStageIr = 0, kStageCut, kStageSmooth, kStageTarget, kStageCorrection, kNone };
 
 struct Inputs {
@@ -56,6 +63,13 @@ struct AeqEngine::Work {
   bool correctionCancelled = false;
   // The last run of stage E went on from an earlier one's path: at rest it is run afresh.
   bool settleDue = false;
+  // When the first change not yet taken by a run came in, and the oldest change the run in
+  // hand is to answer (`answered`: the last run showed its correction, nothing older waits).
+  Clock::time_point pendingSince{}, answersSince{};
+  bool answered = true;
+  // How long stage E last took to its end, fresh and carried on from the last path: what
+  // is left of a run in hand is read from it.
+  double correctionMs[2] = {kUnknownMs, kUnknownMs};
 };
 
 AeqEngine::AeqEngine(QObject* parent)
@@ -106,6 +120,7 @@ void AeqEngine::Mark(int stage) {
     std::lock_guard<std::mutex> lock(mu_);
     if (closed_) return;
     ++work_->pending.changes;
+    if (work_->dirty == kNone) work_->pendingSince = Clock::now();
     work_->dirty = std::min(work_->dirty, stage);
     if (!synchronous_) {
       cv_.notify_all();
@@ -132,8 +147,7 @@ void AeqEngine::WorkerLoop() {
     const int from = w.dirty;
     w.dirty = kNone;
     if (!w.pending.hasIr) continue;
-    w.in = w.pending;
-    ++w.runs;
+    TakePending();
     if (!w.busy) {
       w.busy = true;
       Post([this] { emit StartProcessing(); });
@@ -224,10 +238,23 @@ bool AeqEngine::RunStage(int stage) {
     }
     case kStageCorrection: {
       const bool carried = CorrectionPathCarried(w.sm, p);
+      const Clock::time_point start = Clock::now();
       // A newer change cancels the correction between two of its designs, though never two
-      // runs in a row.
-      w.correctionCancelled = !Correct([this, &w] { return !synchronous_ && !w.correctionCancelled && ChangeWaiting(); });
+      // runs in a row, and only where that answers sooner: finished, the run answers the
+      // oldest change first and the newest waits for the run after it; cancelled, both wait
+      // for a whole run. The newest's wait is the longer where what is left of this run
+      // (read from the last whole one) outlasts the time between the two changes.
+      w.correctionCancelled = !Correct([this, &w, start, carried] {
+        if (synchronous_) return false;
+        std::lock_guard<std::mutex> lock(mu_);
+        if (w.stop) return true;
+        if (w.correctionCancelled || w.dirty == kNone) return false;
+        const double left = w.correctionMs[carried] - MsBetween(start, Clock::now());
+        return left > MsBetween(w.answersSince, w.pendingSince);
+      });
       if (w.correctionCancelled) return false;
+      w.correctionMs[carried] = MsBetween(start, Clock::now());
+      w.answered = true;
       w.settleDue = carried;
       break;
     }
@@ -277,10 +304,18 @@ void AeqEngine::Process(int from) {
       // A change came in: cancel here and go on from the earliest stage it touches.
       stage = std::min(stage, w.dirty);
       w.dirty = kNone;
-      w.in = w.pending;
-      ++w.runs;
+      TakePending();
     }
   }
+  w.answered = true;
+}
+
+void AeqEngine::TakePending() {
+  Work& w = *work_;
+  w.in = w.pending;
+  ++w.runs;
+  if (w.answered) w.answersSince = w.pendingSince;
+  w.answered = false;
 }
 
 int AeqEngine::SetParameters(const AeqParamSet& p) {

@@ -92,6 +92,8 @@ class AeqEngine : public QObject {
   bool RunStage(int stage);
   // A change came in (or the engine closes).
   bool ChangeWaiting() const;
+  // The pending inputs become the run's (under the lock).
+  void TakePending();
   // Stage E on the worker's state; false when `changed` cancelled it part way.
   bool Correct(const std::function<bool()>& changed);
   // Stage E afresh at rest after a drag, cancelled by a change between its designs.
