@@ -307,7 +307,6 @@ void AeqEngine::Process(int from) {
       TakePending();
     }
   }
-  w.answered = true;
 }
 
 void AeqEngine::TakePending() {
