@@ -813,7 +813,10 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     // all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
     BellCurves bellResponses;
     Vec iirDb(m, 0.0);
+    // Counts the IIR parts taken: a FIR design's readings hold for the one they were read on.
+    int iirTaken = 0;
     const auto noBells = [&] {
+      ++iirTaken;
       bells.clear();
       iirDb.assign(m, 0.0);
       iirC.assign(m, Cplx(1.0, 0.0));
@@ -821,6 +824,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     // The IIR part from the bells' responses after their limits.
     const auto takeBellResponses = [&] {
       if (bells.empty()) return;
+      ++iirTaken;
       if (path.bells->productOf == BellResponses::CodesOf(bells)) {
         // The rules after the last limits changed nothing: their sum is the IIR part's.
         iirC = std::move(path.bells->product);
@@ -1094,6 +1098,9 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       // Max Boost drag back to where it started corrected the range 0.17 dB worse than afresh.
       const bool uncappedFromStart = lastsStart && last.readUncapped;
       bool readUncapped = uncappedFromStart, uncappedNeeded = false;
+      // Whether the last reading read a cut without the dips' caps (then it holds only with
+      // readUncapped as it was).
+      bool readWithoutCaps = false;
       const auto clearPeak = [&](const Vec& proper) {
         return NarrowMaximum(f, proper, kNarrowHeightRule + kNarrowMargin, 0.0, onePeriod, kRulesTop);
       };
@@ -1177,6 +1184,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         const NarrowPeak found = NarrowMaximum(f, proper, kNarrowHeightRule - kRuleMargin, 0.0, onePeriod, kRulesTop);
         const NarrowPeak clear = clearPeak(proper);
         clearLeft = clear.found;
+        readWithoutCaps = found.found && overMaxima <= kNarrowMargin && clear.found;
         if (found.found && overMaxima <= kNarrowMargin) {
           const bool uncapped = readUncapped && clear.found;
           readOver(kMinBoostWidth + kNarrowAim, uncapped ? clear.at : found.at, uncapped);
@@ -1199,6 +1207,43 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       double ripple = 0;
       std::size_t excessAt = 0;  // where the last design passed a limit most
       bool stopped = false;
+      // A design's response and readings (ripple, over and their parts), kept for the step: a
+      // drag step's design afresh mostly comes to the same first design and first pass as the
+      // step's own, and a design put back is read again.
+      struct Reading {
+        Vec taps;
+        int iir = 0;
+        bool uncapped = false, withoutCaps = false;
+        CVec firC;
+        Vec db, over;
+        Excess excess;
+        double ripple = 0, rippleGain = 0, rippleNarrow = 0, overCaps = 0, overCuts = 0;
+        bool clearLeft = false;
+      };
+      constexpr std::size_t kReadingsKept = 4;
+      std::vector<Reading> readings;
+      const auto readDesign = [&]() -> Excess {
+        for (const Reading& x : readings)
+          if (x.iir == iirTaken && (!x.withoutCaps || x.uncapped == readUncapped) && x.taps == d.taps) {
+            firC = x.firC;
+            db = x.db;
+            over = x.over;
+            ripple = x.ripple;
+            rippleGain = x.rippleGain;
+            rippleNarrow = x.rippleNarrow;
+            overCaps = x.overCaps;
+            overCuts = x.overCuts;
+            clearLeft = x.clearLeft;
+            readWithoutCaps = x.withoutCaps;
+            return x.excess;
+          }
+        const Excess e = response();
+        ripple = RippleOverLevel();
+        if (readings.size() == kReadingsKept) readings.erase(readings.begin());
+        readings.push_back({d.taps, iirTaken, readUncapped, readWithoutCaps, firC, db, over, e, ripple, rippleGain,
+                            rippleNarrow, overCaps, overCuts, clearLeft});
+        return e;
+      };
       // Takes out of the target, less the FIR's own post shaping, a narrow maximum (after
       // adding `plus`, when given).
       const auto noNarrowBoost = [&](const Vec* plus) {
@@ -1230,9 +1275,13 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // Plain variables, not a structured binding: the lambda below reads them.
         double excess = 0;
         std::size_t at = 0;
-        std::tie(excess, at) = response();
-        if (phase && worseThanRoom()) return excess;
-        ripple = RippleOverLevel();
+        if (phase) {
+          std::tie(excess, at) = response();
+          if (worseThanRoom()) return excess;
+          ripple = RippleOverLevel();
+        } else {
+          std::tie(excess, at) = readDesign();
+        }
         const int passes = phase && warm ? kStepPhasePasses : kLimitPasses;
         // A fresh magnitude design still past Max Boost after its passes takes more: the
         // lowerings for the limit and for the ripple can pull against each other for a few.
@@ -1274,8 +1323,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
           const double excessBefore = excess, narrowBefore = rippleNarrow;
-          std::tie(excess, at) = response();
-          ripple = RippleOverLevel();
+          std::tie(excess, at) = readDesign();
           if (lastResort && !weigh() && pass >= passes && breaks(excess) > least->breaks + kRuleBreak) break;
           // A phase design whose boost a pass does not halve is given up: it is left out, and
           // the magnitude designed alone follows. So is, in a drag step, one whose narrow
@@ -1289,8 +1337,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         if (least && least->breaks < breaks(excess)) {
           d = std::move(least->d);
           narrow = std::move(least->narrow);
-          std::tie(excess, at) = response();
-          ripple = RippleOverLevel();
+          std::tie(excess, at) = readDesign();
         }
         excessAt = at;
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
@@ -1371,8 +1418,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           d = std::move(k.d);
           path.magnitudeDelay = k.delay;
           path.magnitudeNarrow = std::move(k.narrow);
-          excess = response().first;
-          ripple = RippleOverLevel();
+          excess = readDesign().first;
         };
         Kept best = keep();
         double bestBreaks = breaks(excess);
@@ -1523,6 +1569,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
             if (bells.empty() || narrowUnderTaps() || worseThanRoom() || worseInBands()) {
               bells = keptBells;
               bellResponses = keptResponses;
+              ++iirTaken;
               iirC = keptC;
               iirDb = keptDb;
               response();
