@@ -691,11 +691,12 @@ struct FirDesigner::Impl {
     const Vec* c;
     int l;
   };
-  // h for the columns cs[8 p .. 8 p + 7] (panel p), over the first n taps, into the same
-  // places of hs: the triangular solves run on eight at once (four or fewer columns on a
-  // panel half as wide). Panels are independent of each other.
-  void SolvePanel(const std::vector<Column>& cs, int n, std::size_t p, std::vector<Vec>& hs) const {
-    const std::size_t rows = std::size_t(n), first = 8 * p, count = std::min<std::size_t>(8, cs.size() - first);
+  // h for the `count` columns cs[first ..] (a panel, up to eight), over the first n taps,
+  // into the same places of hs: the triangular solves run on eight at once (four or fewer
+  // columns on a panel half as wide). Panels are independent of each other.
+  void SolvePanel(const std::vector<Column>& cs, int n, std::size_t first, std::size_t count,
+                  std::vector<Vec>& hs) const {
+    const std::size_t rows = std::size_t(n);
     const std::size_t width = count <= 4 ? 4 : 8;
     Vec b(width * rows, 0.0);  // the columns side by side
     for (std::size_t j = 0; j < count; ++j) {
@@ -716,7 +717,7 @@ struct FirDesigner::Impl {
   }
   Vec Solve(const Vec& c, int l, int n) const {
     std::vector<Vec> hs(1);
-    SolvePanel({{&c, l}}, n, 0, hs);
+    SolvePanel({{&c, l}}, n, 0, 1, hs);
     return std::move(hs.front());
   }
 };
@@ -853,7 +854,7 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
   const ErrorBins bins(req, phaseTarget);
   // The candidates: the minimum-phase design of the correlation `minimum` (solved at delay
   // 0, its latency its main tap) and the delayed designs of `delayed` on the search grid
-  // (or the one manual delay), in that order. A job a panel of eight columns: their
+  // (or the one manual delay), in that order. A job a panel of columns: their
   // solves and their errors; the minimum-phase column shares a panel with the delayed ones.
   auto solve = [&](const Vec* minimum, const Vec* delayed, bool manual) {
     std::vector<Impl::Column> cs;
@@ -870,11 +871,14 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
     }
     std::vector<Vec> hs(cs.size());
     Vec err(cs.size());
-    numeric::RunOnPool(int((cs.size() + 7) / 8), CorrectionThreads(), [&](int p) {
-      d.SolvePanel(cs, t, std::size_t(p), hs);
+    // Panels of four where eights would leave threads idle (a drag step's few delays): a
+    // panel half as wide solves in about half the time, each column to the same bits.
+    const std::size_t per = (cs.size() + 7) / 8 < std::size_t(CorrectionThreads()) ? 4 : 8;
+    numeric::RunOnPool(int((cs.size() + per - 1) / per), CorrectionThreads(), [&](int p) {
+      const std::size_t first = per * std::size_t(p), end = std::min(cs.size(), first + per);
+      d.SolvePanel(cs, t, first, end - first, hs);
       ErrorBins::Scratch scratch;
-      for (std::size_t j = 8 * std::size_t(p); j < std::min(cs.size(), 8 * std::size_t(p) + 8); ++j)
-        err[j] = bins.Of(hs[j], cs[j].l, r.phaseOn, scratch);
+      for (std::size_t j = first; j < end; ++j) err[j] = bins.Of(hs[j], cs[j].l, r.phaseOn, scratch);
     });
     for (std::size_t j = 0; j < cs.size(); ++j) {
       const bool isMinimum = minimum && j == 0;

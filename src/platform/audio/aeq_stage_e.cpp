@@ -802,8 +802,11 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       }
     });
     // No narrow dip filled, no narrow boost (the post curve on top is asked as it stands).
-    dm = NoNarrowBoost(f, std::move(dm), cut.magDb, mLo, mHi);
-    if (firKind) dmFir = NoNarrowBoost(f, std::move(dmFir), cut.magDb, mLo, mHi);
+    // The two asks apart, jobs of the pool.
+    numeric::RunOnPool(firKind ? 2 : 1, CorrectionThreads(), [&](int i) {
+      Vec& ask = i == 0 ? dm : dmFir;
+      ask = NoNarrowBoost(f, std::move(ask), cut.magDb, mLo, mHi);
+    });
     for (std::size_t k = 0; k < m; ++k) {
       dm[k] += tg.post[k];
       dmFir[k] += tg.post[k];
@@ -1155,24 +1158,39 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
               widerAtCentres[k] = std::min(widerAtCentres[k], alone[k]);
             }
           const double nearLo = nearHz * std::exp2(-kMinBoostWidth), nearHi = nearHz * std::exp2(kMinBoostWidth);
-          std::size_t nextCap = 0;
+          // Every point on its own, in chunks over the pool; the chunks' largest taken after.
+          const std::size_t chunks = (m + kChunk - 1) / kChunk;
+          Vec dipsOf(chunks, 0.0), maximaOf(chunks, 0.0);
+          ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+            double dips = 0, maxima = 0;
+            std::size_t nextCap = std::size_t(
+                std::lower_bound(centreCaps.begin(), centreCaps.end(), from,
+                                 [](const std::pair<std::size_t, double>& c, std::size_t k) { return c.first < k; }) -
+                centreCaps.begin());
+            for (std::size_t k = from; k < to; ++k) {
+              const double t = f[k] / binHz;
+              const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
+              const double u = t - double(j);
+              over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
+              // Below one period of the taps they shape no narrow maximum: what stands there
+              // is the bells', and a design more would take hundredths off it.
+              if (f[k] > kRulesTop || f[k] < onePeriod) continue;
+              const bool near = nearHz > 0 && f[k] >= nearLo && f[k] <= nearHi;
+              over[k] = std::max(over[k], proper[k] - (near ? wider : kept)[k]);
+              double dipsAtCentre = proper[k];
+              while (nextCap < centreCaps.size() && centreCaps[nextCap].first < k) ++nextCap;
+              for (std::size_t i = nextCap; i < centreCaps.size() && centreCaps[i].first == k; ++i)
+                dipsAtCentre = std::min(dipsAtCentre, centreCaps[i].second);
+              dips = std::max(dips, proper[k] - dipsAtCentre);
+              maxima = std::max(maxima, dipsAtCentre - (near ? widerAtCentres : keptAtCentres)[k]);
+            }
+            dipsOf[from / kChunk] = dips;
+            maximaOf[from / kChunk] = maxima;
+          }, kChunk);
           overDips = overMaxima = 0;
-          for (std::size_t k = 0; k < m; ++k) {
-            const double t = f[k] / binHz;
-            const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
-            const double u = t - double(j);
-            over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
-            // Below one period of the taps they shape no narrow maximum: what stands there is
-            // the bells', and a design more would take hundredths off it.
-            if (f[k] > kRulesTop || f[k] < onePeriod) continue;
-            const bool near = nearHz > 0 && f[k] >= nearLo && f[k] <= nearHi;
-            over[k] = std::max(over[k], proper[k] - (near ? wider : kept)[k]);
-            double dipsAtCentre = proper[k];
-            while (nextCap < centreCaps.size() && centreCaps[nextCap].first < k) ++nextCap;
-            for (std::size_t i = nextCap; i < centreCaps.size() && centreCaps[i].first == k; ++i)
-              dipsAtCentre = std::min(dipsAtCentre, centreCaps[i].second);
-            overDips = std::max(overDips, proper[k] - dipsAtCentre);
-            overMaxima = std::max(overMaxima, dipsAtCentre - (near ? widerAtCentres : keptAtCentres)[k]);
+          for (std::size_t c = 0; c < chunks; ++c) {
+            overDips = std::max(overDips, dipsOf[c]);
+            overMaxima = std::max(overMaxima, maximaOf[c]);
           }
         };
         readOver(kMinBoostWidth, 0.0, false);
