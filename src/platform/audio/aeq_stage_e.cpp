@@ -826,8 +826,8 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     };
     // The IIR part from the bells' responses after their limits.
     const auto takeBellResponses = [&] {
+      ++iirTaken;  // no bells left reads the FIR alone
       if (bells.empty()) return;
-      ++iirTaken;
       if (path.bells->productOf == BellResponses::CodesOf(bells)) {
         // The rules after the last limits changed nothing: their sum is the IIR part's.
         iirC = std::move(path.bells->product);
