@@ -1235,7 +1235,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         CVec firC;
         Vec db, over;
         Excess excess;
-        double ripple = 0, rippleGain = 0, rippleNarrow = 0, overCaps = 0, overCuts = 0;
+        double rippleGain = 0, rippleNarrow = 0, overCaps = 0, overCuts = 0;
         bool clearLeft = false;
       };
       constexpr std::size_t kReadingsKept = 4;
@@ -1246,20 +1246,19 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
             firC = x.firC;
             db = x.db;
             over = x.over;
-            ripple = x.ripple;
             rippleGain = x.rippleGain;
             rippleNarrow = x.rippleNarrow;
+            ripple = std::max(rippleGain, rippleNarrow);  // as RippleOverLevel gives it
             overCaps = x.overCaps;
             overCuts = x.overCuts;
             clearLeft = x.clearLeft;
-            readWithoutCaps = x.withoutCaps;
             return x.excess;
           }
         const Excess e = response();
         ripple = RippleOverLevel();
         if (readings.size() == kReadingsKept) readings.erase(readings.begin());
-        readings.push_back({d.taps, iirTaken, readUncapped, readWithoutCaps, firC, db, over, e, ripple, rippleGain,
-                            rippleNarrow, overCaps, overCuts, clearLeft});
+        readings.push_back({d.taps, iirTaken, readUncapped, readWithoutCaps, firC, db, over, e, rippleGain, rippleNarrow,
+                            overCaps, overCuts, clearLeft});
         return e;
       };
       // Takes out of the target, less the FIR's own post shaping, a narrow maximum (after
