@@ -62,11 +62,11 @@ TEST_F(Search, IdRangeChecks) {
 }
 
 TEST_F(Search, ScanListLeavesOutAddressesInUse) {
-  SearchIpRange = {192, 168, 0, 1, 192, 168, 0, 5};
-  Known(4, LinkKindTcp, 9, "192.168.0.3");
+  SearchIpRange = {127, 0, 0, 1, 127, 0, 0, 5};
+  Known(4, LinkKindTcp, 9, "127.0.0.3");
   EXPECT_EQ(search::BuildScanList(),
-            (QStringList{"192.168.0.1", "192.168.0.2", "192.168.0.4", "192.168.0.5"}));
-  SearchIpRange = {10, 0, 0, 9, 10, 0, 0, 3};
+            (QStringList{"127.0.0.1", "127.0.0.2", "127.0.0.4", "127.0.0.5"}));
+  SearchIpRange = {127, 0, 0, 9, 127, 0, 0, 3};
   EXPECT_TRUE(search::BuildScanList().isEmpty());
 }
 

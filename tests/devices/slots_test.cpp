@@ -149,7 +149,7 @@ TEST_F(Slots, OnlineStatusWritesOnlyOnAChange) {
 
 TEST_F(Slots, CellsFillColumnFirstAndPlaceBack) {
   for (std::int16_t s = 1; s <= 8; ++s) {
-    Known(s, LinkKindTcp, 9, QStringLiteral("10.0.0.%1").arg(s));
+    Known(s, LinkKindTcp, 9, QStringLiteral("127.0.0.%1").arg(s));
     AssignTileCell(s);
     EXPECT_EQ(DeviceTable[std::size_t(s)].TileCell, s - 1);
   }
@@ -175,8 +175,8 @@ TEST_F(Slots, CellAtPositionClampsToTheEdges) {
 }
 
 TEST_F(Slots, DropSwapsOrMoves) {
-  Known(1, LinkKindTcp, 9, "10.0.0.1");
-  Known(2, LinkKindTcp, 9, "10.0.0.2");
+  Known(1, LinkKindTcp, 9, "127.0.0.1");
+  Known(2, LinkKindTcp, 9, "127.0.0.2");
   AssignTileCell(1);
   AssignTileCell(2);
   DropTile(1, 1100 + 60, 100 + 100);  // onto tile 2's cell
@@ -207,8 +207,8 @@ TEST_F(Slots, InfoListShowsUnknownsAsQuestionMarks) {
 }
 
 TEST_F(Slots, EditorOpensSwitchesOrRaises) {
-  Known(1, LinkKindTcp, 9, "10.0.0.1");
-  Known(2, LinkKindTcp, 9, "10.0.0.2");
+  Known(1, LinkKindTcp, 9, "127.0.0.1");
+  Known(2, LinkKindTcp, 9, "127.0.0.2");
   int showed = 0, raised = 0, inits = 0;
   std::int16_t toolClosed = 0;
   devices::Hooks.ShowEditor = [&] { ++showed; };
@@ -233,7 +233,7 @@ TEST_F(Slots, EditorOpensSwitchesOrRaises) {
 
 TEST_F(Slots, RemoveRefusedWhileEditedOrInAGroup) {
   auto& g = testing_support::TestGui();
-  Known(5, LinkKindTcp, 9, "10.0.0.5");
+  Known(5, LinkKindTcp, 9, "127.0.0.5");
   DeviceTable[5].EditorOpen = -1;
   g.Expect(gui::Answer::Ok);
   g.Expect(gui::Answer::Ok);
