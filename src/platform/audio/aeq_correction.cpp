@@ -554,7 +554,7 @@ struct FirDesigner::Impl {
   Eigen::MatrixXd lower;  // Cholesky factor of the normal matrix
   Eigen::MatrixXd lowerRows;  // its transpose: L by rows
   double lambda = 0;
-  int factorizations = 0;
+  int factorizations = 0, designed = 0;
   Vec pf, pw;  // fit points and weights
   // The minimum phase of the last desired magnitude: the phase design and the magnitude
   // design that may follow it ask for the same one. A cepstrum of kDesignCepstrum points
@@ -725,6 +725,7 @@ struct FirDesigner::Impl {
 FirDesigner::FirDesigner() : impl_(std::make_unique<Impl>()) {}
 FirDesigner::~FirDesigner() = default;
 int FirDesigner::Factorizations() const { return impl_->factorizations; }
+int FirDesigner::Designed() const { return impl_->designed; }
 
 namespace {
 
@@ -809,6 +810,7 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
     return given.front().second;
   }
   FirDesign d = Afresh(r);
+  ++impl_->designed;
   if (given.size() == Impl::kGiven) given.pop_back();
   given.emplace(given.begin(), r, d);
   return d;

@@ -105,6 +105,8 @@ class FirDesigner {
   // gives back the design it gave.
   FirDesign Design(const FirRequest& r);
   int Factorizations() const;
+  // Requests designed, not given back.
+  int Designed() const;
 
  private:
   FirDesign Afresh(const FirRequest& r);

@@ -96,6 +96,9 @@ int AeqEngine::RunCount() const {
   return work_->runs;
 }
 
+// The designer is the worker's own: read between runs.
+int AeqEngine::FirDesigns() const { return work_->fir.Designed(); }
+
 int AeqEngine::Changes() const {
   std::lock_guard<std::mutex> lock(mu_);
   return work_->pending.changes;

@@ -684,6 +684,8 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
   }
   // Read from the last run as it ended, and only at the start it kept: what an attempt of
   // this run leaves is no start for the next attempt.
+  // The last designs are moved out, not copied: each run writes its own.
+  const LastDesign lastPhaseDesign = std::move(path.phaseDesign), lastMagnitudeDesign = std::move(path.magnitudeDesign);
   const CorrectionPath last = path;
   const std::size_t firstAttempt = last.start >= 0 && std::size_t(last.start) < starts.size() ? std::size_t(last.start) : 0;
   for (std::size_t attempt = firstAttempt; attempt < starts.size(); ++attempt) {
@@ -1279,8 +1281,20 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       const auto designFrom = [&](bool phase, bool warm, bool lastResort = false, bool nearLast = false) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
-        Vec narrow = warm && last.narrowBoost == p.MaxBoost && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
-        if (std::any_of(narrow.begin(), narrow.end(), [](double v) { return v != 0; })) noNarrowBoost(&narrow);
+        const bool carry = warm && last.narrowBoost == p.MaxBoost;
+        Vec narrow = carry && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
+        // The ask kept under what the last step's design left to the boost limit, where its
+        // response follows the ask's and the bells' change: a target drag step's first
+        // design then mostly keeps the limit, where each took one or two passes to.
+        Vec plus = narrow;
+        const LastDesign& lastDesign = phase ? lastPhaseDesign : lastMagnitudeDesign;
+        if (carry && lastDesign.asked.size() == m)
+          for (std::size_t k = 0; k < m; ++k) {
+            const double cap = lastDesign.asked[k] + lastDesign.bellsDb[k] - iirDb[k] +
+                               (boostLimit[k] - lastDesign.db[k]) - kBoostTolerance;
+            plus[k] += std::min(0.0, cap - (magDb[k] + narrow[k]));
+          }
+        if (std::any_of(plus.begin(), plus.end(), [](double v) { return v != 0; })) noNarrowBoost(&plus);
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
@@ -1317,14 +1331,14 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         struct Pass {
           FirDesign d;
           double breaks;
-          Vec narrow;
+          Vec narrow, asked;
         };
         std::optional<Pass> least;
         // Whether the design as it stands breaks the rules less than every pass before it.
         const auto weigh = [&] {
           const double now = breaks(excess);
           if (least && now >= least->breaks) return false;
-          least = Pass{d, now, narrow};
+          least = Pass{d, now, narrow, fr.magDb};
           return true;
         };
         if (lastResort) weigh();
@@ -1354,10 +1368,12 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         if (least && least->breaks < breaks(excess)) {
           d = std::move(least->d);
           narrow = std::move(least->narrow);
+          fr.magDb = std::move(least->asked);
           std::tie(excess, at) = readDesign();
         }
         excessAt = at;
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
+        (phase ? path.phaseDesign : path.magnitudeDesign) = {fr.magDb, db, iirDb};
         path.narrowBoost = p.MaxBoost;
         return excess;
       };
@@ -1429,12 +1445,14 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           FirDesign d;
           int delay;
           Vec narrow;
+          LastDesign design;
         };
-        const auto keep = [&] { return Kept{d, path.magnitudeDelay, path.magnitudeNarrow}; };
+        const auto keep = [&] { return Kept{d, path.magnitudeDelay, path.magnitudeNarrow, path.magnitudeDesign}; };
         const auto putBack = [&](Kept k) {
           d = std::move(k.d);
           path.magnitudeDelay = k.delay;
           path.magnitudeNarrow = std::move(k.narrow);
+          path.magnitudeDesign = std::move(k.design);
           excess = readDesign().first;
         };
         Kept best = keep();

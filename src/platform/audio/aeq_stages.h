@@ -56,6 +56,12 @@ struct LevelCut {
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
 void AnalyseCut(CutState& cut);
 
+// A step's last FIR design: the ask it was designed on, the whole correction's dB it gave
+// and the bells' dB under it.
+struct LastDesign {
+  Vec asked, db, bellsDb;
+};
+
 // How stage E's last run on an IR went, for the settings of `key`: the start it kept
 // (an index of its starts), whether it left the phase out, the delays its phase and
 // magnitude designs chose (FirDesign::delay) and the bands its IIR fit ended on. A drag
@@ -76,6 +82,8 @@ struct CorrectionPath {
   // design at that Max Boost asks for it at once.
   Vec phaseNarrow, magnitudeNarrow;
   double narrowBoost = 0;
+  // And the last designs at that Max Boost.
+  LastDesign phaseDesign, magnitudeDesign;
   Vec iirFit, iirFirst;
   std::shared_ptr<BellResponses> bells;
 };

@@ -718,6 +718,18 @@ TEST(EngineLanes, AvxAndSse2BuildsGiveTheSameBits) {
   EXPECT_EQ(x.AeqIirQCode, y.AeqIirQCode);
 }
 
+namespace {
+
+// The correction's highest gain over the plots' range.
+double MostBoost(const AeqResults& r) {
+  double most = -100;
+  for (std::size_t k = 0; k < r.AeqMagn.size(); ++k)
+    if (r.AeqFreqLin[k] >= 10 && r.AeqFreqLin[k] <= 22000) most = std::max(most, r.AeqMagn[k]);
+  return most;
+}
+
+}  // namespace
+
 // A drag runs each step from where the last one ended (its start, phase decision, delays,
 // bells and lowered target): every step keeps the boost limit, and a drag that comes back
 // to its start corrects the room about as well as the start did (the same settings computed
@@ -743,12 +755,6 @@ TEST(EngineDrag, StepsKeepTheLimitAndEndNearAFreshRun) {
     return OctaveDeviation(r.AeqFreqLin, r.IrCutEqMagn, r.TargetPostEqMagn, r.MagnCorrResult.AutoMinFreq,
                            r.MagnCorrResult.AutoMaxFreq);
   };
-  const auto mostBoost = [](const AeqResults& r) {
-    double most = -100;
-    for (std::size_t k = 0; k < r.AeqMagn.size(); ++k)
-      if (r.AeqFreqLin[k] >= 10 && r.AeqFreqLin[k] <= 22000) most = std::max(most, r.AeqMagn[k]);
-    return most;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + ", kind " + std::to_string(c.kind));
     Triple t;
@@ -764,14 +770,43 @@ TEST(EngineDrag, StepsKeepTheLimitAndEndNearAFreshRun) {
     for (int step = 1; step <= 30; ++step) {
       p.Target.AddPeq(0).Gain = 15 - std::abs(15 - step);
       e->TargetChanged(p.Target);
-      EXPECT_LE(mostBoost(e->Results()), p.MaxBoost + kMargin) << step;
+      EXPECT_LE(MostBoost(e->Results()), p.MaxBoost + kMargin) << step;
     }
     EXPECT_LT(deviation(e->Results()), fresh + 0.25);
     for (double boost : c.boosts) {
       e->setMaxBoost(boost);
-      EXPECT_LE(mostBoost(e->Results()), boost + kMargin) << boost;
+      EXPECT_LE(MostBoost(e->Results()), boost + kMargin) << boost;
     }
     EXPECT_LT(deviation(e->Results()), fresh + 0.25);
+  }
+}
+
+// A target drag step whose boost stands at Max Boost asks its first design for no more than
+// the last step's design left to the limit: where each such step took one or two passes
+// more, most now keep the limit with their first design, and every step still keeps it.
+TEST(EngineDrag, StepsAtTheLimitMostlyKeepItWithTheirFirstDesign) {
+  Triple t;
+  AeqEngine::ConvertRawIr(GenerateDemoRoom(), t.f, t.magDb, t.phaseDeg, 48000);
+  for (room_table::Kind kind : {room_table::Kind::FirMagnitude, room_table::Kind::FirIir}) {
+    SCOPED_TRACE(int(kind));
+    AeqParamSet p = room_table::Boost6SmoothedSettings(kind);
+    AeqParamPeq& bell = p.Target.AddPeq(0);
+    bell.Enabled = true;
+    bell.Freq = 1000;
+    auto e = RunSync(p, t);
+    const int before = e->FirDesigns();
+    int atLimit = 0;
+    for (int step = 1; step <= 30; ++step) {
+      p.Target.AddPeq(0).Gain = 15 - std::abs(15 - step);
+      e->TargetChanged(p.Target);
+      const double most = MostBoost(e->Results());
+      EXPECT_LE(most, p.MaxBoost + 0.1) << step;
+      atLimit += most > p.MaxBoost - 0.1;
+    }
+    // 21 of the 30 steps stand at the limit; the drag took 58-60 designs where their first
+    // design asked for the limit itself, 46 now.
+    EXPECT_GE(atLimit, 15);
+    EXPECT_LE(e->FirDesigns() - before, 50);
   }
 }
 
