@@ -554,7 +554,7 @@ struct FirDesigner::Impl {
   Eigen::MatrixXd lower;  // Cholesky factor of the normal matrix
   Eigen::MatrixXd lowerRows;  // its transpose: L by rows
   double lambda = 0;
-  int factorizations = 0, designed = 0;
+  int factorizations = 0, designed = 0, asked = 0;
   Vec pf, pw;  // fit points and weights
   // The minimum phase of the last desired magnitude: the phase design and the magnitude
   // design that may follow it ask for the same one. A cepstrum of kDesignCepstrum points
@@ -726,6 +726,7 @@ FirDesigner::FirDesigner() : impl_(std::make_unique<Impl>()) {}
 FirDesigner::~FirDesigner() = default;
 int FirDesigner::Factorizations() const { return impl_->factorizations; }
 int FirDesigner::Designed() const { return impl_->designed; }
+int FirDesigner::Asked() const { return impl_->asked; }
 
 namespace {
 
@@ -804,6 +805,7 @@ bool SameRequest(const FirRequest& a, const FirRequest& b) {
 
 FirDesign FirDesigner::Design(const FirRequest& r) {
   auto& given = impl_->given;
+  ++impl_->asked;
   const auto hit = std::find_if(given.begin(), given.end(), [&](const auto& g) { return SameRequest(g.first, r); });
   if (hit != given.end()) {
     std::rotate(given.begin(), hit, hit + 1);  // the most recent first

@@ -105,8 +105,9 @@ class FirDesigner {
   // gives back the design it gave.
   FirDesign Design(const FirRequest& r);
   int Factorizations() const;
-  // Requests designed, not given back.
+  // Requests designed, not given back; and every request asked.
   int Designed() const;
+  int Asked() const;
 
  private:
   FirDesign Afresh(const FirRequest& r);

@@ -98,6 +98,7 @@ int AeqEngine::RunCount() const {
 
 // The designer is the worker's own: read between runs.
 int AeqEngine::FirDesigns() const { return work_->fir.Designed(); }
+int AeqEngine::FirDesignsAsked() const { return work_->fir.Asked(); }
 
 int AeqEngine::Changes() const {
   std::lock_guard<std::mutex> lock(mu_);

@@ -71,9 +71,10 @@ class AeqEngine : public QObject {
   // Computations started (a restart after a cancel counts as a new one; the run at rest
   // after a drag does not).
   int RunCount() const;
-  // FIR designs made so far (a request the designer gave before does not count), read
-  // between runs.
+  // FIR designs made so far (a request the designer gave before does not count), and
+  // asked (each is read after), read between runs.
   int FirDesigns() const;
+  int FirDesignsAsked() const;
   // Change calls so far; a snapshot's Changes says how many of them its run had taken in.
   int Changes() const;
   // An IR was given: changes are computed from here on.

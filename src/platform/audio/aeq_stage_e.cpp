@@ -1281,13 +1281,15 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       const auto designFrom = [&](bool phase, bool warm, bool lastResort = false, bool nearLast = false) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
+        const LastDesign& lastDesign = phase ? lastPhaseDesign : lastMagnitudeDesign;
         const bool carry = warm && last.narrowBoost == p.MaxBoost;
-        Vec narrow = carry && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
+        // A Max Boost change that leaves the FIR's ask as it was takes the narrow part too.
+        const bool sameAsk = warm && lastDesign.ask.size() == m && lastDesign.ask == magDb;
+        Vec narrow = (carry || sameAsk) && lastNarrow.size() == m ? lastNarrow : Vec(m, 0.0);
         // The ask kept under what the last step's design left to the boost limit, where its
         // response follows the ask's and the bells' change: a target drag step's first
         // design then mostly keeps the limit, where each took one or two passes to.
         Vec plus = narrow;
-        const LastDesign& lastDesign = phase ? lastPhaseDesign : lastMagnitudeDesign;
         if (carry && lastDesign.asked.size() == m)
           for (std::size_t k = 0; k < m; ++k) {
             const double cap = lastDesign.asked[k] + lastDesign.bellsDb[k] - iirDb[k] +
@@ -1373,7 +1375,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         }
         excessAt = at;
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
-        (phase ? path.phaseDesign : path.magnitudeDesign) = {fr.magDb, db, iirDb};
+        (phase ? path.phaseDesign : path.magnitudeDesign) = {fr.magDb, db, iirDb, magDb};
         path.narrowBoost = p.MaxBoost;
         return excess;
       };

@@ -56,10 +56,10 @@ struct LevelCut {
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
 void AnalyseCut(CutState& cut);
 
-// A step's last FIR design: the ask it was designed on, the whole correction's dB it gave
-// and the bells' dB under it.
+// A step's last FIR design: the ask it was designed on, the whole correction's dB it gave,
+// the bells' dB under it and the ask before the passes lowered it.
 struct LastDesign {
-  Vec asked, db, bellsDb;
+  Vec asked, db, bellsDb, ask;
 };
 
 // How stage E's last run on an IR went, for the settings of `key`: the start it kept
@@ -79,7 +79,8 @@ struct CorrectionPath {
   int phaseDelay = -1, magnitudeDelay = -1;
   // What the passes of the last step's designs took off their ask for the narrow rules and
   // the ripple (not for the limits), and the Max Boost they held: the next step's first
-  // design at that Max Boost asks for it at once.
+  // design at that Max Boost, or at another that leaves the FIR's ask as it was, asks for
+  // it at once.
   Vec phaseNarrow, magnitudeNarrow;
   double narrowBoost = 0;
   // And the last designs at that Max Boost.

@@ -810,6 +810,24 @@ TEST(EngineDrag, StepsAtTheLimitMostlyKeepItWithTheirFirstDesign) {
   }
 }
 
+// A Max Boost step that leaves the FIR's ask as it was (the limit stands above everything
+// asked) asks at once for the design the last step ended on, which the designer gives back:
+// one design asked and read a step, where the narrow rules' pass asked a second; and the
+// step ends where a fresh run at the new Max Boost does.
+TEST(EngineDrag, MaxBoostStepsAboveTheAskAskTheLastDesign) {
+  Triple t;
+  AeqEngine::ConvertRawIr(GenerateDemoRoom(), t.f, t.magDb, t.phaseDeg, 48000);
+  AeqParamSet p = room_table::FirstSettings(room_table::Kind::FirMagnitude);
+  auto e = RunSync(p, t);
+  const int made = e->FirDesigns(), asked = e->FirDesignsAsked();
+  for (double boost = 19; boost >= 10; --boost) e->setMaxBoost(boost);
+  EXPECT_EQ(e->FirDesigns(), made);
+  EXPECT_EQ(e->FirDesignsAsked() - asked, 10);
+  p.MaxBoost = 10;
+  const auto fresh = RunSync(p, t);
+  EXPECT_EQ(e->Results().AeqFirTaps.vec(), fresh->Results().AeqFirTaps.vec());
+}
+
 // A newer change cancels stage E between its designs, but never two runs in a row: changes
 // that come faster than the stage still bring corrections.
 TEST(EngineEvents, ChangesFasterThanTheCorrectionStillBringCorrections) {
