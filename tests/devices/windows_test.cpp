@@ -227,8 +227,8 @@ TEST_F(Windows, SearchWindowFindsLoopbackHosts) {
 }
 
 TEST_F(Windows, TilesShowPlaceDragAndRefuse) {
-  Known(1, LinkKindTcp, 5, "192.168.0.21");  // 2 inputs, 4 outputs
-  Known(2, LinkKindTcp, 9, "192.168.0.22");
+  Known(1, LinkKindTcp, 5, "127.0.0.21");  // 2 inputs, 4 outputs
+  Known(2, LinkKindTcp, 9, "127.0.0.22");
   Known(3, LinkKindRs485, 6, "RS-485 ID=03", 3);
   for (std::int16_t s = 1; s <= 3; ++s) {
     AssignTileCell(s);
@@ -287,7 +287,7 @@ TEST_F(Windows, TilesShowPlaceDragAndRefuse) {
 }
 
 TEST_F(Windows, InstalledHooksAnswerFromTheTables) {
-  Known(4, LinkKindTcp, 3, "10.0.0.4");
+  Known(4, LinkKindTcp, 3, "127.0.0.4");
   CurrentDevice = 4;
   EXPECT_EQ(lang::CurrentDeviceInputCount(), 3);
   EXPECT_TRUE(WindowState.SlotInUse(4));

@@ -167,7 +167,7 @@ TEST_F(Life, TitleByLinkKindAndProgramByte) {
   const TitleCase cases[] = {
       {LinkKindUsb, "USB", 0, "AMP-1 - USB - P1: LIVE"},
       {LinkKindRs485, "RS-485 ID=07", 2, "AMP-1 - RS-485 ID=07 - P3: LIVE"},
-      {LinkKindTcp, "10.0.0.5", 2, "AMP-1 - IP:10.0.0.5 - P3: LIVE"},
+      {LinkKindTcp, "127.0.0.5", 2, "AMP-1 - IP:127.0.0.5 - P3: LIVE"},
       {7, "x", 0x85, "AMP-1 -  - P6: LIVE"},
   };
   const QString name = QStringLiteral("  LIVE          ");

@@ -682,10 +682,10 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     path = CorrectionPath();
     path.key = key;
   }
-  // Read from the last run as it ended, and only at the start it kept: what an attempt of
-  // this run leaves is no start for the next attempt.
   // The last designs are moved out, not copied: each run writes its own.
   const LastDesign lastPhaseDesign = std::move(path.phaseDesign), lastMagnitudeDesign = std::move(path.magnitudeDesign);
+  // Read from the last run as it ended, and only at the start it kept: what an attempt of
+  // this run leaves is no start for the next attempt.
   const CorrectionPath last = path;
   const std::size_t firstAttempt = last.start >= 0 && std::size_t(last.start) < starts.size() ? std::size_t(last.start) : 0;
   for (std::size_t attempt = firstAttempt; attempt < starts.size(); ++attempt) {
@@ -1290,9 +1290,9 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // response follows the ask's and the bells' change: a target drag step's first
         // design then mostly keeps the limit, where each took one or two passes to.
         Vec plus = narrow;
-        if (carry && lastDesign.asked.size() == m)
+        if (carry && lastDesign.given.size() == m)
           for (std::size_t k = 0; k < m; ++k) {
-            const double cap = lastDesign.asked[k] + lastDesign.bellsDb[k] - iirDb[k] +
+            const double cap = lastDesign.given[k] + lastDesign.bellsDb[k] - iirDb[k] +
                                (boostLimit[k] - lastDesign.db[k]) - kBoostTolerance;
             plus[k] += std::min(0.0, cap - (magDb[k] + narrow[k]));
           }
@@ -1333,7 +1333,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         struct Pass {
           FirDesign d;
           double breaks;
-          Vec narrow, asked;
+          Vec narrow, given;
         };
         std::optional<Pass> least;
         // Whether the design as it stands breaks the rules less than every pass before it.
@@ -1370,7 +1370,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         if (least && least->breaks < breaks(excess)) {
           d = std::move(least->d);
           narrow = std::move(least->narrow);
-          fr.magDb = std::move(least->asked);
+          fr.magDb = std::move(least->given);
           std::tie(excess, at) = readDesign();
         }
         excessAt = at;

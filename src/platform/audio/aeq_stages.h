@@ -56,10 +56,10 @@ struct LevelCut {
 // The automatic range and the 1-octave curve of a cut (filled into the CutState).
 void AnalyseCut(CutState& cut);
 
-// A step's last FIR design: the ask it was designed on, the whole correction's dB it gave,
-// the bells' dB under it and the ask before the passes lowered it.
+// A step's last FIR design: the ask given to the designer, the whole correction's dB it
+// gave, the bells' dB under it, and the ask before the passes lowered it.
 struct LastDesign {
-  Vec asked, db, bellsDb, ask;
+  Vec given, db, bellsDb, ask;
 };
 
 // How stage E's last run on an IR went, for the settings of `key`: the start it kept
@@ -83,7 +83,7 @@ struct CorrectionPath {
   // it at once.
   Vec phaseNarrow, magnitudeNarrow;
   double narrowBoost = 0;
-  // And the last designs at that Max Boost.
+  // And the last designs, which the next step's first designs start from.
   LastDesign phaseDesign, magnitudeDesign;
   Vec iirFit, iirFirst;
   std::shared_ptr<BellResponses> bells;
