@@ -587,55 +587,67 @@ namespace {
 // alike. The wall time, which a loaded machine stretches, is held only to well under a
 // reply time-out per step, so that no step waits for one. CTest runs it alone (SERIAL in
 // this folder's CMakeLists.txt): the lab's tests beside it took its processor time to twice
-// its work. Both figures are the least of three rounds, as the virtual machine's own pauses
-// can only add to a round.
+// its work. Every figure is the least of three rounds, as the virtual machine's own pauses
+// can only add to a round, and the three drags take turns round by round: a slow phase of
+// the machine lasting seconds held the single band's rounds all fast and the linked ones
+// all slow.
 TEST_F(EqHandlersTest, BenchmarkDragAndRelativeGainSteps) {
   struct Cost {
-    double cpuMs = 1e9, exchanges = 0;
+    const char* what;
+    double cpuMs = 1e9, wallMs = 1e9, exchanges = 0, wireMs = 0;
   };
-  auto run = [this](const char* what, int steps, const std::function<void(int)>& step) {
-    Cost c;
-    double wallMs = 1e9;
-    for (int round = 0; round < 3; ++round) {
-      emu.ClearLog();
-      testing_support::WorkClock clock;
-      for (int i = 0; i < steps; ++i) step(round * steps + i);
-      c.cpuMs = std::min(c.cpuMs, clock.CpuMs() / steps);
-      wallMs = std::min(wallMs, clock.WallMs() / steps);
-    }
+  constexpr int kSteps = 100;
+  auto round = [this](Cost& c, int r, const std::function<void(int)>& step) {
+    emu.ClearLog();
+    testing_support::WorkClock clock;
+    for (int i = 0; i < kSteps; ++i) step(r * kSteps + i);
+    c.cpuMs = std::min(c.cpuMs, clock.CpuMs() / kSteps);
+    c.wallMs = std::min(c.wallMs, clock.WallMs() / kSteps);
     std::size_t bytes = 0;
     const auto frames = emu.Frames();
     for (const emulator::FrameRecord& f : frames) bytes += std::size_t(f.FrameLength());
-    const double wire = double(bytes) * 10.0 / 115200.0 * 1000.0 / steps;
-    c.exchanges = double(frames.size()) / steps;
-    std::printf("%s: %.1f exchanges/step, %.2f ms/step on TCP (%.2f ms working), requests %.2f ms/step at 115200 baud\n",
-                what, c.exchanges, wallMs, c.cpuMs, wire);
-#ifndef __SANITIZE_ADDRESS__  // an instrumented build's times say nothing of the program's
-    EXPECT_LT(wallMs, 100.0) << what;
-#endif
-    return c;
+    c.wireMs = double(bytes) * 10.0 / 115200.0 * 1000.0 / kSteps;
+    c.exchanges = double(frames.size()) / kSteps;
   };
-  Page(0);
-  P().InpEqMode(0) = 0;
-  P().InpPeqType(0, 5) = 0;
-  Sync();
-  const Cost single = run("band drag, 31-band input", 100, [](int i) { SetPeqGainCode(kBig, 0, 5, 10 + i % 40); });
-  for (int c = 1; c < 4; ++c) P().InpEqMode(c) = 0;
-  Link({0, 1, 2, 3});
-  const Cost inputs =
-      run("band drag, three linked inputs", 100, [](int i) { SetPeqGainCode(kBig, 0, 5, 10 + i % 40); });
-  Page(4);
-  Link({4, 5, 6, 7, 8, 9, 10, 11});
-  P().OutLinkGainMode() = 1;
-  Sync();
-  const Cost outputs = run("relative gain, 8 linked outputs", 100, [](int i) { GainChanged(kBig, 12, 100 + i % 50); });
+  auto unlinkAll = [this] {
+    for (int ch = 0; ch < 12; ++ch) F().LinkFlags[std::size_t(ch)] = 0;
+    P().InpLinkMask() = 0;
+    P().OutLinkMask() = 0;
+    P().OutLinkGainMode() = 0;
+    Sync();
+  };
+  Cost single{"band drag, 31-band input"}, inputs{"band drag, three linked inputs"},
+      outputs{"relative gain, 8 linked outputs"};
+  const auto bandStep = [](int i) { SetPeqGainCode(kBig, 0, 5, 10 + i % 40); };
+  for (int r = 0; r < 3; ++r) {
+    unlinkAll();
+    Page(0);
+    for (int c = 0; c < 4; ++c) P().InpEqMode(c) = 0;
+    P().InpPeqType(0, 5) = 0;
+    Sync();
+    round(single, r, bandStep);
+    Link({0, 1, 2, 3});
+    round(inputs, r, bandStep);
+    Page(4);
+    Link({4, 5, 6, 7, 8, 9, 10, 11});
+    P().OutLinkGainMode() = 1;
+    Sync();
+    round(outputs, r, [](int i) { GainChanged(kBig, 12, 100 + i % 50); });
+  }
+  for (const Cost* c : {&single, &inputs, &outputs}) {
+    std::printf("%s: %.1f exchanges/step, %.2f ms/step on TCP (%.2f ms working), requests %.2f ms/step at 115200 baud\n",
+                c->what, c->exchanges, c->wallMs, c->cpuMs, c->wireMs);
+#ifndef __SANITIZE_ADDRESS__  // an instrumented build's times say nothing of the program's
+    EXPECT_LT(c->wallMs, 100.0) << c->what;
+#endif
+  }
   EXPECT_EQ(single.exchanges, 1.0);
   EXPECT_EQ(inputs.exchanges, 4.0);
   EXPECT_EQ(outputs.exchanges, 9.0);
 #ifndef __SANITIZE_ADDRESS__
   EXPECT_LT(single.cpuMs, 2 * 4.0);
   for (const Cost* linked : {&inputs, &outputs})
-    EXPECT_LT(linked->cpuMs / linked->exchanges, 1.5 * single.cpuMs / single.exchanges) << linked->exchanges;
+    EXPECT_LT(linked->cpuMs / linked->exchanges, 1.5 * single.cpuMs / single.exchanges) << linked->what;
 #endif
 }
 
