@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -180,6 +181,11 @@ std::shared_ptr<const SmoothTables> SmoothTablesFor(int m, double widthOct) {
 
 // Hann-in-log-frequency smoothing of one width over every bin, by prefix sums of the
 // three terms of the window's cosine (long double keeps the differences exact enough).
+// Each sum runs in at most kSumBlocks blocks of its own from zero, jobs of the pool: a long
+// double chain is slow to run serially (about 0.3 ms over a 64 k transform's bins here).
+// The blocks follow the grid, not the threads, so that every thread count gives the same
+// bits; their length is a power of two, a shift from a bin to its block.
+constexpr int kSumBlocks = 8;
 template <typename T>
 std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   const int m = int(value.size());
@@ -189,27 +195,48 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   using LT = std::conditional_t<std::is_same_v<T, double>, L, std::complex<L>>;
   const auto tables = SmoothTablesFor(m, widthOct);
   const SmoothTables& tb = *tables;
-  // Prefix sums: [1] is 0 and every later one is written before it is read.
+  // Sums [i] of the terms of bins 1..i-1 within the block of bin i-1, from the block's start:
+  // bins 1 + b * block .. form block b. [1] is 0 and every later one is written before it is
+  // read; a block's start is what the blocks before it sum to.
   const auto s0 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   const auto s1 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   const auto s2 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   s0[0] = s1[0] = s2[0] = s0[1] = s1[1] = s2[1] = LT{};
-  // The three sums are independent chains: a job each.
-  numeric::RunOnPool(3, CorrectionThreads(), [&](int i) {
+  const int shift = std::bit_width((std::size_t(m) - 1 + kSumBlocks - 1) / kSumBlocks - 1);
+  const std::size_t block = std::size_t(1) << shift;
+  const int blocks = int((std::size_t(m) - 1 + block - 1) / block);
+  numeric::RunOnPool(3 * blocks, CorrectionThreads(), [&](int job) {
+    const int i = job / blocks;
     LT* sum = i == 0 ? s0.get() : i == 1 ? s1.get() : s2.get();
     const std::vector<L>* term = i == 1 ? &tb.cs : i == 2 ? &tb.sn : nullptr;
-    for (std::size_t j = 1; j < std::size_t(m); ++j) {
+    const std::size_t from = 1 + std::size_t(job % blocks) * block, to = std::min(std::size_t(m), from + block);
+    LT acc{};
+    for (std::size_t j = from; j < to; ++j) {
       const LT v = LT(value[j]) * tb.ell[j];
-      sum[j + 1] = sum[j] + (term ? v * (*term)[j] : v);
+      acc += term ? v * (*term)[j] : v;
+      sum[j + 1] = acc;
     }
   });
+  LT start[3][kSumBlocks + 1];
+  for (int i = 0; i < 3; ++i) {
+    const LT* sum = i == 0 ? s0.get() : i == 1 ? s1.get() : s2.get();
+    start[i][0] = LT{};
+    for (int b = 0; b < blocks; ++b)
+      start[i][b + 1] = start[i][b] + sum[std::min(std::size_t(m), 1 + std::size_t(b + 1) * block)];
+  }
+  // The sum of bins [l, h) of term i, where they lie in blocks bl and bh.
+  const auto between = [&](int i, const LT* sum, std::size_t l, std::size_t h, std::size_t bl, std::size_t bh) {
+    return bl == bh ? sum[h] - sum[l] : (sum[h] - sum[l]) + (start[i][bh] - start[i][bl]);
+  };
   ForPointChunks(std::size_t(m), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = std::max<std::size_t>(from, 1); k < to; ++k) {
       const int lo = tb.lo[k], hi = tb.hi[k];
       if (hi <= lo) continue;
       const std::size_t l = std::size_t(lo), h = std::size_t(hi) + 1;
       const L c = tb.cs[k], s = tb.sn[k];
-      const LT num = (s0[h] - s0[l]) + c * (s1[h] - s1[l]) + s * (s2[h] - s2[l]);
+      const std::size_t bl = l < 2 ? 0 : (l - 2) >> shift, bh = (h - 2) >> shift;
+      const LT num = between(0, s0.get(), l, h, bl, bh) + c * between(1, s1.get(), l, h, bl, bh) +
+                     s * between(2, s2.get(), l, h, bl, bh);
       const L den = tb.den[k];
       if (den > 0) out[k] = T(num / den);
     }

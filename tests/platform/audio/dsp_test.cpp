@@ -102,6 +102,36 @@ TEST(Smoothing, FlatNotchAndOverlaps) {
   EXPECT_EQ(off, db);
 }
 
+// Each bin's Hann-in-log window summed directly: the running sums behind it (in blocks of
+// their own) give the same to the last few digits, wherever a window spans their seams.
+TEST(Smoothing, FixedWidthIsTheWindowSummedDirectly) {
+  using L = long double;
+  for (int m : {3, 5000, 8193}) {
+    Vec power(static_cast<std::size_t>(m));
+    std::uint32_t seed = 12345;
+    for (double& v : power) v = std::pow(10.0, ((seed = seed * 1664525u + 1013904223u) >> 8) % 6000 / 1000.0 - 3);
+    for (double width : {1.0 / 3, 1.0}) {
+      SCOPED_TRACE(testing::Message() << m << " bins, " << width << " octave");
+      const Vec s = SmoothPowerFixed(power, width);
+      ASSERT_EQ(s.size(), power.size());
+      const L a = 2.0L * L(3.14159265358979323846L) / L(width);
+      for (int k = 1; k < m; ++k) {
+        const int lo = std::max(1, int(std::ceil(k * std::exp2(-width / 2))));
+        const int hi = std::min(m - 1, int(std::floor(k * std::exp2(width / 2))));
+        if (hi <= lo) continue;
+        L num = 0, den = 0;
+        for (int j = lo; j <= hi; ++j) {
+          const L ell = j == 1 ? std::log2(3.0L) : std::log2((L(j) + 0.5L) / (L(j) - 0.5L));
+          const L w = ell * (1 + std::cos(a * (std::log2(L(j)) - std::log2(L(k)))));
+          num += w * power[std::size_t(j)];
+          den += w;
+        }
+        ASSERT_NEAR(s[std::size_t(k)] / double(num / den), 1.0, 1e-9) << k;
+      }
+    }
+  }
+}
+
 TEST(Correction, WeightCurveWithBand) {
   const Vec f = Grid(8193);
   AeqParamCorrBand b;
