@@ -202,12 +202,13 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   const auto s1 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   const auto s2 = std::make_unique_for_overwrite<LT[]>(std::size_t(m) + 1);
   s0[0] = s1[0] = s2[0] = s0[1] = s1[1] = s2[1] = LT{};
+  LT* const sums[3] = {s0.get(), s1.get(), s2.get()};
   const int shift = std::bit_width((std::size_t(m) - 1 + kSumBlocks - 1) / kSumBlocks - 1);
   const std::size_t block = std::size_t(1) << shift;
   const int blocks = int((std::size_t(m) - 1 + block - 1) / block);
   numeric::RunOnPool(3 * blocks, CorrectionThreads(), [&](int job) {
     const int i = job / blocks;
-    LT* sum = i == 0 ? s0.get() : i == 1 ? s1.get() : s2.get();
+    LT* sum = sums[i];
     const std::vector<L>* term = i == 1 ? &tb.cs : i == 2 ? &tb.sn : nullptr;
     const std::size_t from = 1 + std::size_t(job % blocks) * block, to = std::min(std::size_t(m), from + block);
     LT acc{};
@@ -219,14 +220,14 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   });
   LT start[3][kSumBlocks + 1];
   for (int i = 0; i < 3; ++i) {
-    const LT* sum = i == 0 ? s0.get() : i == 1 ? s1.get() : s2.get();
     start[i][0] = LT{};
     for (int b = 0; b < blocks; ++b)
-      start[i][b + 1] = start[i][b] + sum[std::min(std::size_t(m), 1 + std::size_t(b + 1) * block)];
+      start[i][b + 1] = start[i][b] + sums[i][std::min(std::size_t(m), 1 + std::size_t(b + 1) * block)];
   }
   // The sum of bins [l, h) of term i, where they lie in blocks bl and bh.
-  const auto between = [&](int i, const LT* sum, std::size_t l, std::size_t h, std::size_t bl, std::size_t bh) {
-    return bl == bh ? sum[h] - sum[l] : (sum[h] - sum[l]) + (start[i][bh] - start[i][bl]);
+  const auto between = [&](int i, std::size_t l, std::size_t h, std::size_t bl, std::size_t bh) {
+    const LT within = sums[i][h] - sums[i][l];
+    return bl == bh ? within : within + (start[i][bh] - start[i][bl]);
   };
   ForPointChunks(std::size_t(m), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = std::max<std::size_t>(from, 1); k < to; ++k) {
@@ -235,8 +236,7 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
       const std::size_t l = std::size_t(lo), h = std::size_t(hi) + 1;
       const L c = tb.cs[k], s = tb.sn[k];
       const std::size_t bl = l < 2 ? 0 : (l - 2) >> shift, bh = (h - 2) >> shift;
-      const LT num = between(0, s0.get(), l, h, bl, bh) + c * between(1, s1.get(), l, h, bl, bh) +
-                     s * between(2, s2.get(), l, h, bl, bh);
+      const LT num = between(0, l, h, bl, bh) + c * between(1, l, h, bl, bh) + s * between(2, l, h, bl, bh);
       const L den = tb.den[k];
       if (den > 0) out[k] = T(num / den);
     }
