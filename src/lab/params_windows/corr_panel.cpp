@@ -43,17 +43,26 @@ void TextColour(QWidget* w, Rgb c) {
   w->setPalette(pal);
 }
 
-// The shapes paint from these two properties.
+// The shapes paint from these two properties. The panel is shown again after every
+// result: what did not change is left as it is, so nothing repaints for it.
 void PaintShape(QWidget* w, const ShapeView& s) {
   if (!w) return;
-  w->setProperty("fillColour", Colour(s.Fill));
-  w->setProperty("borderColour", Colour(s.Border));
+  const QColor fill = Colour(s.Fill), border = Colour(s.Border);
+  if (w->property("fillColour").value<QColor>() == fill && w->property("borderColour").value<QColor>() == border)
+    return;
+  w->setProperty("fillColour", fill);
+  w->setProperty("borderColour", border);
   w->update();
 }
 
 void ShowCheck(const char* image, const char* label, int index, const CheckView& v) {
   if (auto* img = C<QLabel>(image, index)) {
-    img->setPixmap(lab::windows::CheckPicture(v.Ticked, img->height()));
+    // The picture drawn last, as its tick and size.
+    const QPoint look(v.Ticked ? 1 : 0, img->height());
+    if (img->property("checkLook").toPoint() != look || img->pixmap().isNull()) {
+      img->setPixmap(lab::windows::CheckPicture(v.Ticked, img->height()));
+      img->setProperty("checkLook", look);
+    }
     img->setEnabled(v.Enabled);
   }
   if (auto* l = C<QLabel>(label, index)) {

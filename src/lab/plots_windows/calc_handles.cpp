@@ -61,6 +61,13 @@ void Show(T* w, bool on) {
   if (w->isVisibleTo(w->parentWidget()) != on) w->setVisible(on);
 }
 
+// Over the plot's other marks but under its trace list: a mark lifted over the list has
+// the list raised over it again at the next picture, and the whole list painted anew.
+void Lift(QWidget* w, QWidget* list) {
+  if (list && list != w && list->parentWidget() == w->parentWidget() && !list->isHidden()) w->stackUnder(list);
+  else w->raise();
+}
+
 // Runs `lost` when the watched widget loses the focus.
 class FocusOutWatch : public QObject {
  public:
@@ -272,11 +279,11 @@ void CalcHandles::Redrawn() {
   for (auto* group : {&UCLabelSmooth, &UCLabelSmoothPhase, &UCLabelCorrMagn, &UCLabelCorrPhase, &UCLabelDragWindow})
     for (UCverticalLine* l : *group)
       if (l->height() != H) l->resize(l->width(), H);
-  // The plot's own window lines mark where the cut window stands; ours are the ones to drag.
+  // The cut window is drawn with our lines, the ones to drag, in place of the plot's own.
   for (int i = 0; i < 2; ++i) {
     QFrame* mark = plot_->UCLabelDragWindow[std::size_t(i)];
     UCverticalLine* l = UCLabelDragWindow[std::size_t(i)];
-    const bool on = v == 0 && mark->isVisibleTo(plot_->Pic);
+    const bool on = v == 0 && plot_->CutWindowShown;
     if (on && !(MouseDragging && Active == kWindow)) {
       const PlotRange& r = CalcPlotRangeTime[std::size_t(plot_->Model.ucPlotIdx)];
       if (r.XMax > r.XMin) {
@@ -284,9 +291,9 @@ void CalcHandles::Redrawn() {
         Place(l, TimeToPlotX(a, i == 0 ? IrCutWinStart : IrCutWinStop) - l->width() / 2.0, 0);
       }
     }
-    mark->hide();
+    Show(mark, false);
     Show(l, on);
-    if (on) l->raise();
+    if (on) Lift(l, plot_->Selector);
   }
   const bool corrMagn = v == 1 && IsSet(ViewState.ShowCorrHandles[0]);
   const bool corrPhase = v >= 2 && IsSet(ViewState.ShowCorrHandles[1]);
@@ -347,7 +354,7 @@ void CalcHandles::ShowPeq(bool post, bool fmode) {
       SetPeq(post, std::int16_t(i), filters[std::size_t(i)].Freq, filters[std::size_t(i)].Gain);
       if (!h->isVisibleTo(plot_->Pic)) {
         h->show();
-        h->raise();
+        Lift(h, plot_->Selector);
       }
     } else {
       Show(h, false);
@@ -361,7 +368,7 @@ void CalcHandles::SetPeq(bool post, std::int16_t n, double freq, double gain) {
   PointHandle* h = (post ? LabelTargetPost : LabelTarget)[std::size_t(n)];
   const double half = h->width() / 2.0;
   Place(h, X(freq) - half, GainToPlotY(PicH() / 2, PicH() / 600, gain) - half);
-  h->raise();
+  Lift(h, plot_->Selector);
 }
 
 void CalcHandles::FocusPeq(bool post, std::int16_t n) {
@@ -456,7 +463,7 @@ void CalcHandles::SetCursorSeg(std::int16_t indexSeg) {
     Show(LineSeg, true);
     for (PointHandle* h : LabelSeg) {
       Show(h, true);
-      h->raise();
+      Lift(h, plot_->Selector);
     }
   }
   lab::params::SegDragActive = false;
@@ -610,7 +617,7 @@ void CalcHandles::SetFocusSmoothMagn(std::int16_t index) {
   if (plot_->Model.ucPlotType != 1 || !r || !IsSet(r->RowAdded) || !IsSet(r->RowEnabled) || !IsSet(r->RowSelected)) return;
   for (UCverticalLine* l : UCLabelSmooth) {
     Show(l, true);
-    l->raise();
+    Lift(l, plot_->Selector);
   }
   SetCursorSmooth(0, Num(r->Col1), Num(r->Col2));
 }
@@ -625,7 +632,7 @@ void CalcHandles::SetFocusSmoothPhase(std::int16_t index) {
   if (v < 2 || v > 4 || !r || !IsSet(r->RowAdded) || !IsSet(r->RowEnabled) || !IsSet(r->RowSelected)) return;
   for (UCverticalLine* l : UCLabelSmoothPhase) {
     Show(l, true);
-    l->raise();
+    Lift(l, plot_->Selector);
   }
   SetCursorSmooth(1, Num(r->Col1), Num(r->Col2));
 }

@@ -112,6 +112,7 @@ class CalcHandles : public PlotHandles {
 
   void DragStep(std::int16_t kind, int, int, double, double) override;
   void Redrawn() override;
+  bool DrawsCutWindow() const override { return true; }
 
   // Children (tests reach them by these).
   std::array<PointHandle*, 10> LabelTarget{}, LabelTargetPost{};

@@ -218,15 +218,19 @@ void UCPlotCalcolate::PaintOver(QImage& img) {
   // The cut window's lines follow the time axis while "IR-C Win" is shown.
   const bool cutLines = v == 0 && Model.CurveSlots[0].size() > 2 && Model.CurveSlots[0][2].Added &&
                         Model.TraceTable[0][2].Shown && Model.TraceScaleFor(2).has_value();
+  CutWindowShown = cutLines;
+  // Shown here and hidden by the handles after every picture, each line would appear and
+  // go again with every redraw.
+  const bool own = cutLines && !handles_->DrawsCutWindow();
   for (int i = 0; i < 2; ++i) {
     QFrame* line = UCLabelDragWindow[std::size_t(i)];
-    if (cutLines) {
+    if (own) {
       const auto s = *Model.TraceScaleFor(2);
       const double t = i == 0 ? IrCutWinStart : IrCutWinStop;
       const int left = int((t - s.XOrigin + s.XShift) * s.XPx - line->width() / 2.0);
       line->setGeometry(left, 0, line->width(), H);
     }
-    SetVisible(line, cutLines);
+    SetVisible(line, own);
   }
   if (v == 1 && ViewState.ShowCorrHandles[0])
     PaintTrace(img, 255, AeqCorrCurveMagn, lin ? AeqFreqLin : AeqFreqLog, 0x1CA0FA, TracePen::Wide);

@@ -41,6 +41,8 @@ class PlotHandles {
   virtual bool IsPostPeqSelected() const { return true; }
   // After every redraw of an enabled plot: the handles follow the new scale.
   virtual void Redrawn() {}
+  // Handles with lines of their own for the IR cut window: the plot's stay hidden.
+  virtual bool DrawsCutWindow() const { return false; }
 };
 
 class UCPlotCalcolate : public LabPlotWidget {
@@ -72,8 +74,10 @@ class UCPlotCalcolate : public LabPlotWidget {
   void SetHandles(std::unique_ptr<PlotHandles> h);
 
   UCSelTrace* UCSelTrace1 = nullptr;
-  // The IR cut window's start and stop lines on the time view.
+  // The IR cut window's start and stop lines on the time view, and whether the last
+  // picture shows the window (the lines may be the handles' own).
   std::array<QFrame*, 2> UCLabelDragWindow{};
+  bool CutWindowShown = false;
   QWidget* FrameScaleInternal = nullptr;
   QWidget* FrameScaleAEQ = nullptr;
 

@@ -149,6 +149,34 @@ TEST_P(FilterHandles, MovesCoalesceIntoOneStepAndALateMoveIsDropped) {
   EXPECT_EQ(log.last(), Focus());
 }
 
+// The trace list stays over the handles, and neither a new picture nor a handle placed
+// again paints it anew: with every drag step it would otherwise paint all of its rows.
+TEST_P(FilterHandles, TheTraceListStaysOverTheHandlesAndNewPicturesLeaveItUnpainted) {
+  struct Paints : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  } list, picture;
+  QWidget* selector = plot->Selector;
+  ASSERT_TRUE(selector && selector->isVisible());
+  QApplication::processEvents();
+  selector->installEventFilter(&list);
+  for (QWidget* w : selector->findChildren<QWidget*>()) w->installEventFilter(&list);
+  plot->Pic->installEventFilter(&picture);
+  for (int i = 0; i < 3; ++i) {
+    plot->RedrawPlot();
+    post ? h->SetCursorPost(2, 1000 + 100 * i, -3.5) : h->SetCursor(2, 1000 + 100 * i, -3.5);
+    QApplication::processEvents();
+  }
+  EXPECT_GE(picture.n, 3);
+  EXPECT_EQ(list.n, 0);
+  const QObjectList& stack = plot->Pic->children();
+  EXPECT_GT(stack.indexOf(selector), stack.indexOf(handle));
+  EXPECT_EQ(stack.last(), selector);
+}
+
 TEST_P(FilterHandles, AClickSelectsAndFocusesWithoutAValue) {
   post ? h->LostFocusPEQPost() : h->LostFocusPEQ();
   EXPECT_EQ(handle->Fill(), RgbToQRgb(post ? TraceColorPostEq : TraceColorTarget));  // its row is still selected
@@ -483,6 +511,28 @@ TEST_F(CutWindow, LinesStopAroundTheReferenceAndAtTheViewEdges) {
     const QString e = QStringLiteral("UpdateIrCutWindow(") + pair + QLatin1Char(')');
     EXPECT_EQ(rec.Take(), (QStringList{e, e}));
   }
+}
+
+// The handles' lines stand in for the plot's own: a redraw neither shows nor hides
+// those, and the handles' follow whether the window's trace is shown.
+TEST_F(CutWindow, RedrawsLeaveThePlotsOwnLinesHidden) {
+  struct Flips : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::Show || e->type() == QEvent::Hide;
+      return false;
+    }
+  } flips;
+  for (QFrame* m : plot->UCLabelDragWindow) {
+    EXPECT_FALSE(m->isVisibleTo(plot->Pic));
+    m->installEventFilter(&flips);
+  }
+  for (int i = 0; i < 3; ++i) plot->RedrawPlot();
+  EXPECT_TRUE(L(0)->isVisibleTo(plot->Pic) && L(1)->isVisibleTo(plot->Pic));
+  plot->Model.TraceTable[0][2].Shown = 0;
+  plot->RedrawPlot();
+  EXPECT_FALSE(L(0)->isVisibleTo(plot->Pic) || L(1)->isVisibleTo(plot->Pic));
+  EXPECT_EQ(flips.n, 0);
 }
 
 TEST_F(CutWindow, AZeroWidthRangeStartsNothing) {
