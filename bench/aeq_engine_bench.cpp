@@ -4,19 +4,23 @@
 // after a new correction range (its new weights factor the FIR's system again). The
 // correction stage also runs on one thread (BM_StageE/kind/1): what the helper pool of
 // the IIR fit and the correction stage brings on this machine. Then the drags users make,
-// step by step, on the demo's room and on one of a few strong modes (BM_Drags).
+// step by step, on the demo's room, on one of a few strong modes and on the demo's room as
+// measured through the simulated card (BM_Drags).
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -26,6 +30,10 @@
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
+#include "platform/audio/asio_driver_list.h"
+#include "platform/audio/asio_measurement.h"
+#include "platform/audio/simulated_duplex_device.h"
+#include "platform/audio/sweep.h"
 #include "platform/numeric/memory.h"
 
 namespace {
@@ -218,14 +226,40 @@ double PlainTransformUs(bool cpu) {
   return best;
 }
 
+// The demo room as the lab first meets it: measured through the simulated card, as
+// MEASURE does with "sim:room=demo,snr=60" (on the fast clock), its noise and all.
+Vec MeasuredDemoRoom() {
+  QTemporaryDir dir;
+  const std::vector<float> sweep = audio::GenerateSweep(), inverse = audio::GenerateInverseSweep(sweep);
+  const QString sw = dir.filePath("SW.wav"), isw = dir.filePath("ISW.wav");
+  audio::WriteFloatWav(sw, sweep, 48000);
+  audio::WriteFloatWav(isw, inverse, 48000);
+  audio::BackendList l;
+  l.push_back(std::make_unique<audio::SimulatedDuplexDevice>(*audio::ParseSimSetting("sim:room=demo,snr=60")));
+  audio::AsioDriverList list(std::move(l));
+  audio::AsioMeasurement meter(&list);
+  int rate = 48000;
+  if (!meter.MeasureStart(0, 0, 0, rate, 1000, sw, isw).isEmpty()) return {};
+  while (meter.MeasureState() != audio::kMeasureReady && meter.MeasureState() != audio::kMeasureFailed)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return meter.MeasureState() == audio::kMeasureReady ? meter.ImpulseResponse() : Vec{};
+}
+
 void BM_Drags(benchmark::State& state) {
   struct DragRoom {
     const char* name;
     Vec f, m, ph;
   };
-  std::vector<DragRoom> rooms{{"demo room", {}, {}, {}}, {"strong-mode room", {}, {}, {}}};
+  std::vector<DragRoom> rooms{
+      {"demo room", {}, {}, {}}, {"strong-mode room", {}, {}, {}}, {"measured demo room", {}, {}, {}}};
   audio::AeqEngine::ConvertRawIr(audio::GenerateDemoRoom(), rooms[0].f, rooms[0].m, rooms[0].ph, 48000);
   audio::AeqEngine::ConvertRawIr(room_table::StrongModeRoom(), rooms[1].f, rooms[1].m, rooms[1].ph, 48000);
+  const Vec measured = MeasuredDemoRoom();
+  if (measured.empty()) {
+    state.SkipWithError("the simulated card measured nothing");
+    return;
+  }
+  audio::AeqEngine::ConvertRawIr(measured, rooms[2].f, rooms[2].m, rooms[2].ph, 48000);
   Vec bellSteps, boostSteps;
   for (int g = 1; g <= 15; ++g) bellSteps.push_back(g);
   for (int g = 14; g >= 0; --g) bellSteps.push_back(g);
