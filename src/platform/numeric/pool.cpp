@@ -75,12 +75,29 @@ void Pool::WaitForHelpers() {
     while (busy_.load() > 0) std::this_thread::yield();  // a helper at work was preempted
 }
 
-void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
-  bool idle = false;
-  if (!held_.compare_exchange_strong(idle, true, std::memory_order_acquire)) {
-    for (int i = 0; i < count; ++i) job(i);
-    return;
+namespace {
+
+// Every job on the caller, the first exception thrown after all have run.
+void RunHere(int count, const std::function<void(int)>& job) {
+  std::exception_ptr error;
+  for (int i = 0; i < count; ++i) {
+    try {
+      job(i);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
   }
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
+void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
+  // Work for the caller alone leaves the pool to the others: held, it would turn another
+  // thread's batches serial meanwhile.
+  if (count <= 1 || helpers <= 0 || Helpers() == 0) return RunHere(count, job);
+  bool idle = false;
+  if (!held_.compare_exchange_strong(idle, true, std::memory_order_acquire)) return RunHere(count, job);
   struct Release {
     std::atomic<bool>& held;
     ~Release() { held.store(false, std::memory_order_release); }

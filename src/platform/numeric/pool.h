@@ -33,7 +33,8 @@ class Pool {
 
   // Runs job(0..count-1) on the caller and up to `helpers` helpers. While the pool serves
   // another computation (another thread's, or a job of this one asking again), the caller
-  // runs every job itself. The first exception of a job is thrown here after all have run.
+  // runs every job itself; work for the caller alone (one job, or no helper) runs on it
+  // without taking the pool. The first exception of a job is thrown here after all have run.
   void Run(int count, int helpers, const std::function<void(int)>& job);
 
   // The program's pool: one helper fewer than the cores, made on first use.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -53,4 +56,40 @@ TEST(Pool, ACallWhileThePoolIsBusyRunsOnItsCaller) {
   other.join();
   EXPECT_EQ(a.load(), 300 * 190);
   EXPECT_EQ(b.load(), 300 * 190);
+}
+
+// Work for its caller alone (one job, or no helper asked for) leaves the pool free: another
+// thread's batch meanwhile still runs on helpers, where a held pool would run it all on
+// its own caller. Such work keeps the rule of the exceptions.
+TEST(Pool, WorkForTheCallerAloneLeavesThePoolToOthers) {
+  Pool pool(2);
+  for (const auto& [count, helpers] : {std::pair{1, 2}, std::pair{3, 0}}) {
+    SCOPED_TRACE(testing::Message() << count << " jobs, " << helpers << " helpers");
+    std::atomic<bool> inside{false}, release{false};
+    std::thread alone([&, count = count, helpers = helpers] {
+      pool.Run(count, helpers, [&](int) {
+        inside = true;
+        while (!release) std::this_thread::yield();
+      });
+    });
+    while (!inside) std::this_thread::yield();
+    std::mutex m;
+    std::vector<std::thread::id> ids;
+    pool.Run(40, 2, [&](int) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      std::lock_guard<std::mutex> lock(m);
+      if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
+        ids.push_back(std::this_thread::get_id());
+    });
+    release = true;
+    alone.join();
+    EXPECT_GT(ids.size(), 1u);
+  }
+  std::atomic<int> ran{0};
+  EXPECT_THROW(pool.Run(1, 2, [](int) { throw std::runtime_error("alone"); }), std::runtime_error);
+  EXPECT_THROW(pool.Run(3, 0, [&](int i) {
+    ran.fetch_add(1);
+    if (i == 0) throw std::runtime_error("first");
+  }), std::runtime_error);
+  EXPECT_EQ(ran.load(), 3);
 }
