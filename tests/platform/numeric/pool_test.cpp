@@ -59,7 +59,7 @@ TEST(Pool, ACallWhileThePoolIsBusyRunsOnItsCaller) {
 }
 
 // Work for its caller alone (one job, or no helper asked for) leaves the pool free: another
-// thread's batch meanwhile still runs on helpers, where a held pool would run it all on
+// thread's batch meanwhile still runs on a helper, where a held pool would run it all on
 // its own caller. Such work keeps the rule of the exceptions.
 TEST(Pool, WorkForTheCallerAloneLeavesThePoolToOthers) {
   Pool pool(2);
@@ -73,13 +73,20 @@ TEST(Pool, WorkForTheCallerAloneLeavesThePoolToOthers) {
       });
     });
     while (!inside) std::this_thread::yield();
+    // Each of the two jobs waits (up to 2 s, for a loaded machine) until a second thread
+    // has joined the batch.
     std::mutex m;
     std::vector<std::thread::id> ids;
-    pool.Run(40, 2, [&](int) {
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-      std::lock_guard<std::mutex> lock(m);
+    pool.Run(2, 2, [&](int) {
+      std::unique_lock<std::mutex> lock(m);
       if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
         ids.push_back(std::this_thread::get_id());
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (ids.size() < 2 && std::chrono::steady_clock::now() < until) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+      }
     });
     release = true;
     alone.join();
