@@ -59,7 +59,7 @@ void ShowCheck(const char* image, const char* label, int index, const CheckView&
   if (auto* img = C<QLabel>(image, index)) {
     // The picture drawn last, as its tick and size.
     const QPoint look(v.Ticked ? 1 : 0, img->height());
-    if (img->property("checkLook").toPoint() != look || img->pixmap().isNull()) {
+    if (img->property("checkLook").toPoint() != look) {
       img->setPixmap(lab::windows::CheckPicture(v.Ticked, img->height()));
       img->setProperty("checkLook", look);
     }
