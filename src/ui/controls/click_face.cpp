@@ -26,6 +26,7 @@ void ClickFace::eEnabled(bool tEnable) {
 }
 
 void ClickFace::cCaption(const QString& tCaption) {
+  if (caption_ == tCaption) return;
   caption_ = tCaption;
   update();
 }
@@ -50,6 +51,14 @@ void ClickFace::CentreCaption() {
   captionTop_ = height() / 2.0 - s.height() / 2.0;
 }
 
+bool ClickFace::RecentreCaption(const QString& tCaption) {
+  const bool same = caption_ == tCaption;
+  const double left = captionLeft_, top = captionTop_;
+  caption_ = tCaption;
+  CentreCaption();
+  return !same || left != captionLeft_ || top != captionTop_;
+}
+
 void ClickFace::PlaceFieldCaption(double raiseTw) {
   captionLeft_ = TwPx(60);
   captionTop_ = height() / 2.0 - CaptionSize().height() / 2.0 - TwPx(raiseTw);
@@ -69,7 +78,11 @@ void ClickFace::PaintFace(QPainter& p, const QColor& fill, const QColor& border)
   p.drawText(at, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
 }
 
-QFont ClickFace::FaceFont() const {
+const ClickFace::Measured& ClickFace::Measure() const {
+  Measured& m = measured_;
+  if (m.valid && m.caption == caption_ && m.fontSize == fontSize_ && m.bold == captionBold_ &&
+      m.width == width())
+    return m;
   // A caption longer than the face (a translation, say) gets a smaller size, not cut off.
   QFont f = CaptionFont(fontSize_, captionBold_);
   const double room = width() - 4;
@@ -77,13 +90,14 @@ QFont ClickFace::FaceFont() const {
     f.setPointSizeF(size);
     if (QFontMetricsF(f).horizontalAdvance(caption_) <= room) break;
   }
-  return f;
+  const QFontMetricsF fm(f);
+  m = {true, caption_, fontSize_, captionBold_, width(), f, QSizeF(fm.horizontalAdvance(caption_), fm.height())};
+  return m;
 }
 
-QSizeF ClickFace::CaptionSize() const {
-  QFontMetricsF fm(FaceFont());
-  return QSizeF(fm.horizontalAdvance(caption_), fm.height());
-}
+QFont ClickFace::FaceFont() const { return Measure().font; }
+
+QSizeF ClickFace::CaptionSize() const { return Measure().size; }
 
 QRectF ClickFace::CaptionRect() const {
   return QRectF(QPointF(captionLeft_, captionTop_), CaptionSize());

@@ -42,6 +42,9 @@ class ClickFace : public QWidget {
   // The caption in the middle of the face (buttons), or 60 twips from the left edge and
   // `raiseTw` twips above the middle (fields).
   void CentreCaption();
+  // Takes `tCaption` and centres it; gives whether the caption or its place changed, that
+  // is whether the face has anything new to paint.
+  bool RecentreCaption(const QString& tCaption);
   void PlaceFieldCaption(double raiseTw);
   // The back colour, the rounded box and the caption.
   void PaintFace(QPainter& p, const QColor& fill, const QColor& border);
@@ -60,6 +63,19 @@ class ClickFace : public QWidget {
   QFont FaceFont() const;
 
  private:
+  // The font and size of the caption as last measured: measuring shapes the text, and a
+  // refresh asks for both several times a face.
+  struct Measured {
+    bool valid = false;
+    QString caption;
+    double fontSize = 0;
+    bool bold = false;
+    int width = 0;
+    QFont font;
+    QSizeF size;
+  };
+  const Measured& Measure() const;
+  mutable Measured measured_;
   bool pressed_ = false;
   int pointer_ = 99;
 };

@@ -23,10 +23,10 @@ void UCButton::myWait(std::int16_t tMousePointer) { SetPointer(tMousePointer); }
 void UCButton::MousePointer(std::int16_t mpointer) { SetPointer(mpointer); }
 
 void UCButton::eStatus(std::int16_t tStatus, const QString& tCaption) {
+  const bool lit = myStatus != tStatus;
   myStatus = tStatus;
-  caption_ = tCaption;
-  CentreCaption();
-  update();
+  // The same status and caption where they were: nothing to paint again.
+  if (RecentreCaption(tCaption) || lit) update();
 }
 
 void UCButton::resizeEvent(QResizeEvent*) { CentreCaption(); }

@@ -22,11 +22,12 @@ void UCButtonPage::Initialize(const QString& tCaption, std::int16_t tFontSize,
 }
 
 void UCButtonPage::eStatus(std::int16_t tStatus, const QString& tCaption) {
+  const QColor fore = tStatus == 1 ? ui::ColorFromBgr(ui::colours::kLit) : QColor(128, 128, 128);
+  const bool lit = myStatus != tStatus || foreColor_ != fore;
   myStatus = tStatus;
-  caption_ = tCaption;
-  foreColor_ = tStatus == 1 ? ui::ColorFromBgr(ui::colours::kLit) : QColor(128, 128, 128);
-  CentreCaption();
-  update();
+  foreColor_ = fore;
+  // The same status and caption where they were: nothing to paint again.
+  if (RecentreCaption(tCaption) || lit) update();
 }
 
 void UCButtonPage::resizeEvent(QResizeEvent*) { CentreCaption(); }

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <utility>
 
 #include "helpers.h"
 #include "ui/controls/state.h"
@@ -80,6 +81,78 @@ TEST(UCButtonTest, NewCaptionKeepsItsLeftEdgeUntilTheNextStatus) {
   EXPECT_DOUBLE_EQ(b.CaptionRect().left(), left);
   b.eStatus(0, "A much longer caption");
   EXPECT_LT(b.CaptionRect().left(), left);
+}
+
+namespace {
+// Counts the paint events of a widget.
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Paints what waits and gives how many paints the counted widget had since the last look.
+int PaintsOf(PaintCount& count) {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  return std::exchange(count.paints, 0);
+}
+}  // namespace
+
+// A refresh sets every button's status and caption again: a face with nothing new is not
+// painted again, and a new status, caption or width is.
+TEST(UCButtonTest, TheSameStatusAndCaptionPaintNothingAndANewOnePaints) {
+  UCButton b;
+  UCButtonPage page;
+  UCCombo combo;
+  b.Initialize("ENABLE", 8, "", 0, 0x141414, 0xC0C0C0, true, 375, 1100);
+  page.Initialize("IN A", 8, "", 0, 0x141414, 0x00FF00, true, 375, 900);
+  combo.Initialize("FLAT *", 8, "", 0x141414, 0xC0C0C0, true, 315, 1500);
+  PaintCount bc, pc, cc;
+  for (auto [w, c] : {std::pair<QWidget*, PaintCount*>{&b, &bc}, {&page, &pc}, {&combo, &cc}}) {
+    Show(*w);
+    w->installEventFilter(c);
+    PaintsOf(*c);
+  }
+  for (int i = 0; i < 3; ++i) {
+    b.eStatus(0, "ENABLE");
+    page.eStatus(0, "IN A");
+    combo.cCaption("FLAT *");
+  }
+  EXPECT_EQ(PaintsOf(bc), 0);
+  EXPECT_EQ(PaintsOf(pc), 0);
+  EXPECT_EQ(PaintsOf(cc), 0);
+  const QImage dark = b.grab().toImage();
+  b.eStatus(1, "ENABLE");
+  EXPECT_GT(PaintsOf(bc), 0);
+  EXPECT_NE(b.grab().toImage(), dark);
+  b.eStatus(1, "DISABLE");
+  EXPECT_GT(PaintsOf(bc), 0);
+  page.eStatus(1, "IN A");
+  EXPECT_GT(PaintsOf(pc), 0);
+  combo.cCaption("FLAT");
+  EXPECT_GT(PaintsOf(cc), 0);
+  EXPECT_EQ(combo.CaptionText(), "FLAT");
+}
+
+// The caption's measure is kept, and follows the face: a caption too long for it is set
+// smaller to fit, and at full size again when the face is wide enough.
+TEST(UCButtonTest, ALongCaptionShrinksToTheFaceAndGrowsBackWithIt) {
+  UCButton b;
+  b.Initialize("A", 8, "", 0, 0x141414, 0xC0C0C0, true, 375, 9000);
+  const double full = b.CaptionRect().height();
+  b.eStatus(0, "A caption too long for a narrow face");
+  const double wide = b.CaptionRect().width();
+  EXPECT_LE(wide, b.width() - 4);
+  b.resize(b.width() / 4, b.height());
+  EXPECT_LT(b.CaptionRect().width(), wide);
+  EXPECT_LE(b.CaptionRect().width(), b.width() - 4);
+  EXPECT_LT(b.CaptionRect().height(), full);
+  b.resize(b.width() * 4, b.height());
+  EXPECT_DOUBLE_EQ(b.CaptionRect().width(), wide);
+  EXPECT_DOUBLE_EQ(b.CaptionRect().height(), full);
 }
 
 TEST(UCButtonPageTest, OutlineAndCaptionFollowTheStatus) {
