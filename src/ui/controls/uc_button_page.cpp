@@ -22,10 +22,9 @@ void UCButtonPage::Initialize(const QString& tCaption, std::int16_t tFontSize,
 }
 
 void UCButtonPage::eStatus(std::int16_t tStatus, const QString& tCaption) {
-  const QColor fore = tStatus == 1 ? ui::ColorFromBgr(ui::colours::kLit) : QColor(128, 128, 128);
-  const bool lit = myStatus != tStatus || foreColor_ != fore;
+  const bool lit = myStatus != tStatus;
   myStatus = tStatus;
-  foreColor_ = fore;
+  foreColor_ = tStatus == 1 ? ui::ColorFromBgr(ui::colours::kLit) : QColor(128, 128, 128);
   // The same status and caption where they were: nothing to paint again.
   if (RecentreCaption(tCaption) || lit) update();
 }
