@@ -275,8 +275,15 @@ void BM_Drags(benchmark::State& state) {
     for (const DragRoom& room : rooms)
       for (std::int64_t set : {0, 1})
         for (DragKind kind : kDragKinds)
-          for (bool boost : {false, true}) {
-            const std::string name = std::string(boost ? "Max Boost 20-1-20" : "target 0-15-0 dB") + ", " +
+          for (int drag : {0, 1, 2}) {
+            // The target dragged back after a rest at +15 dB, on the room a user meets first:
+            // the run at rest starts afresh, and the steps back go on from where it ended.
+            const bool boost = drag == 1, rest = drag == 2;
+            if (rest && (set != 0 || &room != &rooms[2])) continue;
+            const std::string name = std::string(boost  ? "Max Boost 20-1-20"
+                                                 : rest ? "target 0-15-0 dB, a rest at +15"
+                                                        : "target 0-15-0 dB") +
+                                     ", " +
                                      DragKindName(kind) + ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") +
                                      ", " + room.name;
             if (only && name.find(only) == std::string::npos) continue;
@@ -288,12 +295,19 @@ void BM_Drags(benchmark::State& state) {
             bell.Enabled = true;
             bell.Freq = 1000;
             bell.Gain = 0;
-            audio::AeqEngine e;
-            e.setSynchronousForTests(true);
-            e.SetParameters(p);
-            e.SetImpulseResponse(room.f, room.m, room.ph);
+            const auto started = [&] {
+              auto e = std::make_unique<audio::AeqEngine>();
+              e->setSynchronousForTests(true);
+              e->SetParameters(p);
+              e->SetImpulseResponse(room.f, room.m, room.ph);
+              return e;
+            };
+            std::unique_ptr<audio::AeqEngine> engine = started();
             Vec steps;
             for (double v : boost ? boostSteps : bellSteps) {
+              // Untimed: the run at rest is no step of the drag.
+              if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) engine = started();
+              audio::AeqEngine& e = *engine;
               const double t0 = NowUs(cpu);
               if (boost) {
                 e.setMaxBoost(v);
@@ -318,7 +332,7 @@ void BM_Drags(benchmark::State& state) {
             line.name = name;
             line.worst = steps.back();
             line.median = steps[steps.size() / 2];
-            line.endDeviation = DeviationOf(e.Results());
+            line.endDeviation = DeviationOf(engine->Results());
             line.freshDeviation = DeviationOf(fresh.Results());
             DragLines(state.range(0)).push_back(line);
           }
