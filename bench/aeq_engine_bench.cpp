@@ -189,6 +189,8 @@ struct DragLine {
   // The corrected room's deviation from the target over the correction range at the drag's
   // end, and with the same settings computed afresh.
   double endDeviation = 0, freshDeviation = 0;
+  // The FIR designs the steps asked for: their work, which no load of the machine moves.
+  int firDesigns = 0;
 };
 
 double DeviationOf(const audio::AeqResults& r) {
@@ -304,9 +306,14 @@ void BM_Drags(benchmark::State& state) {
             };
             std::unique_ptr<audio::AeqEngine> engine = started();
             Vec steps;
+            int designs = -engine->FirDesignsAsked();
             for (double v : boost ? boostSteps : bellSteps) {
               // Untimed: the run at rest is no step of the drag.
-              if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) engine = started();
+              if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) {
+                designs += engine->FirDesignsAsked();
+                engine = started();
+                designs -= engine->FirDesignsAsked();
+              }
               audio::AeqEngine& e = *engine;
               const double t0 = NowUs(cpu);
               if (boost) {
@@ -333,6 +340,7 @@ void BM_Drags(benchmark::State& state) {
             line.worst = steps.back();
             line.median = steps[steps.size() / 2];
             line.endDeviation = DeviationOf(engine->Results());
+            line.firDesigns = designs + engine->FirDesignsAsked();
             line.freshDeviation = DeviationOf(fresh.Results());
             DragLines(state.range(0)).push_back(line);
           }
@@ -392,13 +400,13 @@ int main(int argc, char** argv) {
   // on one thread in CPU time, for comparison only.
   for (const DragLine& d : DragLines(0))
     std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s; deviation at the end %.2f dB, "
-                "afresh %.2f dB\n",
+                "afresh %.2f dB; %d FIR designs\n",
                 d.name.c_str(), d.worst, d.median, d.worst <= 80 && d.median <= 40 ? "met" : "NOT MET", d.endDeviation,
-                d.freshDeviation);
+                d.freshDeviation, d.firDesigns);
   if (!DragLines(1).empty()) std::printf("\nThe drags on one thread, CPU time against one transform's:\n");
   for (const DragLine& d : DragLines(1))
-    std::printf("  %-62s worst %6.1f x, median %5.1f x; deviation at the end %.2f dB, afresh %.2f dB\n", d.name.c_str(),
-                d.worst, d.median, d.endDeviation, d.freshDeviation);
+    std::printf("  %-62s worst %6.1f x, median %5.1f x; deviation at the end %.2f dB, afresh %.2f dB; %d FIR designs\n",
+                d.name.c_str(), d.worst, d.median, d.endDeviation, d.freshDeviation, d.firDesigns);
   if (reporter.us.count("BM_NewIr_LongestWindow")) {
     const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);
     std::printf("  %-36s %8.2f MB (goal <= 8.0 MB) %s\n", "snapshot of the longest window", mb,
