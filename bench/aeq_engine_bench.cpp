@@ -267,6 +267,18 @@ void BM_Drags(benchmark::State& state) {
   for (int g = 14; g >= 0; --g) bellSteps.push_back(g);
   for (int b = 19; b >= 1; --b) boostSteps.push_back(b);
   for (int b = 2; b <= 20; ++b) boostSteps.push_back(b);
+  // Three drags of the target point as the lab's window took them from a mouse (a move every
+  // 16 ms on the handle's own scale, each answered): a bell typed in at 1 kHz and Q 2, its
+  // handle dragged straight up and back (it stands at 1000.2 Hz).
+  const Vec firstMouseDrag{0.9, 1.8, 2.7, 4.1, 5.0, 5.9, 6.8, 7.7, 8.6, 9.8, 10.7, 11.9, 12.8, 13.7, 14.6,
+                           13.7, 12.8, 11.9, 10.7, 9.8, 8.9, 7.7, 6.8, 5.9, 5.0, 4.1, 2.9, 2.0, 1.1, -0.1};
+  Vec mouseSteps = firstMouseDrag;
+  for (int again = 0; again < 2; ++again) {
+    mouseSteps.insert(mouseSteps.end(), firstMouseDrag.begin(), firstMouseDrag.end());
+    mouseSteps[mouseSteps.size() - 30] = 0.8;
+    mouseSteps[mouseSteps.size() - 29] = 2.0;
+    mouseSteps[mouseSteps.size() - 28] = 2.9;
+  }
   const bool cpu = state.range(0) == 1;
   audio::SetCorrectionThreads(cpu ? 1 : 0);
   // AEQ_BENCH_DRAGS: only the lines whose name holds it (one drag looked at closely).
@@ -277,14 +289,16 @@ void BM_Drags(benchmark::State& state) {
     for (const DragRoom& room : rooms)
       for (std::int64_t set : {0, 1})
         for (DragKind kind : kDragKinds)
-          for (int drag : {0, 1, 2}) {
+          for (int drag : {0, 1, 2, 3}) {
             // The target dragged back after a rest at +15 dB, on the room a user meets first:
-            // the run at rest starts afresh, and the steps back go on from where it ended.
-            const bool boost = drag == 1, rest = drag == 2;
-            if (rest && (set != 0 || &room != &rooms[2])) continue;
-            const std::string name = std::string(boost  ? "Max Boost 20-1-20"
-                                                 : rest ? "target 0-15-0 dB, a rest at +15"
-                                                        : "target 0-15-0 dB") +
+            // the run at rest starts afresh, and the steps back go on from where it ended. And
+            // the lab's own mouse drags, there too.
+            const bool boost = drag == 1, rest = drag == 2, mouse = drag == 3;
+            if ((rest || mouse) && (set != 0 || &room != &rooms[2])) continue;
+            const std::string name = std::string(boost   ? "Max Boost 20-1-20"
+                                                 : rest  ? "target 0-15-0 dB, a rest at +15"
+                                                 : mouse ? "target 0-15-0 dB, the lab's mouse drags x3"
+                                                         : "target 0-15-0 dB") +
                                      ", " +
                                      DragKindName(kind) + ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") +
                                      ", " + room.name;
@@ -295,8 +309,9 @@ void BM_Drags(benchmark::State& state) {
             if (boost) p.MaxBoost = 20;
             audio::AeqParamPeq& bell = p.Target.AddPeq(0);
             bell.Enabled = true;
-            bell.Freq = 1000;
+            bell.Freq = mouse ? 1000.2 : 1000;
             bell.Gain = 0;
+            if (mouse) bell.Q = 2;
             const auto started = [&] {
               auto e = std::make_unique<audio::AeqEngine>();
               e->setSynchronousForTests(true);
@@ -307,7 +322,7 @@ void BM_Drags(benchmark::State& state) {
             std::unique_ptr<audio::AeqEngine> engine = started();
             Vec steps;
             int designs = -engine->FirDesignsAsked();
-            for (double v : boost ? boostSteps : bellSteps) {
+            for (double v : boost ? boostSteps : mouse ? mouseSteps : bellSteps) {
               // Untimed: the run at rest is no step of the drag.
               if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) {
                 designs += engine->FirDesignsAsked();

@@ -158,6 +158,8 @@ constexpr double kAboveLevel = 0.5;
 // last hundredths cost most passes.
 constexpr double kRipple = 0.9;
 constexpr double kRippleTolerance = 0.08;
+// What a drag step's pass takes off the FIR's own gain over its level for the next to be worth it.
+constexpr double kRippleStep = 0.01;
 // The top of the band the rules for narrow dips and maxima hold on: above it nothing is heard,
 // and the FIR's ripple near the Nyquist frequency is no narrow boost.
 constexpr double kRulesTop = 20000.0;
@@ -1355,7 +1357,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           noNarrowBoost(nullptr);
           if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
-          const double excessBefore = excess, narrowBefore = rippleNarrow;
+          const double excessBefore = excess, narrowBefore = rippleNarrow, gainBefore = rippleGain;
           std::tie(excess, at) = readDesign();
           if (lastResort && !weigh() && pass >= passes && breaks(excess) > least->breaks + kRuleBreak) break;
           // A phase design whose boost a pass does not halve is given up: it is left out, and
@@ -1366,6 +1368,12 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           // A drag step's magnitude design past a limit by more than the rules' margin that a
           // pass takes less than a third off is designed afresh at once (see design).
           if (!phase && warm && excess > kRuleBreak && excess > 2.0 / 3 * excessBefore) break;
+          // One whose pass leaves only the FIR's own gain past its tolerance, within the rule,
+          // and took less than kRippleStep off it, ends its passes: those after such a pass
+          // moved it by hundredths up and down (0.08, 0.10, 0.09, 0.07 dB).
+          if (!phase && warm && excess <= kBoostTolerance && rippleNarrow == 0 && rippleGain <= 1.0 - kRipple &&
+              rippleGain > gainBefore - kRippleStep)
+            break;
         }
         if (least && least->breaks < breaks(excess)) {
           d = std::move(least->d);
