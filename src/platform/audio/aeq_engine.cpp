@@ -9,6 +9,7 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/audio/run_times.h"
 #include "platform/numeric/memory.h"
 #include "platform/numeric/vec_kernels.h"
 
@@ -67,9 +68,9 @@ struct AeqEngine::Work {
   // hand is to answer (`answered`: the last run showed its correction, nothing older waits).
   Clock::time_point pendingSince{}, answersSince{};
   bool answered = true;
-  // How long stage E last took to its end, fresh and carried on from the last path: what
-  // is left of a run in hand is read from it.
-  double correctionMs[2] = {kUnknownMs, kUnknownMs};
+  // How long stage E takes to its end, fresh and carried on from the last path: what is
+  // left of a run in hand is read from it.
+  RecentRunTimes correctionMs[2];
 };
 
 AeqEngine::AeqEngine(QObject* parent)
@@ -247,17 +248,17 @@ bool AeqEngine::RunStage(int stage) {
       // runs in a row, and only where that answers sooner: finished, the run answers the
       // oldest change first and the newest waits for the run after it; cancelled, both wait
       // for a whole run. The newest's wait is the longer where what is left of this run
-      // (read from the last whole one) outlasts the time between the two changes.
+      // (read from the last whole ones) outlasts the time between the two changes.
       w.correctionCancelled = !Correct([this, &w, start, carried] {
         if (synchronous_) return false;
         std::lock_guard<std::mutex> lock(mu_);
         if (w.stop) return true;
         if (w.correctionCancelled || w.dirty == kNone) return false;
-        const double left = w.correctionMs[carried] - MsBetween(start, Clock::now());
+        const double left = w.correctionMs[carried].Typical(kUnknownMs) - MsBetween(start, Clock::now());
         return left > MsBetween(w.answersSince, w.pendingSince);
       });
       if (w.correctionCancelled) return false;
-      w.correctionMs[carried] = MsBetween(start, Clock::now());
+      w.correctionMs[carried].Add(MsBetween(start, Clock::now()));
       w.answered = true;
       w.settleDue = carried;
       break;

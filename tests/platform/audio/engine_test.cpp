@@ -15,6 +15,7 @@
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_lanes.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/audio/run_times.h"
 #include "platform/audio/simulated_duplex_device.h"
 #include "room_table.h"
 
@@ -850,4 +851,19 @@ TEST(EngineEvents, ChangesFasterThanTheCorrectionStillBringCorrections) {
   }
   EXPECT_GE(corrections, 2);
   e.Close();
+}
+
+// What is left of a run in hand is read from the runs before it: one far longer than the
+// rest (a drag step's way back into the rules, 29.5 ms among 12 ms ones) cancelled the
+// next run 4 ms in, where it would have answered sooner left to end. A drag whose runs all
+// grow is read as the longer.
+TEST(EngineEvents, ARunFarLongerThanTheRestDoesNotStandForTheNext) {
+  RecentRunTimes runs;
+  EXPECT_EQ(runs.Typical(1e9), 1e9);
+  for (double ms : {12.0, 11.0, 13.0, 12.5}) runs.Add(ms);
+  runs.Add(29.5);
+  EXPECT_EQ(runs.Typical(1e9), 12.5);
+  runs.Add(30.0);
+  runs.Add(31.0);
+  EXPECT_EQ(runs.Typical(1e9), 29.5);
 }
