@@ -1346,6 +1346,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           return true;
         };
         if (lastResort) weigh();
+        int rises = 0;  // passes in a row that raised the narrow excess
         for (int pass = 0; morePasses(pass); ++pass) {
           for (std::size_t k = 0; k < m; ++k) {
             if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
@@ -1374,6 +1375,11 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           if (!phase && warm && excess <= kBoostTolerance && rippleNarrow == 0 && rippleGain <= 1.0 - kRipple &&
               rippleGain > gainBefore - kRippleStep)
             break;
+          // And a drag step's magnitude design whose narrow excess two passes in a row raised:
+          // the taps do not follow the cut there, and the passes after such two raised it on
+          // (0.25, 0.26, 0.29, 0.31, 0.32 dB, the same in each way out after them).
+          rises = narrowBefore > 0 && rippleNarrow > narrowBefore ? rises + 1 : 0;
+          if (!phase && !lastResort && lastsStart && rises >= 2) break;
         }
         if (least && least->breaks < breaks(excess)) {
           d = std::move(least->d);
