@@ -1279,6 +1279,9 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts,
                          rippleGain - (1.0 - kRipple), clearLeft ? kNarrowMargin : 0.0, 0.0});
       };
+      // Whether a drag step's own magnitude design ended its passes as they raised its narrow
+      // excess (see rises).
+      bool raisedOn = false;
       // `nearLast`: a fresh ask searched near the delay the last step chose, as `warm` is.
       const auto designFrom = [&](bool phase, bool warm, bool lastResort = false, bool nearLast = false) {
         fr.magDb = magDb;
@@ -1379,7 +1382,10 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           // the taps do not follow the cut there, and the passes after such two raised it on
           // (0.25, 0.26, 0.29, 0.31, 0.32 dB, the same in each way out after them).
           rises = narrowBefore > 0 && rippleNarrow > narrowBefore ? rises + 1 : 0;
-          if (!phase && !lastResort && lastsStart && rises >= 2) break;
+          if (!phase && !lastResort && lastsStart && rises >= 2) {
+            raisedOn = raisedOn || warm;
+            break;
+          }
         }
         if (least && least->breaks < breaks(excess)) {
           d = std::move(least->d);
@@ -1489,7 +1495,13 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         };
         readUncapped = true;
         uncappedNeeded = clearFirst;
+        // A drag step whose own passes raised its narrow excess goes to the dips' slopes at
+        // once: on the room the lab measures first, the same ask afresh and the boosts' slopes
+        // each raised it the same way, four or five designs each, where the dips' slope took
+        // it out with one pass.
+        const bool dipsFirst = lastsStart && raisedOn;
         for (double slope : kBoostSlopes) {
+          if (dipsFirst) break;
           // An ask the slope leaves within the rules' margin is not worth a design.
           const double lowered = askNoSteeper(slope);
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
@@ -1510,7 +1522,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           return most;
         };
         double fadeLo = 0, fadeHi = 0, endExcess = firstExcess, endAt = fe;
-        for (int round = 0; round < kEndFadeRounds && bestBreaks > 0; ++round) {
+        for (int round = 0; round < kEndFadeRounds && bestBreaks > 0 && !dipsFirst; ++round) {
           const bool low = endAt < mLo;
           if (endExcess <= kRuleBreak || endAt < 20 || endAt > 20000 || (!low && endAt <= mHi) ||
               std::fabs(endAt - (low ? mLo : mHi)) > kEndRingPeriods * onePeriod)

@@ -320,6 +320,41 @@ TEST(RoomTable, EveryStepOfADragKeepsTheRules) {
     }
 }
 
+// The lab's own drags on the room it measures first (the demo room through the simulated
+// card, its noise and all): a bell typed in at 1 kHz and Q 2, its handle dragged up and back
+// as a mouse gave the moves, and the steps back after a rest at the top (where the run at
+// rest starts afresh). Every step keeps the rules. There the passes of a drag step raised a
+// narrow maximum pass after pass, and each way out the same, where only the dips' slope
+// took it out.
+TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
+  const auto options = audio::ParseSimSetting("sim:room=demo,snr=60");
+  ASSERT_TRUE(options);
+  sound_test::Rig rig(*options);
+  const audio_test::Triple measured = TripleOf(rig.Measure());
+  ASSERT_FALSE(measured.f.empty());
+  const Vec moves{0.9, 1.8, 2.7, 4.1, 5.0, 5.9, 6.8, 7.7, 8.6, 9.8, 10.7, 11.9, 12.8, 13.7, 14.6,
+                  13.7, 12.8, 11.9, 10.7, 9.8, 8.9, 7.7, 6.8, 5.9, 5.0, 4.1, 2.9, 2.0, 1.1, -0.1};
+  for (Kind k : {Kind::FirMagnitudePhase, Kind::FirIir}) {
+    SCOPED_TRACE(KindName(k));
+    audio::AeqParamSet p = FirstSettings(k);
+    audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+    bell.Enabled = true;
+    bell.Freq = 1000.2;
+    bell.Q = 2;
+    const auto drag = [&](audio::AeqEngine& e, std::size_t from, const char* how) {
+      for (std::size_t i = from; i < moves.size(); ++i) {
+        p.Target.AddPeq(0).Gain = moves[i];
+        e.TargetChanged(p.Target);
+        for (const Fault& x : RuleFaults(e.Results(), p))
+          ADD_FAILURE() << how << ", +" << moves[i] << " dB: " << x.rule << ": " << x.read;
+      }
+    };
+    drag(*audio_test::RunSync(p, measured), 0, "the drag");
+    p.Target.AddPeq(0).Gain = 14.6;
+    drag(*audio_test::RunSync(p, measured), 15, "back from a rest at the top");
+  }
+}
+
 // A big target bell over dense narrow dips (the 1.6 s room) or beside a floor bounce, at the
 // first settings: the dips' caps are notches narrower than the taps resolve, and the FIR's
 // passes alone left dips filled, narrow maxima between them and boosts below the range. Fresh
