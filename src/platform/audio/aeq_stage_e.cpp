@@ -1282,8 +1282,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       // Whether a drag step's own magnitude design ended its passes as they raised its narrow
       // excess (see rises).
       bool raisedOn = false;
-      // `nearLast`: a fresh ask searched near the delay the last step chose, as `warm` is.
-      const auto designFrom = [&](bool phase, bool warm, bool lastResort = false, bool nearLast = false) {
+      const auto designFrom = [&](bool phase, bool warm, bool lastResort = false) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
         const LastDesign& lastDesign = phase ? lastPhaseDesign : lastMagnitudeDesign;
@@ -1305,7 +1304,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
-        fr.nearDelay = !warm && !nearLast ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
+        fr.nearDelay = !warm ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
         if (cancelled()) return stopped = true, 0.0;
         d = firDesigner.Design(fr);
         (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
@@ -1498,16 +1497,17 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // A drag step whose own passes raised its narrow excess goes to the dips' slopes at
         // once: on the room the lab measures first, the same ask afresh and the boosts' slopes
         // each raised it the same way, four or five designs each, where the dips' slope took
-        // it out with one pass.
-        const bool dipsFirst = lastsStart && raisedOn;
+        // it out with one pass. So does one that left a narrow maximum clearly over the rule
+        // under the dips' caps: the same ask read without them took four or five designs
+        // there too, and on every drag of the benchmark the dips' slope came out with fewer
+        // designs in all, and as near a fresh run or nearer.
+        const bool dipsFirst = lastsStart && (raisedOn || clearFirst);
         for (double slope : kBoostSlopes) {
           if (dipsFirst) break;
           // An ask the slope leaves within the rules' margin is not worth a design.
           const double lowered = askNoSteeper(slope);
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
-          // The same ask in a drag step keeps to the delays the step's design searched: that
-          // design was the same where the step took nothing off the ask from the last.
-          excess = designFrom(false, false, false, slope == 0 && lastsStart);
+          excess = designFrom(false, false);
           if (stopped) return false;
           if (weighDesign()) break;
         }
