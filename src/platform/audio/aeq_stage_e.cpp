@@ -160,6 +160,9 @@ constexpr double kRipple = 0.9;
 constexpr double kRippleTolerance = 0.08;
 // What a drag step's pass takes off the FIR's own gain over its level for the next to be worth it.
 constexpr double kRippleStep = 0.01;
+// A limit passed by no more than this in a drag step is left so where a pass takes less than
+// half of what stands over it off: within the rules' margin.
+constexpr double kSlowLimit = 0.75 * kRuleBreak;
 // The top of the band the rules for narrow dips and maxima hold on: above it nothing is heard,
 // and the FIR's ripple near the Nyquist frequency is no narrow boost.
 constexpr double kRulesTop = 20000.0;
@@ -1376,6 +1379,13 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           // moved it by hundredths up and down (0.08, 0.10, 0.09, 0.07 dB).
           if (!phase && warm && excess <= kBoostTolerance && rippleNarrow == 0 && rippleGain <= 1.0 - kRipple &&
               rippleGain > gainBefore - kRippleStep)
+            break;
+          // So does a drag step's magnitude design, afresh too, whose pass leaves only a limit
+          // passed, by no more than kSlowLimit, and took less than half of it off: the passes
+          // after such a one took hundredths each (0.088, 0.070, 0.053, 0.037 dB over Max
+          // Boost at +14 dB on the strong modes).
+          if (!phase && lastsStart && !lastResort && rippleNarrow == 0 && rippleGain <= kRippleTolerance &&
+              excess > kBoostTolerance && excess <= kSlowLimit && excess > 0.5 * excessBefore)
             break;
           // And a drag step's magnitude design whose narrow excess two passes in a row raised:
           // the taps do not follow the cut there, and the passes after such two raised it on
