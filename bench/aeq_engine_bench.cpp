@@ -267,11 +267,8 @@ void BM_Drags(benchmark::State& state) {
   for (int g = 14; g >= 0; --g) bellSteps.push_back(g);
   for (int b = 19; b >= 1; --b) boostSteps.push_back(b);
   for (int b = 2; b <= 20; ++b) boostSteps.push_back(b);
-  // Three drags of the target point as the lab's window took them from a mouse (a move every
-  // 16 ms on the handle's own scale, each answered): a bell typed in at 1 kHz and Q 2, its
-  // handle dragged straight up and back (it stands at 1000.2 Hz).
-  const Vec firstMouseDrag{0.9, 1.8, 2.7, 4.1, 5.0, 5.9, 6.8, 7.7, 8.6, 9.8, 10.7, 11.9, 12.8, 13.7, 14.6,
-                           13.7, 12.8, 11.9, 10.7, 9.8, 8.9, 7.7, 6.8, 5.9, 5.0, 4.1, 2.9, 2.0, 1.1, -0.1};
+  // Three of the lab's mouse drags in a row, the later ones starting as the window took them.
+  const Vec& firstMouseDrag = room_table::LabMouseDrag();
   Vec mouseSteps = firstMouseDrag;
   for (int again = 0; again < 2; ++again) {
     mouseSteps.insert(mouseSteps.end(), firstMouseDrag.begin(), firstMouseDrag.end());
@@ -309,9 +306,9 @@ void BM_Drags(benchmark::State& state) {
             if (boost) p.MaxBoost = 20;
             audio::AeqParamPeq& bell = p.Target.AddPeq(0);
             bell.Enabled = true;
-            bell.Freq = mouse ? 1000.2 : 1000;
+            bell.Freq = mouse ? room_table::kLabDragBellHz : 1000;
             bell.Gain = 0;
-            if (mouse) bell.Q = 2;
+            if (mouse) bell.Q = room_table::kLabDragBellQ;
             const auto started = [&] {
               auto e = std::make_unique<audio::AeqEngine>();
               e->setSynchronousForTests(true);

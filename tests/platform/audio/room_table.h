@@ -127,6 +127,16 @@ inline Vec StrongModeRoom() {
   });
 }
 
+// A drag of the target point as the lab's window took it from a mouse (a move every 16 ms on
+// the handle's own scale, each answered): a bell typed in at 1 kHz and Q 2, its handle dragged
+// straight up and back (it stands at kLabDragBellHz), the gains the engine was given.
+inline constexpr double kLabDragBellHz = 1000.2, kLabDragBellQ = 2;
+inline const Vec& LabMouseDrag() {
+  static const Vec moves{0.9, 1.8, 2.7, 4.1, 5.0, 5.9, 6.8, 7.7, 8.6, 9.8, 10.7, 11.9, 12.8, 13.7, 14.6,
+                         13.7, 12.8, 11.9, 10.7, 9.8, 8.9, 7.7, 6.8, 5.9, 5.0, 4.1, 2.9, 2.0, 1.1, -0.1};
+  return moves;
+}
+
 // A loudspeaker with a 2nd-order roll-off at 50 Hz in a 2.5 s hall, modes of +6 dB at 70 Hz
 // and +5 dB at 140 Hz: above 300 Hz its 1/3-octave levels lie within half a dB of flat,
 // under a reverberant field whose narrow detail swamps the response's points.

@@ -332,15 +332,14 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
   sound_test::Rig rig(*options);
   const audio_test::Triple measured = TripleOf(rig.Measure());
   ASSERT_FALSE(measured.f.empty());
-  const Vec moves{0.9, 1.8, 2.7, 4.1, 5.0, 5.9, 6.8, 7.7, 8.6, 9.8, 10.7, 11.9, 12.8, 13.7, 14.6,
-                  13.7, 12.8, 11.9, 10.7, 9.8, 8.9, 7.7, 6.8, 5.9, 5.0, 4.1, 2.9, 2.0, 1.1, -0.1};
+  const Vec& moves = LabMouseDrag();
   for (Kind k : {Kind::FirMagnitudePhase, Kind::FirIir}) {
     SCOPED_TRACE(KindName(k));
     audio::AeqParamSet p = FirstSettings(k);
     audio::AeqParamPeq& bell = p.Target.AddPeq(0);
     bell.Enabled = true;
-    bell.Freq = 1000.2;
-    bell.Q = 2;
+    bell.Freq = kLabDragBellHz;
+    bell.Q = kLabDragBellQ;
     const auto drag = [&](audio::AeqEngine& e, std::size_t from, const char* how) {
       for (std::size_t i = from; i < moves.size(); ++i) {
         p.Target.AddPeq(0).Gain = moves[i];
