@@ -1283,7 +1283,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
                          rippleGain - (1.0 - kRipple), clearLeft ? kNarrowMargin : 0.0, 0.0});
       };
       // Whether a drag step's own magnitude design ended its passes as they raised its narrow
-      // excess (see rises).
+      // excess or left it clearly over the rule (see rises).
       bool raisedOn = false;
       const auto designFrom = [&](bool phase, bool warm, bool lastResort = false) {
         fr.magDb = magDb;
@@ -1364,6 +1364,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           if (cancelled()) return stopped = true, 0.0;
           d = firDesigner.Design(fr);
           const double excessBefore = excess, narrowBefore = rippleNarrow, gainBefore = rippleGain;
+          const bool clearBefore = clearLeft;
           std::tie(excess, at) = readDesign();
           if (lastResort && !weigh() && pass >= passes && breaks(excess) > least->breaks + kRuleBreak) break;
           // A phase design whose boost a pass does not halve is given up: it is left out, and
@@ -1389,9 +1390,13 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
             break;
           // And a drag step's magnitude design whose narrow excess two passes in a row raised:
           // the taps do not follow the cut there, and the passes after such two raised it on
-          // (0.25, 0.26, 0.29, 0.31, 0.32 dB, the same in each way out after them).
+          // (0.25, 0.26, 0.29, 0.31, 0.32 dB, the same in each way out after them). Or that two
+          // passes in a row left clearly over the rule's height: on the strong modes at +2 dB the
+          // two took it to 0.22 and 0.18 dB, the passes after them to 0.13 and 0.27, where the
+          // dips' slope took it out with one design.
           rises = narrowBefore > 0 && rippleNarrow > narrowBefore ? rises + 1 : 0;
-          if (!phase && !lastResort && lastsStart && rises >= 2) {
+          const bool clearTwice = pass >= 1 && clearBefore && clearLeft;
+          if (!phase && !lastResort && lastsStart && (rises >= 2 || clearTwice)) {
             raisedOn = raisedOn || warm;
             break;
           }
