@@ -160,6 +160,9 @@ constexpr double kRipple = 0.9;
 constexpr double kRippleTolerance = 0.08;
 // What a drag step's pass takes off the FIR's own gain over its level for the next to be worth it.
 constexpr double kRippleStep = 0.01;
+// How far past the rule a drag step's passes may leave that gain for one pass more to be
+// worth it (see morePasses).
+constexpr double kGainPastRule = 0.5 * kRuleBreak;
 // A limit passed by no more than this in a drag step is left so where a pass takes less than
 // half of what stands over it off: within the rules' margin.
 constexpr double kSlowLimit = 0.75 * kRuleBreak;
@@ -1322,7 +1325,13 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         } else {
           std::tie(excess, at) = readDesign();
         }
-        const int passes = phase && warm ? kStepPhasePasses : kLimitPasses;
+        // A drag step after one whose design came from the way out's boost slopes takes no
+        // passes where its first design breaks the rules: on the demo room, as a
+        // target level drag went on, every such step's passes raised the FIR's own gain over
+        // its level (0.11, 0.28, 0.32, 0.21, 0.17 dB past the rule's aim) and went to the
+        // way out, where the slope took it within the rules with its passes again.
+        const bool afterSlope = warm && !phase && !lastResort && lastsStart && last.boostSlopeKept && breaks(excess) > 0;
+        const int passes = afterSlope ? 0 : phase && warm ? kStepPhasePasses : kLimitPasses;
         // A fresh magnitude design still past Max Boost after its passes takes more: the
         // lowerings for the limit and for the ripple can pull against each other for a few.
         // As a `lastResort`, so does one whose own gain stands past 1 dB over its level, while
@@ -1332,6 +1341,13 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // A limit outside the range in the heard band is left to the slopes (see breaks).
         const auto morePasses = [&](int pass) {
           if (pass < passes) return excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0;
+          // A drag step's magnitude design whose passes leave only the FIR's own gain past
+          // the rule, by less than kGainPastRule, takes one pass more: the way out took three
+          // designs for thousandths of a dB there (the boosts' 48 dB/octave slope and two
+          // passes), one step in five of a target level drag in the benchmarks' room.
+          if (!phase && lastsStart && !lastResort && !afterSlope && pass == passes && excess <= kRuleBreak && rippleNarrow == 0 &&
+              !clearLeft && rippleGain > 1.0 - kRipple && rippleGain < 1.0 - kRipple + kGainPastRule)
+            return true;
           const double fe = f[at];
           const bool outside = fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi);
           return !phase && !warm && pass < kRescuePasses &&
@@ -1455,6 +1471,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         }
       }
       if (stopped) return false;
+      bool slopeKept = false;
       if ((!phaseOn || phaseLeftOut) && breaks(excess) > 0) {
         const bool clearFirst = clearLeft;
         // The slopes help the narrow rules and the limits outside the range, in the heard band;
@@ -1524,7 +1541,10 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
           excess = designFrom(false, false);
           if (stopped) return false;
-          if (weighDesign()) break;
+          if (weighDesign()) {
+            slopeKept = slope > 0;
+            break;
+          }
         }
         // Past the limit just outside an end, where the taps ring on the step from the boost to
         // none: the ask's boost faded in there over `fadeLo` or `fadeHi` (kFirEndFadeDb), then
@@ -1581,6 +1601,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       }
       path.phaseLeftOut = phaseLeftOut;
       path.readUncapped = uncappedNeeded;
+      path.boostSlopeKept = slopeKept;
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.
       const bool noBetter = nothingInRange || worseThanRoom() || worseInBands();

@@ -76,6 +76,9 @@ struct CorrectionPath {
   // Whether a design of the drag left a narrow maximum clearly over the rule's height, which
   // the dips' caps hid from its passes: the next step reads it without them at once.
   bool readUncapped = false;
+  // Whether the last step's magnitude design was one of the way out's boost slopes: the
+  // next step's first design that breaks the rules goes to the way out without its passes.
+  bool boostSlopeKept = false;
   int phaseDelay = -1, magnitudeDelay = -1;
   // What the passes of the last step's designs took off their ask for the narrow rules and
   // the ripple (not for the limits), and the Max Boost they held: the next step's first

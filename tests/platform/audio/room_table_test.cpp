@@ -354,6 +354,30 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
   }
 }
 
+// The target's level stepped up and back as its box steps it, on the demo room: every step
+// keeps the rules, with few designs a step. From +2.5 dB on, every step's passes raised the
+// FIR's own gain over its level and went to the way out, whose boost slope then kept the
+// rules after passes of its own.
+TEST(RoomTable, ATargetLevelDragOnTheDemoRoomKeepsTheRulesWithFewDesigns) {
+  const audio_test::Triple measured = TripleOf(audio::GenerateDemoRoom());
+  for (Kind k : {Kind::FirMagnitude, Kind::FirMagnitudePhase}) {
+    SCOPED_TRACE(KindName(k));
+    audio::AeqParamSet p = FirstSettings(k);
+    auto e = audio_test::RunSync(p, measured);
+    const int before = e->FirDesignsAsked();
+    int steps = 0;
+    for (int round = 0; round < 2; ++round)
+      for (int i = 1; i <= 18; ++i, ++steps) {
+        p.Target.TargetLevel = 0.5 * (9 - std::abs(9 - i));
+        e->TargetChanged(p.Target);
+        for (const Fault& x : RuleFaults(e->Results(), p))
+          ADD_FAILURE() << "step " << steps << ", level " << p.Target.TargetLevel << " dB: " << x.rule << ": " << x.read;
+      }
+    // Four a step where they went to the way out for it.
+    EXPECT_LE(e->FirDesignsAsked() - before, 3 * steps);
+  }
+}
+
 // A big target bell over dense narrow dips (the 1.6 s room) or beside a floor bounce, at the
 // first settings: the dips' caps are notches narrower than the taps resolve, and the FIR's
 // passes alone left dips filled, narrow maxima between them and boosts below the range. Fresh
