@@ -163,6 +163,10 @@ constexpr double kRippleStep = 0.01;
 // How far past the rule a drag step's passes may leave that gain for one pass more to be
 // worth it (see morePasses).
 constexpr double kGainPastRule = 0.5 * kRuleBreak;
+// How much under the rule a drag step keeps that gain by its own reading: the passes read it
+// on bins of 16 times the taps' length, the rules on the points, and a drag step's design
+// read at the rule came out 1.00005 dB over its 1/3-octave level on them.
+constexpr double kGainReadMargin = 0.005;
 // A limit passed by no more than this in a drag step is left so where a pass takes less than
 // half of what stands over it off: within the rules' margin.
 constexpr double kSlowLimit = 0.75 * kRuleBreak;
@@ -1280,10 +1284,11 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       };
       // What the magnitude design breaks of the rules by its own reading, past their margin; 0
       // where it keeps them. The dips' caps stand kCapUnderRule under the rule, kRipple under
-      // 1 dB.
+      // 1 dB; in a drag step the FIR's own gain kGainReadMargin under it.
+      const double gainRule = 1.0 - kRipple - (lastsStart ? kGainReadMargin : 0.0);
       const auto breaks = [&](double past) {
-        return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts,
-                         rippleGain - (1.0 - kRipple), clearLeft ? kNarrowMargin : 0.0, 0.0});
+        return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts, rippleGain - gainRule,
+                         clearLeft ? kNarrowMargin : 0.0, 0.0});
       };
       // Whether a drag step's own magnitude design ended its passes as they raised its narrow
       // excess or left it clearly over the rule (see rises).
@@ -1346,7 +1351,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           // designs for thousandths of a dB there (the boosts' 48 dB/octave slope and two
           // passes), one step in five of a target level drag in the benchmarks' room.
           if (!phase && lastsStart && !lastResort && !afterSlope && pass == passes && excess <= kRuleBreak && rippleNarrow == 0 &&
-              !clearLeft && rippleGain > 1.0 - kRipple && rippleGain < 1.0 - kRipple + kGainPastRule)
+              !clearLeft && rippleGain > gainRule && rippleGain < gainRule + kGainPastRule)
             return true;
           const double fe = f[at];
           const bool outside = fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi);
@@ -1394,7 +1399,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           // One whose pass leaves only the FIR's own gain past its tolerance, within the rule,
           // and took less than kRippleStep off it, ends its passes: those after such a pass
           // moved it by hundredths up and down (0.08, 0.10, 0.09, 0.07 dB).
-          if (!phase && warm && excess <= kBoostTolerance && rippleNarrow == 0 && rippleGain <= 1.0 - kRipple &&
+          if (!phase && warm && excess <= kBoostTolerance && rippleNarrow == 0 && rippleGain <= gainRule &&
               rippleGain > gainBefore - kRippleStep)
             break;
           // So does a drag step's magnitude design, afresh too, whose pass leaves only a limit

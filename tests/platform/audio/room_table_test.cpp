@@ -378,6 +378,30 @@ TEST(RoomTable, ATargetLevelDragOnTheDemoRoomKeepsTheRulesWithFewDesigns) {
   }
 }
 
+// A bell of +12 dB dragged along in frequency, 500 Hz to 4 kHz by 1/12 octave, on the demo
+// room: every step keeps the rules as the table reads them. The last step's FIR stood 1.00005 dB
+// over its 1/3-octave level on the points, where the passes had read it within 1 dB on
+// their bins.
+TEST(RoomTable, ABellDraggedAlongInFrequencyKeepsTheRules) {
+  const audio_test::Triple measured = TripleOf(audio::GenerateDemoRoom());
+  for (Kind k : {Kind::FirMagnitude, Kind::FirIir}) {
+    SCOPED_TRACE(KindName(k));
+    audio::AeqParamSet p = FirstSettings(k);
+    audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+    bell.Enabled = true;
+    bell.Freq = 500;
+    bell.Gain = 12;
+    bell.Q = 2;
+    auto e = audio_test::RunSync(p, measured);
+    for (int step = 1; step <= 36; ++step) {
+      p.Target.AddPeq(0).Freq = 500 * std::exp2(step / 12.0);
+      e->TargetChanged(p.Target);
+      for (const Fault& x : RuleFaults(e->Results(), p))
+        ADD_FAILURE() << "step " << step << ", " << p.Target.AddPeq(0).Freq << " Hz: " << x.rule << ": " << x.read;
+    }
+  }
+}
+
 // A big target bell over dense narrow dips (the 1.6 s room) or beside a floor bounce, at the
 // first settings: the dips' caps are notches narrower than the taps resolve, and the FIR's
 // passes alone left dips filled, narrow maxima between them and boosts below the range. Fresh
