@@ -1290,9 +1290,9 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts, rippleGain - gainRule,
                          clearLeft ? kNarrowMargin : 0.0, 0.0});
       };
-      // Whether a drag step's own magnitude design ended its passes as they raised its narrow
-      // excess or left it clearly over the rule (see rises).
-      bool raisedOn = false;
+      // Whether a drag step's own magnitude design ended its passes on its narrow excess, as
+      // they raised it or left it clearly over the rule (see rises).
+      bool narrowEnded = false;
       const auto designFrom = [&](bool phase, bool warm, bool lastResort = false) {
         fr.magDb = magDb;
         const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
@@ -1418,7 +1418,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           rises = narrowBefore > 0 && rippleNarrow > narrowBefore ? rises + 1 : 0;
           const bool clearTwice = pass >= 1 && clearBefore && clearLeft;
           if (!phase && !lastResort && lastsStart && (rises >= 2 || clearTwice)) {
-            raisedOn = raisedOn || warm;
+            narrowEnded = narrowEnded || warm;
             break;
           }
         }
@@ -1538,7 +1538,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // under the dips' caps: the same ask read without them took four or five designs
         // there too, and on every drag of the benchmark the dips' slope came out with fewer
         // designs in all, and as near a fresh run or nearer.
-        const bool dipsFirst = lastsStart && (raisedOn || clearFirst);
+        const bool dipsFirst = lastsStart && (narrowEnded || clearFirst);
         for (double slope : kBoostSlopes) {
           if (dipsFirst) break;
           // An ask the slope leaves within the rules' margin is not worth a design.

@@ -342,10 +342,10 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
     bell.Q = kLabDragBellQ;
     const auto drag = [&](audio::AeqEngine& e, std::size_t from, const char* how) {
       for (std::size_t i = from; i < moves.size(); ++i) {
+        SCOPED_TRACE(std::string(how) + ", +" + std::to_string(moves[i]) + " dB");
         p.Target.AddPeq(0).Gain = moves[i];
         e.TargetChanged(p.Target);
-        for (const Fault& x : RuleFaults(e.Results(), p))
-          ADD_FAILURE() << how << ", +" << moves[i] << " dB: " << x.rule << ": " << x.read;
+        ExpectTheRules(e.Results(), p);
       }
     };
     drag(*audio_test::RunSync(p, measured), 0, "the drag");
@@ -369,9 +369,9 @@ TEST(RoomTable, ATargetLevelDragOnTheDemoRoomKeepsTheRulesWithFewDesigns) {
     for (int round = 0; round < 2; ++round)
       for (int i = 1; i <= 18; ++i, ++steps) {
         p.Target.TargetLevel = 0.5 * (9 - std::abs(9 - i));
+        SCOPED_TRACE("step " + std::to_string(steps) + ", level " + std::to_string(p.Target.TargetLevel) + " dB");
         e->TargetChanged(p.Target);
-        for (const Fault& x : RuleFaults(e->Results(), p))
-          ADD_FAILURE() << "step " << steps << ", level " << p.Target.TargetLevel << " dB: " << x.rule << ": " << x.read;
+        ExpectTheRules(e->Results(), p);
       }
     // Four a step where they went to the way out for it.
     EXPECT_LE(e->FirDesignsAsked() - before, 3 * steps);
@@ -395,9 +395,9 @@ TEST(RoomTable, ABellDraggedAlongInFrequencyKeepsTheRules) {
     auto e = audio_test::RunSync(p, measured);
     for (int step = 1; step <= 36; ++step) {
       p.Target.AddPeq(0).Freq = 500 * std::exp2(step / 12.0);
+      SCOPED_TRACE("step " + std::to_string(step) + ", " + std::to_string(p.Target.AddPeq(0).Freq) + " Hz");
       e->TargetChanged(p.Target);
-      for (const Fault& x : RuleFaults(e->Results(), p))
-        ADD_FAILURE() << "step " << step << ", " << p.Target.AddPeq(0).Freq << " Hz: " << x.rule << ": " << x.read;
+      ExpectTheRules(e->Results(), p);
     }
   }
 }
