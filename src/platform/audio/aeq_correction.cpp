@@ -1266,9 +1266,16 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
     p = PointsOf(freq);
     keptFreq = freq;
   }
-  Vec acc(freq.size(), 0.0);
-  for (const auto& b : bands)
-    AddBellDb(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, acc);
+  // Each bell's power ratio, then its dB on the vector kernels: the limits take a bell's
+  // response on a thousand points at every code they step to.
+  const std::size_t n = freq.size();
+  Vec acc(n, 0.0), db(n);
+  for (const auto& b : bands) {
+    std::fill(db.begin(), db.end(), 1.0);
+    MulBellPower(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, db.data(), n);
+    numeric::Kernels().PowerToDb(db.data(), db.data(), std::int32_t(n));
+    for (std::size_t k = 0; k < n; ++k) acc[k] += db[k];
+  }
   return acc;
 }
 
@@ -1548,12 +1555,21 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
       for (std::size_t k = 0; k < m; ++k) rest[k] = total[k] - resp[b][k];
       restOf = b;
     }
-    double s = 0;
-    for (std::size_t k = 0; k < m; ++k) {
+    // Four sums side by side: the descent takes hundreds of these a step, each a chain of
+    // additions one after the other otherwise.
+    double s[4] = {0, 0, 0, 0};
+    std::size_t k = 0;
+    for (; k + 4 <= m; k += 4)
+      for (std::size_t j = 0; j < 4; ++j) {
+        const double e = r.target[k + j] - (rest[k + j] + v[k + j]);
+        s[j] += r.weight[k + j] * e * e;
+      }
+    for (; k < m; ++k) {
       const double e = r.target[k] - (rest[k] + v[k]);
-      s += r.weight[k] * e * e;
+      s[0] += r.weight[k] * e * e;
     }
-    return sw > 0 ? std::sqrt(s / sw) : 0.0;
+    const double sum = (s[0] + s[1]) + (s[2] + s[3]);
+    return sw > 0 ? std::sqrt(sum / sw) : 0.0;
   };
   double err = WeightedRms(total, r.target, r.weight);
   // Band b one step down (dir -1) or up in its frequency (which 0), gain or Q code.

@@ -15,6 +15,7 @@
 #include "platform/numeric/fft.h"
 #include "platform/numeric/numeric.h"
 #include "platform/numeric/pool.h"
+#include "platform/numeric/vec_kernels.h"
 
 namespace audio {
 namespace {
@@ -339,10 +340,10 @@ void TukeyWin(Vec& buf, int nl, int nr, int taperPercent) {
 double PlotLog10(double f) { return f > 0 ? std::log(f) * 0.434294481903252 : -10.0; }
 
 void LevelDb(const double* lin, double* db, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const double a = std::fabs(lin[i]) / 100.0;
-    db[i] = a > 1e-10 ? std::max(-200.0, 20.0 * std::log10(a)) : -200.0;
-  }
+  // On the vector kernels; their floor lies under this one (1e-10 is -200 dB).
+  for (std::size_t i = 0; i < n; ++i) db[i] = lin[i] / 100.0;
+  numeric::Kernels().AmplitudeToDb(db, db, std::int32_t(n));
+  for (std::size_t i = 0; i < n; ++i) db[i] = std::max(-200.0, db[i]);
 }
 
 void LevelDb(const Vec& lin, Vec& db) {

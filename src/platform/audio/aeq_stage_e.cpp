@@ -1771,12 +1771,12 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
   Vec sumMagn(m), sumPhase(m);
   const auto corrected = [&](int chunk) {
     const std::size_t from = std::size_t(chunk) * kChunk, to = std::min(m, from + kChunk);
-    for (std::size_t k = from; k < to; ++k) {
-      const double a = std::abs(windowedCut[k]);
-      sumMagn[k] = a > 1e-10 ? 20 * std::log10(a) + cut.levelShift : -200.0;
-      sumPhase[k] = std::arg(windowedCut[k]);
-    }
-    numeric::Kernels().WrapPhase(sumPhase.data() + from, sumPhase.data() + from, std::int32_t(to - from));
+    const auto& kernels = numeric::Kernels();
+    kernels.InterleavedToDbPhase(reinterpret_cast<const double*>(windowedCut.data() + from), sumMagn.data() + from,
+                                 sumPhase.data() + from, std::int32_t(to - from));
+    // Under 1e-10 (-200 dB) the floor.
+    for (std::size_t k = from; k < to; ++k) sumMagn[k] = sumMagn[k] > -200.0 ? sumMagn[k] + cut.levelShift : -200.0;
+    kernels.WrapPhase(sumPhase.data() + from, sumPhase.data() + from, std::int32_t(to - from));
   };
   Vec correctionDb(correctionLin.size()), correctedDb(correctedLin.size());
   const int pointChunks = int((m + kChunk - 1) / kChunk);
