@@ -1254,25 +1254,66 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       };
       constexpr std::size_t kReadingsKept = 4;
       std::vector<Reading> readings;
+      // The last design's reading stays in firC, db and over (`live` holds the rest) until
+      // another is read: readings move between those and the kept ones, never copied (each
+      // is a megabyte).
+      Reading live;
+      bool livePending = false;
+      const auto matches = [&](const Reading& x) {
+        return x.iir == iirTaken && (!x.withoutCaps || x.uncapped == readUncapped) && x.taps == d.taps;
+      };
+      const auto keepLive = [&] {
+        live.firC = std::move(firC);
+        live.db = std::move(db);
+        live.over = std::move(over);
+        readings.push_back(std::move(live));
+        firC.clear();
+        db.clear();
+        over.clear();
+        livePending = false;
+      };
       const auto readDesign = [&]() -> Excess {
-        for (const Reading& x : readings)
-          if (x.iir == iirTaken && (!x.withoutCaps || x.uncapped == readUncapped) && x.taps == d.taps) {
-            firC = x.firC;
-            db = x.db;
-            over = x.over;
-            rippleGain = x.rippleGain;
-            rippleNarrow = x.rippleNarrow;
-            ripple = std::max(rippleGain, rippleNarrow);  // as RippleOverLevel gives it
-            overCaps = x.overCaps;
-            overCuts = x.overCuts;
-            clearLeft = x.clearLeft;
-            return x.excess;
+        // The live reading's figures.
+        const auto taken = [&] {
+          rippleGain = live.rippleGain;
+          rippleNarrow = live.rippleNarrow;
+          ripple = std::max(rippleGain, rippleNarrow);  // as RippleOverLevel gives it
+          overCaps = live.overCaps;
+          overCuts = live.overCuts;
+          clearLeft = live.clearLeft;
+          return live.excess;
+        };
+        if (livePending && matches(live)) return taken();
+        for (std::size_t i = 0; i < readings.size(); ++i)
+          if (matches(readings[i])) {
+            Reading x = std::move(readings[i]);
+            readings.erase(readings.begin() + std::ptrdiff_t(i));
+            if (livePending) keepLive();
+            firC = std::move(x.firC);
+            db = std::move(x.db);
+            over = std::move(x.over);
+            live = std::move(x);
+            livePending = true;
+            return taken();
           }
+        if (livePending) {
+          // The oldest kept reading gives its vectors to the new one.
+          Reading spare;
+          if (readings.size() == kReadingsKept) {
+            spare = std::move(readings.front());
+            readings.erase(readings.begin());
+          }
+          keepLive();
+          firC = std::move(spare.firC);
+          db = std::move(spare.db);
+          over = std::move(spare.over);
+        }
+        over.resize(m);
         const Excess e = response();
         ripple = RippleOverLevel();
-        if (readings.size() == kReadingsKept) readings.erase(readings.begin());
-        readings.push_back({d.taps, iirTaken, readUncapped, readWithoutCaps, firC, db, over, e, rippleGain, rippleNarrow,
-                            overCaps, overCuts, clearLeft});
+        live = {d.taps, iirTaken, readUncapped, readWithoutCaps, {}, {}, {}, e, rippleGain, rippleNarrow,
+                overCaps, overCuts, clearLeft};
+        livePending = true;
         return e;
       };
       // Takes out of the target, less the FIR's own post shaping, a narrow maximum (after
@@ -1430,7 +1471,12 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         }
         excessAt = at;
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
-        (phase ? path.phaseDesign : path.magnitudeDesign) = {fr.magDb, db, iirDb, magDb};
+        // Into the vectors it holds: a design a megabyte less to allocate.
+        LastDesign& ended = phase ? path.phaseDesign : path.magnitudeDesign;
+        ended.given = fr.magDb;
+        ended.db = db;
+        ended.bellsDb = iirDb;
+        ended.ask = magDb;
         path.narrowBoost = p.MaxBoost;
         return excess;
       };
