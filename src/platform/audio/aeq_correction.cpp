@@ -1258,6 +1258,18 @@ int QCodeOf(double q) {
   return best;
 }
 
+namespace {
+
+// A band's dB on the points p (v sized to them): its power's ratio, then the vector
+// kernels' logarithm. The descent and the limits take hundreds a step.
+void BandDbOn(const IirBand& b, const BellPoints& p, Vec& v) {
+  v.assign(p.phi.size(), 1.0);
+  MulBellPower(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, v.data(), v.size());
+  numeric::Kernels().PowerToDb(v.data(), v.data(), std::int32_t(v.size()));
+}
+
+}  // namespace
+
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
   // A thread keeps the points of its last grid: the limits take bell after bell on one.
   thread_local Vec keptFreq;
@@ -1266,15 +1278,10 @@ Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq) {
     p = PointsOf(freq);
     keptFreq = freq;
   }
-  // Each bell's power ratio, then its dB on the vector kernels: the limits take a bell's
-  // response on a thousand points at every code they step to.
-  const std::size_t n = freq.size();
-  Vec acc(n, 0.0), db(n);
+  Vec acc(freq.size(), 0.0), db;
   for (const auto& b : bands) {
-    std::fill(db.begin(), db.end(), 1.0);
-    MulBellPower(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, db.data(), n);
-    numeric::Kernels().PowerToDb(db.data(), db.data(), std::int32_t(n));
-    for (std::size_t k = 0; k < n; ++k) acc[k] += db[k];
+    BandDbOn(b, p, db);
+    for (std::size_t k = 0; k < acc.size(); ++k) acc[k] += db[k];
   }
   return acc;
 }
@@ -1525,16 +1532,9 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     tried.clear();
   }
   const auto keyOf = CodesKey;
-  // A band's dB: its power's ratio, then the vector kernels' logarithm (the descent takes
-  // hundreds a step).
-  const auto dbOf = [&](const IirBand& b, Vec& v) {
-    v.assign(m, 1.0);
-    MulBellPower(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), fit.pts, v.data(), m);
-    numeric::Kernels().PowerToDb(v.data(), v.data(), std::int32_t(m));
-  };
   auto respOf = [&](const IirBand& b) -> const Vec& {
     auto [it, fresh] = tried.try_emplace(keyOf(b));
-    if (fresh) dbOf(b, it->second);
+    if (fresh) BandDbOn(b, fit.pts, it->second);
     return it->second;
   };
   std::vector<Vec> resp;

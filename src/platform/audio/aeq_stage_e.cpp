@@ -1471,12 +1471,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         }
         excessAt = at;
         (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
-        // Into the vectors it holds: a design a megabyte less to allocate.
-        LastDesign& ended = phase ? path.phaseDesign : path.magnitudeDesign;
-        ended.given = fr.magDb;
-        ended.db = db;
-        ended.bellsDb = iirDb;
-        ended.ask = magDb;
+        (phase ? path.phaseDesign : path.magnitudeDesign) = {fr.magDb, db, iirDb, magDb};
         path.narrowBoost = p.MaxBoost;
         return excess;
       };
