@@ -276,6 +276,11 @@ void BM_Drags(benchmark::State& state) {
     mouseSteps[mouseSteps.size() - 29] = 2.0;
     mouseSteps[mouseSteps.size() - 28] = 2.9;
   }
+  // The first drag after the page's run, from the point at 0 dB typed into the target's
+  // list (1000 Hz, Q 2), as the lab took it: the handle's pixels fall elsewhere than from
+  // where a drag ends.
+  const Vec firstDrag{0.9,  1.8,  2.7,  3.9,  4.6,  5.8,  6.5, 7.4, 8.6, 9.5, 10.4, 11.3, 12.5, 13.4, 14.3,
+                      13.4, 12.2, 11.3, 10.4, 9.5, 8.6, 7.7, 6.5, 5.6, 4.7, 3.8,  2.9,  2.0,  1.1,  -0.1};
   const bool cpu = state.range(0) == 1;
   audio::SetCorrectionThreads(cpu ? 1 : 0);
   // AEQ_BENCH_DRAGS: only the lines whose name holds it (one drag looked at closely).
@@ -286,15 +291,16 @@ void BM_Drags(benchmark::State& state) {
     for (const DragRoom& room : rooms)
       for (std::int64_t set : {0, 1})
         for (DragKind kind : kDragKinds)
-          for (int drag : {0, 1, 2, 3}) {
+          for (int drag : {0, 1, 2, 3, 4}) {
             // The target dragged back after a rest at +15 dB, on the room a user meets first:
             // the run at rest starts afresh, and the steps back go on from where it ended. And
-            // the lab's own mouse drags, there too.
-            const bool boost = drag == 1, rest = drag == 2, mouse = drag == 3;
-            if ((rest || mouse) && (set != 0 || &room != &rooms[2])) continue;
+            // the lab's own mouse drags, there too, and its first drag after the page's run.
+            const bool boost = drag == 1, rest = drag == 2, mouse = drag == 3, first = drag == 4;
+            if ((rest || mouse || first) && (set != 0 || &room != &rooms[2])) continue;
             const std::string name = std::string(boost   ? "Max Boost 20-1-20"
                                                  : rest  ? "target 0-15-0 dB, a rest at +15"
                                                  : mouse ? "target 0-15-0 dB, the lab's mouse drags x3"
+                                                 : first ? "target 0-15-0 dB, the lab's first drag"
                                                          : "target 0-15-0 dB") +
                                      ", " +
                                      DragKindName(kind) + ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") +
@@ -308,7 +314,7 @@ void BM_Drags(benchmark::State& state) {
             bell.Enabled = true;
             bell.Freq = mouse ? room_table::kLabDragBellHz : 1000;
             bell.Gain = 0;
-            if (mouse) bell.Q = room_table::kLabDragBellQ;
+            if (mouse || first) bell.Q = room_table::kLabDragBellQ;
             const auto started = [&] {
               auto e = std::make_unique<audio::AeqEngine>();
               e->setSynchronousForTests(true);
@@ -319,7 +325,7 @@ void BM_Drags(benchmark::State& state) {
             std::unique_ptr<audio::AeqEngine> engine = started();
             Vec steps;
             int designs = -engine->FirDesignsAsked();
-            for (double v : boost ? boostSteps : mouse ? mouseSteps : bellSteps) {
+            for (double v : boost ? boostSteps : mouse ? mouseSteps : first ? firstDrag : bellSteps) {
               // Untimed: the run at rest is no step of the drag.
               if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) {
                 designs += engine->FirDesignsAsked();

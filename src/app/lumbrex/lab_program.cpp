@@ -32,12 +32,14 @@
 #include "lab/shell_windows/frm_warning.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/shell_windows/lab_pictures.h"
+#include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/audio/asio_driver_list.h"
 #include "platform/audio/asio_measurement.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/look.h"
 #include "platform/gui/title_room.h"
+#include "platform/numeric/pool.h"
 #include "ui/controls/uc_combo.h"
 
 namespace {
@@ -105,6 +107,11 @@ QString LabProgram::Prepare(const QStringList& arguments, const QString& program
 }
 
 void LabProgram::Install() {
+  // The correction leaves a core to the window's thread, which paints one drag step while
+  // the engine computes the next: on 8 cores a FIR + IIR step of four designs took 15-21 ms
+  // with every core and 12-15 ms with seven. Two cores are both the correction's.
+  const int cores = numeric::CoresAvailable();
+  audio::SetCorrectionThreads(cores > 2 ? cores - 1 : cores);
   parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
   lab::AsioDrivers = &p.drivers;
@@ -179,6 +186,7 @@ void LabProgram::Uninstall() {
   if (parts_) parts_->window.reset();
   lab::Client.reset();
   parts_.reset();
+  audio::SetCorrectionThreads(0);
 }
 
 FrmWizPellix* LabProgram::Window() const { return parts_ ? parts_->window.get() : nullptr; }

@@ -34,6 +34,8 @@
 #include "lab/shell/redraw_timing.h"
 #include "lab/shell/upload.h"
 #include "lab/shell_windows/lab_controls.h"
+#include "platform/audio/aeq_correction.h"
+#include "platform/numeric/pool.h"
 #include "support/hook_scan.h"
 #include "support/support.h"
 
@@ -163,6 +165,18 @@ TEST_F(LumbrexStart, EveryHookTableMemberIsInstalledByTheStartUp) {
 
   testing_support::ExpectEveryHookWired(
       Tables(), kSeams, [](const std::string& header) { return header.rfind("lab/", 0) == 0; }, {"LabHooks.LoadLastIr"});
+}
+
+// The lab's correction leaves a core to the window's thread while it runs (not on two
+// cores), and gives it back when the lab ends.
+TEST_F(LumbrexStart, TheCorrectionLeavesACoreToTheWindow) {
+  ASSERT_EQ(program_.Prepare({QStringLiteral("5"), QStringLiteral("1")}, root_.filePath(QStringLiteral("Bin"))),
+            QString());
+  const int cores = numeric::CoresAvailable();
+  program_.Install();
+  EXPECT_EQ(audio::CorrectionThreads(), cores > 2 ? cores - 1 : cores);
+  program_.Uninstall();
+  EXPECT_EQ(audio::CorrectionThreads(), cores);
 }
 
 // A target saved from the save dialog joins the preset menu and is the one shown, through
