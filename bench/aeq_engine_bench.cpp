@@ -276,11 +276,7 @@ void BM_Drags(benchmark::State& state) {
     mouseSteps[mouseSteps.size() - 29] = 2.0;
     mouseSteps[mouseSteps.size() - 28] = 2.9;
   }
-  // The first drag after the page's run, from the point at 0 dB typed into the target's
-  // list (1000 Hz, Q 2), as the lab took it: the handle's pixels fall elsewhere than from
-  // where a drag ends.
-  const Vec firstDrag{0.9,  1.8,  2.7,  3.9,  4.6,  5.8,  6.5, 7.4, 8.6, 9.5, 10.4, 11.3, 12.5, 13.4, 14.3,
-                      13.4, 12.2, 11.3, 10.4, 9.5, 8.6, 7.7, 6.5, 5.6, 4.7, 3.8,  2.9,  2.0,  1.1,  -0.1};
+  const Vec& firstDrag = room_table::LabFirstDrag();
   const bool cpu = state.range(0) == 1;
   audio::SetCorrectionThreads(cpu ? 1 : 0);
   // AEQ_BENCH_DRAGS: only the lines whose name holds it (one drag looked at closely).

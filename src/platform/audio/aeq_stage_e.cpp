@@ -161,8 +161,10 @@ constexpr double kRippleTolerance = 0.08;
 // What a drag step's pass takes off the FIR's own gain over its level for the next to be worth it.
 constexpr double kRippleStep = 0.01;
 // How far past the rule a drag step's passes may leave that gain for one pass more to be
-// worth it (see morePasses).
-constexpr double kGainPastRule = 0.5 * kRuleBreak;
+// worth it (see morePasses): the rules' margin. At half of it, the lab's first drag on the
+// room it measures first left it 0.057 dB past at +12.5 dB, and the way out's boost slope
+// took five designs more there and led the steps after it to the way out too.
+constexpr double kGainPastRule = kRuleBreak;
 // How much under the rule a drag step keeps that gain by its own reading: the passes read it
 // on bins of 16 times the taps' length, the rules on the points, and a drag step's design
 // read at the rule came out 1.00005 dB over its 1/3-octave level on them.

@@ -136,6 +136,13 @@ inline const Vec& LabMouseDrag() {
                          13.7, 12.8, 11.9, 10.7, 9.8, 8.9, 7.7, 6.8, 5.9, 5.0, 4.1, 2.9, 2.0, 1.1, -0.1};
   return moves;
 }
+// The first drag after the page's run, from the bell typed in at 0 dB, as the lab took it
+// at 1 kHz: the handle's pixels fall elsewhere than from where a drag ends.
+inline const Vec& LabFirstDrag() {
+  static const Vec moves{0.9,  1.8,  2.7,  3.9,  4.6,  5.8, 6.5, 7.4, 8.6, 9.5, 10.4, 11.3, 12.5, 13.4, 14.3,
+                         13.4, 12.2, 11.3, 10.4, 9.5, 8.6, 7.7, 6.5, 5.6, 4.7, 3.8,  2.9,  2.0,  1.1,  -0.1};
+  return moves;
+}
 
 // A loudspeaker with a 2nd-order roll-off at 50 Hz in a 2.5 s hall, modes of +6 dB at 70 Hz
 // and +5 dB at 140 Hz: above 300 Hz its 1/3-octave levels lie within half a dB of flat,

@@ -323,9 +323,9 @@ TEST(RoomTable, EveryStepOfADragKeepsTheRules) {
 // The lab's own drags on the room it measures first (the demo room through the simulated
 // card, its noise and all): a bell typed in at 1 kHz and Q 2, its handle dragged up and back
 // as a mouse gave the moves, and the steps back after a rest at the top (where the run at
-// rest starts afresh). Every step keeps the rules. There the passes of a drag step raised a
-// narrow maximum pass after pass, and each way out the same, where only the dips' slope
-// took it out.
+// rest starts afresh), and the first drag after the page's run. Every step keeps the rules.
+// There the passes of a drag step raised a narrow maximum pass after pass, and each way out
+// the same, where only the dips' slope took it out.
 TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
   const auto options = audio::ParseSimSetting("sim:room=demo,snr=60");
   ASSERT_TRUE(options);
@@ -351,6 +351,20 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
     drag(*audio_test::RunSync(p, measured), 0, "the drag");
     p.Target.AddPeq(0).Gain = 14.6;
     drag(*audio_test::RunSync(p, measured), 15, "back from a rest at the top");
+    // The first drag after the page's run, with few designs a step: FIR + IIR asked 87 for its
+    // 30 steps, 10 at +12.5 dB, where the passes left the FIR's own gain 0.057 dB past the rule
+    // and the way out's boost slope then led the steps after it to the way out too.
+    p.Target.AddPeq(0).Freq = 1000;
+    p.Target.AddPeq(0).Gain = 0;
+    auto first = audio_test::RunSync(p, measured);
+    const int before = first->FirDesignsAsked();
+    for (double gain : LabFirstDrag()) {
+      SCOPED_TRACE("the first drag, +" + std::to_string(gain) + " dB");
+      p.Target.AddPeq(0).Gain = gain;
+      first->TargetChanged(p.Target);
+      ExpectTheRules(first->Results(), p);
+    }
+    EXPECT_LE(first->FirDesignsAsked() - before, 75);
   }
 }
 
