@@ -332,7 +332,6 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
   sound_test::Rig rig(*options);
   const audio_test::Triple measured = TripleOf(rig.Measure());
   ASSERT_FALSE(measured.f.empty());
-  const Vec& moves = LabMouseDrag();
   for (Kind k : {Kind::FirMagnitudePhase, Kind::FirIir}) {
     SCOPED_TRACE(KindName(k));
     audio::AeqParamSet p = FirstSettings(k);
@@ -340,7 +339,7 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
     bell.Enabled = true;
     bell.Freq = kLabDragBellHz;
     bell.Q = kLabDragBellQ;
-    const auto drag = [&](audio::AeqEngine& e, std::size_t from, const char* how) {
+    const auto drag = [&](audio::AeqEngine& e, const Vec& moves, std::size_t from, const char* how) {
       for (std::size_t i = from; i < moves.size(); ++i) {
         SCOPED_TRACE(std::string(how) + ", +" + std::to_string(moves[i]) + " dB");
         p.Target.AddPeq(0).Gain = moves[i];
@@ -348,9 +347,9 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
         ExpectTheRules(e.Results(), p);
       }
     };
-    drag(*audio_test::RunSync(p, measured), 0, "the drag");
+    drag(*audio_test::RunSync(p, measured), LabMouseDrag(), 0, "the drag");
     p.Target.AddPeq(0).Gain = 14.6;
-    drag(*audio_test::RunSync(p, measured), 15, "back from a rest at the top");
+    drag(*audio_test::RunSync(p, measured), LabMouseDrag(), 15, "back from a rest at the top");
     // The first drag after the page's run, with few designs a step: FIR + IIR asked 87 for its
     // 30 steps, 10 at +12.5 dB, where the passes left the FIR's own gain 0.057 dB past the rule
     // and the way out's boost slope then led the steps after it to the way out too.
@@ -358,12 +357,7 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
     p.Target.AddPeq(0).Gain = 0;
     auto first = audio_test::RunSync(p, measured);
     const int before = first->FirDesignsAsked();
-    for (double gain : LabFirstDrag()) {
-      SCOPED_TRACE("the first drag, +" + std::to_string(gain) + " dB");
-      p.Target.AddPeq(0).Gain = gain;
-      first->TargetChanged(p.Target);
-      ExpectTheRules(first->Results(), p);
-    }
+    drag(*first, LabFirstDrag(), 0, "the first drag");
     EXPECT_LE(first->FirDesignsAsked() - before, 75);
   }
 }
