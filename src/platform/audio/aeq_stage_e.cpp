@@ -697,7 +697,8 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     path.key = key;
   }
   // The last designs are moved out, not copied: each run writes its own.
-  const LastDesign lastPhaseDesign = std::move(path.phaseDesign), lastMagnitudeDesign = std::move(path.magnitudeDesign);
+  const LastDesign lastPhaseDesign = std::move(path.phaseDesign), lastMagnitudeDesign = std::move(path.magnitudeDesign),
+                   lastDipsDesign = std::move(path.dipsDesign);
   // Read from the last run as it ended, and only at the start it kept: what an attempt of
   // this run leaves is no start for the next attempt.
   const CorrectionPath last = path;
@@ -1336,10 +1337,13 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       // Whether a drag step's own magnitude design ended its passes on its narrow excess, as
       // they raised it or left it clearly over the rule (see rises).
       bool narrowEnded = false;
+      // A target drag step after one that kept the dips' slope: that slope's design starts from
+      // the last one's (see CorrectionPath::dipSlopeKept).
+      const bool dipsCarried = lastsStart && last.dipSlopeKept && last.narrowBoost == p.MaxBoost;
       const auto designFrom = [&](bool phase, bool warm, bool lastResort = false) {
         fr.magDb = magDb;
-        const Vec& lastNarrow = phase ? last.phaseNarrow : last.magnitudeNarrow;
-        const LastDesign& lastDesign = phase ? lastPhaseDesign : lastMagnitudeDesign;
+        const Vec& lastNarrow = phase ? last.phaseNarrow : lastResort ? last.dipsNarrow : last.magnitudeNarrow;
+        const LastDesign& lastDesign = phase ? lastPhaseDesign : lastResort ? lastDipsDesign : lastMagnitudeDesign;
         const bool carry = warm && last.narrowBoost == p.MaxBoost;
         // A Max Boost change that leaves the FIR's ask as it was takes the narrow part too.
         const bool sameAsk = warm && lastDesign.ask.size() == m && lastDesign.ask == magDb;
@@ -1358,7 +1362,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         fr.phaseOn = phase;
         fr.phaseRad.assign(phase ? m : 0, 0.0);
         for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
-        fr.nearDelay = !warm ? -1 : phase ? last.phaseDelay : last.magnitudeDelay;
+        fr.nearDelay = !warm ? -1 : phase ? last.phaseDelay : lastResort ? last.dipsDelay : last.magnitudeDelay;
         if (cancelled()) return stopped = true, 0.0;
         d = firDesigner.Design(fr);
         (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
@@ -1379,7 +1383,13 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // its level (0.11, 0.28, 0.32, 0.21, 0.17 dB past the rule's aim) and went to the
         // way out, where the slope took it within the rules with its passes again.
         const bool afterSlope = warm && !phase && !lastResort && lastsStart && last.boostSlopeKept && breaks(excess) > 0;
-        const int passes = afterSlope ? 0 : phase && warm ? kStepPhasePasses : kLimitPasses;
+        // And one after the dips' slope whose first design leaves a narrow maximum clearly over
+        // the rule goes to that slope at once: on the room the lab measures first, from +9.5 dB
+        // up, each such step's two passes left it clearly over (1.07, 0.14, 0.16 dB), and the
+        // dips' slope took it out with its first design.
+        const bool afterDips = warm && !phase && !lastResort && dipsCarried && clearLeft;
+        if (afterDips) narrowEnded = true;
+        const int passes = afterSlope || afterDips ? 0 : phase && warm ? kStepPhasePasses : kLimitPasses;
         // A fresh magnitude design still past Max Boost after its passes takes more: the
         // lowerings for the limit and for the ripple can pull against each other for a few.
         // As a `lastResort`, so does one whose own gain stands past 1 dB over its level, while
@@ -1393,7 +1403,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           // the rule, by less than kGainPastRule, takes one pass more: the way out took three
           // designs for thousandths of a dB there (the boosts' 48 dB/octave slope and two
           // passes), one step in five of a target level drag in the benchmarks' room.
-          if (!phase && lastsStart && !lastResort && !afterSlope && pass == passes && excess <= kRuleBreak && rippleNarrow == 0 &&
+          if (!phase && lastsStart && !lastResort && !afterSlope && !afterDips && pass == passes && excess <= kRuleBreak && rippleNarrow == 0 &&
               !clearLeft && rippleGain > gainRule && rippleGain < gainRule + kGainPastRule)
             return true;
           const double fe = f[at];
@@ -1519,7 +1529,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         }
       }
       if (stopped) return false;
-      bool slopeKept = false;
+      bool slopeKept = false, dipsKept = false;
       if ((!phaseOn || phaseLeftOut) && breaks(excess) > 0) {
         const bool clearFirst = clearLeft;
         // The slopes help the narrow rules and the limits outside the range, in the heard band;
@@ -1635,14 +1645,28 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // only where it breaks them by less than the rules' margin: a FIR still worse gives way
         // to what follows the delay alone (see noBetter), which keeps them, where this one
         // could leave the room barely bettered and the rules broken. Then the gentler slopes.
+        // The design before the dips' slope, whose path the next step's first design starts
+        // from where the slope is kept: started from the slope's own, the steps back down
+        // each left a narrow maximum clearly over the rule and took the slope again.
+        std::optional<Kept> beforeDips;
         for (double capSlope : kDipCapSlopes) {
           if (!narrowBreaks || breaks(excess) <= 0 || askNoSteeper(capSlope) < kRuleBreak) break;
           const double before = breaks(excess);
           Kept chosen = keep();
-          excess = designFrom(false, false, true);
+          if (!beforeDips) beforeDips = chosen;
+          excess = designFrom(false, dipsCarried && capSlope == kDipCapSlopes[0], true);
           if (stopped) return false;
           const double keptUnder = firstWorse ? std::min(before, kRuleMargin) : before;
           if ((!firstWorse && worseThanRoom()) || breaks(excess) >= keptUnder) putBack(std::move(chosen));
+          else dipsKept = true;
+        }
+        if (dipsKept) {
+          path.dipsDelay = path.magnitudeDelay;
+          path.dipsNarrow = std::move(path.magnitudeNarrow);
+          path.dipsDesign = std::move(path.magnitudeDesign);
+          path.magnitudeDelay = beforeDips->delay;
+          path.magnitudeNarrow = std::move(beforeDips->narrow);
+          path.magnitudeDesign = std::move(beforeDips->design);
         }
         readUncapped = uncappedFromStart;
         magDb = steep;
@@ -1650,6 +1674,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       path.phaseLeftOut = phaseLeftOut;
       path.readUncapped = uncappedNeeded;
       path.boostSlopeKept = slopeKept;
+      path.dipSlopeKept = dipsKept;
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.
       const bool noBetter = nothingInRange || worseThanRoom() || worseInBands();

@@ -79,6 +79,13 @@ struct CorrectionPath {
   // Whether the last step's magnitude design was one of the way out's boost slopes: the
   // next step's first design that breaks the rules goes to the way out without its passes.
   bool boostSlopeKept = false;
+  // Whether it was the dips' slope: the next step's first design that leaves a narrow
+  // maximum clearly over the rule goes to the dips' slope without its passes, which starts
+  // from the last one's (dipsNarrow, dipsDesign, dipsDelay). The magnitude's own stay those
+  // of the step's design before it, which the next step's first design starts from.
+  bool dipSlopeKept = false;
+  int dipsDelay = -1;
+  Vec dipsNarrow;
   int phaseDelay = -1, magnitudeDelay = -1;
   // What the passes of the last step's designs took off their ask for the narrow rules and
   // the ripple (not for the limits), and the Max Boost they held: the next step's first
@@ -87,7 +94,7 @@ struct CorrectionPath {
   Vec phaseNarrow, magnitudeNarrow;
   double narrowBoost = 0;
   // And the last designs, which the next step's first designs start from.
-  LastDesign phaseDesign, magnitudeDesign;
+  LastDesign phaseDesign, magnitudeDesign, dipsDesign;
   Vec iirFit, iirFirst;
   std::shared_ptr<BellResponses> bells;
 };
