@@ -1491,7 +1491,27 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       // margin, or a FIR alone that leaves the response worse than the room, from where the
       // last step ended, is designed again as a fresh run designs it: the step would else come
       // out as none where a fresh run does not.
+      // A step after one that kept the dips' slope asks for that slope at once, from where the
+      // last one's design ended, and keeps it where it keeps the rules: on the room the lab
+      // measures first, the steps of a drag after it each took a design more for an ask
+      // without the slope that left a narrow maximum clearly over the rule. The drag keeps the
+      // slope to its end there, a tenth of a dB further from the target; the run at rest
+      // starts afresh.
+      bool dipsFirstKept = false;
       const auto design = [&](bool phase) {
+        if (!phase && dipsCarried) {
+          const Vec steep = magDb;
+          for (std::size_t k = 0; k < m; ++k) magDb[k] -= firPost[k];
+          magDb = BoostsNoSteeper(f, magDb, kDipCapSlopes[0]);
+          for (std::size_t k = 0; k < m; ++k) magDb[k] += firPost[k];
+          const double excess = designFrom(false, true, true);
+          if (stopped) return excess;
+          magDb = steep;
+          if (breaks(excess) <= 0 && !worseThanRoom()) {
+            dipsFirstKept = true;
+            return excess;
+          }
+        }
         double excess = designFrom(phase, lastsStart);
         if (!stopped && lastsStart && !phase && (excess > kRuleBreak || (kind == 0 && worseThanRoom())))
           excess = designFrom(phase, false);
@@ -1674,7 +1694,17 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       path.phaseLeftOut = phaseLeftOut;
       path.readUncapped = uncappedNeeded;
       path.boostSlopeKept = slopeKept;
-      path.dipSlopeKept = dipsKept;
+      path.dipSlopeKept = dipsKept || dipsFirstKept;
+      if (dipsFirstKept) {
+        // The magnitude's own path stays where the last step left it.
+        path.dipsDelay = path.magnitudeDelay;
+        path.dipsNarrow = std::move(path.magnitudeNarrow);
+        path.dipsDesign = std::move(path.magnitudeDesign);
+        path.magnitudeDelay = last.magnitudeDelay;
+        path.magnitudeNarrow = last.magnitudeNarrow;
+        path.magnitudeDesign = lastMagnitudeDesign;
+        path.readUncapped = uncappedFromStart;
+      }
       // A lower start that leaves the range or the low end below it no better than the room
       // gives way to the next.
       const bool noBetter = nothingInRange || worseThanRoom() || worseInBands();

@@ -79,10 +79,11 @@ struct CorrectionPath {
   // Whether the last step's magnitude design was one of the way out's boost slopes: the
   // next step's first design that breaks the rules goes to the way out without its passes.
   bool boostSlopeKept = false;
-  // Whether it was the dips' slope: the next step's first design that leaves a narrow
-  // maximum clearly over the rule goes to the dips' slope without its passes, which starts
-  // from the last one's (dipsNarrow, dipsDesign, dipsDelay). The magnitude's own stay those
-  // of the step's design before it, which the next step's first design starts from.
+  // Whether it was the dips' slope: the next step asks for that slope at once, from where
+  // its design ended (dipsNarrow, dipsDesign, dipsDelay); where that breaks the rules, its
+  // first design without the slope that leaves a narrow maximum clearly over the rule goes
+  // to the slope without its passes. The magnitude's own stay those of the design before the
+  // slope, which that first design starts from.
   bool dipSlopeKept = false;
   int dipsDelay = -1;
   Vec dipsNarrow;

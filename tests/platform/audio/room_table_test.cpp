@@ -354,13 +354,14 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
     // 30 steps, 10 at +12.5 dB, where the passes left the FIR's own gain 0.057 dB past the rule
     // and the way out's boost slope then led the steps after it to the way out too; then 63,
     // four a step from +9.5 dB to +11.3, where two passes each left a narrow maximum clearly
-    // over the rule before the dips' slope took it out, and 8 at +12.2 on the way back.
+    // over the rule before the dips' slope took it out, and 8 at +12.2 on the way back; then
+    // 45, two a step after the slope, the first for an ask without it.
     p.Target.AddPeq(0).Freq = 1000;
     p.Target.AddPeq(0).Gain = 0;
     auto first = audio_test::RunSync(p, measured);
     const int before = first->FirDesignsAsked();
     drag(*first, LabFirstDrag(), 0, "the first drag");
-    EXPECT_LE(first->FirDesignsAsked() - before, k == Kind::FirIir ? 50 : 75);
+    EXPECT_LE(first->FirDesignsAsked() - before, k == Kind::FirIir ? 42 : 75);
   }
 }
 
