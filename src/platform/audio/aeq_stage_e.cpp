@@ -1498,12 +1498,29 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       // slope to its end there, a tenth of a dB further from the target; the run at rest
       // starts afresh.
       bool dipsFirstKept = false;
+      // The ask `ask` with its boosts, less the FIR's own post shaping, no steeper than `slope`
+      // (the same ask for 0).
+      const auto askSloped = [&](const Vec& ask, double slope) {
+        Vec sloped(m);
+        for (std::size_t k = 0; k < m; ++k) sloped[k] = ask[k] - firPost[k];
+        if (slope > 0) sloped = BoostsNoSteeper(f, sloped, slope);
+        for (std::size_t k = 0; k < m; ++k) sloped[k] += firPost[k];
+        return sloped;
+      };
+      // The dips' slope's design kept: its path apart, the magnitude's own put back to that of
+      // `delay`, `narrow` and `design`.
+      const auto dipsPathApart = [&](int delay, Vec narrow, LastDesign design) {
+        path.dipsDelay = path.magnitudeDelay;
+        path.dipsNarrow = std::move(path.magnitudeNarrow);
+        path.dipsDesign = std::move(path.magnitudeDesign);
+        path.magnitudeDelay = delay;
+        path.magnitudeNarrow = std::move(narrow);
+        path.magnitudeDesign = std::move(design);
+      };
       const auto design = [&](bool phase) {
         if (!phase && dipsCarried) {
           const Vec steep = magDb;
-          for (std::size_t k = 0; k < m; ++k) magDb[k] -= firPost[k];
-          magDb = BoostsNoSteeper(f, magDb, kDipCapSlopes[0]);
-          for (std::size_t k = 0; k < m; ++k) magDb[k] += firPost[k];
+          magDb = askSloped(steep, kDipCapSlopes[0]);
           const double excess = designFrom(false, true, true);
           if (stopped) return excess;
           magDb = steep;
@@ -1562,13 +1579,9 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
         // The ask with its boosts no steeper than `slope` (the same ask for 0), into magDb: by
         // how much it was lowered.
         const auto askNoSteeper = [&](double slope) {
-          for (std::size_t k = 0; k < m; ++k) magDb[k] = steep[k] - firPost[k];
-          if (slope > 0) magDb = BoostsNoSteeper(f, magDb, slope);
+          magDb = askSloped(steep, slope);
           double lowered = 0;
-          for (std::size_t k = 0; k < m; ++k) {
-            magDb[k] += firPost[k];
-            lowered = std::max(lowered, steep[k] - magDb[k]);
-          }
+          for (std::size_t k = 0; k < m; ++k) lowered = std::max(lowered, steep[k] - magDb[k]);
           return lowered;
         };
         // A design kept, with what its path keeps, and put back.
@@ -1680,14 +1693,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           if ((!firstWorse && worseThanRoom()) || breaks(excess) >= keptUnder) putBack(std::move(chosen));
           else dipsKept = true;
         }
-        if (dipsKept) {
-          path.dipsDelay = path.magnitudeDelay;
-          path.dipsNarrow = std::move(path.magnitudeNarrow);
-          path.dipsDesign = std::move(path.magnitudeDesign);
-          path.magnitudeDelay = beforeDips->delay;
-          path.magnitudeNarrow = std::move(beforeDips->narrow);
-          path.magnitudeDesign = std::move(beforeDips->design);
-        }
+        if (dipsKept) dipsPathApart(beforeDips->delay, std::move(beforeDips->narrow), std::move(beforeDips->design));
         readUncapped = uncappedFromStart;
         magDb = steep;
       }
@@ -1697,12 +1703,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
       path.dipSlopeKept = dipsKept || dipsFirstKept;
       if (dipsFirstKept) {
         // The magnitude's own path stays where the last step left it.
-        path.dipsDelay = path.magnitudeDelay;
-        path.dipsNarrow = std::move(path.magnitudeNarrow);
-        path.dipsDesign = std::move(path.magnitudeDesign);
-        path.magnitudeDelay = last.magnitudeDelay;
-        path.magnitudeNarrow = last.magnitudeNarrow;
-        path.magnitudeDesign = lastMagnitudeDesign;
+        dipsPathApart(last.magnitudeDelay, last.magnitudeNarrow, lastMagnitudeDesign);
         path.readUncapped = uncappedFromStart;
       }
       // A lower start that leaves the range or the low end below it no better than the room
