@@ -1403,7 +1403,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
           // the rule, by less than kGainPastRule, takes one pass more: the way out took three
           // designs for thousandths of a dB there (the boosts' 48 dB/octave slope and two
           // passes), one step in five of a target level drag in the benchmarks' room.
-          if (!phase && lastsStart && !lastResort && !afterSlope && !afterDips && pass == passes && excess <= kRuleBreak && rippleNarrow == 0 &&
+          if (!phase && lastsStart && !lastResort && !afterSlope && pass == passes && excess <= kRuleBreak && rippleNarrow == 0 &&
               !clearLeft && rippleGain > gainRule && rippleGain < gainRule + kGainPastRule)
             return true;
           const double fe = f[at];
