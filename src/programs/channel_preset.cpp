@@ -227,8 +227,10 @@ bool ApplyPresetFir(std::int16_t slot, std::int16_t ch, int column) {
 
 void SaveChannelPreset(std::int16_t slot, std::int16_t ch) {
   if (slot < 1 || slot > image::kLastSlot || ch < 4 || ch > 11) return;
-  const auto c = ChooseFile(true, GetLangText("StrPRESET"), PresetFilter(), DefaultPresetFolder(),
-                            kExtension);
+  const int mode = ProgramTable[std::size_t(slot)].OutXoverMode(ch - 4);
+  // The file written carries the output's crossover tag: that is the one asked about.
+  const auto c = ChooseSaveFile(GetLangText("StrPRESET"), PresetFilter(), DefaultPresetFolder(), kExtension,
+                                [mode](const FileChoice& f) { return PresetFilePath(f.Path, mode); });
   if (c) SaveChannelPresetTo(c->Path, c->Name, slot, ch);
 }
 

@@ -278,11 +278,6 @@ void SaveProject() {
     gui::MsgBox(GetLangText("StrPleaseinputavalidname"), GetLangText("StrSaveProject"), gui::Icon::Exclamation);
     return;
   }
-  // The dialog asked before overwriting the name as typed, not the file it became.
-  if (c->Path != c->Picked && QFileInfo::exists(c->Path) &&
-      gui::MsgBox(GetLangText("StrProjectExists").arg(QFileInfo(c->Path).fileName()), GetLangText("StrSaveProject"),
-                  gui::Icon::Exclamation, gui::Buttons::YesNoDefaultNo) != gui::Answer::Yes)
-    return;
   const std::vector<std::uint8_t> bytes = BuildProjectFile();
   // Passwords travel in the file (a restore needs them): readable by the user only.
   if (!fileio::WriteFileAtomic(c->Path, bytes, fileio::Access::OwnerOnly))

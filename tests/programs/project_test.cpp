@@ -446,7 +446,7 @@ TEST_F(ProjectTest, TypedNamesGetTheExtensionAndLoadFindsThemEitherWay) {
 }
 
 // The dialog asked about the name as typed; the file with the extension added is asked
-// about before it is replaced.
+// about before it is replaced, and No shows the dialog again.
 TEST_F(ProjectTest, ReplacingTheFileANameBecameIsAsked) {
   Known(3, 9, LinkKindTcp, 3);
   SaveFile(Path("stage.prj"));
@@ -454,7 +454,9 @@ TEST_F(ProjectTest, ReplacingTheFileANameBecameIsAsked) {
   Known(4, 2, LinkKindTcp, 4);
   Gui().ExpectPath(Path("stage"));
   Gui().Expect(gui::Answer::No);
+  Gui().ExpectPath(std::nullopt);
   programs::SaveProject();
+  EXPECT_EQ(Gui().Dialogs().size(), 3u);  // the first save's, then this one's twice
   ASSERT_EQ(Gui().Boxes().size(), 1u);
   EXPECT_EQ(Gui().Boxes()[0].text, QStringLiteral("stage.prj already exists. Do you want to replace it?"));
   EXPECT_EQ(Gui().Boxes()[0].buttons, gui::Buttons::YesNoDefaultNo);

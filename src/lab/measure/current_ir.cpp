@@ -18,6 +18,7 @@
 #include "platform/gui/gui.h"
 #include "ui/common/hook.h"
 #include "ui/language/language.h"
+#include "ui/language/save_dialog.h"
 
 namespace lab::measure {
 
@@ -308,18 +309,25 @@ bool ImportIr() {
 bool ExportIr() {
   if (IrFileFilterIndex == 0) IrFileFilterIndex = 1;
   const gui::FileFilter filter{QStringLiteral("ZOV IR (*.air)"), IrFolder(), QString(), IrFileFilterIndex};
-  std::optional<QString> chosen = gui::Current().SaveFile(QString(), filter);
+  std::optional<QString> name;
+  const std::optional<QString> chosen = ChooseSavePath(QString(), filter, [&name](QString path) -> std::optional<QString> {
+    // The save dialog here does not add the filter's extension: a name typed without it
+    // would lose its last four letters and the file its kind.
+    if (!path.endsWith(QLatin1String(".air"), Qt::CaseInsensitive)) path += QLatin1String(".air");
+    name = NameOf(path);
+    if (!name) {
+      WrongFile();
+      return std::nullopt;
+    }
+    if (!NameFits(*name)) return std::nullopt;
+    return path;
+  });
   if (!chosen) return false;
-  // The save dialog here does not add the filter's extension: a name typed without it
-  // would lose its last four letters and the file its kind.
-  if (!chosen->endsWith(QLatin1String(".air"), Qt::CaseInsensitive)) *chosen += QLatin1String(".air");
   const std::optional<IrArrays> ir = ReadIrTmp();
-  const std::optional<QString> name = NameOf(*chosen);
-  if (!ir || !name) {
+  if (!ir) {
     WrongFile();
     return false;
   }
-  if (!NameFits(*name)) return false;
   if (!files::SaveIrFile(*chosen, *name, ir->Freq, ir->Magn, ir->Phase)) {
     NotWritten(*chosen);
     return false;

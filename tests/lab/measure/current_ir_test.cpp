@@ -372,6 +372,54 @@ TEST_F(CurrentIr, ExportWritesALabIrUnderTheChosenNameThatImportsBackUnchanged) 
   EXPECT_TRUE(g.Boxes().empty());
 }
 
+// The dialog asked about the name as typed: the .air file it becomes is asked about before
+// it is replaced, No shows the dialog again and keeps the old file whole.
+TEST_F(CurrentIr, ExportAsksBeforeReplacingTheFileANameBecame) {
+  auto& g = testing_support::TestGui();
+  const QString folder = dir.path() + "/IR";
+  const QByteArray old = "old";
+  const QString target = PutAt(folder + "/room.air", old);
+  const auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+
+  g.ExpectPath(folder + "/room");
+  g.Expect(gui::Answer::No);
+  g.ExpectPath(folder + "/room2");
+  ASSERT_TRUE(lab::measure::ExportIr());
+  ASSERT_EQ(g.Boxes().size(), 1u);
+  EXPECT_EQ(g.Boxes()[0].text, "room.air already exists. Do you want to replace it?");
+  EXPECT_EQ(g.Boxes()[0].buttons, gui::Buttons::YesNoDefaultNo);
+  ASSERT_EQ(g.Dialogs().size(), 2u);
+  EXPECT_EQ(g.Dialogs()[1].filter.directory, folder);
+  EXPECT_EQ(g.Dialogs()[1].filter.fileName, "room");
+  EXPECT_EQ(bytes(target), old);
+  EXPECT_EQ(CurrentIrName, "room2");
+  EXPECT_TRUE(QFile::exists(folder + "/room2.air"));
+
+  g.Reset();
+  g.ExpectPath(folder + "/room");
+  g.Expect(gui::Answer::Yes);
+  ASSERT_TRUE(lab::measure::ExportIr());
+  EXPECT_EQ(g.Boxes().size(), 1u);
+  lab::files::IrData written;
+  ASSERT_TRUE(lab::files::LoadIrFile(target, written));
+  EXPECT_EQ(written.Name, "room");
+
+  // A name the lab's code page cannot hold ends the export before any question.
+  const QString lacking = folder + QString::fromUtf8("/room\xF0\x9F\x99\x82");
+  PutAt(lacking + ".air", old);
+  g.Reset();
+  g.ExpectPath(lacking);
+  g.Expect(gui::Answer::Ok);
+  EXPECT_FALSE(lab::measure::ExportIr());
+  ASSERT_EQ(g.Boxes().size(), 1u);
+  EXPECT_EQ(g.Boxes()[0].text, GetLangText("StrMsgBox_26"));
+  EXPECT_EQ(bytes(lacking + ".air"), old);
+  EXPECT_EQ(g.Dialogs().size(), 1u);
+}
+
 TEST_F(CurrentIr, IrTmpIsCheckedOnExportAndReloadButItsTagIsNotRead) {
   const QString tmp = lab::files::TmpPath("Ir.tmp");
   auto& g = testing_support::TestGui();
