@@ -26,6 +26,7 @@
 #include "platform/gui/gui.h"
 #include "programs/file_dialogs.h"
 #include "programs/hooks.h"
+#include "programs/session_kept.h"
 #include "programs/state.h"
 #include "tables/grids.h"
 #include "ui/common/hook.h"
@@ -331,25 +332,34 @@ void SaveSession() {
 }
 
 std::int16_t LoadSession() {
-  // All three files are read and checked before anything is taken: a refused session
-  // leaves every table as it was (the preset folder gets its default if it has none).
+  // Each file is checked whole before it is taken, and a refused one ends the read: what
+  // came before it stays, the later files are not read (the preset folder gets its
+  // default if it has none).
   const auto refuse = [] {
     if (LastPresetFolder.isEmpty()) LastPresetFolder = DefaultPresetFolder();
     return std::int16_t(0);
   };
-  std::unique_ptr<ProjectImage> img;
-  const fileio::ReadResult prj = fileio::ReadWholeFile(InFolder(kSessionProjectFile));
+  const QString projectPath = InFolder(kSessionProjectFile);
+  const fileio::ReadResult prj = fileio::ReadWholeFile(projectPath);
   if (prj.Status != fileio::ReadStatus::NotFound) {
+    std::unique_ptr<ProjectImage> img;
     if (prj.Ok()) img = ParseProjectFile(prj.Bytes);
-    if (!img) return refuse();
+    if (!img) {
+      // Out of the way of the exit's write, which would replace what may still be saved.
+      KeepRefusedSession(projectPath);
+      return refuse();
+    }
+    CommitProjectImage(*img, true);
   }
-  std::optional<std::array<std::int16_t, kViewAllBytes / 2>> viewAll;
   const fileio::ReadResult view = fileio::ReadWholeFile(InFolder(kViewAllFile));
   if (view.Status != fileio::ReadStatus::NotFound) {
     if (!view.Ok() || view.Bytes.size() != kViewAllBytes) return refuse();
-    viewAll.emplace();
-    for (std::size_t i = 0; i < viewAll->size(); ++i)
-      (*viewAll)[i] = std::int16_t(std::uint16_t(view.Bytes[2 * i]) | std::uint16_t(view.Bytes[2 * i + 1]) << 8);
+    std::size_t i = 0;
+    for (auto& sel : ViewAllTable)
+      for (std::int16_t& v : sel) {
+        v = std::int16_t(std::uint16_t(view.Bytes[i]) | std::uint16_t(view.Bytes[i + 1]) << 8);
+        i += 2;
+      }
   }
   QString presetFolder = DefaultPresetFolder();
   const fileio::ReadResult path = fileio::ReadWholeFile(InFolder(kLastPathFile), 1 << 16);
@@ -361,12 +371,6 @@ std::int16_t LoadSession() {
     if (end >= 0) text.truncate(end);
     if (text.endsWith('\r')) text.chop(1);
     presetFolder = QFile::decodeName(text);
-  }
-  if (img) CommitProjectImage(*img, true);
-  if (viewAll) {
-    std::size_t i = 0;
-    for (auto& sel : ViewAllTable)
-      for (std::int16_t& v : sel) v = (*viewAll)[i++];
   }
   LastPresetFolder = presetFolder;
   return -1;

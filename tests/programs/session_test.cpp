@@ -57,13 +57,15 @@ TEST_F(SessionTest, SavedAtExitAndBackAtStart) {
   EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/presets/"));
 }
 
-// A damaged session file restores nothing and leaves the other files unread.
-TEST_F(SessionTest, DamagedSessionRestoresNothing) {
+// A damaged session file restores nothing, leaves the other files unread, and is said and
+// kept aside, so that the exit's write does not replace it.
+TEST_F(SessionTest, DamagedSessionRestoresNothingAndIsKeptAside) {
   Known(3, 9, LinkKindTcp, 3);
   ViewAllTable[3][0] = 1;
   LastPresetFolder = QStringLiteral("/elsewhere/");
   programs::SaveSession();
   Bytes bytes = FileBytes(Path("tmpPrj.prj"));
+  QStringList keptBefore;
   for (const auto& damage : std::vector<std::function<void(Bytes&)>>{
            [](Bytes& b) { b[0] = 8; }, [](Bytes& b) { b.resize(b.size() / 2); }, [](Bytes& b) { b.clear(); }}) {
     Bytes b = bytes;
@@ -71,10 +73,22 @@ TEST_F(SessionTest, DamagedSessionRestoresNothing) {
     PutFile(Path("tmpPrj.prj"), b);
     ResetAll();
     programs::Hooks.AppFolder = [this] { return dir.path(); };
+    Gui().Reset();
+    Gui().Expect(gui::Answer::Ok);
     EXPECT_EQ(programs::LoadSession(), 0);
     EXPECT_EQ(DeviceTable[3].InUse, 0);
     EXPECT_EQ(ViewAllTable[3][0], 0);
     EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/Preset/"));
+
+    EXPECT_FALSE(QFileInfo::exists(Path("tmpPrj.prj")));
+    QStringList kept = QDir(dir.path()).entryList({QStringLiteral("tmpPrj.unread-*.prj")}, QDir::Files);
+    ASSERT_EQ(kept.size(), keptBefore.size() + 1);
+    for (const QString& k : keptBefore) kept.removeOne(k);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(FileBytes(Path(kept[0])), b);
+    keptBefore << kept[0];
+    ASSERT_EQ(Gui().Boxes().size(), 1u);
+    EXPECT_EQ(Gui().Boxes()[0].text, GetLangText("StrLastSessionKept") + QStringLiteral("\r\n") + Path(kept[0]));
   }
 }
 
@@ -87,9 +101,10 @@ TEST_F(SessionTest, LastPathAndViewFileEdges) {
   EXPECT_EQ(ViewAllTable[0][0], 0);
 }
 
-// Each of the three session files broken in turn, the other two good: a refused session
-// takes nothing at all, neither from the broken file nor from the good ones.
-TEST_F(SessionTest, BrokenSessionFilesChangeNothing) {
+// Each of the three session files broken in turn, the other two good: a refused file takes
+// nothing, neither of its own nor of the files after it; the files before it stay taken. A
+// refused project file is said and moved out of the exit's way.
+TEST_F(SessionTest, BrokenSessionFilesKeepWhatCameBefore) {
   using namespace testing_support;
   Known(3, 9, LinkKindTcp, 3);
   Known(30, 1, LinkKindRs485, 30);
@@ -127,20 +142,57 @@ TEST_F(SessionTest, BrokenSessionFilesChangeNothing) {
     ViewAllTable[7][1] = -1;
     LastPresetFolder = QStringLiteral("/before/");
   };
-  for (auto [name, layout] : {std::pair{"tmpPrj.prj", &project}, std::pair{"View.tmp", &view},
-                              std::pair{"LastPath.tmp", &last}}) {
-    SCOPED_TRACE(name);
+  const auto accepted = [&](const BrokenFile&) { atStart(); };
+  {
+    SCOPED_TRACE("tmpPrj.prj");
     atStart();
     ExpectBrokenRefused<programs_testing::TablesNow>(
-        Path(name), *layout, [] { return programs::LoadSession() == -1; }, [] { return programs_testing::TablesNow(); },
-        [&](const BrokenFile&) { atStart(); });
+        Path("tmpPrj.prj"), project,
+        [this] {
+          Gui().Reset();
+          Gui().Expect(gui::Answer::Ok);
+          const bool took = programs::LoadSession() == -1;
+          EXPECT_EQ(Gui().Boxes().size(), took ? 0u : 1u);
+          EXPECT_NE(QFileInfo::exists(Path("tmpPrj.prj")), !took);
+          return took;
+        },
+        [] { return programs_testing::TablesNow(); }, accepted);
+    PutFile(Path("tmpPrj.prj"), project.Good);
+  }
+  Gui().Reset();
+  // What a broken View.tmp or LastPath.tmp may not change: itself and what follows it.
+  struct Later {
+    std::optional<decltype(ViewAllTable)> View;
+    QString Folder;
+    bool operator==(const Later&) const = default;
+  };
+  for (auto [name, layout] : {std::pair{"View.tmp", &view}, std::pair{"LastPath.tmp", &last}}) {
+    SCOPED_TRACE(name);
+    const bool viewBroken = layout == &view;
+    atStart();
+    ExpectBrokenRefused<Later>(
+        Path(name), *layout,
+        [&] {
+          atStart();
+          const bool took = programs::LoadSession() == -1;
+          EXPECT_EQ(ExtIrMagnitude.Read(3, 2)[100], -6.5f);
+          EXPECT_EQ(GroupTable[1].Name, QStringLiteral("Left hang"));
+          EXPECT_EQ(DeviceTable[7].InUse, 0);
+          if (!viewBroken) {
+            EXPECT_EQ(ViewAllTable[3][5], 1);
+          }
+          return took;
+        },
+        [&] { return Later{viewBroken ? std::optional(ViewAllTable) : std::nullopt, LastPresetFolder}; }, accepted);
     PutFile(Path(name), layout->Good);
   }
+  EXPECT_TRUE(Gui().Boxes().empty());
   // With all three good again the session comes back.
   atStart();
   EXPECT_EQ(programs::LoadSession(), -1);
   EXPECT_EQ(ExtIrMagnitude.Read(3, 2)[100], -6.5f);
   EXPECT_EQ(GroupTable[1].Name, QStringLiteral("Left hang"));
+  EXPECT_EQ(ViewAllTable[3][5], 1);
   EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/presets/"));
 }
 

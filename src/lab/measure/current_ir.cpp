@@ -15,6 +15,7 @@
 #include "lab/shell/state.h"
 #include "platform/audio/aeq_engine.h"
 #include "platform/fileio/file_io.h"
+#include "platform/fileio/move_aside.h"
 #include "platform/gui/gui.h"
 #include "ui/common/hook.h"
 #include "ui/language/language.h"
@@ -237,6 +238,8 @@ bool LoadLastIr() {
     read = false;
   }
   if (!read) {
+    // Kept beside it, unsaid: the default stored next would replace what may be recovered.
+    fileio::MoveAside(IrTmpPath(), QStringLiteral("unread"));
     LoadDefaultIR();
     return false;
   }

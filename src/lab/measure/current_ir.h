@@ -52,7 +52,8 @@ std::optional<IrArrays> ReadAirIr(std::span<const std::uint8_t> bytes);
 std::optional<IrArrays> ReadIrTmpArrays(std::span<const std::uint8_t> bytes);
 
 // Start: Ir.tmp back into the engine with its name, or the flat default when there is none
-// (or it has another tag). False when Ir.tmp could not be used.
+// (or it has another tag). False when Ir.tmp could not be used; it is then kept under a
+// name of its own beside it before the default takes its place.
 bool LoadLastIr();
 // 6001 points 0..24000 Hz, flat, stored as "Default" and handed over.
 bool LoadDefaultIR();

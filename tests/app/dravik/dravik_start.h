@@ -31,6 +31,7 @@ class DravikStart : public shell_testing::ShellFixture {
     id.uniqueId[5] = 7;
     emu_.SetIdentity(tcp_, 0, id);
     qputenv("DRAVIK_DEVICE_PORT", QByteArray::number(emu_.TcpPort(tcp_)));
+    BeforeStart();
     dravik::InstallWindowHooks();
     FrmSplash splash;
     ASSERT_TRUE(splash.Load());
@@ -48,6 +49,9 @@ class DravikStart : public shell_testing::ShellFixture {
     qunsetenv("DRAVIK_DEVICE_PORT");
     emu_.Stop();
   }
+
+  // What the user folder holds when the program starts.
+  virtual void BeforeStart() {}
 
   // The device announces itself, the user says Yes and the connect window's OK is pressed.
   void ConnectDevice() {

@@ -10,10 +10,12 @@
 #include "lab/files/listen.h"
 #include "lab/files/listen_read.h"
 #include "lab/files/names.h"
+#include "lab/files/state_files.h"
 #include "lab/files/save_name.h"
 #include "lab/shell_windows/frm_wiz_pellix.h"
 #include "lab/files/target_files.h"
 #include "lab/host/handover_fixture.h"
+#include "lab/host/scripted_server.h"
 #include "lab/measure/current_ir.h"
 #include "lab/measure/intake.h"
 #include "lab/measure/measure_dialog.h"
@@ -35,6 +37,7 @@
 #include "lab/shell/upload.h"
 #include "lab/shell_windows/lab_controls.h"
 #include "platform/audio/aeq_correction.h"
+#include "platform/fileio/file_io.h"
 #include "platform/numeric/pool.h"
 #include "support/hook_scan.h"
 #include "support/support.h"
@@ -196,6 +199,42 @@ TEST_F(LumbrexStart, ASavedTargetJoinsTheMenuAndIsShown) {
   auto* shown = dynamic_cast<UCCombo*>(program_.Window()->Control("UCLabelFileList"));
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->CaptionText(), QStringLiteral("Stage left"));
+}
+
+// An Ir.tmp the start cannot use is kept beside it, unsaid, and the default stored in its
+// place once the bridge took the lab.
+TEST_F(LumbrexStart, ADamagedIrTmpIsKeptAsideBeforeTheDefaultIsStored) {
+  // Dravik's side admits the lab and answers its window message with no bytes.
+  ScriptedServer bridge;
+  bridge.Admit = [](std::int32_t, const QByteArray&) { return true; };
+  bridge.SetScript([](BridgeServer&, std::int32_t, const QByteArray&) { return std::optional<QByteArray>(QByteArray()); });
+  bridge.Start();
+  fx_.port = bridge.Port();
+  ASSERT_NE(fx_.port, 0);
+  QFile f(root_.filePath(QStringLiteral("work/Bin/bin.ini")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(fx_.Write());
+  f.close();
+  ASSERT_EQ(program_.Prepare({QStringLiteral("5"), QStringLiteral("1")}, root_.filePath(QStringLiteral("Bin"))),
+            QString());
+  const QString tmp = lab::files::TmpPath(QStringLiteral("Ir.tmp"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(tmp).path()));
+  const std::vector<std::uint8_t> damaged = {2, 0, 0x70, 0x17, 0, 0, 1, 2, 3};  // tag 2, 6000 points, cut short
+  ASSERT_TRUE(fileio::WriteFileAtomic(tmp, damaged));
+  program_.Install();
+  ASSERT_TRUE(program_.Connect());
+
+  lab::files::IrData ir;
+  ASSERT_TRUE(lab::files::LoadIrFile(tmp, ir));
+  EXPECT_EQ(ir.Name, QStringLiteral("Default"));
+  EXPECT_EQ(ir.Freq.size(), 6001u);
+  const QDir folder = QFileInfo(tmp).dir();
+  const QStringList kept = folder.entryList({QStringLiteral("Ir.unread-*.tmp")}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(fileio::ReadWholeFile(folder.filePath(kept[0])).Bytes, damaged);
+  EXPECT_TRUE(testing_support::TestGui().Boxes().empty());
+  program_.Uninstall();
+  lab::ResetHostLinkState();
 }
 
 }  // namespace

@@ -16,58 +16,13 @@
 #include "lab/shell/host_link.h"
 #include "lab/shell/host_state.h"
 #include "lab/shell/state.h"
+#include "lab/host/scripted_server.h"
 #include "platform/bridge/bridge_server.h"
 #include "support/support.h"
 
 namespace {
 
 const QByteArray kToken("0123456789abcdef0123456789abcdef");
-
-// Answers each message by a script run on the server's thread; no answer is silence.
-class ScriptedServer : public QThread {
- public:
-  using Script = std::function<std::optional<QByteArray>(BridgeServer&, std::int32_t conn, const QByteArray& m)>;
-
-  void SetScript(Script s) {
-    std::lock_guard lock(mutex_);
-    script_ = std::move(s);
-  }
-  std::int32_t Port() const { return port_; }
-  void Start() {
-    start();
-    ready_.acquire();
-  }
-  void Stop() {
-    quit();
-    wait();
-  }
-
- protected:
-  void run() override {
-    BridgeServer s;
-    s.SetReplyTimeout(2000);
-    s.Admit = [](std::int32_t id, const QByteArray& token) { return id == 4 && bridge::TokensEqual(token, kToken); };
-    s.ClientCommandReceived = [&](std::int32_t conn, double, const QByteArray& m) {
-      Script script;
-      {
-        std::lock_guard lock(mutex_);
-        script = script_;
-      }
-      if (!script) return;
-      if (auto reply = script(s, conn, m)) s.SendReply(conn, *reply);
-    };
-    port_ = s.Start(33);
-    ready_.release();
-    exec();
-    s.Stop();
-  }
-
- private:
-  std::mutex mutex_;
-  Script script_;
-  std::atomic<std::int32_t> port_{0};
-  QSemaphore ready_;
-};
 
 // The reply Dravik would give: a request's 6 bytes with `answer`, a relay's echo and bytes.
 QByteArray Answer(const QByteArray& m, std::uint8_t answer = 0) {
@@ -91,6 +46,7 @@ class ScriptedBridge : public ::testing::Test {
     ResetHostState();
     lab::ResetHostLinkState();
     lab::HostTimeScale = 0.03;  // 960 ms for a relay or request
+    server.Admit = [](std::int32_t id, const QByteArray& token) { return id == 4 && bridge::TokensEqual(token, kToken); };
     server.SetScript([](BridgeServer&, std::int32_t, const QByteArray& m) { return Answer(m); });
     server.Start();
     LabDeviceIndex = LabSlot = 4;

@@ -491,6 +491,17 @@ TEST_F(CurrentIr, StartRestoresIrTmpOrStoresTheFlatDefault) {
     if (!fellBack) {
       EXPECT_EQ(engine.handed.size(), c.result ? 1u : 0u);
     }
+    // A file the start could not use is kept beside the default, byte for byte.
+    const QDir folder = QFileInfo(tmp).dir();
+    const QStringList kept = folder.entryList({QStringLiteral("Ir.unread-*.tmp")}, QDir::Files);
+    ASSERT_EQ(kept.size(), c.file && fellBack ? 1 : 0);
+    if (!kept.isEmpty()) {
+      QFile f(folder.filePath(kept[0]));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), *c.file);
+      f.close();
+      f.remove();
+    }
   }
   // The default written on the first start is shown on the next.
   QFile::remove(tmp);
