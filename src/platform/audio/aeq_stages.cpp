@@ -403,6 +403,21 @@ void WalkAbove(const Vec& freq, const Vec& db, std::size_t from, double limit, s
 // A loudspeaker whose band holds no 1 kHz, or lies far above what it gives at 200 Hz - 5 kHz
 // (a subwoofer, a tweeter, a woofer behind a crossover): the band's own median is its level.
 constexpr double kBandOverMid = 20;
+// A full-range loudspeaker's response holds at its mid band's median over 200 Hz - 5 kHz and
+// on to the highs, however far its modes stand over it: a subwoofer's slope stands tens of dB
+// over its stop band's floor there, a band-limited driver's response falls away before the
+// highs.
+constexpr double kMidHolds = 6;     // dB the mid band holds within, and the highs no further under
+constexpr double kHighsHz = 10000;  // how far up a full-range response holds
+
+// Whether db holds at `level` over the mid band and on to the highs.
+bool HoldsToTheHighs(const Vec& freq, const Vec& db, double level) {
+  for (std::size_t k = 0; k < freq.size() && freq[k] <= kHighsHz; ++k) {
+    if (freq[k] < 200) continue;
+    if (db[k] < level - kMidHolds || (freq[k] <= 5000 && db[k] > level + kMidHolds)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -426,7 +441,8 @@ void AutoRange(const Vec& freq, const Vec& db, double* lo, double* hi) {
   std::size_t a, b;
   WalkAbove(freq, db, k0, level - 6, &a, &b);
   // The band found about 1 kHz stands at the mid band's level: its ends are its -6 dB points.
-  if (db[k0] < level - 6 || db[loudest] > level + kBandOverMid || medianOver(a, b) > level + 6) {
+  const bool bandOverMid = db[loudest] > level + kBandOverMid && !HoldsToTheHighs(freq, db, level);
+  if (db[k0] < level - 6 || bandOverMid || medianOver(a, b) > level + 6) {
     // From the loudest point down: each band's median lowers the limit and widens the band,
     // until they agree.
     level = db[loudest];

@@ -215,8 +215,8 @@ void PhaseArrays(const Vec& freq, const Vec& phase, ResultVec& unwrap, ResultVec
 
 // The automatic correction range from a response's broad trend (its 1/1-octave smoothing):
 // the -6 dB points of its roll-offs against the median of 200 Hz - 5 kHz, which no room
-// mode or dip moves; for a loudspeaker whose band lies elsewhere, against the median of
-// its own band.
+// mode or dip moves, however far its modes stand over it where the mid band holds on to the
+// highs; for a loudspeaker whose band lies elsewhere, against the median of its own band.
 void AutoRange(const Vec& freq, const Vec& octaveDb, double* lo, double* hi);
 
 }  // namespace audio

@@ -867,3 +867,47 @@ TEST(EngineEvents, ARunFarLongerThanTheRestDoesNotStandForTheNext) {
   runs.Add(31.0);
   EXPECT_EQ(runs.Typical(1e9), 29.5);
 }
+
+// The automatic range of 1/1-octave levels: a full-range loudspeaker (2nd order at 50 Hz and
+// 15 kHz) is full-range however far its modes at 40 and 70 Hz stand over its mid band; a
+// subwoofer (4th order at 25 and 120 Hz) over a floor 25-60 dB down is found over its band.
+TEST(EngineRange, ModesHoweverLoudLeaveAFullRangeLoudspeakerFullRange) {
+  Vec freq(8193);
+  for (std::size_t k = 0; k < freq.size(); ++k) freq[k] = double(k) * 24000 / double(freq.size() - 1);
+  const auto order = [](double f, double f0, int n) { return 10 * std::log10(1 + std::pow(f / f0, 2 * n)); };
+  const auto bump = [](double f, double f0, double db) { return db * std::exp(-std::pow(std::log2(f / f0) / 0.4, 2)); };
+  const auto speaker = [&](double modesDb) {
+    Vec db(freq.size());
+    for (std::size_t k = 1; k < freq.size(); ++k) {
+      const double f = freq[k];
+      db[k] = -order(50, f, 2) - order(f, 15000, 2) + bump(f, 40, modesDb) + bump(f, 70, modesDb);
+    }
+    db[0] = db[1];
+    return db;
+  };
+  const auto subwoofer = [&](double floorDb) {
+    Vec db(freq.size());
+    for (std::size_t k = 1; k < freq.size(); ++k) {
+      const double f = freq[k], band = -order(25, f, 4) - order(f, 120, 4);
+      db[k] = 10 * std::log10(std::pow(10.0, band / 10) + std::pow(10.0, floorDb / 10));
+    }
+    db[0] = db[1];
+    return db;
+  };
+  for (double modes : {25.0, 30.0, 45.0, 60.0}) {
+    SCOPED_TRACE(modes);
+    double lo, hi;
+    AutoRange(freq, speaker(modes), &lo, &hi);
+    EXPECT_LT(lo, 40);
+    EXPECT_GT(hi, 12000);
+  }
+  for (double floor : {-25.0, -40.0, -60.0}) {
+    SCOPED_TRACE(floor);
+    double lo, hi;
+    AutoRange(freq, subwoofer(floor), &lo, &hi);
+    EXPECT_GE(lo, 20);
+    EXPECT_LE(lo, 30);
+    EXPECT_GE(hi, 100);
+    EXPECT_LE(hi, 140);
+  }
+}

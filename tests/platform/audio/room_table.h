@@ -127,6 +127,19 @@ inline Vec StrongModeRoom() {
   });
 }
 
+// A full-range loudspeaker (2nd-order roll-offs at 50 Hz and 15 kHz) with modes at 40 and
+// 70 Hz standing 28 and 30 dB over its mid band (its 1/1-octave smoothing against the median
+// of 200 Hz - 5 kHz), one floor bounce and a 0.4 s tail: modes standing over the mid band as
+// a subwoofer's band stands over its stop band.
+inline Vec LoudModeRoom() {
+  Vec h = ShapedRoom(Spec({{3.4, 0.3}}, 0.4, -16, 0.7, 13), [](double f) {
+    return HighPass(f, 50) * LowPass(f, 15000) * PeakSection(f, 40, 3, 33) * PeakSection(f, 70, 3, 32);
+  });
+  // 20 dB down, so that the modes do not clip the rig's input.
+  for (double& v : h) v *= 0.1;
+  return h;
+}
+
 // A drag of the target point as the lab's window took it from a mouse (a move every 16 ms on
 // the handle's own scale, each answered): a bell typed in at 1 kHz and Q 2, its handle dragged
 // straight up and back (it stands at kLabDragBellHz), the gains the engine was given.
@@ -178,7 +191,9 @@ inline std::vector<Room> Rooms() {
           {"closed-loop room", ClosedLoopRoom(), false},
           {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.65},
           {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true, 0.25},
-          {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true}};
+          {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true},
+          {"50 Hz-15 kHz speaker, modes 28 dB over its mid band at 40 Hz, 30 dB at 70 Hz", LoudModeRoom(), true, 0, 0,
+           true}};
 }
 
 enum class Kind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };

@@ -581,33 +581,38 @@ TEST(RoomTable, ADragComesToRestWhereAFreshRunEnds) {
   }
 }
 
-// A room whose 1/3-octave levels are near flat over the FIR's range, under a reverberant
-// field: unsmoothed, the FIR lowered the deviation of the response's points while it rippled
-// the band levels worse than the room's. It comes out as none (the bare delay, which the lab
-// says), not as a correction worse than the room; where it corrects, it betters the room.
-TEST(RoomTable, AFirNoBetterThanANearFlatHallComesOutAsNone) {
-  const audio_test::Triple measured = TripleOf(HallRoom());
+// Every kind at both settings run on `measured` (no rig), each result and its row to `check`.
+template <typename Check>
+void EachCorrection(const audio_test::Triple& measured, Check check) {
   const double speakerLo = SpeakerLowPoint(measured);
   for (const Settings& s : kSettings)
     for (Kind k : kKinds) {
       SCOPED_TRACE(std::string(s.name) + ", " + KindName(k));
       const audio::AeqParamSet p = s.of(k);
       auto e = audio_test::RunSync(p, measured);
-      const audio::AeqResults& r = e->Results();
-      const Row row = Evaluate(r, p, speakerLo, nullptr);
-      ExpectTheRules(r, p);
-      const bool none = CameOutAsNone(r);
-      if (none) {
-        EXPECT_NEAR(row.predicted, row.uncorrected, 1e-9);
-      } else {
-        EXPECT_LT(row.predicted, row.uncorrected);
-      }
-      EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
-      // Unsmoothed, the FIR alone has nothing left to better here.
-      if (s.of == FirstSettings && k != Kind::Iir && k != Kind::FirIir) {
-        EXPECT_TRUE(none);
-      }
+      check(s, k, e->Results(), Evaluate(e->Results(), p, speakerLo, nullptr));
     }
+}
+
+// A room whose 1/3-octave levels are near flat over the FIR's range, under a reverberant
+// field: unsmoothed, the FIR lowered the deviation of the response's points while it rippled
+// the band levels worse than the room's. It comes out as none (the bare delay, which the lab
+// says), not as a correction worse than the room; where it corrects, it betters the room.
+TEST(RoomTable, AFirNoBetterThanANearFlatHallComesOutAsNone) {
+  EachCorrection(TripleOf(HallRoom()), [](const Settings& s, Kind k, const audio::AeqResults& r, const Row& row) {
+    ExpectTheRules(r, s.of(k));
+    const bool none = CameOutAsNone(r);
+    if (none) {
+      EXPECT_NEAR(row.predicted, row.uncorrected, 1e-9);
+    } else {
+      EXPECT_LT(row.predicted, row.uncorrected);
+    }
+    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+    // Unsmoothed, the FIR alone has nothing left to better here.
+    if (s.of == FirstSettings && k != Kind::Iir && k != Kind::FirIir) {
+      EXPECT_TRUE(none);
+    }
+  });
 }
 
 // With fewer taps (320-448) FIR + IIR's FIR gives way to the bare delay in the hall, and
@@ -862,6 +867,32 @@ TEST(RoomTable, DriversBehindACrossoverAreCorrectedOverTheirOwnBands) {
         EXPECT_LE(row.lfAfter, row.lfBefore + 0.1);
       }
   }
+}
+
+// A full-range loudspeaker whose modes stand 28-30 dB over its mid band was taken for a
+// subwoofer: the range 32-92 Hz, the FIR kinds a bare delay, nothing above 92 Hz corrected.
+// Its range is the whole loudspeaker's, every kind corrects, at both settings.
+TEST(RoomTable, ModesFarOverTheMidBandLeaveAFullRangeLoudspeakerFullRange) {
+  const audio_test::Triple measured = TripleOf(LoudModeRoom());
+  {
+    // The modes as the cut's analysis reads them: its 1/1-octave smoothing against the
+    // median of its bins over 200 Hz - 5 kHz.
+    auto e = audio_test::RunSync(FirstSettings(Kind::Iir), measured);
+    const audio::AeqResults& r = e->Results();
+    const Vec& f = r.IrCutFreqLin;
+    const Vec octave = audio::SmoothMagnitudeDbFixed(r.IrCutMagn, 1.0);
+    Vec mid;
+    for (std::size_t k = 0; k < f.size(); ++k)
+      if (f[k] >= 200 && f[k] <= 5000) mid.push_back(octave[k]);
+    EXPECT_GE(At(f, octave, 40) - Median(mid), 26);
+    EXPECT_GE(At(f, octave, 70) - Median(mid), 29);
+  }
+  EachCorrection(measured, [](const Settings&, Kind k, const audio::AeqResults& r, const Row& row) {
+    EXPECT_LT(row.lo, k == Kind::Iir || k == Kind::FirIir ? 60 : 310);
+    EXPECT_GT(row.hi, 12000);
+    EXPECT_FALSE(FirIsBareDelay(r) && k != Kind::Iir);
+    EXPECT_LT(row.predicted, row.uncorrected);
+  });
 }
 
 // 30-50 bells (the most the page takes) in the hall were fitted within 0.3 dB of their ask,
