@@ -55,7 +55,8 @@ void CommitProjectImage(const ProjectImage& image, bool session);
 bool CloseCurrentProject();
 
 // The main window's project buttons and the session at start and exit. LoadProject,
-// CloseProject and LoadSession return -1 on success, 0 otherwise.
+// CloseProject and LoadSession return -1 on success, 0 otherwise. SaveSession says in one
+// OK box which of its files could not be written (each keeps its last content).
 void SaveProject();
 std::int16_t LoadProject();
 std::int16_t CloseProject();
