@@ -639,6 +639,17 @@ TEST_F(AeqFiles, EverySaveSaysTheFileAndTheReasonAndKeepsTheOldFile) {
       EXPECT_EQ(kept.readAll(), "old");
     }
   }
+  {  // A session's folder that cannot be made: the folder and the reason.
+    FaultyFolder disk(FaultyFolder::Fault::ReadOnly);
+    AeqFolder = disk.Path();
+    QDir(disk.Path()).mkpath("Sessions");
+    disk.Arm();
+    if (disk.Real()) {
+      gui_.Expect(gui::Answer::Ok);
+      EXPECT_FALSE(RunSaveNameAction(kNewSession, "n"));
+      EXPECT_EQ(gui_.Boxes().back().text, GetLangText("StrFileNotWritten") + said(disk.File("Sessions/n"), disk.Reason()));
+    }
+  }
   // The state files at the lab's close: one box names each with its reason.
   FaultyFolder disk(FaultyFolder::Fault::Full);
   AeqFolder = disk.Path();
