@@ -248,9 +248,10 @@ void NotifyLab(std::int16_t slot) {
   if (!LabChangePending || !c.LabLink) return;
   const std::optional<devices::LabChannel> lab = c.LabLink();
   if (!lab || lab->Slot != slot) return;
-  if (c.WriteLabHandover) c.WriteLabHandover(lab->Slot, lab->Channel);
+  // Without the file the lab would reload nothing: it keeps what it has, and the box said why.
+  const bool written = !c.WriteLabHandover || c.WriteLabHandover(lab->Slot, lab->Channel);
   const std::int16_t value = std::int16_t(2 * (LabModeChanged ? 1 : 0) + (LabBypassChanged ? 1 : 0));
-  if (c.NotifyLabReload) LastLinkResult = c.NotifyLabReload(lab->Slot, value);
+  if (written && c.NotifyLabReload) LastLinkResult = c.NotifyLabReload(lab->Slot, value);
   LabChangePending = LabBypassChanged = LabModeChanged = false;
 }
 

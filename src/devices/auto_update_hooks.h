@@ -77,11 +77,11 @@ struct AutoUpdateHooks {
   // The main window's "updating" label, painted at once when shown.
   std::function<void(bool visible)> ShowUpdatingLabel;
 
-  // The lab: its channel while a client is connected; the hand-over file rewritten; the
-  // reload notice (value 1 bypass, 2 mode) sent, the file removed when the client says
-  // it took it. The notice's transport result.
+  // The lab: its channel while a client is connected; the hand-over file rewritten (false,
+  // said, when it could not be); the reload notice (value 1 bypass, 2 mode) sent, the file
+  // removed when the client says it took it. The notice's transport result.
   std::function<std::optional<LabChannel>()> LabLink;
-  std::function<void(std::int16_t slot, std::int16_t channel)> WriteLabHandover;
+  std::function<bool(std::int16_t slot, std::int16_t channel)> WriteLabHandover;
   std::function<std::int16_t(std::int16_t slot, std::int16_t value)> NotifyLabReload;
 };
 

@@ -215,8 +215,9 @@ BackupResult WriteBackupFile(std::int16_t slot, const DeviceJob& job) {
   BackupFileOpen = 0;
   if (!bytes) return result;
   // The file holds the device's passwords (a clone needs them): readable by the user only.
-  if (!fileio::WriteFileAtomic(BackupPath, *bytes, fileio::Access::OwnerOnly)) {
-    ShowCantWriteFile(BackupPath, GetLangText("StrBACKUP"));
+  QString why;
+  if (!fileio::WriteFileAtomic(BackupPath, *bytes, fileio::Access::OwnerOnly, &why)) {
+    ShowCantWriteFile(BackupPath, GetLangText("StrBACKUP"), why);
     return BackupResult::WriteFailed;
   }
   return BackupResult::Done;

@@ -241,8 +241,9 @@ void SaveChannelPresetTo(const QString& chosenPath, const QString& title, std::i
   const QString path = PresetFilePath(chosenPath, p.OutXoverMode(o));
   const QString name = PresetNameFromTitle(title);
   // The file first: memory and device take the new name only once it is on disk.
-  if (!fileio::WriteFileAtomic(path, BuildChannelPresetFile(slot, ch, name))) {
-    ShowCantWriteFile(path, GetLangText("StrERROR"));
+  QString why;
+  if (!fileio::WriteFileAtomic(path, BuildChannelPresetFile(slot, ch, name), fileio::Access::Shared, &why)) {
+    ShowCantWriteFile(path, GetLangText("StrERROR"), why);
     return;
   }
   PutPresetName(p, o, name);

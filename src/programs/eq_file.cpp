@@ -216,7 +216,9 @@ void SaveEqFile(std::int16_t slot, std::int16_t ch, std::int16_t kind) {
   const auto c = ChooseFile(true, GetLangText("StrSavePEQlc"), EqFilter(kind), DefaultPresetFolder(),
                             EqExtension(kind));
   if (!c) return;
-  if (!fileio::WriteFileAtomic(c->Path, BuildEqFile(slot, ch, kind))) ShowCantWriteFile(c->Path, GetLangText("StrERROR"));
+  QString why;
+  if (!fileio::WriteFileAtomic(c->Path, BuildEqFile(slot, ch, kind), fileio::Access::Shared, &why))
+    ShowCantWriteFile(c->Path, GetLangText("StrERROR"), why);
 }
 
 void LoadEqFile(std::int16_t slot, std::int16_t ch, std::int16_t kind) {

@@ -7,6 +7,7 @@
 #include "ui/language/check_file_name.h"
 #include "ui/language/language.h"
 #include "ui/language/save_dialog.h"
+#include "ui/language/write_failure.h"
 
 namespace programs {
 
@@ -57,9 +58,8 @@ void ShowWrongFileFormat(const QString& title) {
   gui::MsgBox(GetLangText("StrWrongFileFormat"), title, gui::Icon::Exclamation);
 }
 
-void ShowCantWriteFile(const QString& path, const QString& title) {
-  gui::MsgBox(GetLangText("StrCantwritethefile") + QStringLiteral("\r\n") + QDir::toNativeSeparators(path), title,
-              gui::Icon::Exclamation);
+void ShowCantWriteFile(const QString& path, const QString& title, const QString& reason) {
+  gui::MsgBox(WithWriteFailure(GetLangText("StrCantwritethefile"), path, reason), title, gui::Icon::Exclamation);
 }
 
 }  // namespace programs

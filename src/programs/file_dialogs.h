@@ -31,7 +31,8 @@ std::optional<FileChoice> ChooseSaveFile(const QString& title, const QString& fi
 void ShowWrongFileFormat(const QString& path, const QString& title);
 // The text of StrWrongFileFormat alone.
 void ShowWrongFileFormat(const QString& title);
-// The old file is kept: the message names the file that could not be written.
-void ShowCantWriteFile(const QString& path, const QString& title);
+// The old file is kept: the message names the file that could not be written and the
+// system's reason.
+void ShowCantWriteFile(const QString& path, const QString& title, const QString& reason);
 
 }  // namespace programs

@@ -6,6 +6,7 @@
 #include "platform/gui/gui.h"
 #include "programs/file_dialogs.h"
 #include "programs/hooks.h"
+#include "ui/language/write_failure.h"
 
 namespace programs {
 
@@ -64,7 +65,12 @@ void SaveFirFile(std::int16_t slot, std::int16_t ch) {
                             QStringLiteral(".saf"));
   if (!c) return;
   FirCoefBuild b = BuildFirCoefFile(slot, ch);
-  if (b.Failed == FirSaveStage::Done && !fileio::WriteFileAtomic(c->Path, b.Bytes)) b.Failed = FirSaveStage::Write;
+  QString why;
+  if (b.Failed == FirSaveStage::Done && !fileio::WriteFileAtomic(c->Path, b.Bytes, fileio::Access::Shared, &why)) {
+    gui::MsgBox(WithWriteFailure(FirSaveMessage(FirSaveStage::Write), c->Path, why), kSaveFirTitle,
+                gui::Icon::Exclamation);
+    return;
+  }
   if (b.Failed != FirSaveStage::Done) gui::MsgBox(FirSaveMessage(b.Failed), kSaveFirTitle, gui::Icon::Exclamation);
 }
 

@@ -131,8 +131,9 @@ ProgramRecord ProgramForFile(std::int16_t slot, const QString& name) {
 bool SaveProgramFileTo(std::int16_t slot, const QString& path, const QString& name) {
   const auto bytes = BuildProgramFile(slot, ProgramForFile(slot, name));
   // The file holds a program password in clear: readable by the user only.
-  if (!bytes || !fileio::WriteFileAtomic(path, *bytes, fileio::Access::OwnerOnly)) {
-    ShowCantWriteFile(path, T("strSaveProgramlc"));
+  QString why;
+  if (!bytes || !fileio::WriteFileAtomic(path, *bytes, fileio::Access::OwnerOnly, &why)) {
+    ShowCantWriteFile(path, T("strSaveProgramlc"), why);
     return false;
   }
   return true;

@@ -32,6 +32,7 @@
 #include "ui/common/hook.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
+#include "ui/language/write_failure.h"
 
 namespace programs {
 
@@ -119,10 +120,13 @@ std::vector<std::uint8_t> Int16Bytes(std::int16_t v) {
   return {std::uint8_t(v & 0xFF), std::uint8_t((std::uint16_t(v) >> 8) & 0xFF)};
 }
 
-bool WriteSessionFile(const char* name, std::span<const std::uint8_t> bytes, fileio::Access access) {
-  const bool ok = fileio::WriteFileAtomic(InFolder(name), bytes, access);
-  if (!ok) qWarning("could not write %s; the previous one is kept", name);
-  return ok;
+// A file that cannot be written keeps its last content; its path and the reason join
+// `said`.
+void WriteSessionFile(const char* name, std::span<const std::uint8_t> bytes, fileio::Access access, QString& said) {
+  QString why;
+  if (fileio::WriteFileAtomic(InFolder(name), bytes, access, &why)) return;
+  qWarning("could not write %s (%s); the previous one is kept", name, qPrintable(why));
+  said = WithWriteFailure(said, InFolder(name), why);
 }
 
 }  // namespace
@@ -281,8 +285,9 @@ void SaveProject() {
   }
   const std::vector<std::uint8_t> bytes = BuildProjectFile();
   // Passwords travel in the file (a restore needs them): readable by the user only.
-  if (!fileio::WriteFileAtomic(c->Path, bytes, fileio::Access::OwnerOnly))
-    ShowCantWriteFile(c->Path, GetLangText("StrERROR"));
+  QString why;
+  if (!fileio::WriteFileAtomic(c->Path, bytes, fileio::Access::OwnerOnly, &why))
+    ShowCantWriteFile(c->Path, GetLangText("StrERROR"), why);
 }
 
 std::int16_t LoadProject() {
@@ -314,8 +319,10 @@ std::int16_t CloseProject() {
 
 void SaveSession() {
   QDir().mkpath(AppFolderPath());
-  WriteSessionFile(kSessionProjectFile, BuildProjectFile(), fileio::Access::OwnerOnly);
-  WriteSessionFile(kSessionLanguageFile, Int16Bytes(LanguageIndex), fileio::Access::Shared);
+  const QString intro = GetLangText("StrSessionNotSaved");
+  QString said = intro;
+  WriteSessionFile(kSessionProjectFile, BuildProjectFile(), fileio::Access::OwnerOnly, said);
+  WriteSessionFile(kSessionLanguageFile, Int16Bytes(LanguageIndex), fileio::Access::Shared, said);
   std::vector<std::uint8_t> view;
   view.reserve(kViewAllBytes);
   for (const auto& sel : ViewAllTable)
@@ -323,12 +330,14 @@ void SaveSession() {
       const auto b = Int16Bytes(v);
       view.insert(view.end(), b.begin(), b.end());
     }
-  WriteSessionFile(kViewAllFile, view, fileio::Access::Shared);
+  WriteSessionFile(kViewAllFile, view, fileio::Access::Shared, said);
   QByteArray line = QFile::encodeName(LastPresetFolder) + "\r\n";
   WriteSessionFile(kLastPathFile,
                    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(line.constData()),
                                                  std::size_t(line.size())),
-                   fileio::Access::Shared);
+                   fileio::Access::Shared, said);
+  // Said before the program ends, which it does all the same.
+  if (said != intro) gui::MsgBox(said, GetLangText("StrEXIT"), gui::Icon::Exclamation, gui::Buttons::Ok);
 }
 
 std::int16_t LoadSession() {

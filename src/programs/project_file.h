@@ -56,7 +56,8 @@ bool CloseCurrentProject();
 
 // The main window's project buttons and the session at start and exit. LoadProject,
 // CloseProject and LoadSession return -1 on success, 0 otherwise. A last-session project
-// file that LoadSession refuses is said and moved aside (KeepRefusedSession).
+// file that LoadSession refuses is said and moved aside (KeepRefusedSession). SaveSession
+// says in one OK box which of its files could not be written (each keeps its last content).
 void SaveProject();
 std::int16_t LoadProject();
 std::int16_t CloseProject();

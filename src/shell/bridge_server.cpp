@@ -404,7 +404,12 @@ void InstallBridgeServer() {
     if (LabClientConnected != -1 || LabLink.Slot == 0) return std::nullopt;
     return devices::LabChannel{LabLink.Slot, LabLink.Channel};
   };
-  reread.WriteLabHandover = [](std::int16_t slot, std::int16_t ch) { WriteLabHandover(slot, ch); };
+  reread.WriteLabHandover = [](std::int16_t slot, std::int16_t ch) {
+    QString why;
+    if (WriteLabHandover(slot, ch, &why)) return true;
+    ShowLabStartFault({"StrLabReloadNotWritten", HandoverPath, why});
+    return false;
+  };
   reread.NotifyLabReload = NotifyLabReload;
   WaitingWindowOf = LabWindowOf;
   if (auto* app = QCoreApplication::instance()) {

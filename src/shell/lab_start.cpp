@@ -9,18 +9,22 @@
 #include "link/image/state.h"
 #include "link/transport/device_table.h"
 #include "platform/bridge/framing.h"
+#include "platform/fileio/file_io.h"
 #include "platform/filetransform/packed_block.h"
+#include "platform/gui/gui.h"
 #include "shell/bridge_server.h"
 #include "shell/meter.h"
 #include "shell/state.h"
 #include "ui/common/hook.h"
+#include "ui/language/language.h"
 #include "ui/language/state.h"
+#include "ui/language/write_failure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
+#include <cerrno>
 #include <memory>
 
 #include <unistd.h>
@@ -43,6 +47,14 @@ void BlankSecrets(std::vector<std::uint8_t>& block) {
   blank(std::size_t(HdrAdminPasswordOffset), 6);
   blank(std::size_t(HdrUserPasswordOffset), 6);
   blank(image::kDeviceBlockProgram + std::size_t(PrgPasswordOffset), 6);
+}
+
+// The system's words for a program that did not start; Qt's own text for the rest.
+QString ProcessStartReason(const QProcess& process) {
+  const QFileInfo program(process.program());
+  if (!program.exists()) return fileio::SystemReason(ENOENT);
+  if (!program.isFile() || !program.isExecutable()) return fileio::SystemReason(EACCES);
+  return process.errorString();
 }
 
 void ShowAeqButtonFree(std::int16_t slot) {
@@ -74,32 +86,41 @@ QByteArray LabHandoverImage(std::int16_t slot, std::int16_t channel) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
-bool WriteLabHandover(std::int16_t slot, std::int16_t channel) {
+bool WriteLabHandover(std::int16_t slot, std::int16_t channel, QString* reason) {
   const QByteArray image = LabHandoverImage(slot, channel);
-  if (image.isEmpty() || HandoverPath.isEmpty()) return false;
-  QSaveFile file(HandoverPath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (file.write(image) != image.size()) {
-    file.cancelWriting();
+  if (image.isEmpty() || HandoverPath.isEmpty()) {
+    if (reason) *reason = fileio::SystemReason(EINVAL);
     return false;
   }
-  if (!file.commit()) return false;
-  // The new file takes the permissions of the temporary one; make sure of them.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.constData());
+  if (!fileio::WriteFileAtomic(HandoverPath, std::span(bytes, std::size_t(image.size())), fileio::Access::OwnerOnly,
+                               reason))
+    return false;
+  // A file left by an earlier run keeps its permissions through the write; this one holds
+  // the lab's access token.
   QFile::setPermissions(HandoverPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   return true;
+}
+
+void ShowLabStartFault(const LabStartFault& fault) {
+  gui::MsgBox(WithWriteFailure(GetLangText(QLatin1String(fault.Text)), fault.Path, fault.Reason),
+              GetLangText(QStringLiteral("StrAEQ")), gui::Icon::Exclamation);
 }
 
 QStringList LabCommandArguments(std::int16_t slot) {
   return {QString::number(slot), QString::number(BridgePort)};
 }
 
-bool StartLab(std::int16_t slot) {
+bool StartLab(std::int16_t slot, LabStartFault* fault) {
   if (slot < 1 || slot > 32) return false;
   MainWindowHandle = StartCalls.MainWindowHandle ? StartCalls.MainWindowHandle() : 0;
   LabAccessToken = bridge::NewAccessToken();
   LabAccessSlot = slot;
-  if (!WriteLabHandover(slot, SelectedChannel[std::size_t(slot)])) return false;
+  QString why;
+  if (!WriteLabHandover(slot, SelectedChannel[std::size_t(slot)], &why)) {
+    if (fault) *fault = {"StrLabHandoverNotWritten", HandoverPath, why};
+    return false;
+  }
   if (LabProcess) {
     // An earlier lab still on its way out runs to its end on its own.
     QProcess* old = LabProcess.release();
@@ -120,6 +141,7 @@ bool StartLab(std::int16_t slot) {
   LabProcess->setChildProcessModifier([] { ::setpgid(0, 0); });
   LabProcess->start();
   if (!LabProcess->waitForStarted(10000)) {
+    if (fault) *fault = {"StrLabNotStarted", LabExePath, ProcessStartReason(*LabProcess)};
     LabProcess.reset();
     return false;
   }
@@ -132,9 +154,11 @@ bool StartLabProgram(std::int16_t slot) {
   // A new lab on the device starts from what the image says: what an earlier one left
   // switched off goes back first.
   devices::GiveBackLabProcesses(slot);
-  if (!StartLab(slot)) {
+  LabStartFault fault;
+  if (!StartLab(slot, &fault)) {
     RemoveLabHandover();
     LabAccessToken.clear();
+    if (fault.Text) ShowLabStartFault(fault);
     return false;
   }
   LabLink = {SelectedChannel[std::size_t(slot)], slot};

@@ -26,6 +26,7 @@
 #include "ui/language/language.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -135,7 +136,16 @@ bool SplashLoad() {
       return false;
     }
   }
+  RemoveLeftTemporaries();
   return true;
+}
+
+void RemoveLeftTemporaries() {
+  // Only what this program writes: the lab cleans its own folders when it starts.
+  const QDateTime started = QDateTime::currentDateTime();
+  fileio::RemoveLeftTemporaries(AppFolder, started);
+  for (const QString& folder : WorkingFolders())
+    if (!folder.startsWith(AeqFolder)) fileio::RemoveLeftTemporaries(folder, started);
 }
 
 std::int16_t ReadLanguageIndexFile() {
@@ -150,11 +160,11 @@ std::int16_t ReadLanguageIndexFile() {
 }
 
 void WriteLanguageIndexFile() {
-  QFile f(LanguageIndexPath());
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
   const auto v = std::uint16_t(LanguageIndex);
-  const char b[2] = {char(v & 0xFF), char(v >> 8)};
-  f.write(b, 2);
+  const std::uint8_t b[2] = {std::uint8_t(v & 0xFF), std::uint8_t(v >> 8)};
+  QString why;
+  if (!fileio::WriteFileAtomic(LanguageIndexPath(), b, fileio::Access::Shared, &why))
+    qWarning("could not write %s: %s", qPrintable(LanguageIndexPath()), qPrintable(why));
 }
 
 LoadResult MainWindowLoad() {

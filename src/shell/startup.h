@@ -10,7 +10,8 @@ namespace shell {
 
 // The splash's load. AppFolder becomes the current folder and ProgramFolder (the
 // executable's folder unless already set) the new current folder; the working folders are
-// created under AppFolder. False, after a message, when a folder cannot be created.
+// created under AppFolder and cleared of left temporaries. False, after a message, when a
+// folder cannot be created.
 bool SplashLoad();
 
 enum class LoadResult {
@@ -41,5 +42,8 @@ void ApplySearchRangeSettings();
 
 // The working folders the splash creates, in their order.
 QStringList WorkingFolders();
+// The splash's last step: the temporaries that writes killed on their way left in
+// AppFolder and the working folders this program writes (not the lab's) are removed.
+void RemoveLeftTemporaries();
 
 }  // namespace shell

@@ -1,17 +1,23 @@
 #include "shell/user_folder.h"
 
+#include "platform/fileio/file_io.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace shell {
@@ -35,6 +41,23 @@ constexpr int kAnswerMs = 5000;
 
 QString SystemReason(int error, const char* fallback) {
   return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString::fromLatin1(fallback);
+}
+
+// Why nothing can be created in the folder (a read-only file system, no write access), or
+// 0 when a file can be: a probe file, removed at once, under a name no user file has.
+int FolderWriteFault(const QString& folder) {
+  const QByteArray probe =
+      QFile::encodeName(folder + QStringLiteral("/Dravik") + QLatin1String(fileio::kTemporaryInfix) + QStringLiteral("probe"));
+  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? 0 : errno;
+  ::close(fd);
+  ::unlink(probe.constData());
+  return 0;
+}
+
+// The holder named in the lock has ended: a program on this machine whose process is gone.
+bool HolderEnded(qint64 pid, const QString& host) {
+  return pid > 0 && host == QSysInfo::machineHostName() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -62,7 +85,9 @@ FolderClaim UserFolderLock::Claim(const QString& folder) {
     const QLockFile::LockError error = lock_->error();
     lock_.reset();
     if (error != QLockFile::LockFailedError) {
-      reason_ = SystemReason(error == QLockFile::PermissionError ? EACCES : errno, "it cannot be written");
+      const int fault = FolderWriteFault(folder);
+      reason_ = SystemReason(fault != 0 ? fault : error == QLockFile::PermissionError ? EACCES : errno,
+                             "it cannot be written");
       return FolderClaim::Unusable;
     }
     // The first answers once it has come to the front. One that is stopped or hangs is
@@ -79,11 +104,19 @@ FolderClaim UserFolderLock::Claim(const QString& folder) {
       first.disconnectFromServer();
       if (answer == kFrontAnswer) return FolderClaim::HeldByRunning;
     }
-    // Held from another machine (a shared home folder), by a program that hangs, or by one
-    // that does not answer.
     qint64 pid = 0;
     QString host, app;
     QLockFile(folder + u'/' + QLatin1String(kUserFolderLockFile)).getLockInfo(&pid, &host, &app);
+    // A lock whose program has ended is taken over, unless the folder refuses its removal
+    // (it became read-only while that program ran): then the folder is at fault.
+    if (HolderEnded(pid, host)) {
+      const int fault = FolderWriteFault(folder);
+      reason_ = QStringLiteral("the lock file %1 of a Dravik that has ended cannot be replaced: %2")
+                    .arg(QLatin1String(kUserFolderLockFile), SystemReason(fault, "it cannot be removed"));
+      return FolderClaim::Unusable;
+    }
+    // Held from another machine (a shared home folder), by a program that hangs, or by one
+    // that does not answer.
     reason_ = QStringLiteral("%1 %2 on %3").arg(app.isEmpty() ? QStringLiteral("Dravik") : app).arg(pid).arg(host);
     return FolderClaim::HeldUnreached;
   }

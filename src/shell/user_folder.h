@@ -24,7 +24,8 @@ enum class FolderClaim {
   Ours,            // the folder is usable and this program holds it
   HeldByRunning,   // another Dravik holds it and answered that it came to the front
   HeldUnreached,   // another Dravik holds it but did not answer in time: Reason() names it
-  Unusable,        // the folder cannot be created or written: Reason() says why
+  Unusable,        // the folder cannot be created or written (also: the lock of a Dravik
+                   // that has ended cannot be replaced): Reason() says why
 };
 
 class UserFolderLock {

@@ -12,7 +12,9 @@
 #include "shell/lab_start.h"
 #include "shell/meter.h"
 #include "shell/state.h"
+#include "support/support.h"
 #include "ui/controls/uc_button.h"
+#include "ui/language/language.h"
 #include "window_fixture.h"
 
 namespace editor_window_test {
@@ -102,7 +104,12 @@ TEST_F(LabBridge, IdleStartingConnectedIdle) {
 }
 
 TEST_F(LabBridge, AMissingProgramOrALabThatEndsUnconnectedLeavesTheButtonIdle) {
-  W().UCButtonAEQClick();  // no Bin/Lumbrex
+  auto& gui = testing_support::TestGui();
+  gui.Expect(gui::Answer::Ok);
+  W().UCButtonAEQClick();  // no Bin/Lumbrex: said
+  ASSERT_EQ(gui.Boxes().size(), 1u);
+  EXPECT_EQ(gui.Boxes()[0].title, GetLangText("StrAEQ"));
+  EXPECT_TRUE(gui.Boxes()[0].text.startsWith(GetLangText("StrLabNotStarted") + "\r\nFile: " + LabExePath));
   EXPECT_FALSE(QFile::exists(HandoverPath));
   EXPECT_EQ(Aeq().myStatus, 0);
   EXPECT_EQ(Aeq().PointerCode(), 99);

@@ -14,6 +14,7 @@
 #include "file_walker.h"
 #include "programs_fixture.h"
 #include "support/broken_files.h"
+#include "support/faulty_folder.h"
 
 namespace {
 
@@ -202,6 +203,27 @@ TEST_F(BackupTest, AbortAndCutKeepTheOldFile) {
   steps = 0;
   EXPECT_EQ(programs::WriteBackupFile(1, CountingJob(&steps)), programs::BackupResult::Done);
   EXPECT_TRUE(DecodeBackup(FileBytes(BackupPath)).ok);
+}
+
+// A read-only folder and a full disk: the box names the file and the system's reason, the
+// old backup stays whole.
+TEST_F(BackupTest, AFailedWriteNamesTheFileAndTheReason) {
+  using testing_support::FaultyFolder;
+  Connect(1, Device());
+  for (const FaultyFolder::Fault fault : {FaultyFolder::Fault::ReadOnly, FaultyFolder::Fault::Full}) {
+    FaultyFolder disk(fault);
+    BackupPath = disk.File("old.bck");
+    PutFile(BackupPath, Bytes{1, 2, 3});
+    disk.Arm();
+    Gui().Expect(gui::Answer::Ok);
+    int steps = 0;
+    EXPECT_EQ(programs::WriteBackupFile(1, CountingJob(&steps)), programs::BackupResult::WriteFailed);
+    ASSERT_FALSE(Gui().Boxes().empty());
+    EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrBACKUP"));
+    EXPECT_EQ(Gui().Boxes().back().text,
+              GetLangText("StrCantwritethefile") + "\r\nFile: " + BackupPath + "\r\nReason: " + disk.Reason());
+    EXPECT_EQ(FileBytes(BackupPath), (Bytes{1, 2, 3}));
+  }
 }
 
 class RestoreTest : public BackupTest {

@@ -196,14 +196,17 @@ TEST_F(SessionTest, BrokenSessionFilesKeepWhatCameBefore) {
   EXPECT_EQ(LastPresetFolder, dir.path() + QStringLiteral("/presets/"));
 }
 
-// A session file that cannot be written keeps the last good one; the exit goes on.
+// A session file that cannot be written keeps the last good one, and is said.
 TEST_F(SessionTest, FailedWriteKeepsTheLastSession) {
   Known(3, 9, LinkKindTcp, 3);
   programs::SaveSession();
   const Bytes good = FileBytes(Path("tmpPrj.prj"));
   Known(4, 1, LinkKindTcp, 4);
   fileio::TestWriteFaults = {5000, false};
+  Gui().Expect(gui::Answer::Ok);  // said, and the exit goes on
   programs::SaveSession();
+  ASSERT_EQ(Gui().Boxes().size(), 1u);
+  EXPECT_TRUE(Gui().Boxes()[0].text.contains(Path("tmpPrj.prj")));
   EXPECT_EQ(FileBytes(Path("tmpPrj.prj")), good);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4u);
 }

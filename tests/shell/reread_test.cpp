@@ -395,7 +395,10 @@ TEST_F(RereadTest, LabHearsOfModeAndBypassChangesOnItsChannel) {
   std::vector<int> notices;
   auto& h = devices::Hooks.AutoUpdate;
   h.LabLink = [] { return std::optional<devices::LabChannel>({kSlot, 6}); };
-  h.WriteLabHandover = [this](std::int16_t, std::int16_t ch) { calls_.push_back(QStringLiteral("handover %1").arg(ch)); };
+  h.WriteLabHandover = [this](std::int16_t, std::int16_t ch) {
+    calls_.push_back(QStringLiteral("handover %1").arg(ch));
+    return true;
+  };
   h.NotifyLabReload = [&](std::int16_t, std::int16_t value) { return notices.push_back(value), std::int16_t(0); };
   Edit([](emulator::Device& d) { emulator::EditXoverMode(d, 2, 2); });
   shell::MeterTick();
@@ -403,6 +406,12 @@ TEST_F(RereadTest, LabHearsOfModeAndBypassChangesOnItsChannel) {
   shell::MeterTick();
   // Another output's change tells the lab nothing.
   FlipProgramBit(ImageOf(prg::OutEqBypass), 0);
+  shell::MeterTick();
+  EXPECT_EQ(notices, (std::vector<int>{2, 1}));
+  EXPECT_FALSE(LabChangePending);
+  // A file that could not be written (the hook said so): no notice for the lab to read it.
+  h.WriteLabHandover = [](std::int16_t, std::int16_t) { return false; };
+  FlipProgramBit(ImageOf(prg::OutEqBypass), 2);
   shell::MeterTick();
   EXPECT_EQ(notices, (std::vector<int>{2, 1}));
   EXPECT_FALSE(LabChangePending);

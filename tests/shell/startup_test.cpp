@@ -8,6 +8,7 @@
 #include "editor/state.h"
 #include "link/image/hooks.h"
 #include "link/plugin/state.h"
+#include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
 #include "shell/wiring.h"
 #include "shell/windows/frm_splash.h"
@@ -38,6 +39,32 @@ TEST_F(ShellFixture, SplashMakesWorkingFoldersUnderTheUserFolderAndMovesToThePro
   EXPECT_EQ(ImportIrFolder, WorkPath("ZOV/IR"));
   EXPECT_EQ(SoftwareVersion, "0.5.0");
   EXPECT_EQ(OfflineFirmwareText, "?");
+}
+
+// Writes killed on their way left their temporaries: the start removes those in the
+// folders Dravik writes and keeps the user's files, the lab's folders and anything younger
+// than the start.
+TEST_F(ShellFixture, TheStartRemovesTheTemporariesOfKilledWrites) {
+  const QString infix = QLatin1String(fileio::kTemporaryInfix);
+  const QDateTime past = QDateTime::currentDateTime().addSecs(-60);
+  const auto put = [&](const QString& rel, const QDateTime& when) {
+    QDir().mkpath(QFileInfo(WorkPath(rel)).absolutePath());
+    QFile f(WorkPath(rel));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.flush();  // now: written at the close, it would set the time again
+    f.setFileTime(when, QFileDevice::FileModificationTime);
+  };
+  const QStringList gone = {"tmpPrj.prj" + infix + "a1", "Project/p.prj" + infix + "zz9", "Bin/bin.ini" + infix + "0",
+                            "Preset/p1.a44" + infix + "k3", "Backup/d.bck" + infix + "q", "FIR/f.saf" + infix + "w"};
+  const QStringList kept = {"Project/p.prj", "Project/p.prj.~write~", "Preset/notes" + infix + "Tail",
+                            "ZOV/Tmp/Ir.tmp" + infix + "b2"};
+  for (const QString& rel : gone + kept) put(rel, past);
+  put("Project/q.prj" + infix + "c3", QDateTime::currentDateTime().addSecs(60));
+  ASSERT_TRUE(shell::SplashLoad());
+  for (const QString& rel : gone) EXPECT_FALSE(QFileInfo::exists(WorkPath(rel))) << rel.toStdString();
+  for (const QString& rel : kept) EXPECT_TRUE(QFileInfo::exists(WorkPath(rel))) << rel.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(WorkPath("Project/q.prj" + infix + "c3")));
 }
 
 TEST_F(ShellFixture, AWorkingFolderThatCannotBeMadeStopsWithAMessage) {

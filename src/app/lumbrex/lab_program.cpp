@@ -165,6 +165,7 @@ bool LabProgram::Connect() {
     lab::Hooks = {};
     return false;
   }
+  lab::RemoveLeftTemporaries();
   if (loadLastIr_) loadLastIr_();
   lab::Hooks.LoadLastIr = std::move(loadLastIr_);
   loadLastIr_ = nullptr;

@@ -69,8 +69,9 @@ bool SaveDEQChn(std::int16_t slot, std::int16_t unit) {
                                       programs::DefaultPresetFolder(), kExtension);
   if (!c) return false;
   const std::vector<std::uint8_t> bytes = BuildDynEqFile(slot, unit);
-  if (fileio::WriteFileAtomic(c->Path, bytes)) return true;
-  programs::ShowCantWriteFile(c->Path, SaveTitle());
+  QString why;
+  if (fileio::WriteFileAtomic(c->Path, bytes, fileio::Access::Shared, &why)) return true;
+  programs::ShowCantWriteFile(c->Path, SaveTitle(), why);
   return false;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/gui/gui.h"
 #include "ui/common/tap_code.h"
 #include "ui/language/language.h"
+#include "ui/language/write_failure.h"
 
 namespace lab::files {
 
@@ -217,9 +218,9 @@ namespace {
 
 double First(const std::vector<double>& v) { return v.empty() ? 0.0 : v.front(); }
 
-void SaveFailed(const QString& path) {
+void SaveFailed(const QString& path, const QString& reason = QString()) {
   // The LISTEN entry's auto-save: said over that page once it is shown.
-  lab::WhenPageShown([text = GetLangText("StrFileNotWritten") + QStringLiteral("\n") + QDir::toNativeSeparators(path)] {
+  lab::WhenPageShown([text = WithWriteFailure(GetLangText("StrFileNotWritten"), path, reason)] {
     gui::MsgBox(text, GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
   });
 }
@@ -299,8 +300,9 @@ bool SaveAeqFile(const QString& base) {
   StageSmoothingBlock(d.SmoothPhase, true);
   bool ok = false;
   const std::vector<std::uint8_t> bytes = EncodeAeqFile(d, *packed, &ok);
-  if (!ok || !fileio::WriteFileAtomic(path, bytes)) {
-    SaveFailed(path);
+  QString reason;
+  if (!ok || !fileio::WriteFileAtomic(path, bytes, fileio::Access::Shared, &reason)) {
+    SaveFailed(path, reason);
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "lab/files/save_name.h"
 
 #include <QDir>
+#include <cerrno>
 #include <optional>
 
 #include "lab/files/aeq_file.h"
@@ -8,8 +9,10 @@
 #include "lab/files/target_files.h"
 #include "lab/params/state.h"
 #include "lab/shell/state.h"
+#include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
 #include "ui/language/language.h"
+#include "ui/language/write_failure.h"
 
 namespace lab::files {
 
@@ -33,11 +36,22 @@ bool Ask(const QString& text, const QString& title) {
 
 void Warn(const QString& text, const QString& title) { gui::MsgBox(text, title, gui::Icon::Exclamation); }
 
-// A failed file or folder step: the message names it; the dialog stays open.
-bool Failed(const QString& path, std::int16_t mode) {
-  Warn(GetLangText("StrFileNotWritten") + QStringLiteral("\n") + QDir::toNativeSeparators(path), SaveNameCaption(mode));
+// A failed file or folder step: the message names it and, for a file's write, the
+// system's reason; the dialog stays open.
+bool Failed(const QString& path, std::int16_t mode, const QString& reason = QString()) {
+  Warn(WithWriteFailure(GetLangText("StrFileNotWritten"), path, reason), SaveNameCaption(mode));
   return false;
 }
+
+// The folder made with its parents; FolderFault() then says why it could not be.
+int lastFolderFault = 0;
+bool MakeFolder(const QString& folder) {
+  errno = 0;
+  const bool made = QDir().mkpath(folder);
+  lastFolderFault = made ? 0 : errno;
+  return made;
+}
+QString FolderFault() { return lastFolderFault != 0 ? fileio::SystemReason(lastFolderFault) : QString(); }
 
 QString Trim(const QString& s) {
   qsizetype a = 0, b = s.size();
@@ -74,7 +88,7 @@ bool SavePreset(std::int16_t mode, const QString& name) {
     written = TargetPresetIndex <= 1 ? SaveTargetFile(path) : SaveTargetFileFromPreset(path);
   else
     written = SavePostTargetFile(path);
-  if (!written) return Failed(path, mode);
+  if (!written) return Failed(path, mode, fileio::LastWriteReason(path));
   target ? ListTargetFiles() : ListPostTargetFiles();
   Call(target ? SaveNameView.RebuildTargetMenu : SaveNameView.RebuildPostMenu);
   const std::int16_t at = std::int16_t(names.indexOf(name));
@@ -128,7 +142,7 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
         Warn(GetLangText("StrCaptionSave_8"), GetLangText("StrCaptionSave_9"));
         return true;
       }
-      if (!QDir().mkpath(folder)) return Failed(folder, mode);
+      if (!MakeFolder(folder)) return Failed(folder, mode, FolderFault());
       ListSessions();
       const qsizetype at = SessionNames.indexOf(name);
       if (at >= 0) CurrentSession = std::int16_t(at);
@@ -187,10 +201,11 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
                    QLatin1Char(',') + GetLangText("Strdoyouwanttocontinue"),
                GetLangText("StrCaptionSave_10")))
         return false;
-      if (!QDir().mkpath(folder)) return Failed(folder, mode);
+      if (!MakeFolder(folder)) return Failed(folder, mode, FolderFault());
       const QString base = folder + QLatin1Char('/') + name;
       if (!SaveAeqFile(base)) return false;
-      if (!SaveTraceColors(base + QStringLiteral(".clr"))) return Failed(base + QStringLiteral(".clr"), mode);
+      if (const QString colours = base + QStringLiteral(".clr"); !SaveTraceColors(colours))
+        return Failed(colours, mode, fileio::LastWriteReason(colours));
       return true;
     }
     default: return true;

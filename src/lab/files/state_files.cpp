@@ -20,6 +20,7 @@
 #include "platform/gui/gui.h"
 #include "ui/common/hook.h"
 #include "ui/language/language.h"
+#include "ui/language/write_failure.h"
 
 namespace lab::files {
 
@@ -259,8 +260,9 @@ bool SaveAllTmp() {
   if (!SaveExtraTmp()) failed << TmpPath(QStringLiteral("extra.tmp"));
   if (!SaveAsioTmp()) failed << TmpPath(QStringLiteral("Asio.tmp"));
   if (failed.isEmpty()) return true;
-  gui::MsgBox(GetLangText("StrFileNotWritten") + QStringLiteral("\n") + failed.join(QLatin1Char('\n')),
-              GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
+  QString text = GetLangText("StrFileNotWritten");
+  for (const QString& path : failed) text = WithWriteFailure(text, path, fileio::LastWriteReason(path));
+  gui::MsgBox(text, GetLangText("StrCantstorefLC"), gui::Icon::Exclamation);
   return false;
 }
 

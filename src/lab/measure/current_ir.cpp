@@ -20,6 +20,7 @@
 #include "ui/common/hook.h"
 #include "ui/language/language.h"
 #include "ui/language/save_dialog.h"
+#include "ui/language/write_failure.h"
 
 namespace lab::measure {
 
@@ -67,9 +68,11 @@ void Silent(const QString& text = SilentIrText()) {
 
 bool Sound(const IrArrays& ir) { return IrHoldsSound(ir.Freq, ir.Magn, ir.Phase); }
 
+// Said once the IR's write failed: the path, and the system's reason.
 void NotWritten(const QString& path) {
-  gui::MsgBox(GetLangText(QStringLiteral("StrIrNotWritten")).arg(path), GetLangText(QStringLiteral("StrERROR")),
-              gui::Icon::Exclamation, gui::Buttons::Ok);
+  gui::MsgBox(WithWriteFailure(GetLangText(QStringLiteral("StrIrNotWritten")).arg(path), path,
+                               fileio::LastWriteReason(path)),
+              GetLangText(QStringLiteral("StrERROR")), gui::Icon::Exclamation, gui::Buttons::Ok);
 }
 
 QString IrTmpPath() { return files::TmpPath(QStringLiteral("Ir.tmp")); }

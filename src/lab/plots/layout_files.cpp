@@ -9,6 +9,7 @@
 #include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
 #include "ui/language/language.h"
+#include "ui/language/write_failure.h"
 
 namespace lab::plots {
 
@@ -39,14 +40,15 @@ bool WriteValues(const QString& path, const std::vector<std::int16_t>& values) {
     bytes[2 * i + 1] = std::uint8_t(std::uint16_t(values[i]) >> 8);
   }
   QDir().mkpath(QFileInfo(path).absolutePath());
-  if (fileio::WriteFileAtomic(path, bytes)) {
+  QString why;
+  if (fileio::WriteFileAtomic(path, bytes, fileio::Access::Shared, &why)) {
     writeWarned = false;
     return true;
   }
   if (!writeWarned) {
     writeWarned = true;
     ++LayoutWarnings;
-    gui::MsgBox(GetLangText(QStringLiteral("StrERROR")) + QStringLiteral("\n") + path,
+    gui::MsgBox(WithWriteFailure(GetLangText(QStringLiteral("StrERROR")), path, why),
                 GetLangText(QStringLiteral("StrPLOT")), gui::Icon::Exclamation);
   }
   return false;

@@ -10,10 +10,12 @@
 #include "lab/shell/hooks.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
+#include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
 #include "ui/common/hook.h"
 #include "ui/controls/uc_button.h"
 #include "ui/language/language.h"
+#include "ui/language/write_failure.h"
 
 namespace lab::plots::windows {
 namespace {
@@ -218,8 +220,8 @@ void FrmAEQSettings::CommitTraceColors() {
   // The colours stay applied when the file cannot be written; the old file is untouched.
   const QString path = lab::files::TmpPath(QStringLiteral("TraceColor.tmp"));
   if (!lab::files::SaveTraceColors(path))
-    gui::MsgBox(GetLangText(QStringLiteral("StrCantstorefLC")) + QStringLiteral("\n") + path, Text(3),
-                gui::Icon::Exclamation);
+    gui::MsgBox(WithWriteFailure(GetLangText(QStringLiteral("StrCantstorefLC")), path, fileio::LastWriteReason(path)),
+                Text(3), gui::Icon::Exclamation);
 }
 
 void FrmAEQSettings::ApplyClicked() {

@@ -1,6 +1,8 @@
 #include "lab/shell/startup.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 
 #include "lab/shell/asio_choice.h"
 #include "lab/shell/handover.h"
@@ -9,10 +11,16 @@
 #include "lab/shell/host_state.h"
 #include "lab/shell/state.h"
 #include "lab/shell/upload.h"
+#include "platform/fileio/file_io.h"
 
 namespace lab {
 
+namespace {
+QDateTime StartedAt;
+}
+
 QString PrepareLabStart(const QStringList& arguments, const QString& programFolder) {
+  StartedAt = QDateTime::currentDateTime();
   std::int16_t slot = 0;
   std::int32_t port = 0;
   // The file's slot and port are the ones used; the arguments only have to be well formed.
@@ -25,6 +33,15 @@ QString PrepareLabStart(const QStringList& arguments, const QString& programFold
   if (!ReadLabHandover()) return QStringLiteral("hand-over refused: ") + LastHandoverError();
   AeqFolder = UserFolder + QStringLiteral("/ZOV");
   return {};
+}
+
+void RemoveLeftTemporaries() {
+  if (AeqFolder.isEmpty()) return;
+  const QDateTime before = StartedAt.isValid() ? StartedAt : QDateTime::currentDateTime();
+  // The lab writes only under ZOV: its own files, the sessions' and the projects' folders.
+  fileio::RemoveLeftTemporaries(AeqFolder, before);
+  QDirIterator it(AeqFolder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) fileio::RemoveLeftTemporaries(it.next(), before);
 }
 
 void InstallHostHooks() {

@@ -13,6 +13,10 @@ namespace lab {
 // success, else the reason the lab must end.
 QString PrepareLabStart(const QStringList& arguments, const QString& programFolder);
 
+// Once the bridge took the lab: the temporaries that writes killed on their way left under
+// AeqFolder (its subfolders too), those older than this start, are removed.
+void RemoveLeftTemporaries();
+
 // Fills the window hooks that belong to the host link: the title, the slot, the on-line
 // query, the upload, the bridge's disconnect and the sound-card choice.
 void InstallHostHooks();

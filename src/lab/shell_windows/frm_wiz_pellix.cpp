@@ -26,6 +26,7 @@
 #include "lab/shell_windows/lab_pictures.h"
 #include "lab/shell_windows/lab_text_box.h"
 #include "lab/shell_windows/wheel_hook.h"
+#include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
 #include "ui/common/display.h"
 #include "ui/common/hook.h"
@@ -41,6 +42,7 @@
 #include "ui/controls/state.h"
 #include "ui/controls/window_state.h"
 #include "ui/language/language.h"
+#include "ui/language/write_failure.h"
 
 using namespace lab;
 using lab::windows::ClickLabel;
@@ -925,9 +927,9 @@ bool FrmWizPellix::AutoSaveAeq() {
   } catch (const std::exception&) {
     written = false;
   }
+  const QString file = path + QStringLiteral(".aeq");
   if (!written)
-    WhenPageShown([text = GetLangText("StrMsgAutoSaveFailed") + QStringLiteral("\n") +
-                          QDir::toNativeSeparators(path + QStringLiteral(".aeq"))] {
+    WhenPageShown([text = WithWriteFailure(GetLangText("StrMsgAutoSaveFailed"), file, fileio::LastWriteReason(file))] {
       gui::MsgBox(text, PanelTitleTexts.value(3), gui::Icon::Exclamation);
     });
   return written;

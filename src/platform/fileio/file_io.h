@@ -1,12 +1,16 @@
 #pragma once
 // Whole-file reads and writes for every binary and text file of the programs. A write
 // goes to a temporary file beside the target, is flushed to the disk and then renamed
-// over the target, so a failure at any point keeps the old file and leaves no temporary.
+// over the target, so a failure at any point keeps the old file and leaves no temporary;
+// the folder is flushed after the rename. A write killed on its way leaves its temporary,
+// which the next start of the program removes (RemoveLeftTemporaries).
 // A read opens the file read-only (a missing file is never created) and takes it whole,
 // up to a bound, for a RecordReader (platform/filetransform) to take apart.
 
+#include <QDateTime>
 #include <QString>
 
+#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,16 +37,37 @@ ReadResult ReadWholeFile(const QString& path, std::int64_t limit = kDefaultReadL
 enum class Access { Shared, OwnerOnly };
 
 // Writes `bytes` as the whole content of `path`. True once the new content replaced the
-// old one; false with the old file (or no file) exactly as before and no temporary left.
-// An existing file keeps its permissions.
+// old one; false with the old file (or no file) exactly as before and no temporary left,
+// and `reason` (when given) set to the system's text of what failed ("No space left on
+// device"). An existing file keeps its permissions.
 bool WriteFileAtomic(const QString& path, std::span<const std::uint8_t> bytes,
-                     Access access = Access::Shared);
+                     Access access = Access::Shared, QString* reason = nullptr);
+
+// The system's text for an errno value, in the user's language where the system has it.
+QString SystemReason(int error);
+// The reason of this thread's last write of `path` when it failed, empty when it went
+// through or none was made: for the box of a save whose write lies a few calls below it.
+QString LastWriteReason(const QString& path);
+
+// What every temporary of WriteFileAtomic carries between the target's name and its
+// random tail ("p1.a44.~write~.k3x9"): no name a user gives a file, so that only the
+// writer's own leftovers are ever removed.
+inline constexpr const char* kTemporaryInfix = ".~write~.";
+// Whether `fileName` is one of those temporaries.
+bool IsWriteTemporary(const QString& fileName);
+// Removes from `folder` (not its subfolders) the temporaries last changed before
+// `before`: those of writes that never ended. A write of another program in progress is
+// younger and stays. The number removed.
+int RemoveLeftTemporaries(const QString& folder, const QDateTime& before);
 
 // Test seam: the next writes fail after `FailAfterBytes` bytes (-1 never) or at the
-// rename. Tests reset it.
+// rename, as the system would with `Error`; `BeforeRename` runs once the temporary is
+// whole (a test kills the writer there). Tests reset it.
 struct WriteFaults {
   std::int64_t FailAfterBytes = -1;
   bool FailRename = false;
+  int Error = ENOSPC;
+  void (*BeforeRename)() = nullptr;
 };
 extern WriteFaults TestWriteFaults;
 

@@ -1,11 +1,12 @@
 #include "platform/fileio/move_aside.h"
 
+#include "platform/fileio/file_io.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,11 +48,11 @@ MovedAside MoveAside(const QString& path, const QString& tag, const QDateTime& n
       return r;
     }
     if (errno != EEXIST) {
-      r.Reason = QString::fromLocal8Bit(std::strerror(errno));
+      r.Reason = SystemReason(errno);
       return r;
     }
   }
-  r.Reason = QString::fromLocal8Bit(std::strerror(EEXIST));
+  r.Reason = SystemReason(EEXIST);
   return r;
 }
 

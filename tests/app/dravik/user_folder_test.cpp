@@ -4,6 +4,7 @@
 #include "app/dravik/start.h"
 #include "shell/state.h"
 #include "shell/user_folder.h"
+#include "support/faulty_folder.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <future>
 #include <csignal>
+#include <sys/wait.h>
 
 namespace {
 
@@ -189,6 +191,36 @@ TEST(UserFolder, AHolderThatDoesNotAnswerIsNamedAndNothingIsWritten) {
             HeldFolderBox(dir.path(), QCoreApplication::applicationName(), QCoreApplication::applicationPid()));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"Dravik.lock"});
+}
+
+// After a quit in a folder that became read-only the lock file stays behind: the next start
+// tells that its program has ended and names the folder's fault, not a Dravik that does
+// not answer. A read-only folder without a lock is named the same way.
+TEST(UserFolder, AStaleLockInAReadOnlyFolderNamesTheFolderNotARunningDravik) {
+  const QString tail = "\n\nMake the folder writable, or set DRAVIK_HOME to a folder that can be written.";
+  {
+    testing_support::FaultyFolder disk(testing_support::FaultyFolder::Fault::ReadOnly);
+    if (!disk.Real()) GTEST_SKIP() << "no read-only folder can be made here";
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    QFile lock(disk.File("Dravik.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(ended) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n" +
+               QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    disk.Arm();
+    EXPECT_EQ(BoxOfAStartThatEnds(disk.Path(), 1, gui::Icon::Critical),
+              "Dravik cannot keep its files in the folder \"" + disk.Path() +
+                  "\": the lock file Dravik.lock of a Dravik that has ended cannot be replaced: " + disk.Reason() +
+                  "." + tail);
+  }
+  testing_support::TestGui().Reset();
+  testing_support::FaultyFolder disk(testing_support::FaultyFolder::Fault::ReadOnly);
+  disk.Arm();
+  EXPECT_EQ(BoxOfAStartThatEnds(disk.Path(), 1, gui::Icon::Critical),
+            "Dravik cannot keep its files in the folder \"" + disk.Path() + "\": " + disk.Reason() + "." + tail);
 }
 
 // The real program, offscreen, on one user folder.

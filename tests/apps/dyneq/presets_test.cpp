@@ -151,7 +151,9 @@ TEST_F(PresetTest, FailedSaveIsToldAndKeepsTheOldFile) {
   w.ImageBtnPresetClick(1);
   ASSERT_EQ(Gui().Boxes().size(), 1u);
   EXPECT_EQ(Gui().Boxes()[0].title, "Can't save the file.");
-  EXPECT_TRUE(Gui().Boxes()[0].text.startsWith(GetLangText("StrCantwritethefile")));
+  // The file and the system's reason, each on a line of its own.
+  EXPECT_EQ(Gui().Boxes()[0].text,
+            GetLangText("StrCantwritethefile") + "\r\nFile: " + p + "\r\nReason: No space left on device");
   EXPECT_EQ(ReadFile(p), (Bytes{1, 2, 3}));
   // Cancel: nothing shown, nothing written.
   fileio::TestWriteFaults = {};

@@ -7,7 +7,10 @@
 #include "lab/files/save_name.h"
 #include "lab/files/state_files.h"
 #include "lab/shell/state.h"
+#include "lab/shell/lab_language.h"
 #include "support/broken_files.h"
+#include "support/faulty_folder.h"
+#include "support/support.h"
 #include "lab/files/aeq_file.h"
 #include "lab/files/target_files.h"
 #include "lab/shell/host_state.h"
@@ -583,4 +586,80 @@ TEST_F(AeqFiles, TheSaveNameDialogsThreeSavesAndRenamesGoThrough) {
 
   EXPECT_TRUE(gui_.Boxes().empty());
   SaveNameView = {};
+}
+
+// Every save of the lab into a read-only folder and onto a full disk: the box keeps its own
+// text and names the file and the system's reason on lines of their own; the old file
+// stays whole.
+TEST_F(AeqFiles, EverySaveSaysTheFileAndTheReasonAndKeepsTheOldFile) {
+  using namespace lab::files;
+  using testing_support::FaultyFolder;
+  InstallFolder = testing_support::BinDir();
+  LoadLabLanguageFile();
+  const QString home = AeqFolder;
+  const auto said = [](const QString& path, const QString& reason) {
+    return "\r\nFile: " + path + "\r\nReason: " + reason;
+  };
+  struct Writer {
+    const char* what;
+    QString file;   // under AeqFolder, there before the save
+    QString title;  // of the box
+    std::function<void()> save;
+  };
+  const std::vector<Writer> writers = {
+      {"target preset", "Target/house.txt", SaveNameCaption(kSaveTarget),
+       [] { EXPECT_FALSE(RunSaveNameAction(kSaveTarget, "house")); }},
+      {"post-target preset", "Post Target/warm.txt", SaveNameCaption(kSavePostTarget),
+       [] { EXPECT_FALSE(RunSaveNameAction(kSavePostTarget, "warm")); }},
+      {"ZOV", "Sessions/s/x.aeq", GetLangText("StrCantstorefLC"),
+       [] { EXPECT_FALSE(SaveAeqFile(AeqFolder + "/Sessions/s/x")); }},
+  };
+  for (const FaultyFolder::Fault fault : {FaultyFolder::Fault::ReadOnly, FaultyFolder::Fault::Full}) {
+    for (const Writer& w : writers) {
+      SCOPED_TRACE(std::string(w.what) + (fault == FaultyFolder::Fault::Full ? " on a full disk" : " read-only"));
+      FaultyFolder disk(fault);
+      AeqFolder = disk.Path();
+      for (const char* f : {"Tmp", "Target", "Post Target", "Sessions/s"}) QDir(disk.Path()).mkpath(f);
+      ASSERT_TRUE(SaveIrTmp("Room", {0, 4, 8}, {0, 1, 2}, {0, 0, 0}));
+      const QString path = disk.File(w.file);
+      {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+      }
+      disk.Arm();
+      gui_.Expect(gui::Answer::Ok);
+      const std::size_t before = gui_.Boxes().size();
+      w.save();
+      ASSERT_EQ(gui_.Boxes().size(), before + 1);
+      EXPECT_EQ(gui_.Boxes().back().title, w.title);
+      EXPECT_EQ(gui_.Boxes().back().text, GetLangText("StrFileNotWritten") + said(path, disk.Reason()));
+      QFile kept(path);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), "old");
+    }
+  }
+  {  // A session's folder that cannot be made: the folder and the reason.
+    FaultyFolder disk(FaultyFolder::Fault::ReadOnly);
+    AeqFolder = disk.Path();
+    QDir(disk.Path()).mkpath("Sessions");
+    disk.Arm();
+    if (disk.Real()) {
+      gui_.Expect(gui::Answer::Ok);
+      EXPECT_FALSE(RunSaveNameAction(kNewSession, "n"));
+      EXPECT_EQ(gui_.Boxes().back().text, GetLangText("StrFileNotWritten") + said(disk.File("Sessions/n"), disk.Reason()));
+    }
+  }
+  // The state files at the lab's close: one box names each with its reason.
+  FaultyFolder disk(FaultyFolder::Fault::Full);
+  AeqFolder = disk.Path();
+  QDir(disk.Path()).mkpath("Tmp");
+  ASSERT_TRUE(SaveAllTmp());
+  disk.Arm();
+  gui_.Expect(gui::Answer::Ok);
+  EXPECT_FALSE(SaveAllTmp());
+  const QString text = gui_.Boxes().back().text;
+  EXPECT_TRUE(text.startsWith(GetLangText("StrFileNotWritten") + said(disk.File("Tmp/Device.tmp"), disk.Reason())));
+  EXPECT_EQ(text.count("\r\nReason: " + disk.Reason()), 13);
+  AeqFolder = home;
 }

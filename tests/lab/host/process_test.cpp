@@ -13,7 +13,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include "handover_fixture.h"
+#include "platform/fileio/file_io.h"
 #include "platform/bridge/bridge_server.h"
 #include "support/support.h"
 
@@ -140,6 +144,18 @@ TEST_F(LumbrexProcess, EveryStartFailureEndsWithOneLineAndNothingWritten) {
 
 TEST_F(LumbrexProcess, AGoodStartShowsTheTitledWindowConnectsAndEndsWithTheServer) {
   PutHandover(fx.Write());
+  // Temporaries of writes killed in an earlier run, and the user's own files beside them.
+  const QString infix = QLatin1String(fileio::kTemporaryInfix);
+  const QStringList left = {"work/ZOV/Tmp/Ir.tmp" + infix + "a1", "work/ZOV/Sessions/s1/x.aeq" + infix + "b2"};
+  const QStringList own = {"work/ZOV/Sessions/s1/x.aeq", "work/ZOV/Sessions/s1/x.aeq" + infix + "B2"};
+  for (const QString& rel : left + own) {
+    QDir().mkpath(QFileInfo(root.filePath(rel)).absolutePath());
+    QFile f(root.filePath(rel));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.flush();  // now: written at the close, it would set the time again
+    f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+  }
   Start({QStringLiteral("9"), QStringLiteral("1")});  // the file's slot and port win
   ASSERT_TRUE(Pump([this] { return connected >= 0; })) << lab.readAllStandardError().toStdString();
   EXPECT_EQ(connected, 5);
@@ -157,6 +173,8 @@ TEST_F(LumbrexProcess, AGoodStartShowsTheTitledWindowConnectsAndEndsWithTheServe
     err += lab.readAllStandardError();
     return err.contains("timing: connected");
   }));
+  for (const QString& rel : left) EXPECT_FALSE(QFile::exists(root.filePath(rel))) << rel.toStdString();
+  for (const QString& rel : own) EXPECT_TRUE(QFile::exists(root.filePath(rel))) << rel.toStdString();
   ASSERT_EQ(server.SendCommand(5, QByteArray::fromHex("059923000000")), 0);
   QByteArray echo(6, 0);
   ASSERT_EQ(server.ReadReply(5, echo), 0);

@@ -26,6 +26,7 @@
 #include "platform/fileio/file_io.h"
 #include "platform/audio/aeq_params.h"
 #include "support/broken_files.h"
+#include "support/faulty_folder.h"
 #include "support/support.h"
 #include "ui/language/language.h"
 #include "ui/language/state.h"
@@ -418,6 +419,27 @@ TEST_F(CurrentIr, ExportAsksBeforeReplacingTheFileANameBecame) {
   EXPECT_EQ(g.Boxes()[0].text, GetLangText("StrMsgBox_26"));
   EXPECT_EQ(bytes(lacking + ".air"), old);
   EXPECT_EQ(g.Dialogs().size(), 1u);
+}
+
+// An export into a read-only folder or onto a full disk: the box names the file and the
+// system's reason; the old file stays whole.
+TEST_F(CurrentIr, AnExportThatCannotBeWrittenSaysTheFileAndTheReason) {
+  using testing_support::FaultyFolder;
+  auto& g = testing_support::TestGui();
+  for (const FaultyFolder::Fault fault : {FaultyFolder::Fault::ReadOnly, FaultyFolder::Fault::Full}) {
+    FaultyFolder disk(fault);
+    const QString path = PutAt(disk.File("room.air"), "old");
+    disk.Arm();
+    g.ExpectPath(path);
+    g.Expect(gui::Answer::Ok);
+    EXPECT_FALSE(lab::measure::ExportIr());
+    ASSERT_FALSE(g.Boxes().empty());
+    EXPECT_EQ(g.Boxes().back().text, GetLangText("StrIrNotWritten").arg(path) + "\r\nFile: " + path +
+                                         "\r\nReason: " + disk.Reason());
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+  }
 }
 
 TEST_F(CurrentIr, IrTmpIsCheckedOnExportAndReloadButItsTagIsNotRead) {

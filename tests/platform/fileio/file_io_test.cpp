@@ -1,4 +1,5 @@
 #include "platform/fileio/file_io.h"
+#include "support/faulty_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,12 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +60,79 @@ TEST_F(FileIoTest, FailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   fileio::TestWriteFaults = {10, false};
   EXPECT_FALSE(fileio::WriteFileAtomic(Path("new.bck"), next));
   EXPECT_FALSE(QFileInfo::exists(Path("new.bck")));
+}
+
+// A read-only folder and a full disk: the write fails with the system's words for it, the
+// old file stays whole and nothing is left beside it.
+TEST_F(FileIoTest, FailedWriteSaysTheSystemsReason) {
+  using Fault = testing_support::FaultyFolder::Fault;
+  for (const Fault fault : {Fault::ReadOnly, Fault::Full}) {
+    testing_support::FaultyFolder disk(fault);
+    const Bytes old = Fill(3000, 1);
+    ASSERT_TRUE(fileio::WriteFileAtomic(disk.File("p.prj"), old));
+    disk.Arm();
+    QString why;
+    EXPECT_FALSE(fileio::WriteFileAtomic(disk.File("p.prj"), Fill(200000, 2), fileio::Access::Shared, &why));
+    EXPECT_EQ(why, disk.Reason()) << int(fault) << (disk.Real() ? " on a real disk" : " through the seam");
+    EXPECT_EQ(fileio::LastWriteReason(disk.File("p.prj")), disk.Reason());
+    EXPECT_TRUE(fileio::LastWriteReason(disk.File("other.prj")).isEmpty());
+    EXPECT_EQ(fileio::ReadWholeFile(disk.File("p.prj")).Bytes, old);
+    QStringList left = QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("filler");
+    EXPECT_EQ(left, QStringList{"p.prj"});
+    // A later write that goes through clears the reason.
+    disk.Disarm();
+    if (fault == Fault::Full) {
+      ASSERT_TRUE(fileio::WriteFileAtomic(disk.File("p.prj"), old));
+      EXPECT_TRUE(fileio::LastWriteReason(disk.File("p.prj")).isEmpty());
+    }
+  }
+  QString why;
+  EXPECT_FALSE(fileio::WriteFileAtomic(Path("none/p.prj"), Fill(10, 0), fileio::Access::Shared, &why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_FALSE(fileio::WriteFileAtomic(dir.path(), Fill(10, 0), fileio::Access::Shared, &why));
+  EXPECT_EQ(why, "Is a directory");
+}
+
+// A writer killed between its temporary and the rename leaves the old file whole and one
+// temporary, which the next start removes; a younger temporary (another program's write in
+// progress) and the user's own files stay.
+TEST_F(FileIoTest, AKilledWriteLeavesATemporaryThatTheNextStartRemoves) {
+  const Bytes old = Fill(5000, 1);
+  ASSERT_TRUE(fileio::WriteFileAtomic(Path("p.prj"), old));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    fileio::TestWriteFaults.BeforeRename = [] { ::raise(SIGKILL); };
+    fileio::WriteFileAtomic(Path("p.prj"), Fill(9000, 2));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(fileio::ReadWholeFile(Path("p.prj")).Bytes, old);
+  QStringList left = Entries();
+  left.removeAll("p.prj");
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_TRUE(fileio::IsWriteTemporary(left[0])) << left[0].toStdString();
+  EXPECT_TRUE(left[0].startsWith(QStringLiteral("p.prj") + fileio::kTemporaryInfix));
+
+  const QStringList users = {"notes.txt", "p.prj.~write~", "p.prj.~write~.K3", "p.prj.~write~.k3.bak", ".~write~.k3"};
+  for (const QString& name : users) ASSERT_TRUE(fileio::WriteFileAtomic(Path(name), Fill(3, 0)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const QDateTime started = QDateTime::currentDateTime();
+  {
+    QFile younger(Path(QStringLiteral("q.prj") + fileio::kTemporaryInfix + "x1"));
+    ASSERT_TRUE(younger.open(QIODevice::WriteOnly));
+    younger.setFileTime(started.addSecs(1), QFileDevice::FileModificationTime);
+  }
+  EXPECT_EQ(fileio::RemoveLeftTemporaries(dir.path(), started), 1);
+  QStringList want = users;
+  want << "p.prj" << QStringLiteral("q.prj") + fileio::kTemporaryInfix + "x1";
+  want.sort();
+  QStringList now = Entries();
+  now.sort();
+  EXPECT_EQ(now, want);
 }
 
 TEST_F(FileIoTest, PermissionsOfNewAndExistingFiles) {

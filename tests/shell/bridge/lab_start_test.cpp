@@ -8,7 +8,10 @@
 #include "link/image/program_record.h"
 #include "link/image/state.h"
 #include "ui/language/state.h"
+#include "support/faulty_folder.h"
 #include "support/support.h"
+#include "devices/hooks.h"
+#include "ui/language/language.h"
 
 #include <QDir>
 
@@ -120,22 +123,65 @@ TEST_F(LabStartTest, PeerReadsTheFileAndConnectsWithItsToken) {
   EXPECT_FALSE(QFileInfo::exists(HandoverPath));
 }
 
-TEST_F(LabStartTest, FailedStartsLeaveNoFileAndFreeTheButton) {
-  // No program at Bin/Lumbrex.
-  EXPECT_FALSE(shell::StartLabProgram(kSlot));
-  EXPECT_FALSE(QFileInfo::exists(HandoverPath));
-  EXPECT_TRUE(shell::LabAccessToken.isEmpty());
-  EXPECT_FALSE(shell::LabBusy());
-  // No Bin/ folder to write into.
+// Every failed start says why in one AUTO EQ box (the file or program and the system's
+// reason), leaves no file and frees the button.
+TEST_F(LabStartTest, FailedStartsSayWhyLeaveNoFileAndFreeTheButton) {
+  using testing_support::FaultyFolder;
+  auto& gui = testing_support::TestGui();
+  const auto said = [](const char* key, const QString& path, const QString& reason) {
+    return GetLangText(key) + "\r\nFile: " + path + "\r\nReason: " + reason;
+  };
+  const auto failsWith = [&](const QString& text) {
+    gui.Expect(gui::Answer::Ok);
+    const std::size_t before = gui.Boxes().size();
+    EXPECT_FALSE(shell::StartLabProgram(kSlot));
+    EXPECT_FALSE(QFileInfo::exists(HandoverPath));
+    EXPECT_TRUE(shell::LabAccessToken.isEmpty());
+    EXPECT_FALSE(shell::LabBusy());
+    ASSERT_EQ(gui.Boxes().size(), before + 1);
+    EXPECT_EQ(gui.Boxes().back().text, text);
+    EXPECT_EQ(gui.Boxes().back().title, GetLangText("StrAEQ"));
+  };
+  // No program at Bin/Lumbrex, then one that cannot be run.
+  failsWith(said("StrLabNotStarted", LabExePath, "No such file or directory"));
   StandInLab(0);
+  QFile::setPermissions(LabExePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  failsWith(said("StrLabNotStarted", LabExePath, "Permission denied"));
+  StandInLab(0);
+  // No Bin/ folder to write into; a read-only one; a full disk.
   HandoverPath = work_.filePath("missing/bin.ini");
-  EXPECT_FALSE(shell::StartLabProgram(kSlot));
+  failsWith(said("StrLabHandoverNotWritten", HandoverPath, "No such file or directory"));
+  for (const FaultyFolder::Fault fault : {FaultyFolder::Fault::ReadOnly, FaultyFolder::Fault::Full}) {
+    FaultyFolder disk(fault);
+    HandoverPath = disk.File("bin.ini");
+    disk.Arm();
+    failsWith(said("StrLabHandoverNotWritten", HandoverPath, disk.Reason()));
+  }
   EXPECT_EQ(Read("runs.txt"), "<none>");
-  // A connected lab: the button does nothing.
+  // A connected lab: the button does nothing, and says nothing.
   HandoverPath = work_.filePath("Bin/bin.ini");
   shell::LabClientConnected = -1;
+  const std::size_t boxes = gui.Boxes().size();
   EXPECT_FALSE(shell::StartLabProgram(kSlot));
   EXPECT_FALSE(QFileInfo::exists(HandoverPath));
+  EXPECT_EQ(gui.Boxes().size(), boxes);
+}
+
+// The re-read's new file for a connected lab: when it cannot be written, the box says so
+// and the hook tells the re-read to send no reload notice.
+TEST_F(LabStartTest, AReloadFileThatCannotBeWrittenIsSaid) {
+  testing_support::FaultyFolder disk(testing_support::FaultyFolder::Fault::Full);
+  shell::InstallBridgeServer();
+  HandoverPath = disk.File("bin.ini");
+  ASSERT_TRUE(devices::Hooks.AutoUpdate.WriteLabHandover(kSlot, 2));
+  disk.Arm();
+  auto& gui = testing_support::TestGui();
+  gui.Expect(gui::Answer::Ok);
+  EXPECT_FALSE(devices::Hooks.AutoUpdate.WriteLabHandover(kSlot, 2));
+  ASSERT_FALSE(gui.Boxes().empty());
+  EXPECT_EQ(gui.Boxes().back().text, GetLangText("StrLabReloadNotWritten") + "\r\nFile: " + HandoverPath +
+                                         "\r\nReason: " + disk.Reason());
+  devices::ResetDeviceHooks();
 }
 
 TEST_F(LabStartTest, TheLabProgramConnectsTakesTheReloadNoticeAndEndsWithTheBridge) {
