@@ -1,6 +1,7 @@
 #include "lab/files/aeq_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -230,6 +231,13 @@ void SaveFailed(const QString& path, const QString& reason = QString()) {
 bool IsLabSessionFile(const QString& fileName) {
   const QLatin1StringView ext(kAeqExtension);
   return fileName.endsWith(ext, Qt::CaseSensitive) && IsValidName(fileName.chopped(ext.size()));
+}
+
+bool StartsAsAeqFile(const QString& path) {
+  QFile f(path);
+  char word[2] = {};
+  if (!f.open(QIODevice::ReadOnly) || f.read(word, 2) != 2) return false;
+  return std::uint8_t(word[0]) == (kAeqVersion & 0xFF) && std::uint8_t(word[1]) == ((kAeqVersion >> 8) & 0xFF);
 }
 
 bool SaveAeqFile(const QString& base) {

@@ -78,6 +78,9 @@ bool SaveAeqFile(const QString& pathWithoutExtension);
 // stored one), a plain name and this extension. A session's delete takes these alone.
 inline constexpr const char* kAeqExtension = ".aeq";
 bool IsLabSessionFile(const QString& fileName);
+// The file begins with the lab's version word, as every ZOV file the lab wrote does, cut
+// short or not; a file of the user's own with the extension does not.
+bool StartsAsAeqFile(const QString& path);
 
 // What LoadAEQFromPrj keeps of the project it read, apart from the staging globals.
 struct ProjectAeqRecord {

@@ -462,7 +462,8 @@ QStringList DeleteLabSessionFiles(const QString& folder) {
   QStringList kept;
   for (const QFileInfo& e :
        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-    const bool labs = e.isFile() && !e.isSymLink() && IsLabSessionFile(e.fileName());
+    const bool labs =
+        e.isFile() && !e.isSymLink() && IsLabSessionFile(e.fileName()) && StartsAsAeqFile(e.filePath());
     if (!labs || !dir.remove(e.fileName())) kept << e.fileName() + (e.isDir() ? QStringLiteral("/") : QString());
   }
   if (kept.isEmpty()) dir.rmdir(folder);

@@ -11,6 +11,7 @@
 #include "lab/shell/upload.h"
 #include "link/image/process_params.h"
 #include "platform/gui/gui.h"
+#include "ui/language/language.h"
 
 namespace lab::measure {
 
@@ -169,6 +170,18 @@ bool ProtectionGuard::Restore() {
 
 namespace lab::measure {
 
+namespace {
+
+// Dravik sends nothing to a device it has off line: a switch-off there would be told as a
+// restore that failed for processes never switched. No answer to the question goes on as
+// before, and the relays say what came of it.
+bool DeviceOffLine() {
+  return AskBridge(LabDeviceIndex, HandoverMarker, BridgeQueryOnline, 0, 0) == BridgeAnswer::Taken &&
+         LabDevice.Connected == 0;
+}
+
+}  // namespace
+
 GuardedRun::GuardedRun(MeasureDevice* device, std::function<void()> showFace)
     : device_(device ? device : AsioMeasurer), showFace_(std::move(showFace)) {}
 
@@ -183,6 +196,11 @@ bool GuardedRun::SendBypassMis(int channel, bool restore) {
 }
 
 bool GuardedRun::SwitchOff(int channel, const ProcessChoice& options, int dialogMode, const QString& title) {
+  if (DeviceOffLine()) {
+    guard_.reset();  // nothing went out, so nothing is owed back
+    Warn(GetLangText(QStringLiteral("StrSweepOffline")), title);
+    return false;
+  }
   guard_ = std::make_unique<ProtectionGuard>(channel, options, dialogMode, device_);
   if (guard_->SwitchOff()) return true;
   Warn(SwitchOffFailedText(*guard_), title);

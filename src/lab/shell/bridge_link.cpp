@@ -3,19 +3,81 @@
 #include "platform/bridge/bridge_client.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QThread>
 
 namespace lab {
 
 namespace {
-// While the lab waits for Dravik on its window's thread, the window keeps painting; input,
-// timers and sockets wait, so nothing else starts meanwhile.
-void KeepPainting() {
+
+// A wait on Dravik shorter than this shows nothing; a longer one shows the wait cursor.
+constexpr qint64 kWaitCursorAfterMs = 1000;
+
+bool OnWindowThread() {
   auto* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) return;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                  QEventLoop::X11ExcludeTimers);
+  return app && QThread::currentThread() == app->thread();
 }
+
+// One wait for Dravik's reply on the window's thread. The window keeps painting; what the
+// user clicks or types meanwhile is taken and dropped, so that nothing of it acts later
+// either; timers and sockets wait, so nothing else starts meanwhile.
+class HostWait : public QObject {
+ public:
+  HostWait() {
+    clock_.start();
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~HostWait() override {
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (cursorShown_) QGuiApplication::restoreOverrideCursor();
+  }
+  void KeepPainting() {
+    if (!cursorShown_ && clock_.elapsed() >= kWaitCursorAfterMs && qobject_cast<QGuiApplication*>(qApp)) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      cursorShown_ = true;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QElapsedTimer clock_;
+  bool cursorShown_ = false;
+};
+
+HostWait* CurrentWait = nullptr;
+
+void KeepPainting() {
+  if (CurrentWait && OnWindowThread()) CurrentWait->KeepPainting();
+}
+
 }  // namespace
 
 BridgeClientLink::BridgeClientLink() : client_(std::make_unique<BridgeClient>()) {
@@ -45,6 +107,16 @@ std::int32_t BridgeClientLink::Send(const QByteArray& message) { return client_-
 std::int32_t BridgeClientLink::Receive(QByteArray& reply, std::int32_t length, std::int32_t timeoutMs) {
   client_->SetReplyTimeout(timeoutMs);
   reply = QByteArray(length, '\0');
+  struct Scope {
+    std::unique_ptr<HostWait> wait;
+    ~Scope() {
+      if (wait) CurrentWait = nullptr;
+    }
+  } scope;
+  if (OnWindowThread() && !CurrentWait) {
+    scope.wait = std::make_unique<HostWait>();
+    CurrentWait = scope.wait.get();
+  }
   return client_->Receive(reply);
 }
 

@@ -44,10 +44,11 @@ QString MessageText(int index) { return MessageTexts.value(index); }
 
 // Says what came of a part of the store that Dravik did not confirm: no answer, or the
 // device did not take every frame of it. Either way the device may hold some of it (a part
-// before it too), which storing again once the device answers puts right.
+// before it too). Dravik keeps the slot off line while the lab is open, so the text gives
+// the steps that put it right: close the lab, connect again, STORE again.
 UploadOutcome StoreFailed(BridgeAnswer answer) {
-  Say(GetLangText(answer == BridgeAnswer::NotTaken ? QStringLiteral("StrUploadPartNotTaken")
-                                                   : QStringLiteral("StrUploadPartNoAnswer")),
+  Say(GetLangText(answer == BridgeAnswer::NotTaken ? QStringLiteral("StrUploadPartNotTakenSteps")
+                                                   : QStringLiteral("StrUploadPartNoAnswerSteps")),
       gui::Icon::Exclamation);
   return UploadOutcome::Failed;
 }

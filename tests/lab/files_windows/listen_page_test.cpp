@@ -298,7 +298,7 @@ TEST_F(ListenPage, DeleteStoreAndDoubleClick) {
   Expect(gui::Answer::Ok);
   SessionCommand(4);
   client->storeByte = 1;
-  EXPECT_EQ(LastBox().text, GetLangText("StrUploadPartNotTaken"));
+  EXPECT_EQ(LastBox().text, GetLangText("StrUploadPartNotTakenSteps"));
   EXPECT_EQ(UploadedAeqFile, "B");
   EXPECT_FALSE(ListenUploaded);
   CheckAeqAgainstDevice();
@@ -505,8 +505,9 @@ TEST_F(ListenPage, DeleteTheOnlySession) {
   EXPECT_TRUE(testing_support::TestGui().QueueEmpty());
 }
 
-// A session's delete takes the ZOV files the lab wrote there and nothing of the user's: the
-// folder stays with them, the box names what stayed, and the session is still the one shown.
+// A session's delete takes the ZOV files the lab wrote there (one cut short too) and nothing
+// of the user's, even under a name the lab writes: the folder stays with them, the box names
+// what stayed, and the session is still the one shown.
 TEST_F(ListenPage, DeletingASessionKeepsTheUsersOwnFiles) {
   aeq_sample::Write(Folder("S1"), kAutoSavedName);
   aeq_sample::Write(Folder("S1"), "B");
@@ -523,9 +524,18 @@ TEST_F(ListenPage, DeletingASessionKeepsTheUsersOwnFiles) {
   QFile::rename(Folder("S1") + "/C.aeq", Folder("S1") + "/C.aeq.bak");
   QDir(Folder("S1")).mkpath("pictures");
   put(Folder("S1") + "/pictures/room.png");
+  // A file of the user's own under a name the lab writes; a file the lab wrote, cut short.
+  put(Folder("S1") + "/F.aeq");
+  {
+    QFile whole(Folder("S1") + "/B.aeq");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(Folder("S1") + "/G.aeq");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(100));
+  }
   Sessions();
   ListSessionAeqFiles();
-  ASSERT_EQ(SessionFiles.Upper, 2);  // 0_AutoSavedAeq, B and E
+  ASSERT_EQ(SessionFiles.Upper, 4);  // 0_AutoSavedAeq, B, E, F and G
 
   Expect(gui::Answer::Yes);
   Expect(gui::Answer::Ok);
@@ -537,21 +547,23 @@ TEST_F(ListenPage, DeletingASessionKeepsTheUsersOwnFiles) {
     };
   };
   SessionCommand(0);
-  EXPECT_EQ(behind, QStringList{"E"});
-  for (const char* gone : {"/0_AutoSavedAeq.aeq", "/B.aeq"}) EXPECT_FALSE(QFile::exists(Folder("S1") + gone)) << gone;
-  for (const char* kept : {"/notes.txt", "/E.AEQ", "/C.aeq.bak", "/pictures/room.png"})
+  EXPECT_EQ(behind, (QStringList{"E", "F"}));
+  for (const char* gone : {"/0_AutoSavedAeq.aeq", "/B.aeq", "/G.aeq"})
+    EXPECT_FALSE(QFile::exists(Folder("S1") + gone)) << gone;
+  for (const char* kept : {"/notes.txt", "/E.AEQ", "/F.aeq", "/C.aeq.bak", "/pictures/room.png"})
     EXPECT_TRUE(QFile::exists(Folder("S1") + kept)) << kept;
   const gui::ShownBox& box = LastBox();
   EXPECT_EQ(box.title, GetLangText("StrMainBtn_7"));
   EXPECT_TRUE(box.text.startsWith(GetLangText("StrSessionKept"))) << box.text.toStdString();
-  EXPECT_EQ(box.text.split('\n').mid(2), (QStringList{"C.aeq.bak", "E.AEQ", "notes.txt", "pictures/"}));
+  EXPECT_EQ(box.text.split('\n').mid(2), (QStringList{"C.aeq.bak", "E.AEQ", "F.aeq", "notes.txt", "pictures/"}));
   // Still listed and shown, with what it holds now.
   EXPECT_EQ(SessionNames, (QStringList{"S1", "S2"}));
   EXPECT_EQ(CurrentSession, 0);
   EXPECT_EQ(w->ControlAs<UCCombo>("UCComboSession")->CaptionText(), "S1");
   EXPECT_EQ(w->ControlAs<UCComboLabel>("UCComboLabelSession")->CaptionText(), "S1");
-  ASSERT_EQ(SessionFiles.Upper, 0);
+  ASSERT_EQ(SessionFiles.Upper, 1);
   EXPECT_EQ(SessionFiles.Rows[0].Name, "E");
+  EXPECT_EQ(SessionFiles.Rows[1].Name, "F");
   EXPECT_TRUE(SessionHasFiles);
 
   // The other session, the lab's files only: it goes whole, S1 becomes the one shown.

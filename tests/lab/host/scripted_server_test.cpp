@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
@@ -171,4 +175,44 @@ TEST_F(ScriptedBridge, TheServerGoingAwayEndsTheLab) {
   Pump(300);
   EXPECT_EQ(BridgeConnected, 0);
   EXPECT_EQ(gone, 1);
+}
+
+// While the lab waits on Dravik, a click does nothing, then or after, and from a second on
+// the pointer shows the wait; both end with the wait.
+TEST_F(ScriptedBridge, AWaitOnDravikTakesNoClickAndShowsTheWaitCursorAfterASecond) {
+  lab::HostTimeScale = 0.1;  // 3.2 s for the request
+  QPushButton button(QStringLiteral("STORE"));
+  int clicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+  button.show();
+  // What the window's thread shows at a moment of the wait: the pointer (-1 the usual one)
+  // and the clicks taken, after one more click.
+  std::vector<int> cursors, clicksSeen;
+  const auto probe = [&] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+          const QCursor* c = QGuiApplication::overrideCursor();
+          cursors.push_back(c ? int(c->shape()) : -1);
+          QTest::mouseClick(&button, Qt::LeftButton);
+          clicksSeen.push_back(clicks);
+        },
+        Qt::QueuedConnection);
+  };
+  server.SetScript([&](BridgeServer&, std::int32_t, const QByteArray& m) {
+    QThread::msleep(200);
+    probe();
+    QThread::msleep(1200);
+    probe();
+    QThread::msleep(200);
+    return std::optional(Answer(m, 1));
+  });
+  EXPECT_TRUE(lab::SendBridgeRequest(LabDeviceIndex, HandoverMarker, 32, 0, 0));
+  EXPECT_EQ(cursors, (std::vector<int>{-1, int(Qt::WaitCursor)}));
+  EXPECT_EQ(clicksSeen, (std::vector<int>{0, 0}));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  Pump(100);
+  EXPECT_EQ(clicks, 0);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
 }

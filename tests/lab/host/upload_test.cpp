@@ -322,7 +322,7 @@ TEST_F(Upload, AFailedStoreIsReportedAndTheLabCopyKeepsItsBands) {
   };
   ExpectBox();
   EXPECT_EQ(lab::UploadAeqToChannel(LabSlot, LabChannel, 2), UploadOutcome::Failed);
-  EXPECT_EQ(LastBox(), GetLangText(QStringLiteral("StrUploadPartNoAnswer")));
+  EXPECT_EQ(LastBox(), GetLangText(QStringLiteral("StrUploadPartNoAnswerSteps")));
   EXPECT_EQ(LabProgram, before);
 
   // A failed FIR part stops before the bands.
@@ -338,15 +338,18 @@ TEST_F(Upload, AFailedStoreIsReportedAndTheLabCopyKeepsItsBands) {
 }
 
 // What the user is told says what happened: Dravik did not answer, or answered that the
-// device did not take the part; either way the device may hold some of it. The lab's copy
+// device did not take the part; either way the device may hold some of it, and the steps
+// that put it right while Dravik keeps the slot off line for the open lab. The lab's copy
 // of the bands changes only when it did.
 TEST_F(Upload, AStoreFailureSaysWhetherDravikOrTheDeviceFailed) {
   const char* noAnswer =
       "The correction may not be stored in full: Dravik did not answer while it was being stored, and the device "
-      "may now hold part of it. Choose STORE again once the device answers again: that puts it right.";
+      "may now hold part of it. To put it right: close Lumbrex, connect the device again in Dravik, start AUTO EQ for "
+      "this channel again and choose STORE again.";
   const char* notTaken =
       "The correction was not stored in full: the device did not take all of it and may now hold part of it. "
-      "Choose STORE again once the device answers again: that puts it right.";
+      "To put it right: close Lumbrex, connect the device again in Dravik, start AUTO EQ for this channel again and "
+      "choose STORE again.";
   struct Case {
     const char* what;
     int receiveResult;

@@ -29,6 +29,8 @@
 #include "lab_side.h"
 #include "lab/shell/texts.h"
 #include "lab/shell/upload.h"
+#include "devices/connect.h"
+#include "link/image/file_images.h"
 #include "platform/audio/room_table.h"
 #include "platform/bridge/bridge_client.h"
 #include "shell/bridge_server.h"
@@ -36,6 +38,7 @@
 #include "shell/meter.h"
 #include "shell/state.h"
 #include "link/blocks.h"
+#include "link/device_memory.h"
 #include "link/image/memory_map.h"
 #include "link/transport/transport.h"
 #include "platform/gui/boxes_to_front.h"
@@ -518,7 +521,7 @@ TEST_F(LabEndToEnd, AStoreTheDeviceDidNotTakeIsAFailure) {
   WarningDontAsk = 1;
   // The lab's texts: its boxes are the ones to read here.
   ASSERT_TRUE(ReadLanguageTables(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini")));
-  const QString notTaken = GetLangText(QStringLiteral("StrUploadPartNotTaken"));
+  const QString notTaken = GetLangText(QStringLiteral("StrUploadPartNotTakenSteps"));
   ASSERT_TRUE(notTaken.startsWith(QStringLiteral("The correction was not stored in full")));
   FrontRecordingGui boxes;
   gui::Install(&boxes);
@@ -576,18 +579,20 @@ TEST_F(LabEndToEnd, AStoreTheDeviceDidNotTakeIsAFailure) {
 
 // The device stopped in the middle of the taps of a STORE and resumed after Dravik gave up:
 // it holds the new name, tap count and latency over the rest of its old taps. The lab says
-// it may hold part of the correction, and a STORE once it answers again puts it right.
-TEST_F(LabEndToEnd, AStoreBrokenMidwayMayLeavePartOfItAndAStoreAgainPutsItRight) {
+// so with the steps that put it right, and following them (the lab closed, the device
+// connected again by Dravik's own sequence, the lab started again, STORE) leaves the
+// device equal to Dravik's image byte for byte.
+TEST_F(LabEndToEnd, AStoreBrokenMidwayMayLeavePartOfItAndItsStepsPutItRight) {
   WarningDontAsk = 1;
   ASSERT_TRUE(ReadLanguageTables(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini")));
+  const QString steps = GetLangText(QStringLiteral("StrUploadPartNotTakenSteps"));
+  ASSERT_TRUE(steps.contains(QStringLiteral("connect the device again")));
   DeviceProgram device;
   ASSERT_TRUE(device.Start());
-  auto connectDevice = [&] {
-    TcpLink.Disconnect(kSlot);
-    Slot(kSlot).Connected = -1;
-    ASSERT_EQ(TcpLink.Connect(kSlot, "127.0.0.1", device.Port(), 1000), 0);
-    ASSERT_EQ(SendDeviceCommand(kSlot, CmdIdentify), 0);
-  };
+  TcpLink.Disconnect(kSlot);
+  Slot(kSlot).Connected = -1;
+  ASSERT_EQ(TcpLink.Connect(kSlot, "127.0.0.1", device.Port(), 1000), 0);
+  ASSERT_EQ(SendDeviceCommand(kSlot, CmdIdentify), 0);
   // What the device holds of input A's FIR: name, tap count, latency and taps.
   struct Fir {
     std::vector<std::uint8_t> name, count, latency, taps;
@@ -601,9 +606,9 @@ TEST_F(LabEndToEnd, AStoreBrokenMidwayMayLeavePartOfItAndAStoreAgainPutsItRight)
     EXPECT_TRUE(ReadDeviceBlock(kSlot, image::FirTapsAddress(0), f.taps));
     return f;
   };
-  connectDevice();
   const Fir old = readFir();
   P().InpEqMode(0) = 2;
+  ASSERT_TRUE(WriteCurrentProgram(kSlot, 0));  // the device in that mode too
   HandOver(0);
   AeqFirTaps.resize(512);
   for (std::size_t i = 0; i < AeqFirTaps.size(); ++i) AeqFirTaps[i] = 0.25 - 0.001 * double(i % 200);
@@ -628,34 +633,52 @@ TEST_F(LabEndToEnd, AStoreBrokenMidwayMayLeavePartOfItAndAStoreAgainPutsItRight)
   stopper.join();
   ASSERT_TRUE(stopped);
   EXPECT_EQ(outcome, lab::UploadOutcome::Failed);
-  EXPECT_EQ(testing_support::TestGui().Boxes().back().text, GetLangText(QStringLiteral("StrUploadPartNotTaken")));
+  EXPECT_EQ(testing_support::TestGui().Boxes().back().text, steps);
   EXPECT_EQ(Slot(kSlot).Connected, 0);
 
-  // Resumed, it carries out the frame it was stopped in; nothing more comes.
+  // The steps. The lab is closed (its link is gone); the device answers again and Dravik
+  // connects it as its connect window does, reading the device's settings.
   device.Signal(SIGCONT);
-  connectDevice();
+  Slot(kSlot).LinkText = QStringLiteral("127.0.0.1");
+  qputenv("DRAVIK_DEVICE_PORT", QByteArray::number(device.Port()));
+  ConnectReadMode = true;
+  const bool reconnected = SendConnectDevice(kSlot);
+  qunsetenv("DRAVIK_DEVICE_PORT");
+  ASSERT_TRUE(reconnected);
   const Fir part = readFir();
-
+  // AUTO EQ for the channel again, and STORE.
+  HandOver(0);
   testing_support::TestGui().Expect(gui::Answer::Ok);  // stored
   AsLab([&] { outcome = lab::UploadAeqToChannel(LabSlot, lab_side::Channel(), 0); });
+  ASSERT_TRUE(connected);
   EXPECT_EQ(outcome, lab::UploadOutcome::Done);
   const Fir whole = readFir();
   EXPECT_EQ(std::string(whole.name.begin(), whole.name.end()), "PELLIX IN       ");
   EXPECT_EQ(whole.count, (std::vector<std::uint8_t>{2, 0}));
-  EXPECT_EQ(whole.latency, (std::vector<std::uint8_t>{P().InpFirLatencyHigh(0), P().InpFirLatencyLow(0)}));
-  for (int k = 0; k < 512; ++k) {
-    const auto at = whole.taps.begin() + 3 * k;
-    ASSERT_EQ((at[0] << 16) | (at[1] << 8) | at[2], F().Taps[0][std::size_t(k)]) << k;
-  }
   ASSERT_NE(std::vector<std::uint8_t>(old.taps.begin() + taken, old.taps.end()),
             std::vector<std::uint8_t>(whole.taps.begin() + taken, whole.taps.end()));
-
   // Between the two, the device held the new head over the old taps' remainder.
   EXPECT_EQ(part.name, whole.name);
   EXPECT_EQ(part.count, whole.count);
   EXPECT_EQ(part.latency, whole.latency);
   EXPECT_TRUE(std::equal(part.taps.begin(), part.taps.begin() + taken, whole.taps.begin()));
   EXPECT_TRUE(std::equal(part.taps.begin() + taken, part.taps.end(), old.taps.begin() + taken));
+
+  // The device read back byte for byte: header and program as Dravik's image packs them,
+  // every channel's taps as its FIR record holds them.
+  const auto image = PackDeviceBlock(kSlot, 0);
+  ASSERT_TRUE(image);
+  std::vector<std::uint8_t> held(image::kProgramAddress + image::kProgramImageSize);
+  ASSERT_TRUE(ReadDeviceBlock(kSlot, 0, held));
+  for (std::size_t i = 0; i < held.size(); ++i) ASSERT_EQ(held[i], (*image)[i]) << "device byte " << i;
+  std::vector<std::uint8_t> taps(std::size_t(12 * image::kFirTapBytes));
+  ASSERT_TRUE(ReadDeviceBlock(kSlot, image::kFirAddress, taps));
+  for (int ch = 0; ch < 12; ++ch)
+    for (int k = 0; k < 512; ++k) {
+      const auto at = taps.begin() + ch * image::kFirTapBytes + 3 * k;
+      ASSERT_EQ((at[0] << 16) | (at[1] << 8) | at[2], F().Taps[std::size_t(ch)][std::size_t(k)])
+          << "channel " << ch << " tap " << k;
+    }
 }
 
 // A switch or a band list the device does not answer, and one for a locked channel, is

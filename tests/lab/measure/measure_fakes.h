@@ -67,13 +67,15 @@ class ScriptedRun : public lab::measure::MeasureDevice {
   QString LastError() override { return error; }
 };
 
-// The host with its device on line: each relay is answered with the device's reply
+// The host with its device on line (or off line): each relay is answered with the device's reply
 // (F0, marker, id, command, F7) unless its index (0-based, counted over all relays) is in
 // `unanswered`, which gets zeros as from a device that stayed silent.
 class EchoingHost : public lab::BridgeClientApi {
  public:
   std::vector<QByteArray> relayed;  // the device frames
   std::set<std::size_t> unanswered;
+  bool online = true;  // the answer to the on-line question, which is not relayed
+  int onlineQueries = 0;
   bool dropLinkAfter = false;
   std::size_t dropAt = 0;
 
@@ -84,6 +86,11 @@ class EchoingHost : public lab::BridgeClientApi {
     return 0;
   }
   std::int32_t Receive(QByteArray& reply, std::int32_t length, std::int32_t) override {
+    if (last_.size() == 6 && std::uint8_t(last_[2]) == lab::BridgeQueryOnline) {
+      ++onlineQueries;
+      reply = last_.left(5) + char(online ? 1 : 0);
+      return 0;
+    }
     reply = QByteArray(length, 0);
     for (int i = 0; i < 5; ++i) reply[i] = last_[i];
     reply[6] = last_[6];

@@ -25,6 +25,7 @@
 #include "platform/audio/simulated_duplex_device.h"
 #include "platform/gui/scripted_gui.h"
 #include "support/support.h"
+#include "ui/language/language.h"
 
 using namespace lab::measure;
 using measure_testing::CommandsOf;
@@ -359,6 +360,43 @@ TEST_F(Switching, UnansweredSwitchOffAbortsBeforeTheSweep) {
   const auto on = BypassCommands(4, d.ProcessOptions, 0, true);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(std::uint8_t(host_->relayed[6 + i][3]), on[i].command);
   EXPECT_TRUE(gui_.Boxes().back().text.contains(QStringLiteral("nothing was measured")));
+}
+
+// START on a device Dravik has off line sends nothing and says so: no switch-off, no
+// restore of processes never switched, no sweep; a second START once it is back runs.
+TEST_F(Switching, StartOnADeviceOffLineSaysSoAndSendsNothing) {
+  ASSERT_TRUE(ReadLanguageTables(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini")));
+  const QString offline = GetLangText(QStringLiteral("StrSweepOffline"));
+  ASSERT_TRUE(offline.startsWith(QStringLiteral("The device is not on line")));
+  LabChannel = 5;
+  host_->online = false;
+  Answer(2);
+  MeasureDialog measure(&run);
+  measure.Load();
+  measure.Start();
+  EXPECT_TRUE(measure.face.closed);
+  MicTestDialog mic(&run);
+  mic.Load();
+  mic.Start();
+  EXPECT_FALSE(mic.face.polling);
+  EXPECT_EQ(host_->onlineQueries, 2);
+  EXPECT_TRUE(host_->relayed.empty());
+  EXPECT_EQ(run.starts + run.micStarts, 0);
+  ASSERT_EQ(gui_.Boxes().size(), 2u);
+  EXPECT_EQ(gui_.Boxes()[0].text, offline);
+  EXPECT_EQ(gui_.Boxes()[0].title, QStringLiteral("MEASURE"));
+  EXPECT_EQ(gui_.Boxes()[1].text, offline);
+  EXPECT_EQ(gui_.Boxes()[1].title, QStringLiteral("MIC TEST"));
+  // Its close sends nothing back either.
+  mic.CloseButton();
+  EXPECT_TRUE(host_->relayed.empty());
+
+  host_->online = true;
+  MicTestDialog again(&run);
+  again.Load();
+  again.Start();
+  EXPECT_EQ(run.micStarts, 1);
+  EXPECT_EQ(host_->relayed.size(), BypassCommands(5, again.ProcessOptions, 0, false).size());
 }
 
 TEST_F(Switching, AFailedRestoreIsToldAndNeverSuccess) {

@@ -34,6 +34,7 @@
 #include "shell/state.h"
 #include "support/hook_fake.h"
 #include "support/support.h"
+#include "ui/language/language.h"
 
 namespace {
 
@@ -46,6 +47,21 @@ struct ExitPath {
   std::function<void(MeasureDialog&, ScriptedRun&)> finish;
   const char* box;  // "" no message
   bool completed;
+};
+
+// The measurement dialog's START as the lab; true when the dialog closed at once.
+class MeasureStart : public MeasureExitPaths {
+ protected:
+  bool StartAsLab(ScriptedRun& run) {
+    bool closed = false;
+    AsLab([&] {
+      MeasureDialog d(&run);
+      d.Load();
+      d.Start();
+      closed = d.face.closed;
+    });
+    return closed;
+  }
 };
 
 TEST_F(MeasureExitPaths, EveryWayOutLeavesTheLabImageInTheDevice) {
@@ -247,7 +263,7 @@ TEST_F(MeasureExitPaths, WhatTheDeviceHoldsDuringARun) {
   }
 }
 
-TEST_F(MeasureExitPaths, AnUnansweredSwitchOffStopsBeforeTheSweep) {
+TEST_F(MeasureStart, AnUnansweredSwitchOffStopsBeforeTheSweep) {
   // The fourth command is answered with noise (the device stays on line and takes the
   // restore), or not at all (Dravik drops the device: what went out stays off, and the
   // user is told so).
@@ -264,14 +280,7 @@ TEST_F(MeasureExitPaths, AnUnansweredSwitchOffStopsBeforeTheSweep) {
     ScriptedRun run;
     for (int i = 0; i < c.boxes; ++i) testing_support::TestGui().Expect(gui::Answer::Ok);
     emu.InjectFault(ep_, c.fault, 1, 0, 3);
-    bool closed = false;
-    AsLab([&] {
-      MeasureDialog d(&run);
-      d.Load();
-      d.Start();
-      closed = d.face.closed;
-    });
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(StartAsLab(run));
     EXPECT_EQ(run.starts, 0);
     ASSERT_FALSE(testing_support::TestGui().Boxes().empty());
     const QString text = testing_support::TestGui().Boxes().back().text;
@@ -286,6 +295,26 @@ TEST_F(MeasureExitPaths, AnUnansweredSwitchOffStopsBeforeTheSweep) {
     testing_support::TestGui().Reset();
     emu.ClearFaults();
   }
+}
+
+// START on a device Dravik has off line: the lab asks Dravik first, sends nothing, plays no
+// sweep and says the device is off line, not that a restore failed.
+TEST_F(MeasureStart, StartOnADeviceOffLineSendsNothingAndSaysSo) {
+  ASSERT_TRUE(ReadLanguageTables(testing_support::BinDir() + QStringLiteral("/VorelLanguagesAeq.ini")));
+  HandOver(5);
+  const Bytes image = ProgramBytes();
+  Slot(kSlot).Connected = 0;
+  emu.ClearLog();
+  ScriptedRun run;
+  testing_support::TestGui().Expect(gui::Answer::Ok);
+  EXPECT_TRUE(StartAsLab(run));
+  ASSERT_TRUE(connected);
+  EXPECT_EQ(run.starts, 0);
+  EXPECT_EQ(emu.FramesReceived(), 0u);
+  EXPECT_EQ(ProgramBytes(), image);
+  ASSERT_EQ(testing_support::TestGui().Boxes().size(), 1u);
+  EXPECT_EQ(testing_support::TestGui().Boxes().back().text, GetLangText(QStringLiteral("StrSweepOffline")));
+  EXPECT_TRUE(GetLangText(QStringLiteral("StrSweepOffline")).startsWith(QStringLiteral("The device is not on line")));
 }
 
 }  // namespace
