@@ -17,6 +17,7 @@
 #include "shell/hooks.h"
 
 #include <QFile>
+#include <functional>
 
 namespace dravik_testing {
 namespace {
@@ -190,6 +191,39 @@ TEST_F(LabRestoreAcrossARestart, AProjectLoadKeepsTheListAndItsBytes) {
   EXPECT_EQ(DeviceProgram(), before);
   EXPECT_EQ(ImageProgram(), before) << "the read keeps the device's own values";
   EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
+}
+
+// A damaged list is said at the start and trusted for nothing: the device gets no frame
+// of it, and the file stays as it was.
+TEST_F(LabRestoreAcrossARestart, ADamagedListIsSaidAndNotTrusted) {
+  SwitchOff();
+  const QString path = WorkPath(QString::fromLatin1(devices::kLabProcessFile));
+  const fileio::ReadResult written = fileio::ReadWholeFile(path);
+  ASSERT_TRUE(written.Ok());
+  const struct {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+  } cases[] = {
+      {"cut short", [](Bytes& b) { b.resize(b.size() - 7); }},
+      {"a byte changed", [](Bytes& b) { b[b.size() / 2] ^= 0x10; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KillDravik();
+    Bytes damaged = written.Bytes;
+    c.damage(damaged);
+    ASSERT_TRUE(fileio::WriteFileAtomic(path, damaged));
+    Gui().Reset();
+    Gui().Expect(gui::Answer::Ok);
+    StartDravik();
+    ASSERT_FALSE(Gui().Boxes().empty());
+    const QString box = Gui().Boxes().back().text;
+    EXPECT_TRUE(box.contains(QStringLiteral("is damaged")) && box.contains(path)) << box.toStdString();
+    for (const emulator::FrameRecord& f : ConnectAnnounced())
+      EXPECT_FALSE(IsProcessCommand(f.Command())) << "command " << int(f.Command());
+    EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
+    EXPECT_EQ(fileio::ReadWholeFile(path).Bytes, damaged);
+  }
 }
 
 // The list cannot be written: said once over the lab's window, and every frame goes on.
