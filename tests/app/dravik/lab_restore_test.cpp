@@ -139,6 +139,11 @@ TEST_F(LabRestoreAcrossARestart, AKilledDravikSendsTheBlocksBackAtTheNextConnect
   EXPECT_EQ(DeviceProgram(), otherOwn);
   EXPECT_EQ(devices::LabProcessesLeftChanged(kSlot), 0);
   EXPECT_EQ(devices::LabProcessesLeftChanged(), kBlockCount) << "still the first device's";
+  // In no slot now: named as it was listed.
+  const auto named = devices::LabDevicesLeft();
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].LinkText, QStringLiteral("127.0.0.2"));
+  EXPECT_EQ(named[0].Blocks.size(), std::size_t(kBlockCount));
 
   // Killed again; the device itself is back, as the lab left it.
   KillDravik();
