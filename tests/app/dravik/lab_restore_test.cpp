@@ -202,6 +202,7 @@ TEST_F(LabRestoreAcrossARestart, AProjectLoadKeepsTheListAndItsBytes) {
 // of it, and the file stays as it was.
 TEST_F(LabRestoreAcrossARestart, ADamagedListIsSaidAndNotTrusted) {
   SwitchOff();
+  const Bytes left = DeviceProgram();
   const QString path = WorkPath(QString::fromLatin1(devices::kLabProcessFile));
   const fileio::ReadResult written = fileio::ReadWholeFile(path);
   ASSERT_TRUE(written.Ok());
@@ -227,12 +228,15 @@ TEST_F(LabRestoreAcrossARestart, ADamagedListIsSaidAndNotTrusted) {
     for (const emulator::FrameRecord& f : ConnectAnnounced())
       EXPECT_FALSE(IsProcessCommand(f.Command())) << "command " << int(f.Command());
     EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
+    EXPECT_EQ(DeviceProgram(), left) << "nothing sent";
+    EXPECT_EQ(ImageProgram(), left) << "the read took what the device holds";
     EXPECT_EQ(fileio::ReadWholeFile(path).Bytes, damaged);
   }
 }
 
 // The list cannot be written: said once over the lab's window, and every frame goes on.
 TEST_F(LabRestoreAcrossARestart, AListThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+  const Bytes before = DeviceProgram();
   Gui().Reset();
   Gui().Expect(gui::Answer::Ok);
   fileio::TestWriteFaults.FailRename = true;
@@ -247,6 +251,8 @@ TEST_F(LabRestoreAcrossARestart, AListThatCannotBeWrittenIsSaidOnceAndTheRunGoes
   // The next change writes the whole list.
   devices::GiveBackLabProcesses(kSlot);
   EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
+  EXPECT_EQ(DeviceProgram(), before);
+  EXPECT_EQ(ImageProgram(), before);
   const fileio::ReadResult r = fileio::ReadWholeFile(WorkPath(QString::fromLatin1(devices::kLabProcessFile)));
   EXPECT_TRUE(r.Ok());
 }
