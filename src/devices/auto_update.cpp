@@ -322,7 +322,7 @@ void RefreshAfterDeviceChange() {
     // A program recalled on the device replaced them along with everything else.
     if (fresh && image::CurrentProgramNumber(HeaderTable[std::size_t(s)]) != image::CurrentProgramNumber(HeaderSpare))
       devices::ForgetLabProcesses(s);
-    if (fresh) devices::KeepLabSwitchedOff(s, ProgramTable[std::size_t(s)], ProgramSpare);
+    if (fresh) devices::KeepLabSwitchedOff(s, ProgramSpare);
     DeviceChangeFlags[0] = 0;
   }
   DeviceChangeFlags[1] = 0;

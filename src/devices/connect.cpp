@@ -189,15 +189,14 @@ bool SendConnectDevice(std::int16_t slot) {
       ReleaseConnectingDevice(slot);
       return false;
     }
-    // Not the device the lab worked on: nothing of it is to be sent back here.
-    devices::ForgetLabProcesses(slot);
   }
   d.InUse = -1;
   d.Connected = -1;
   d.UniqueId = uid;
   d.DeviceName = name;
-  // What the lab left switched off on this device goes back first, so that neither the
-  // read nor the load starts from a device that differs from the image there.
+  // What the lab left switched off on this device (by its unique id: another device gets
+  // nothing) goes back first, so that neither the read nor the load starts from a device
+  // that differs from its own values there.
   devices::RestoreLabProcesses(slot);
 
   bool read = ConnectReadMode;
@@ -219,9 +218,8 @@ bool SendConnectDevice(std::int16_t slot) {
     LastLinkResult = ok ? 0 : -1;
     return ok && Connected(slot);
   }
-  const ProgramRecord image = ProgramTable[std::size_t(slot)];
   const bool ok = ReadAllFromDevice(slot);
-  devices::KeepLabSwitchedOff(slot, image, ProgramTable[std::size_t(slot)]);
+  devices::KeepLabSwitchedOff(slot, ProgramTable[std::size_t(slot)]);
   LastLinkResult = ok ? 0 : -1;
   if (!ok || !Connected(slot)) {
     if (d.LinkKind == LinkKindTcp) AddListPair(AskedDeviceList, d.UniqueId, QStringLiteral("LAN"));

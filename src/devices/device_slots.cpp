@@ -3,7 +3,6 @@
 #include "devices/device_parts.h"
 #include "devices/groups.h"
 #include "devices/hooks.h"
-#include "devices/lab_processes.h"
 #include "devices/state.h"
 #include "devices/tile_grid.h"
 #include "filters/state.h"
@@ -62,8 +61,6 @@ void RemoveDeviceSlot(std::int16_t slot) {
     d.EditorOpen = 0;
   }
   ResetDeviceSlot(slot);
-  // Its image is gone, and the slot may take another device.
-  devices::ForgetLabProcesses(slot);
   Call(devices::Hooks.CloseTile, slot);
   Call(devices::Hooks.FreeEqMemories, slot);
 }

@@ -12,7 +12,6 @@
 #include "devices/device_slots.h"
 #include "devices/group_image.h"
 #include "devices/hooks.h"
-#include "devices/lab_processes.h"
 #include "devices/state.h"
 #include "filters/ext_ir_image.h"
 #include "link/image/file_images.h"
@@ -185,8 +184,6 @@ std::unique_ptr<ProjectImage> ParseProjectFile(std::span<const std::uint8_t> byt
 }
 
 void CommitProjectImage(const ProjectImage& img, bool session) {
-  // The images the lab's restores were to be sent from are gone.
-  devices::ResetLabProcesses();
   for (std::int16_t s = 1; s <= image::kLastSlot; ++s) {
     const ProjectSlot& e = img.Slots[std::size_t(s - 1)];
     DeviceRecord& d = DeviceTable[std::size_t(s)];

@@ -16,6 +16,7 @@
 #include "platform/gui/boxes_to_front.h"
 #include "shell/hooks.h"
 #include "shell/lab_requests.h"
+#include "shell/lab_restore.h"
 #include "shell/lab_spans.h"
 #include "shell/lab_start.h"
 #include "shell/meter.h"
@@ -200,6 +201,12 @@ QByteArray RelayLabFrame(std::int16_t slot, const QByteArray& message) {
     qWarning("bridge: relay of command %d refused for client %d", command, slot);
     return reply;  // as a failed exchange: off line, no data
   }
+  const bool process = command != CmdBlockWrite && command != CmdSetDynEq;
+  std::array<std::uint8_t, 9> params{};
+  for (int i = 0; process && i < (command == CmdSetCompressor ? 9 : 8); ++i) params[std::size_t(i)] = At(message, 12 + i);
+  // On disk before the device can hold the block off, so that a Dravik killed meanwhile
+  // still sends it back.
+  if (process && !devices::ListLabProcessRelay(slot, command, params)) TellLabListNotWritten();
   std::int16_t result = 0;
   if (command == CmdSetCompressor) {
     for (int i = 0; i < 9; ++i) PayloadBuffer[std::size_t(i)] = At(message, 12 + i);
@@ -217,11 +224,8 @@ QByteArray RelayLabFrame(std::int16_t slot, const QByteArray& message) {
                                At(message, 19));
   }
   LastLinkResult = result;
-  if (command != CmdBlockWrite && command != CmdSetDynEq) {
-    std::array<std::uint8_t, 9> params{};
-    for (int i = 0; i < (command == CmdSetCompressor ? 9 : 8); ++i) params[std::size_t(i)] = At(message, 12 + i);
+  if (process)
     devices::NoteLabProcessRelay(slot, command, params, result == 0 && LastExchangeReplied && SlotConnected(slot));
-  }
   reply[5] = static_cast<char>(SlotConnected(slot) ? 1 : 0);
   // Only the bytes this exchange put into ReplyBuffer go back, never an older reply's.
   if (result == 0 && LastExchangeReplied) {
@@ -352,6 +356,7 @@ void Server_ClientConnected(std::int32_t ConnId) {
   ClientCmdCounters[std::size_t(ConnId)] = 0;
   LabLink = {SelectedChannel[std::size_t(ConnId)], slot};
   LabClientConnected = -1;
+  ResetLabListFailure();
   LabConnectedOnce();
   if (EditorOpenOn(slot) && editor::EditorWindow.LabClientConnected) editor::EditorWindow.LabClientConnected(slot);
 }
@@ -433,6 +438,7 @@ void ResetBridgeState() {
   ClientCmdCounters.fill(0);
   LabClientConnected = 0;
   devices::ResetLabProcesses();
+  ResetLabListFailure();
   ResetLabStart();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/look.h"
 #include "shell/hooks.h"
+#include "shell/lab_restore.h"
 #include "shell/shell_parts.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -198,45 +199,6 @@ void PresetMenuPick(int menu, int item) {
   if (menu < 0 || menu > 2 || !PresetMenuReceiver) return;
   PresetMenuReceiver(item + 10 * menu);
 }
-
-namespace {
-
-// Per device the channels and blocks the lab left switched off; empty when none.
-QString LabProcessesLeftText() {
-  const QString crlf = QStringLiteral("\r\n");
-  // By devices::LabBlock.
-  static const char* const kBlockKeys[] = {"StrLabBlockGate",       "StrLabBlockLoudness", "StrLabBlockLimiter",
-                                           "StrLabBlockCompressor", "StrLabBlockPeq",      "StrLabBlockFir"};
-  QString devicesText;
-  for (std::int16_t s = 1; s < kDeviceSlots; ++s) {
-    const std::vector<devices::LabBlockLeft> left = devices::LabBlocksLeft(s);
-    if (left.empty()) continue;
-    const DeviceRecord& d = DeviceTable[std::size_t(s)];
-    devicesText += crlf + T("StrDeviceLC") + QStringLiteral(": ") + d.DeviceName + QStringLiteral(" - ") + d.LinkText;
-    std::int16_t channel = -1;
-    for (const devices::LabBlockLeft& b : left) {
-      if (b.Channel != channel) {
-        channel = b.Channel;
-        const QString letter = ChannelLetters[std::size_t(channel)];
-        devicesText += crlf + QStringLiteral("    ") +
-                       T(channel < 4 ? "StrLabLeftInput" : "StrLabLeftOutput").arg(letter) + QStringLiteral(": ");
-      } else {
-        devicesText += QStringLiteral(", ");
-      }
-      devicesText += T(kBlockKeys[int(b.Block)]);
-    }
-  }
-  if (devicesText.isEmpty()) return {};
-  return T("StrLabLeftOffHead") + devicesText + crlf + crlf +
-         T("StrLabLeftOffTail").arg(T("StrLoadcurrentsettingstoDevice"));
-}
-
-void TellLabProcessesLeft() {
-  const QString text = LabProcessesLeftText();
-  if (!text.isEmpty()) gui::MsgBox(text, T("StrLabLeftOffTitle"), gui::Icon::Exclamation, gui::Buttons::Ok);
-}
-
-}  // namespace
 
 bool ExitProgram() {
   ModalBusy = -1;

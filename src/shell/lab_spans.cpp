@@ -150,7 +150,7 @@ bool SettleLabSpans(std::int16_t slot) {
   // Each reader changes its target only when its reads counted.
   if (!ReadCurrentProgram(slot, 1) || !Connected(slot)) return false;
   // The bypass bits the lab holds switched off are not the user's.
-  devices::KeepLabSwitchedOff(slot, ProgramTable[std::size_t(slot)], ProgramSpare);
+  devices::KeepLabSwitchedOff(slot, ProgramSpare);
   const ProgramBytes device = Pack(ProgramSpare);
   for (std::int16_t ch : channels)
     if (!ReadChannelFir(slot, ch) || !Connected(slot)) return false;

@@ -14,6 +14,7 @@
 #include "platform/gui/look.h"
 #include "platform/netlink/device_link_tcp.h"
 #include "shell/hooks.h"
+#include "shell/lab_restore.h"
 #include "shell/state.h"
 #include "shell/user_folder.h"
 #include "shell/wiring.h"
@@ -236,6 +237,8 @@ LoadResult MainWindowLoad() {
   MarkStartupStep("language tables");
   BuildDisplayGrids();
   MarkStartupStep("display grids");
+  // Before any connect: a device that still owes blocks gets them first.
+  UseLabRestoreList();
 
   InitHeaderOffsets();
   InitProgramOffsets();

@@ -12,6 +12,7 @@
 #include "lab/files_windows/listen_page.h"
 #include "lab/measure/engine_calls.h"
 #include "lab/measure/intake.h"
+#include "lab/measure/protect.h"
 #include "lab/measure/refresh.h"
 #include "lab/measure_windows/install.h"
 #include "lab/measure_windows/measure_page_view.h"
@@ -43,6 +44,9 @@
 #include "ui/controls/uc_combo.h"
 
 namespace {
+
+// How often a lost link looks again whether the run's box was closed.
+constexpr int kBoxPollMs = 100;
 
 // The six sound-card boxes of the window.
 class WindowAsioBoxes : public lab::AsioBoxes {
@@ -147,6 +151,13 @@ void LabProgram::Install() {
     QCoreApplication::quit();
   };
   lab::OnServerGone = [w = &window, this] {
+    // The box of a run that met the lost link is read first; the window closes after it.
+    if (lab::measure::RunBoxShowing()) {
+      QTimer::singleShot(kBoxPollMs, w, [] {
+        if (lab::OnServerGone) lab::OnServerGone();
+      });
+      return;
+    }
     lab::measure::windows::EndRunOnLinkLoss();
     if (!ending_) w->close();
   };

@@ -185,8 +185,18 @@ bool DeviceOffLine() {
 GuardedRun::GuardedRun(MeasureDevice* device, std::function<void()> showFace)
     : device_(device ? device : AsioMeasurer), showFace_(std::move(showFace)) {}
 
+namespace {
+int BoxesShowing = 0;
+}  // namespace
+
+bool RunBoxShowing() { return BoxesShowing > 0; }
+
 void GuardedRun::Warn(const QString& text, const QString& title) {
   if (showFace_) showFace_();
+  ++BoxesShowing;
+  struct Shown {
+    ~Shown() { --BoxesShowing; }
+  } shown;
   gui::MsgBox(text, title, gui::Icon::Exclamation);
 }
 
@@ -203,14 +213,14 @@ bool GuardedRun::SwitchOff(int channel, const ProcessChoice& options, int dialog
   }
   guard_ = std::make_unique<ProtectionGuard>(channel, options, dialogMode, device_);
   if (guard_->SwitchOff()) return true;
-  Warn(SwitchOffFailedText(*guard_), title);
+  Warn(BridgeLost() ? SwitchOffLinkLostText(*guard_) : SwitchOffFailedText(*guard_), title);
   return false;
 }
 
 bool GuardedRun::RestoreOrReport(const QString& title, bool again) {
   if (!guard_ || (!guard_->Active() && !again)) return true;
   if (guard_->Restore()) return true;
-  Warn(BridgeConnected == 0 ? LinkLostText(*guard_) : RestoreFailedText(*guard_), title);
+  Warn(BridgeLost() ? LinkLostText(*guard_) : RestoreFailedText(*guard_), title);
   return false;
 }
 
@@ -240,13 +250,29 @@ QString RestoreFailedText(const ProtectionGuard& guard) {
       .arg(ProcessesLeftOff(guard.Options(), guard.Channel()));
 }
 
-QString LinkLostText(const ProtectionGuard& guard) {
-  return BilingualText("The link to Dravik was lost: the sweep is stopped. Dravik sends the device's own values back "
-                       "when it sees the lab go; if Dravik or the device is not there to take them, these stay "
-                       "switched off: %1.",
-                       "与 Dravik 的连接已断开：扫频已停止。Dravik 发现实验室断开时会把设备原来的值发送回去；"
-                       "若 Dravik 或设备已不在，以下处理仍处于关闭状态：%1。")
+namespace {
+
+// Dravik keeps what the lab switched off on disk, so a Dravik that went sends it at its next connect.
+QString GivenBackByDravik(const ProtectionGuard& guard) {
+  return BilingualText("Dravik sends the device's own values back when it sees the lab go, or else the next time it "
+                       "connects the device; until then these may stay switched off: %1.",
+                       "Dravik 发现实验室断开时会把设备原来的值发送回去，否则会在下次连接该设备时发送；"
+                       "在此之前以下处理可能仍处于关闭状态：%1。")
       .arg(ProcessesLeftOff(guard.Options(), guard.Channel()));
+}
+
+}  // namespace
+
+QString LinkLostText(const ProtectionGuard& guard) {
+  return BilingualText("The link to Dravik was lost: the sweep is stopped.", "与 Dravik 的连接已断开：扫频已停止。") +
+         QStringLiteral(" ") + GivenBackByDravik(guard);
+}
+
+QString SwitchOffLinkLostText(const ProtectionGuard& guard) {
+  return BilingualText("The link to Dravik was lost while the device's processes were being switched off: nothing "
+                       "was measured.",
+                       "在关闭设备处理期间与 Dravik 的连接已断开：未进行测量。") +
+         QStringLiteral(" ") + GivenBackByDravik(guard);
 }
 
 }  // namespace lab::measure

@@ -127,5 +127,10 @@ class GuardedRun {
 QString SwitchOffFailedText(const ProtectionGuard& guard);
 QString RestoreFailedText(const ProtectionGuard& guard);
 QString LinkLostText(const ProtectionGuard& guard);
+QString SwitchOffLinkLostText(const ProtectionGuard& guard);
+
+// A run's warning box is open: the lab window must not close under it (its close ends
+// the program, and the box with it, unread).
+bool RunBoxShowing();
 
 }  // namespace lab::measure

@@ -88,6 +88,8 @@ BridgeClientLink::BridgeClientLink() : client_(std::make_unique<BridgeClient>())
   };
 }
 
+bool BridgeClientLink::Connected() const { return client_->IsConnected(); }
+
 BridgeClientLink::~BridgeClientLink() {
   client_->WhileWaiting = nullptr;
   client_->ServerDisconnected = nullptr;

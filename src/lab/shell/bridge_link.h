@@ -20,6 +20,7 @@ class BridgeClientLink : public BridgeClientApi {
   std::int32_t Send(const QByteArray& message) override;
   std::int32_t Receive(QByteArray& reply, std::int32_t length, std::int32_t timeoutMs) override;
   std::int32_t Reply(const QByteArray& reply) override;
+  bool Connected() const override;
 
   BridgeClient& Raw() { return *client_; }
 

@@ -47,6 +47,8 @@ std::int32_t ScaledTimeout(std::int32_t ms) {
   return std::max<std::int32_t>(1, std::int32_t(std::lround(double(ms) * HostTimeScale)));
 }
 
+bool BridgeLost() { return BridgeConnected == 0 || (Client && !Client->Connected()); }
+
 void UseBridgeClient(std::unique_ptr<BridgeClientApi> client) {
   Client = std::move(client);
   BridgeConnected = 0;

@@ -24,10 +24,14 @@ class BridgeClientApi {
   virtual std::int32_t Receive(QByteArray& reply, std::int32_t length, std::int32_t timeoutMs) = 0;
   // Answers the server's command being handled.
   virtual std::int32_t Reply(const QByteArray& reply) = 0;
+  // The link is up: false at once when an exchange met it gone, before the handlers hear.
+  virtual bool Connected() const { return true; }
 };
 
 // The client in use (the window's `Client`); null until the window's load makes it.
 extern std::unique_ptr<BridgeClientApi> Client;
+// Dravik is gone, or the last exchange found its link gone.
+bool BridgeLost();
 // Wires a client to the handlers below and makes it the one in use.
 void UseBridgeClient(std::unique_ptr<BridgeClientApi> client);
 

@@ -3,6 +3,7 @@
 
 #include "devices/groups.h"
 #include "platform/gui/gui.h"
+#include "shell/lab_restore.h"
 #include "shell/startup.h"
 #include "shell/startup_timing.h"
 #include "shell/state.h"
@@ -101,6 +102,7 @@ void FrmSplash::Tick() {
   shell::MarkStartupStep("main window shown", QStringLiteral("language: ") + GetLangText(QStringLiteral("StrLanguage")));
   shell::ReopenSessionWindows();
   shell::MarkStartupStep("session windows");
+  shell::TellLabRestoreListAtStart();
   close();
 }
 

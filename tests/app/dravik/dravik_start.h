@@ -6,6 +6,7 @@
 #include "app/dravik/start.h"
 #include "devices/connect.h"
 #include "emulator/emulator.h"
+#include "shell/bridge_server.h"
 #include "shell/shell_fixture.h"
 #include "shell/windows/frm_splash.h"
 
@@ -32,6 +33,9 @@ class DravikStart : public shell_testing::ShellFixture {
     emu_.SetIdentity(tcp_, 0, id);
     qputenv("DRAVIK_DEVICE_PORT", QByteArray::number(emu_.TcpPort(tcp_)));
     BeforeStart();
+    StartDravik();
+  }
+  void StartDravik() {
     dravik::InstallWindowHooks();
     FrmSplash splash;
     ASSERT_TRUE(splash.Load());
@@ -41,6 +45,16 @@ class DravikStart : public shell_testing::ShellFixture {
     dravik::AdoptMainWindow(*main_);
     // The listener the discovery timer starts stays on loopback.
     if (UDP) UDP->SetEndpoint(QHostAddress::LocalHost, 0);
+  }
+  // The program's end without its quit, as a kill leaves it: every table of the run gone,
+  // the user folder as it was written.
+  void KillDravik() {
+    main_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shell::ResetBridgeState();
+    shell_testing::ResetEverything();
+    ProgramFolder = program_.path();
+    TransportTimeScale = 0.3;
   }
   void TearDown() override {
     ShellFixture::TearDown();
@@ -55,14 +69,20 @@ class DravikStart : public shell_testing::ShellFixture {
 
   // The device announces itself, the user says Yes and the connect window's OK is pressed.
   void ConnectDevice() {
+    ConnectAnnounced();
+    emu_.ClearLog();
+  }
+  // The same; the frames the device was sent meanwhile.
+  std::vector<emulator::FrameRecord> ConnectAnnounced() {
+    emu_.ClearLog();
     shell::Windows.ShowConnect = [] { RunConnect(); };
     if (!UDP->IsListening()) {
-      ASSERT_EQ(UDP->Start(), 0);
+      EXPECT_EQ(UDP->Start(), 0);
     }
     Gui().Expect(gui::Answer::Yes);
-    ASSERT_TRUE(emu_.Announce(tcp_, UDP->Port()));
-    ASSERT_TRUE(QTest::qWaitFor([] { return DeviceTable[std::size_t(kSlot)].Connected == -1; }, 5000));
-    emu_.ClearLog();
+    EXPECT_TRUE(emu_.Announce(tcp_, UDP->Port()));
+    EXPECT_TRUE(QTest::qWaitFor([] { return DeviceTable[std::size_t(kSlot)].Connected == -1; }, 5000));
+    return emu_.Frames();
   }
 
   emulator::Emulator emu_;

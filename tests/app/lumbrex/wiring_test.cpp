@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 #include "ui/controls/uc_combo.h"
 #include "app/lumbrex/lab_program.h"
 #include "lab/files/listen.h"
@@ -20,6 +21,7 @@
 #include "lab/measure/intake.h"
 #include "lab/measure/measure_dialog.h"
 #include "lab/measure/measure_page.h"
+#include "lab/measure/protect.h"
 #include "lab/params/bands.h"
 #include "lab/params/correction.h"
 #include "lab/params/editors.h"
@@ -235,6 +237,43 @@ TEST_F(LumbrexStart, ADamagedIrTmpIsKeptAsideBeforeTheDefaultIsStored) {
   EXPECT_TRUE(testing_support::TestGui().Boxes().empty());
   program_.Uninstall();
   lab::ResetHostLinkState();
+}
+
+// A run's warning box of its own, as the measurement shows it when the link goes.
+class WarningRun : public lab::measure::GuardedRun {
+ public:
+  WarningRun() : GuardedRun(nullptr) {}
+  void Say(const QString& text) { Warn(text, QStringLiteral("MEASURE")); }
+
+ protected:
+  const lab::measure::ProcessChoice& Processes() const override { return processes_; }
+  int RunMode() const override { return 0; }
+  QString BoxTitle() const override { return {}; }
+
+ private:
+  lab::measure::ProcessChoice processes_{};
+};
+
+// Dravik goes while a run's box says so: the window (and with it the program) closes
+// only once the box was read, never under it.
+TEST_F(LumbrexStart, ALostLinkClosesTheWindowOnlyAfterTheRunsBoxWasRead) {
+  ASSERT_EQ(program_.Prepare({QStringLiteral("5"), QStringLiteral("1")}, root_.filePath(QStringLiteral("Bin"))),
+            QString());
+  program_.Install();
+  QWidget* window = program_.Window();
+  ASSERT_TRUE(window && window->isVisible());
+  bool closedUnderTheBox = true;
+  auto& gui = testing_support::TestGui();
+  gui.whileShown = [&] {
+    // The box's own loop takes the notice of the lost link.
+    lab::OnServerGone();
+    QCoreApplication::processEvents();
+    closedUnderTheBox = !window->isVisible();
+  };
+  gui.Expect(gui::Answer::Ok);
+  WarningRun().Say(QStringLiteral("The link to Dravik was lost"));
+  EXPECT_FALSE(closedUnderTheBox);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000)) << "the window stays after the box";
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ class MeasureExitPaths : public blocks_testing::BlocksFixture {
   void SetUp() override {
     BlocksFixture::SetUp();
     shell::ResetBridgeState();
+    // As its connect left it: the emulated device's own unique id.
+    Slot(kSlot).UniqueId = QStringLiteral("0A0B0C0D0E00");
     // Dravik's start-up ends the program there; this test program goes on.
     shell::Hooks.EndProgram = [this] { ++endPrograms_; };
     // The lab side's measure window shows the IR name; the window is not here.

@@ -12,6 +12,7 @@
 #include "lab/measure/mic_test.h"
 #include "link/image/file_images.h"
 #include "link/image/memory_map.h"
+#include "link/transport/commands.h"
 #include "link/transport/device_table.h"
 #include "platform/fileio/file_io.h"
 #include "programs/hooks.h"
@@ -21,6 +22,7 @@
 #include "shell/meter.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 
@@ -52,10 +54,19 @@ class LabRestoreLeft : public MeasureExitPaths {
     TcpSlot(kSecondSlot, ep2_);
     DeviceRecord& d = Slot(kSecondSlot);
     d.ModelType = 9;
+    d.UniqueId = QStringLiteral("010203040506");
     SetHeaderDefaults(kSecondSlot, 0, 9);
     SetProgramDefaults(kSecondSlot, 0, 9);
     for (std::int16_t ch = 0; ch < 12; ++ch) SetFlatFir(kSecondSlot, ch);
     emu.ClearLog();
+  }
+
+  // A Dravik of its own: nothing of the last one's bridge, lab or list.
+  void StartDravik() {
+    shell::ResetBridgeState();
+    BridgePort = shell::StartBridgeServer(33);
+    ASSERT_GT(BridgePort, 0);
+    shell::Server->SetReplyTimeout(3000);
   }
 
   // The device stops answering (frames dropped unanswered), and answers again.
@@ -173,25 +184,98 @@ TEST_F(LabRestoreLeft, TheDeviceStoppedDuringATestGetsEveryBlockBackWhenItAnswer
   }
 }
 
+// Dravik killed while the lab switches the processes off or sweeps: the lab says so, and
+// the next Dravik, from the list's file, gives the device its own values at its connect.
+TEST_F(LabRestoreLeft, DravikKilledDuringARunIsSaidAndTheNextDravikGivesTheDeviceBack) {
+  const struct {
+    const char* name;
+    bool duringTheSweep;
+    const char* box;
+  } cases[] = {
+      {"during the switch-off", false, "while the device's processes were being switched off"},
+      {"during the sweep", true, "the sweep is stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartDravik();
+    const QString list = work_.filePath(QString::fromLatin1(devices::kLabProcessFile));
+    devices::UseLabProcessFile(list);
+    HandOver(5);
+    const Bytes before = ProgramBytes();
+    emu.ClearLog();
+    // The switch-off's cut comes once the device took the first input's gate and loudness.
+    QTimer cut;
+    cut.setInterval(0);
+    QObject::connect(&cut, &QTimer::timeout, [&] {
+      if (c.duringTheSweep || emu.FrameCount(ep_, CmdSetLoudness) == 0) return;
+      cut.stop();
+      shell::StopBridgeServer();
+    });
+    cut.start();
+    testing_support::TestGui().Expect(gui::Answer::Ok);
+    ScriptedRun run;
+    bool closed = false;
+    AsLab([&] {
+      MeasureDialog d(&run);
+      d.Load();
+      d.Start();
+      if (c.duringTheSweep) {
+        d.Tick();
+        OnDravik([] { shell::StopBridgeServer(); });
+        measure_side::NoticeServerGone();
+        d.Tick();
+      }
+      closed = d.face.closed;
+    });
+    cut.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(run.starts, c.duringTheSweep ? 1 : 0);
+    const auto& boxes = testing_support::TestGui().Boxes();
+    ASSERT_FALSE(boxes.empty());
+    for (const char* part : {"link to Dravik was lost", c.box, "next time it connects the device"})
+      EXPECT_TRUE(boxes.back().text.contains(QString::fromLatin1(part))) << part << ": " << boxes.back().text.toStdString();
+    EXPECT_NE(ProgramBytes(), before) << "nothing gave the device back";
+    // The next Dravik.
+    StartDravik();
+    ASSERT_EQ(devices::UseLabProcessFile(list), devices::LabListFile::Loaded);
+    Reconnect(kSlot, ep_);
+    EXPECT_EQ(Differing(ProgramBytes(), before), std::vector<int>{});
+    EXPECT_EQ(Differing(ImageBytes(kSlot), before), std::vector<int>{});
+    EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
+    testing_support::TestGui().Reset();
+  }
+}
+
 // Another device answers in the slot (the user accepts its unique id): nothing the lab
-// left on the first one is sent to it.
+// left on the first one is sent to it, and the first one gets it all when it is back.
 TEST_F(LabRestoreLeft, AnotherDeviceInTheSlotGetsNothingOfTheLab) {
   TransportTimeScale = 0.1;
   HandOver(5);
+  const Bytes before = ProgramBytes();
   for (int i = 0; i < 4; ++i) testing_support::TestGui().Expect(gui::Answer::Ok);
   RunTest(true, [&] { StopDevice(ep_); }, nullptr);
   testing_support::TestGui().Reset();
-  ASSERT_GT(devices::LabProcessesLeftChanged(kSlot), 0);
+  const Bytes left = ProgramBytes();
+  const int owed = devices::LabProcessesLeftChanged(kSlot);
+  ASSERT_GT(owed, 0);
   ResumeDevices();
-  Slot(kSlot).UniqueId = QStringLiteral("0A0B0C0D0E00");
-  emulator::Identity other;
-  other.modelType = 9;
+  emulator::Identity first;  // the device's own, unique id 0A0B0C0D0E00
+  first.modelType = 9;
+  emulator::Identity other = first;
   other.uniqueId = {9, 9, 9, 9, 9, 9};
   emu.SetIdentity(ep_, 0, other);
   const Bytes own = ProgramBytes();
   testing_support::TestGui().Expect(gui::Answer::Yes);  // "different unique id": go on
   Reconnect(kSlot, ep_);
   EXPECT_EQ(ProgramBytes(), own);
+  EXPECT_EQ(devices::LabProcessesLeftChanged(kSlot), 0);
+  EXPECT_EQ(devices::LabProcessesLeftChanged(), owed) << "still the first device's";
+  // The first device back (an identity is a device of its own: its memory as the lab left it).
+  emu.SetIdentity(ep_, 0, first);
+  emu.WriteMemory(ep_, 0, 192, left);
+  testing_support::TestGui().Expect(gui::Answer::Yes);
+  Reconnect(kSlot, ep_);
+  EXPECT_EQ(Differing(ProgramBytes(), before), std::vector<int>{});
   EXPECT_EQ(devices::LabProcessesLeftChanged(), 0);
 }
 
@@ -215,7 +299,7 @@ TEST_F(LabRestoreLeft, ClosingWithBlocksLeftNamesThemPerChannel) {
   for (const char* part : {"STAGE LEFT - 127.0.0.1", "Input A: noise gate, loudness filter, compressor",
                            "Input D: noise gate, loudness filter, compressor",
                            "Output 2: limiter, compressor, PEQ, FIR", "Output 8: limiter, compressor",
-                           "\"Load current settings to device\""})
+                           "sends them back the next time it connects the device"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << ": " << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Output 1: limiter, compressor, PEQ")));
 }
