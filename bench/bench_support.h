@@ -155,9 +155,11 @@ inline void PrintRatio(const RatioReporter& reporter, const std::string& name,
   const auto t = reporter.us.find(name), f = reporter.us.find(floorName);
   if (t == reporter.us.end() || f == reporter.us.end() || f->second <= 0 || t->second <= 0) return;
   const double ratio = t->second / f->second;
-  std::printf("  %-36s %8.1f us  floor %-24s %8.1f us  = %4.2f x (goal <= %.1f x) %s\n",
-              name.c_str(), t->second, floorName.c_str(), f->second, ratio, goal,
-              ratio <= goal ? "met" : "NOT MET");
+  std::printf("  %-36s %8.1f us  floor %-24s %8.1f us  = %4.2f x (goal <= %.1f x) %s", name.c_str(), t->second,
+              floorName.c_str(), f->second, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+  if (const auto beside = reporter.transforms.find(name); beside != reporter.transforms.end())
+    std::printf("; transform beside it %5.1f us", beside->second.MedianUs());
+  std::printf("\n");
 }
 
 // One run against the transform timed beside it, next to its goal: `goal` transforms past
