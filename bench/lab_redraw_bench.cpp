@@ -455,8 +455,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // The goals: a level step painted first in 50 ms, 246 times the transform's 203 us on an
   // idle machine, and the paint of the run at rest within the engine's settle and a drag
-  // step's 39 transforms; a drag step and a Max Boost click painted within two frames (33 ms), 5
-  // times the engine's 6.6 ms drag step. Each line with the transform timed beside it.
+  // step's 39 transforms; a drag step and a Max Boost click painted within two frames
+  // (33 ms), 5 times the engine's 6.6 ms drag step. Each line with the transform timed
+  // beside it.
   std::printf("\nGoals:\n");
   bench::PrintAgainstTransform(reporter, "BM_ParameterChangeToRedrawnPlots/first_paint/iterations:20/manual_time", 246);
   bench::PrintAgainstTransform(reporter, "BM_ParameterChangeToRedrawnPlots/at_rest/iterations:20/manual_time", 39,
