@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +75,7 @@ void BM_ConvertRawIr_1s(benchmark::State& state) {
 
 void BM_NewIr_AtoE(benchmark::State& state) {
   auto e = Engine(int(state.range(0)));
+  const bench::TransformAround beside;
   for (auto _ : state) e->SetImpulseResponse(Data().f, Data().m, Data().ph);
   state.counters["kind"] = double(state.range(0));
   state.counters["snapshot_MB"] = double(e->Results().Bytes()) / (1 << 20);
@@ -95,6 +95,7 @@ std::unique_ptr<audio::AeqEngine> LongestWindowEngine() {
 
 void BM_NewIr_LongestWindow(benchmark::State& state) {
   auto e = LongestWindowEngine();
+  const bench::TransformAround beside;
   for (auto _ : state) e->SetImpulseResponse(Data().f, Data().m, Data().ph);
   state.counters["snapshot_MB"] = double(e->Results().Bytes()) / (1 << 20);
   state.counters["bins"] = double(e->Results().AeqFreqLin.size());
@@ -105,6 +106,7 @@ void BM_StageE(benchmark::State& state) {
   auto e = Engine(int(state.range(0)));
   audio::AeqParamFir fir;
   audio::SetCorrectionThreads(int(state.range(1)));
+  const bench::TransformAround beside;
   for (auto _ : state) e->FirChanged(fir);
   state.counters["kind"] = double(state.range(0));
   state.counters["taps"] = fir.Taps;
@@ -119,6 +121,7 @@ void BM_StageE_NewRange(benchmark::State& state) {
   c.AutoRange = false;
   c.MaxFreq = 16000;
   int i = 0;
+  const bench::TransformAround beside;
   for (auto _ : state) {
     c.MinFreq = (i++ % 2) ? 30 : 40;
     e->CorrMagnChanged(c);
@@ -129,6 +132,7 @@ void BM_TargetDragStep(benchmark::State& state) {
   auto e = Engine(0);
   audio::AeqParamTarget t;
   int i = 0;
+  const bench::TransformAround beside;
   for (auto _ : state) {
     t.TargetLevel = (i++ % 10) * 0.5;
     e->TargetChanged(t);
@@ -152,6 +156,7 @@ void BM_SettingsDragStep(benchmark::State& state) {
   auto e = SettingsEngine(state.range(0));
   audio::AeqParamTarget t = SettingsOf(state.range(0)).Target;
   int i = 0;
+  const bench::TransformAround beside;
   for (auto _ : state) {
     t.TargetLevel = (i++ % 10) * 0.5;
     e->TargetChanged(t);
@@ -161,15 +166,17 @@ void BM_SettingsMaxBoost(benchmark::State& state) {
   auto e = SettingsEngine(state.range(0));
   const double boost = SettingsOf(state.range(0)).MaxBoost;
   int i = 0;
+  const bench::TransformAround beside;
   for (auto _ : state) e->setMaxBoost(i++ % 2 ? boost : boost - 2);
 }
 
 // The drags users make, step by step: a 1 kHz target bell from 0 to +15 dB and back in
 // 1 dB steps, and Max Boost from 20 to 1 and back, for each kind at both settings, on the
 // demo's room and on a room of a few strong modes. Each step's time against one plain
-// transform, timed here the same way (the fastest of a few batches). Argument 0: real time
-// on the pool (the goal); 1: the CPU time of one thread doing all of it, which the load of
-// a shared machine moves least. AEQ_BENCH_DRAGS picks lines by a part of their name.
+// transform, timed beside the drag on the same clock (before it, every few steps and after
+// it). Argument 0: real time on the pool (the goal); 1: the CPU time of one thread doing all
+// of it, which the load of a shared machine moves least. AEQ_BENCH_DRAGS picks lines by a
+// part of their name.
 enum class DragKind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };
 constexpr DragKind kDragKinds[] = {DragKind::Iir, DragKind::FirMagnitude, DragKind::FirMagnitudePhase,
                                    DragKind::FirIir};
@@ -186,6 +193,8 @@ const char* DragKindName(DragKind k) {
 struct DragLine {
   std::string name;
   double worst = 0, median = 0;  // in transforms
+  double transformUs = 0;        // the transform beside the drag, the median of its samples
+  int transformSamples = 0;
   // The corrected room's deviation from the target over the correction range at the drag's
   // end, and with the same settings computed afresh.
   double endDeviation = 0, freshDeviation = 0;
@@ -203,30 +212,8 @@ std::vector<DragLine>& DragLines(std::int64_t mode) {
   return lines[mode];
 }
 
-// Microseconds on the clock of the mode.
-double NowUs(bool cpu) {
-  timespec t{};
-  clock_gettime(cpu ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
-double PlainTransformUs(bool cpu) {
-  Vec input(65536, 0.5);
-  double* in = fftw_alloc_real(input.size());
-  fftw_complex* out = fftw_alloc_complex(input.size() / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(int(input.size()), in, out, FFTW_ESTIMATE);
-  std::copy(input.begin(), input.end(), in);
-  double best = 1e30;
-  for (int batch = 0; batch < 5; ++batch) {
-    const double t0 = NowUs(cpu);
-    for (int i = 0; i < 50; ++i) fftw_execute(plan);
-    best = std::min(best, (NowUs(cpu) - t0) / 50);
-  }
-  fftw_destroy_plan(plan);
-  fftw_free(in);
-  fftw_free(out);
-  return best;
-}
+// The steps between two samples of the transform beside a drag: a drag of 30 steps has four.
+constexpr int kStepsPerTransformSample = 10;
 
 // The demo room as the lab first meets it: measured through the simulated card, as
 // MEASURE does with "sim:room=demo,snr=60" (on the fast clock), its noise and all.
@@ -247,11 +234,116 @@ Vec MeasuredDemoRoom() {
   return meter.MeasureState() == audio::kMeasureReady ? meter.ImpulseResponse() : Vec{};
 }
 
-void BM_Drags(benchmark::State& state) {
-  struct DragRoom {
-    const char* name;
-    Vec f, m, ph;
+struct DragRoom {
+  const char* name;
+  Vec f, m, ph;
+};
+// The values each drag steps through.
+struct DragSteps {
+  Vec bell, boost, mouse, first;
+};
+
+DragSteps MakeDragSteps() {
+  DragSteps s;
+  for (int g = 1; g <= 15; ++g) s.bell.push_back(g);
+  for (int g = 14; g >= 0; --g) s.bell.push_back(g);
+  for (int b = 19; b >= 1; --b) s.boost.push_back(b);
+  for (int b = 2; b <= 20; ++b) s.boost.push_back(b);
+  // Three of the lab's mouse drags in a row, the later ones starting as the window took them.
+  const Vec& firstMouseDrag = room_table::LabMouseDrag();
+  s.mouse = firstMouseDrag;
+  for (int again = 0; again < 2; ++again) {
+    s.mouse.insert(s.mouse.end(), firstMouseDrag.begin(), firstMouseDrag.end());
+    s.mouse[s.mouse.size() - 30] = 0.8;
+    s.mouse[s.mouse.size() - 29] = 2.0;
+    s.mouse[s.mouse.size() - 28] = 2.9;
+  }
+  s.first = room_table::LabFirstDrag();
+  return s;
+}
+
+// drag: 0 the target bell, 1 Max Boost, 2 the bell with a rest at +15 dB, 3 the lab's mouse
+// drags, 4 its first drag after the page's run.
+std::string DragName(int drag, DragKind kind, std::int64_t set, const DragRoom& room) {
+  static const char* kDrags[] = {"target 0-15-0 dB", "Max Boost 20-1-20", "target 0-15-0 dB, a rest at +15",
+                                 "target 0-15-0 dB, the lab's mouse drags x3",
+                                 "target 0-15-0 dB, the lab's first drag"};
+  return std::string(kDrags[drag]) + ", " + DragKindName(kind) + ", " +
+         (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") + ", " + room.name;
+}
+
+// One drag, step by step, on the clock of `cpu`; `print` shows its steps in order.
+DragLine RunDrag(const DragRoom& room, std::int64_t set, DragKind kind, int drag, const DragSteps& values, bool cpu,
+                 bool print) {
+  // The target dragged back after a rest at +15 dB, on the room a user meets first: the run
+  // at rest starts afresh, and the steps back go on from where it ended. And the lab's own
+  // mouse drags, there too, and its first drag after the page's run.
+  const bool boost = drag == 1, rest = drag == 2, mouse = drag == 3, first = drag == 4;
+  audio::AeqParamSet p = SettingsOf(set);
+  p.CorrectionKind = kind == DragKind::Iir ? 1 : kind == DragKind::FirIir ? 2 : 0;
+  if (kind == DragKind::FirMagnitude) p.CorrPhase.Enabled = false;
+  if (boost) p.MaxBoost = 20;
+  audio::AeqParamPeq& bell = p.Target.AddPeq(0);
+  bell.Enabled = true;
+  bell.Freq = mouse ? room_table::kLabDragBellHz : 1000;
+  bell.Gain = 0;
+  if (mouse || first) bell.Q = room_table::kLabDragBellQ;
+  const auto started = [&] {
+    auto e = std::make_unique<audio::AeqEngine>();
+    e->setSynchronousForTests(true);
+    e->SetParameters(p);
+    e->SetImpulseResponse(room.f, room.m, room.ph);
+    return e;
   };
+  std::unique_ptr<audio::AeqEngine> engine = started();
+  Vec steps;  // microseconds
+  bench::TransformSamples transform;
+  transform.Take(cpu);
+  int designs = -engine->FirDesignsAsked();
+  for (double v : boost ? values.boost : mouse ? values.mouse : first ? values.first : values.bell) {
+    // Untimed: the run at rest is no step of the drag, nor is the transform beside it.
+    if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) {
+      designs += engine->FirDesignsAsked();
+      engine = started();
+      designs -= engine->FirDesignsAsked();
+    }
+    if (!steps.empty() && steps.size() % kStepsPerTransformSample == 0) transform.Take(cpu);
+    audio::AeqEngine& e = *engine;
+    const double t0 = bench::NowUs(cpu);
+    if (boost) {
+      e.setMaxBoost(v);
+    } else {
+      p.Target.AddPeq(0).Gain = v;
+      e.TargetChanged(p.Target);
+    }
+    steps.push_back(bench::NowUs(cpu) - t0);
+  }
+  transform.Take(cpu);
+  DragLine line;
+  line.name = DragName(drag, kind, set, room);
+  line.transformUs = transform.MedianUs();
+  line.transformSamples = int(transform.us.size());
+  for (double& x : steps) x /= line.transformUs;
+  audio::AeqEngine fresh;
+  fresh.setSynchronousForTests(true);
+  if (boost) p.MaxBoost = values.boost.back();
+  fresh.SetParameters(p);
+  fresh.SetImpulseResponse(room.f, room.m, room.ph);
+  if (print) {  // the steps in order, to see which one costs
+    std::printf("%s:", line.name.c_str());
+    for (double x : steps) std::printf(" %.0f", x);
+    std::printf("\n");
+  }
+  std::sort(steps.begin(), steps.end());
+  line.worst = steps.back();
+  line.median = steps[steps.size() / 2];
+  line.endDeviation = DeviationOf(engine->Results());
+  line.firDesigns = designs + engine->FirDesignsAsked();
+  line.freshDeviation = DeviationOf(fresh.Results());
+  return line;
+}
+
+void BM_Drags(benchmark::State& state) {
   std::vector<DragRoom> rooms{
       {"demo room", {}, {}, {}}, {"strong-mode room", {}, {}, {}}, {"measured demo room", {}, {}, {}}};
   audio::AeqEngine::ConvertRawIr(audio::GenerateDemoRoom(), rooms[0].f, rooms[0].m, rooms[0].ph, 48000);
@@ -262,101 +354,21 @@ void BM_Drags(benchmark::State& state) {
     return;
   }
   audio::AeqEngine::ConvertRawIr(measured, rooms[2].f, rooms[2].m, rooms[2].ph, 48000);
-  Vec bellSteps, boostSteps;
-  for (int g = 1; g <= 15; ++g) bellSteps.push_back(g);
-  for (int g = 14; g >= 0; --g) bellSteps.push_back(g);
-  for (int b = 19; b >= 1; --b) boostSteps.push_back(b);
-  for (int b = 2; b <= 20; ++b) boostSteps.push_back(b);
-  // Three of the lab's mouse drags in a row, the later ones starting as the window took them.
-  const Vec& firstMouseDrag = room_table::LabMouseDrag();
-  Vec mouseSteps = firstMouseDrag;
-  for (int again = 0; again < 2; ++again) {
-    mouseSteps.insert(mouseSteps.end(), firstMouseDrag.begin(), firstMouseDrag.end());
-    mouseSteps[mouseSteps.size() - 30] = 0.8;
-    mouseSteps[mouseSteps.size() - 29] = 2.0;
-    mouseSteps[mouseSteps.size() - 28] = 2.9;
-  }
-  const Vec& firstDrag = room_table::LabFirstDrag();
+  const DragSteps values = MakeDragSteps();
   const bool cpu = state.range(0) == 1;
   audio::SetCorrectionThreads(cpu ? 1 : 0);
   // AEQ_BENCH_DRAGS: only the lines whose name holds it (one drag looked at closely).
   const char* only = std::getenv("AEQ_BENCH_DRAGS");
   for (auto _ : state) {
     DragLines(state.range(0)).clear();
-    const double transform = PlainTransformUs(cpu);
     for (const DragRoom& room : rooms)
       for (std::int64_t set : {0, 1})
         for (DragKind kind : kDragKinds)
           for (int drag : {0, 1, 2, 3, 4}) {
-            // The target dragged back after a rest at +15 dB, on the room a user meets first:
-            // the run at rest starts afresh, and the steps back go on from where it ended. And
-            // the lab's own mouse drags, there too, and its first drag after the page's run.
-            const bool boost = drag == 1, rest = drag == 2, mouse = drag == 3, first = drag == 4;
-            if ((rest || mouse || first) && (set != 0 || &room != &rooms[2])) continue;
-            const std::string name = std::string(boost   ? "Max Boost 20-1-20"
-                                                 : rest  ? "target 0-15-0 dB, a rest at +15"
-                                                 : mouse ? "target 0-15-0 dB, the lab's mouse drags x3"
-                                                 : first ? "target 0-15-0 dB, the lab's first drag"
-                                                         : "target 0-15-0 dB") +
-                                     ", " +
-                                     DragKindName(kind) + ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") +
-                                     ", " + room.name;
-            if (only && name.find(only) == std::string::npos) continue;
-            audio::AeqParamSet p = SettingsOf(set);
-            p.CorrectionKind = kind == DragKind::Iir ? 1 : kind == DragKind::FirIir ? 2 : 0;
-            if (kind == DragKind::FirMagnitude) p.CorrPhase.Enabled = false;
-            if (boost) p.MaxBoost = 20;
-            audio::AeqParamPeq& bell = p.Target.AddPeq(0);
-            bell.Enabled = true;
-            bell.Freq = mouse ? room_table::kLabDragBellHz : 1000;
-            bell.Gain = 0;
-            if (mouse || first) bell.Q = room_table::kLabDragBellQ;
-            const auto started = [&] {
-              auto e = std::make_unique<audio::AeqEngine>();
-              e->setSynchronousForTests(true);
-              e->SetParameters(p);
-              e->SetImpulseResponse(room.f, room.m, room.ph);
-              return e;
-            };
-            std::unique_ptr<audio::AeqEngine> engine = started();
-            Vec steps;
-            int designs = -engine->FirDesignsAsked();
-            for (double v : boost ? boostSteps : mouse ? mouseSteps : first ? firstDrag : bellSteps) {
-              // Untimed: the run at rest is no step of the drag.
-              if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) {
-                designs += engine->FirDesignsAsked();
-                engine = started();
-                designs -= engine->FirDesignsAsked();
-              }
-              audio::AeqEngine& e = *engine;
-              const double t0 = NowUs(cpu);
-              if (boost) {
-                e.setMaxBoost(v);
-              } else {
-                p.Target.AddPeq(0).Gain = v;
-                e.TargetChanged(p.Target);
-              }
-              steps.push_back((NowUs(cpu) - t0) / transform);
-            }
-            audio::AeqEngine fresh;
-            fresh.setSynchronousForTests(true);
-            if (boost) p.MaxBoost = boostSteps.back();
-            fresh.SetParameters(p);
-            fresh.SetImpulseResponse(room.f, room.m, room.ph);
-            if (only) {  // the steps in order, to see which one costs
-              std::printf("%s:", name.c_str());
-              for (double x : steps) std::printf(" %.0f", x);
-              std::printf("\n");
-            }
-            std::sort(steps.begin(), steps.end());
-            DragLine line;
-            line.name = name;
-            line.worst = steps.back();
-            line.median = steps[steps.size() / 2];
-            line.endDeviation = DeviationOf(engine->Results());
-            line.firDesigns = designs + engine->FirDesignsAsked();
-            line.freshDeviation = DeviationOf(fresh.Results());
-            DragLines(state.range(0)).push_back(line);
+            // The rest, the mouse drags and the first drag on the measured room at the first settings only.
+            if (drag >= 2 && (set != 0 || &room != &rooms[2])) continue;
+            if (only && DragName(drag, kind, set, room).find(only) == std::string::npos) continue;
+            DragLines(state.range(0)).push_back(RunDrag(room, set, kind, drag, values, cpu, only != nullptr));
           }
   }
   audio::SetCorrectionThreads(0);
@@ -367,6 +379,7 @@ void BM_VerifyEngine(benchmark::State& state) {
   audio::AeqParamIrWindow w = e->Results().IrWindowResult;
   audio::AeqParamSmoothing sm, sp;
   Vec v[12];
+  const bench::TransformAround beside;
   for (auto _ : state)
     audio::AeqEngine::VerifyEngine(Data().raw, 0, w, sm, sp, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
                                    v[9], v[10], v[11], 48000);
@@ -396,31 +409,34 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::PrintAgainstFloor(reporter, "BM_PlainFftw65536", "one plain FFTW transform of 65536 points", 32);
-  // The goals as multiples of the transform (203 us on an idle machine): a new IR
-  // <= 20 ms (100x), stage E and a drag step <= 8 ms (39x), verify <= 5 ms (25x).
+  // The goals as multiples of the transform timed beside each line (203 us on an idle
+  // machine): a new IR <= 20 ms (100x), stage E and a drag step <= 8 ms (39x), verify <= 5 ms
+  // (25x).
   std::printf("\nGoals:\n");
   for (const char* kind : {"0", "1", "2"}) {
-    bench::PrintRatio(reporter, std::string("BM_NewIr_AtoE/") + kind, "BM_PlainFftw65536", 100);
-    bench::PrintRatio(reporter, std::string("BM_StageE/") + kind + "/0", "BM_PlainFftw65536", 39);
+    bench::PrintAgainstTransform(reporter, std::string("BM_NewIr_AtoE/") + kind, 100);
+    bench::PrintAgainstTransform(reporter, std::string("BM_StageE/") + kind + "/0", 39);
   }
-  bench::PrintRatio(reporter, "BM_NewIr_LongestWindow", "BM_PlainFftw65536", 100);
-  bench::PrintRatio(reporter, "BM_TargetDragStep", "BM_PlainFftw65536", 39);
+  bench::PrintAgainstTransform(reporter, "BM_NewIr_LongestWindow", 100);
+  bench::PrintAgainstTransform(reporter, "BM_TargetDragStep", 39);
   for (const char* set : {"0", "1"}) {
-    bench::PrintRatio(reporter, std::string("BM_SettingsDragStep/") + set, "BM_PlainFftw65536", 39);
-    bench::PrintRatio(reporter, std::string("BM_SettingsMaxBoost/") + set, "BM_PlainFftw65536", 39);
+    bench::PrintAgainstTransform(reporter, std::string("BM_SettingsDragStep/") + set, 39);
+    bench::PrintAgainstTransform(reporter, std::string("BM_SettingsMaxBoost/") + set, 39);
   }
-  bench::PrintRatio(reporter, "BM_VerifyEngine", "BM_PlainFftw65536", 25);
+  bench::PrintAgainstTransform(reporter, "BM_VerifyEngine", 25);
   // The drags: every step within 80 transforms, half of them within 40; then the same work
   // on one thread in CPU time, for comparison only.
   for (const DragLine& d : DragLines(0))
-    std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s; deviation at the end %.2f dB, "
-                "afresh %.2f dB; %d FIR designs\n",
-                d.name.c_str(), d.worst, d.median, d.worst <= 80 && d.median <= 40 ? "met" : "NOT MET", d.endDeviation,
-                d.freshDeviation, d.firDesigns);
+    std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s; transform beside it %5.1f us "
+                "(median of %2d); deviation at the end %.2f dB, afresh %.2f dB; %d FIR designs\n",
+                d.name.c_str(), d.worst, d.median, d.worst <= 80 && d.median <= 40 ? "met" : "NOT MET", d.transformUs,
+                d.transformSamples, d.endDeviation, d.freshDeviation, d.firDesigns);
   if (!DragLines(1).empty()) std::printf("\nThe drags on one thread, CPU time against one transform's:\n");
   for (const DragLine& d : DragLines(1))
-    std::printf("  %-62s worst %6.1f x, median %5.1f x; deviation at the end %.2f dB, afresh %.2f dB; %d FIR designs\n",
-                d.name.c_str(), d.worst, d.median, d.endDeviation, d.freshDeviation, d.firDesigns);
+    std::printf("  %-62s worst %6.1f x, median %5.1f x; transform beside it %5.1f us (median of %2d); deviation at "
+                "the end %.2f dB, afresh %.2f dB; %d FIR designs\n",
+                d.name.c_str(), d.worst, d.median, d.transformUs, d.transformSamples, d.endDeviation,
+                d.freshDeviation, d.firDesigns);
   if (reporter.us.count("BM_NewIr_LongestWindow")) {
     const double mb = double(LongestWindowEngine()->Results().Bytes()) / (1 << 20);
     std::printf("  %-36s %8.2f MB (goal <= 8.0 MB) %s\n", "snapshot of the longest window", mb,

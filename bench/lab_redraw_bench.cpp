@@ -1,13 +1,15 @@
 // An edit in the lab window to its redrawn plots, end to end: the editor's step, the
 // engine's run on its own thread, the results' intake, the plot refresh tick and the paint
 // of the plot pictures, with the window as the lab's own start-up makes it (offscreen,
-// the ZOV page shown, at Max Boost 6 with 1/3-octave smoothing). A target-level step against one plain 65,536-point
-// transform; a target-handle drag step and a Max Boost click from their input events to
-// the end of the paint (as LUMBREX_TIMING prints them) against the engine's own drag step
-// at the same settings, measured in this run, and against two frames. Then the drags users
-// make at a mouse's pace, one step every 16 ms whether the last was answered or not, on the
-// demo's room for every kind (BM_Drag16ms): the worst and median answer as LUMBREX_TIMING
-// prints them, from the first input not yet answered to the paint.
+// the ZOV page shown, at Max Boost 6 with 1/3-octave smoothing). A target-level step to its
+// first paint, and to the paint of the engine's run at rest after it, against one plain
+// 65,536-point transform timed beside each line; a target-handle drag step and a Max Boost
+// click from their input events to the end of the paint (as LUMBREX_TIMING prints them)
+// against the engine's own drag step at the same settings, measured in this run, and
+// against two frames. Then the drags users make at a mouse's pace, one step every 16 ms
+// whether the last was answered or not, on the demo's room for every kind (BM_Drag16ms):
+// the worst and median answer as LUMBREX_TIMING prints them, from the first input not yet
+// answered to the paint.
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +21,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +199,7 @@ void Send(QWidget* w, QEvent::Type t, QPointF at, Qt::MouseButtons held) {
 struct StepFigures {
   std::vector<double> all;
   double worstRun = 0;  // the largest maximum of one run
+  bench::TransformSamples transform;
 };
 std::map<std::string, StepFigures>& Steps() {
   static std::map<std::string, StepFigures> steps;
@@ -246,25 +251,36 @@ void BM_EngineTargetDragStep(benchmark::State& state) {
   }
 }
 
-void BM_ParameterChangeToRedrawnPlots(benchmark::State& state) {
+// A target-level step, timed to its first paint (`atRest` false) or to the paint of the
+// engine's run at rest after it. Each step starts on a window at rest.
+void BM_ParameterChangeToRedrawnPlots(benchmark::State& state, bool atRest) {
   LabWindow w;
   if (!w.ready) {
     state.SkipWithError("the first IR was not drawn");
     return;
   }
+  const bench::TransformAround beside;
   std::int16_t level = 100;
   for (auto _ : state) {
     const int before = w.Refreshed();
     w.WillRun();
+    lab::timing::Reset();
+    std::optional<double> firstPaintMs;
+    lab::timing::OnAnswered = [&](const lab::timing::Reading& r) {
+      if (!firstPaintMs) firstPaintMs = r.Total;
+    };
     QElapsedTimer t;
     t.start();
     level = level == 100 ? 104 : 100;
     lab::params::OnTargetLevelUpDown(level);
-    if (!w.Settle(before)) {
+    const bool settled = w.Settle(before);
+    const double restS = double(t.nsecsElapsed()) * 1e-9;
+    lab::timing::OnAnswered = {};
+    if (!settled || !firstPaintMs) {
       state.SkipWithError("the change was not drawn");
       break;
     }
-    state.SetIterationTime(double(t.nsecsElapsed()) * 1e-9);
+    state.SetIterationTime(atRest ? restS : *firstPaintMs * 1e-3);
   }
 }
 
@@ -295,6 +311,7 @@ void BM_TargetHandleDragToPaint(benchmark::State& state) {
     return;
   }
   const QPointF mid(4, 4);
+  const bench::TransformAround beside(&Steps()[StepKey("drag", state)].transform);
   Send(handle, QEvent::MouseButtonPress, mid, Qt::LeftButton);
   lab::timing::Reading sum;
   std::vector<double> steps;
@@ -310,6 +327,7 @@ void BM_TargetHandleDragToPaint(benchmark::State& state) {
   }
   Send(handle, QEvent::MouseButtonRelease, mid, Qt::NoButton);
   Counters(state, sum, steps, StepKey("drag", state));
+  w.Quiet();  // the transform beside it timed at rest
 }
 
 void BM_MaxBoostClickToPaint(benchmark::State& state) {
@@ -319,6 +337,7 @@ void BM_MaxBoostClickToPaint(benchmark::State& state) {
     state.SkipWithError("no Max Boost control");
     return;
   }
+  const bench::TransformAround beside(&Steps()[StepKey("boost", state)].transform);
   lab::timing::Reading sum;
   std::vector<double> steps;
   int n = 0;
@@ -337,6 +356,7 @@ void BM_MaxBoostClickToPaint(benchmark::State& state) {
     ++n;
   }
   Counters(state, sum, steps, StepKey("boost", state));
+  w.Quiet();  // the transform beside it timed at rest
 }
 
 // Arguments: the kind (0 FIR magnitude + phase, 1 IIR, 2 FIR + IIR, 3 FIR magnitude), the
@@ -344,6 +364,7 @@ void BM_MaxBoostClickToPaint(benchmark::State& state) {
 // back, 1 Max Boost clicked from 20 down to 1 and back up).
 struct DragFigures {
   std::vector<double> totals;
+  bench::TransformSamples transform;
 };
 std::map<std::string, DragFigures>& Drags() {
   static std::map<std::string, DragFigures> d;
@@ -370,6 +391,7 @@ void BM_Drag16ms(benchmark::State& state) {
   const std::string key = std::string(boost ? "Max Boost 20-1-20" : "target handle 15 up, 15 down") + ", " +
                           kKinds[kind] + ", " + (state.range(1) ? "Max Boost 6, 1/3 oct" : "first settings");
   const QPointF mid(4, 4);
+  const bench::TransformAround beside(&Drags()[key].transform);
   // The plot's gain scale: 60 dB over the picture's height.
   const double pixelsPerDb = handle && handle->parentWidget() ? handle->parentWidget()->height() / 60.0 : 3.0;
   for (auto _ : state) {
@@ -414,7 +436,8 @@ void BM_Drag16ms(benchmark::State& state) {
 
 BENCHMARK(BM_PlainFftw65536)->Repetitions(3);
 BENCHMARK(BM_EngineTargetDragStep)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_ParameterChangeToRedrawnPlots)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_ParameterChangeToRedrawnPlots, first_paint, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_ParameterChangeToRedrawnPlots, at_rest, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
 // Arguments: the correction kind (0 FIR, 1 IIR), then the settings (0 the lab's defaults,
 // 1 Max Boost 6 with the magnitude smoothed by 1/3 octave).
 BENCHMARK(BM_TargetHandleDragToPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(3);
@@ -430,21 +453,27 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  // The goals: a level step in 50 ms, 246 times the transform's 203 us on an idle machine;
-  // a drag step and a Max Boost click painted within two frames (33 ms), 5 times the
-  // engine's 6.6 ms drag step.
+  // The goals: a level step painted first in 50 ms, 246 times the transform's 203 us on an
+  // idle machine, and the paint of the run at rest within the engine's settle and a drag
+  // step's 39 transforms; a drag step and a Max Boost click painted within two frames
+  // (33 ms), 5 times the engine's 6.6 ms drag step. Each line with the transform timed
+  // beside it.
   std::printf("\nGoals:\n");
-  bench::PrintRatio(reporter, "BM_ParameterChangeToRedrawnPlots/iterations:20/manual_time", "BM_PlainFftw65536", 246);
+  bench::PrintAgainstTransform(reporter, "BM_ParameterChangeToRedrawnPlots/first_paint/iterations:20/manual_time", 246);
+  bench::PrintAgainstTransform(reporter, "BM_ParameterChangeToRedrawnPlots/at_rest/iterations:20/manual_time", 39,
+                               std::chrono::duration<double, std::micro>(audio::kSettleDelay).count());
   for (const char* edit : {"BM_TargetHandleDragToPaint", "BM_MaxBoostClickToPaint"})
     for (const char* args : {"/0/0", "/1/0", "/0/1", "/1/1"})
       bench::PrintRatio(reporter, std::string(edit) + args + "/iterations:20/manual_time", "BM_EngineTargetDragStep", 5);
   // Every step within two frames: the slowest of each run of 20.
   for (const auto& [key, f] : Steps()) {
     std::vector<double> all = f.all;
+    if (all.empty()) continue;
     std::sort(all.begin(), all.end());
-    std::printf("  %-14s steps %3zu  min %5.1f  median %5.1f  max %5.1f ms  (goal: max of 20 <= 33 ms) %s\n",
+    std::printf("  %-14s steps %3zu  min %5.1f  median %5.1f  max %5.1f ms  (goal: max of 20 <= 33 ms) %s; transform "
+                "beside it %5.1f us\n",
                 key.c_str(), all.size(), all.front(), all[all.size() / 2], all.back(),
-                f.worstRun <= 33.0 ? "met" : "NOT met");
+                f.worstRun <= 33.0 ? "met" : "NOT met", f.transform.MedianUs());
   }
   // The drags at a mouse's pace: every answer within two frames.
   for (const auto& [key, d] : Drags()) {
@@ -454,9 +483,10 @@ int main(int argc, char** argv) {
     // How many missed it too: one slow step and a drag that lags throughout read alike by
     // the worst alone.
     const auto late = std::count_if(all.begin(), all.end(), [](double t) { return t > 33.0; });
-    std::printf("  %-58s answers %2zu  worst %6.1f ms, median %5.1f ms, %zu past two frames (goal: worst <= 33 ms) %s\n",
+    std::printf("  %-58s answers %2zu  worst %6.1f ms, median %5.1f ms, %zu past two frames (goal: worst <= 33 ms) %s; "
+                "transform beside it %5.1f us\n",
                 key.c_str(), all.size(), all.back(), all[all.size() / 2], std::size_t(late),
-                all.back() <= 33.0 ? "met" : "NOT met");
+                all.back() <= 33.0 ? "met" : "NOT met", d.transform.MedianUs());
   }
   benchmark::Shutdown();
   return 0;

@@ -21,10 +21,6 @@ namespace {
 // waits for it), and by the worker again at rest once the runs have taken it.
 constexpr std::size_t kComputingReserve = 64u << 20;
 
-// The quiet after a drag's last step before stage E is run again afresh: longer than the
-// gap between two steps of a drag that moves.
-constexpr std::chrono::milliseconds kSettleDelay{200};
-
 using Clock = std::chrono::steady_clock;
 constexpr double kUnknownMs = 1e9;
 

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@
 #include "platform/audio/aeq_results.h"
 
 namespace audio {
+
+// The quiet after a drag's last step before stage E is run again afresh: longer than the
+// gap between two steps of a drag that moves.
+inline constexpr std::chrono::milliseconds kSettleDelay{200};
 
 class AeqEngine : public QObject {
   Q_OBJECT
