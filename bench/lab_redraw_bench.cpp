@@ -251,8 +251,10 @@ void BM_EngineTargetDragStep(benchmark::State& state) {
   }
 }
 
-// A target-level step, timed to its first paint (`atRest` false) or to the paint of the
-// engine's run at rest after it. Each step starts on a window at rest.
+// A target-level step, timed to its first paint (`atRest` false), or from that paint to the
+// paint of the engine's run at rest: the engine's quiet starts once the step is answered, so
+// what the rest adds is the quiet, the fresh run and its paint. Each step starts on a window
+// at rest.
 void BM_ParameterChangeToRedrawnPlots(benchmark::State& state, bool atRest) {
   LabWindow w;
   if (!w.ready) {
@@ -280,7 +282,7 @@ void BM_ParameterChangeToRedrawnPlots(benchmark::State& state, bool atRest) {
       state.SkipWithError("the change was not drawn");
       break;
     }
-    state.SetIterationTime(atRest ? restS : *firstPaintMs * 1e-3);
+    state.SetIterationTime(atRest ? restS - *firstPaintMs * 1e-3 : *firstPaintMs * 1e-3);
   }
 }
 
