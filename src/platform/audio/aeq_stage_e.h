@@ -4,12 +4,15 @@
 // step, and the stages' functions.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_stages.h"
 
 namespace audio {
@@ -192,7 +195,183 @@ bool LowEndBetter(const Vec& f, const Vec& room, const Vec& wanted, const Vec& c
 Vec ExcessPhase(const Vec& freq, const Vec& magDb, const Vec& phaseRad, const Vec& w);
 
 void CopyPredictions(const AeqResults& from, AeqResults& to);
+// The predictions from the FIR's and the bells' responses into r (see aeq_stage_e_predict.cpp).
+void PredictCorrection(const IrState& ir, const CutState& cut, const SmoothState& sm, const AeqParamSet& p,
+                       const CVec& firC, const CVec& iirC, AeqResults& r);
 Vec PathKey(const AeqParamSet& p);
+
+
+// What every stage of a run reads: the stages before it, the settings, where the results go.
+struct Inputs {
+  const IrState& ir;
+  const CutState& cut;
+  const SmoothState& sm;
+  const TargetState& tg;
+  const AeqParamSet& p;
+  FirDesigner& firDesigner;
+  AeqResults& r;
+  const std::function<bool()>& cancelled;
+  const Vec& f;
+  const std::size_t m;
+  const int kind;
+  const bool firKind;
+  // The IIR cannot correct phase: its switch is ignored there.
+  const bool phaseOn;
+};
+
+// One run of the correction: its inputs, its starts, and what the start it keeps leaves for
+// the predictions.
+struct Run : Inputs {
+  Run(const IrState& ir, const CutState& cut, const SmoothState& sm, const TargetState& tg, const AeqParamSet& p,
+      double autoLo, double autoHi, FirDesigner& firDesigner, AeqResults& r, const std::function<bool()>& cancelled);
+  const double autoLo, autoHi;
+  // The frequency of which the taps hold one period, the split between the bells' low end and
+  // the FIR's range, and the lowest frequency the IR holds (see StartsOf).
+  double onePeriod = 0, split = 0, roomLo = 0;
+  std::vector<double> starts;
+  // The FIR's level; the bells keep the room's own.
+  const Vec* level = nullptr;
+  // What the start chosen leaves for what follows the design.
+  std::vector<IirBand> bells;
+  CVec iirC, firC;
+  bool phaseLeftOut = false;
+  // The way the last run of these settings on this IR went (see CarryFromLastStep).
+  CorrectionPath& path;
+  LastDesign lastPhaseDesign, lastMagnitudeDesign, lastDipsDesign;
+  CorrectionPath last;
+};
+
+// The ranges and starts (aeq_stage_e_ranges.cpp).
+void StartsOf(Run& run);
+// What a drag step takes from the last step (aeq_stage_e_carry.cpp).
+void CarryFromLastStep(Run& run);
+
+// One start of a run: its ranges and weights, the asks, the bells and the FIR designed to
+// them. Its parts are the stages, each in a file of its own: ranges (aeq_stage_e_ranges.cpp),
+// the ask (aeq_stage_e_ask.cpp), the bells' fit (aeq_stage_e_bells_fit.cpp), the FIR's
+// readings (aeq_stage_e_fir.cpp), its designs and passes (aeq_stage_e_fir_passes.cpp), the
+// phase decision (aeq_stage_e_phase.cpp), what the next step carries (aeq_stage_e_carry.cpp).
+struct Attempt : Inputs {
+  Attempt(Run& run, std::size_t attempt);
+  Run& run;
+  const double onePeriod, split, roomLo;
+  const Vec& level;
+  std::vector<IirBand>& bells;
+  CVec &iirC, &firC;
+  bool& phaseLeftOut;
+  CorrectionPath& path;
+  const LastDesign &lastPhaseDesign, &lastMagnitudeDesign, &lastDipsDesign;
+  const CorrectionPath& last;
+  const std::size_t attempt;
+  const Vec& wanted;
+
+  // Ranges and weights.
+  bool lastsStart = false, lastStart = false;
+  double lo = 0, hi = 0;
+  bool nothingInRange = false;
+  double phLo = 0, mLo = 0, mHi = 0, pLo = 0, pHi = 0;
+  Vec wm, wp;
+  void Ranges();
+  bool LowerStartWorthIt() const;
+  const SmoothState::RangeWeight& rangeWeight(SmoothState::RangeWeight& w, const AeqParamCorrection& c, double lo,
+                                              double hi) const;
+  void Weights();
+  // The figures a correction is judged by against the room.
+  double lfHi = 0, uncorrected = 0, uncorrectedLow = 0;
+  std::size_t bandPoints = 0;
+  Vec roomSums;
+  double uncorrectedBands = 0, uncorrectedBandsLow = 0;
+  void Figures();
+  bool worseOnPoints(const Vec& corrDb, double lowSlack) const;
+  Vec bandSums(bool corrected) const;
+  bool worseInBands(double lowSlack = 0.0) const;
+
+  // The asks: the bells' (dm) and the FIR's (dmFir), the part below the split, the limits.
+  Vec dm, dmFir, below, boostLimit, cutLimit;
+  double asked(std::size_t k, double room) const;
+  double firEnds(std::size_t k) const;
+  double firAsk(std::size_t k, double w) const;
+  void Asks();
+  Vec levelFreeAsk;
+  bool levelFreeFound = false;
+  const Vec& levelFreeAskOf();
+  Vec firAskOn(const Vec& bellsDb) const;
+
+  // The bells.
+  BellCurves bellResponses;
+  Vec iirDb;
+  // Counts the IIR parts taken: a FIR design's readings hold for the one they were read on.
+  int iirTaken = 0;
+  // The weight of the fit's points under the low end's top (see kLowEndHeld).
+  double lowEndWeight = 1.0;
+  void noBells();
+  void takeBellResponses();
+  bool fitBells(bool alone, int count, bool levelFree = false);
+  bool fewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);
+  bool bellsWorse(const Vec& corrDb) const;
+  void BellsUnderTaps();
+
+  // The FIR: gives false where the run was cancelled, and says whether this start gives way
+  // to the next.
+  bool Fir(bool* nextStart);
+  FirRequest fr;
+  Vec firPost, excessPhase, magDb;
+  Vec db;  // of the whole correction
+  FirDesign d;
+  std::optional<ForwardTransform> fft;
+  std::size_t written = 0;
+  CVec total;
+  std::size_t chunks = 0;
+  std::vector<Excess> overOf, underOf;
+  Vec over;
+  double rippleLo = 0, rippleHi = 0, rippleRatio = 0;
+  int rippleN = 0;
+  std::size_t rippleBins = 0;
+  std::optional<ForwardTransform> rippleFft;
+  Vec binPower, binOver;
+  double rippleGain = 0, rippleNarrow = 0;
+  double overCaps = 0, overCuts = 0;
+  bool clearLeft = false;
+  bool uncappedFromStart = false, readUncapped = false, uncappedNeeded = false;
+  bool readWithoutCaps = false;
+  double ripple = 0;
+  std::size_t excessAt = 0;  // where the last design passed a limit most
+  bool stopped = false;
+  struct Reading {
+    Vec taps;
+    int iir = 0;
+    bool uncapped = false, withoutCaps = false;
+    CVec firC;
+    Vec db, over;
+    Excess excess;
+    double rippleGain = 0, rippleNarrow = 0, overCaps = 0, overCuts = 0;
+    bool clearLeft = false;
+  };
+  std::vector<Reading> readings;
+  Reading live;
+  bool livePending = false;
+  double gainRule = 0;
+  bool narrowEnded = false, dipsCarried = false, dipsFirstKept = false;
+  bool slopeKept = false, dipsKept = false;
+  void FirSetup();
+  Excess response();
+  NarrowPeak clearPeak(const Vec& proper) const;
+  double RippleOverLevel();
+  bool worseThanRoom() const;
+  bool matches(const Reading& x) const;
+  void keepLive();
+  Excess readDesign();
+  void noNarrowBoost(const Vec* plus);
+  double breaks(double past) const;
+  double designFrom(bool phase, bool warm, bool lastResort = false);
+  Vec askSloped(const Vec& ask, double slope) const;
+  void dipsPathApart(int delay, Vec narrow, LastDesign design);
+  double design(bool phase);
+  bool DecidePhase(double& excess);
+  bool WayOut(double& excess);
+  void KeepPath();
+  bool DelayAlone(double& excess);
+};
 
 }  // namespace stage_e
 }  // namespace audio

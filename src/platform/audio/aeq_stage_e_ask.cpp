@@ -1,11 +1,15 @@
-// The ask's shaping: the level the FIR follows, the ask averaged over the taps' resolution,
-// and its boosts no steeper than a slope.
+// The ask: the target less the room, for the bells (dm) and for the FIR (dmFir), shaped by
+// the rules (no narrow dip filled, no narrow boost, nothing boosted past the range, the boost
+// limit, the FIR's boost faded in at the range's ends and kept near its 1/3-octave level),
+// with the limits its correction is held to. Takes the ranges and weights; gives the asks,
+// the limits and the part below the split.
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/aeq_stage_e.h"
 #include "platform/audio/point_chunks.h"
+#include "platform/numeric/pool.h"
 
 namespace audio::stage_e {
 
@@ -58,6 +62,103 @@ Vec BoostsNoSteeper(const Vec& f, const Vec& ask, double slope) {
   for (std::size_t k = 1; k < m; ++k)
     if (ask[k] > 0) out[k] = g[k];
   return out;
+}
+
+    // A dip is filled no further than the 1/3-octave power average around it: narrow dips
+    // (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
+    // detail would leave its gain between them standing above its own average, as a boost of
+    // narrow dips does. The bells cut the room's modes below the split as they are.
+    // Past the range's ends nothing is boosted: a roll-off there is the loudspeaker's. Cuts
+    // fall to 0 dB with the weight.
+double Attempt::asked(std::size_t k, double room) const {
+  const double e = tg.target[k] - room;
+  return f[k] < mLo || f[k] > mHi ? std::min(e, 0.0) : e;
+}
+
+    // The taps cannot step from a boost to none at a range's end: inside the range the FIR's
+    // boost comes in over a quarter of the frequency of one of their periods, as short as the
+    // passes still hold outside (an end at 20 Hz or 20 kHz has nothing heard past it).
+double Attempt::firEnds(std::size_t k) const {
+  const double x =
+      std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / (kFirEndFade * onePeriod);
+  return x >= 1 ? 1.0 : x <= 0 ? 0.0 : 0.5 * (1 - std::cos(kPi * x));
+}
+
+    // What the FIR is asked for at point k under the weight w, the correction proper.
+double Attempt::firAsk(std::size_t k, double w) const {
+  const double e = LimitCorrection(w * asked(k, level[k]), p.MaxBoost);
+  return e > 0 ? e * firEnds(k) : e;
+}
+
+// The asks and the limits, on the ranges and weights.
+void Attempt::Asks() {
+  dm = Vec(m);
+  dmFir = Vec(m);
+  below = Vec(m);
+  boostLimit = Vec(m);
+  cutLimit = Vec(m);
+  const double farLo = mLo / std::sqrt(2.0), farHi = mHi * std::sqrt(2.0);
+  ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between;
+      // the logarithm and cosine are taken only where the ends' clamps may not hold.
+      const double ratio = std::max(f[k], 1.0) / split;
+      const double x = ratio < 0.75 ? 0.0 : ratio > 1.3 ? 1.0 : std::clamp(std::log2(ratio) * 1.5 + 0.5, 0.0, 1.0);
+      below[k] = x == 0 ? 1.0 : x == 1 ? 0.0 : 0.5 * (1 + std::cos(kPi * x));
+      const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
+      dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost);
+      dmFir[k] = firKind ? firAsk(k, wm[k]) : 0.0;
+      // The post curve is asked for on top of the correction.
+      // Held from 20 Hz to 20 kHz, the band the rules are read on.
+      const bool heard = f[k] >= 20 && f[k] <= 20000;
+      const bool outside = heard && (f[k] < mLo || f[k] > mHi), far = heard && (f[k] < farLo || f[k] > farHi);
+      boostLimit[k] = (outside ? kOutsideLimit : std::max(0.0, p.MaxBoost)) + std::max(0.0, tg.post[k]);
+      cutLimit[k] = far ? -kOutsideLimit + std::min(0.0, tg.post[k]) : -1e9;
+    }
+  });
+  // No narrow dip filled, no narrow boost (the post curve on top is asked as it stands).
+  // The two asks apart, jobs of the pool.
+  numeric::RunOnPool(firKind ? 2 : 1, CorrectionThreads(), [&](int i) {
+    Vec& ask = i == 0 ? dm : dmFir;
+    ask = NoNarrowBoost(f, std::move(ask), cut.magDb, mLo, mHi);
+  });
+  for (std::size_t k = 0; k < m; ++k) {
+    dm[k] += tg.post[k];
+    dmFir[k] += tg.post[k];
+  }
+}
+
+    // dm less its mean boost over the range that the target's shape makes (its level is the
+    // user's ask), which the figures do not read: they are taken about their own mean. See
+    // fewerBellsWhileWorse. Found only where it is asked for; empty where that mean is no
+    // boost.
+const Vec& Attempt::levelFreeAskOf() {
+  if (!levelFreeFound) {
+    levelFreeFound = true;
+    double sw = 0, sum = 0;
+    for (std::size_t k = 0; k < m; ++k)
+      if (f[k] >= mLo && f[k] <= mHi) {
+        sw += wm[k] / f[k];
+        sum += wm[k] / f[k] * (dm[k] - tg.post[k]);
+      }
+    const double meanBoost = sw > 0 ? sum / sw - std::max(0.0, p.Target.TargetLevel) : 0.0;
+    if (meanBoost > 0) {
+      levelFreeAsk = dm;
+      for (std::size_t k = 0; k < m; ++k) levelFreeAsk[k] -= wm[k] * meanBoost;
+    }
+  }
+  return levelFreeAsk;
+}
+
+// What the FIR is asked for on top of bells of dB `bellsDb`.
+Vec Attempt::firAskOn(const Vec& bellsDb) const {
+  Vec ask(m);
+  for (std::size_t k = 0; k < m; ++k) ask[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - bellsDb[k]);
+  // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
+  // leave standing comes down to the level around it.
+  const Vec level = SmoothMagnitudeDbFixed(ask, 1.0 / 3);
+  for (std::size_t k = 0; k < m; ++k) ask[k] = std::min(ask[k], level[k] + kAboveLevel);
+  return ask;
 }
 
 }  // namespace audio::stage_e

@@ -1,5 +1,6 @@
-// What a drag step carries from the last step: the settings its path holds for, and whether
-// a path is carried.
+// What a drag step carries from the last step: the settings its path holds for, the path
+// taken at a run's start (the last designs, the start kept, the warm starts of the bells'
+// fit and the FIR's delays), and what a start leaves in it for the next step.
 
 #include "platform/audio/aeq_stage_e.h"
 
@@ -14,6 +15,37 @@ Vec PathKey(const AeqParamSet& p) {
           double(ph.Enabled), double(ph.AutoRange), ph.MinFreq, ph.MaxFreq, double(f.Taps), f.Latency,
           double(f.MinimumPhase), double(f.LinearPhase), double(f.AutoLatency), double(f.MinimizeLatency),
           double(f.MinimizeError), f.FirFixedValue, double(p.Iir.FilterCount), p.Iir.MinGain, p.Iir.MaxGain};
+}
+
+  // The way the last run of these settings on this IR went: a drag step starts where it
+  // ended (see CorrectionPath).
+void CarryFromLastStep(Run& run) {
+  CorrectionPath& path = run.path;
+  const Vec key = PathKey(run.p);
+  if (path.key != key) {
+    path = CorrectionPath();
+    path.key = key;
+  }
+  // The last designs are moved out, not copied: each run writes its own.
+  run.lastPhaseDesign = std::move(path.phaseDesign);
+  run.lastMagnitudeDesign = std::move(path.magnitudeDesign);
+  run.lastDipsDesign = std::move(path.dipsDesign);
+  // Read from the last run as it ended, and only at the start it kept: what an attempt of
+  // this run leaves is no start for the next attempt.
+  run.last = path;
+}
+
+// What the FIR's designs leave for the next step's.
+void Attempt::KeepPath() {
+  path.phaseLeftOut = phaseLeftOut;
+  path.readUncapped = uncappedNeeded;
+  path.boostSlopeKept = slopeKept;
+  path.dipSlopeKept = dipsKept || dipsFirstKept;
+  if (dipsFirstKept) {
+    // The magnitude's own path stays where the last step left it.
+    dipsPathApart(last.magnitudeDelay, last.magnitudeNarrow, lastMagnitudeDesign);
+    path.readUncapped = uncappedFromStart;
+  }
 }
 
 }  // namespace audio::stage_e

@@ -1,4 +1,6 @@
-// The phase the FIR is asked to correct: the excess phase of the room.
+// The phase decision: the phase the FIR is asked to correct (the room's excess phase), and
+// whether a phase design is kept or left out for the magnitude designed alone. Takes the
+// FIR's first design; gives the design kept and whether the phase was left out.
 
 #include <cmath>
 
@@ -30,6 +32,43 @@ Vec ExcessPhase(const Vec& freq, const Vec& magDb, const Vec& phaseRad, const Ve
     for (std::size_t k = 0; k < ex.size(); ++k) ex[k] -= a + b * freq[k];
   }
   return ex;
+}
+
+// A phase the taps cannot follow costs magnitude, and its ringing can pass the boost
+// limit: such a phase correction is left out, the magnitude designed alone as without
+// PHASE. So is one that leaves the magnitude well short of what was asked for, over the
+// range or over its low end, or that ripples the gain as a narrow dip's boost would.
+// A phase left out on this IR at these settings stays out for the drag: it is not
+// designed again each step.
+// False where the run was cancelled.
+bool Attempt::DecidePhase(double& excess) {
+  const bool tryPhase = phaseOn && !(lastsStart && last.phaseLeftOut);
+  excess = design(tryPhase);
+  if (stopped) return false;
+  if (phaseOn && !tryPhase) {
+    phaseLeftOut = true;
+  } else if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
+    phaseLeftOut = true;
+    excess = design(false);
+  } else if (phaseOn) {
+    // Against what the magnitude asked for would give (a magnitude design comes close
+    // to it), without a second design.
+    const auto deviations = [&](const Vec& corr) {
+      return std::pair{OctaveDeviation(f, sm.magDb, wanted, mLo, mHi, &corr),
+                       OctaveDeviation(f, sm.magDb, wanted, mLo, lfHi, &corr)};
+    };
+    Vec askedDb(m);
+    for (std::size_t k = 0; k < m; ++k) askedDb[k] = magDb[k] + iirDb[k];
+    const auto withPhase = deviations(db), ideal = deviations(askedDb);
+    // The FIR's own gain no more than 1 dB above its 1/3-octave level in the range.
+    if (withPhase.first > ideal.first + kPhaseCost || withPhase.second > ideal.second + kPhaseCost ||
+        ripple > 1.0 - kRipple) {
+      phaseLeftOut = true;
+      excess = design(false);
+    }
+  }
+  if (stopped) return false;
+  return true;
 }
 
 }  // namespace audio::stage_e
