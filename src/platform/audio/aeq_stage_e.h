@@ -13,6 +13,7 @@
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
+#include "platform/audio/aeq_rules.h"
 #include "platform/audio/aeq_stages.h"
 
 namespace audio {
@@ -156,6 +157,8 @@ inline constexpr double kBoostSlopes[] = {0.0, 48.0, 24.0};
 // side of a dip to the other.
 inline constexpr double kDipCapSlope = (3.0 - kCapUnderRule) / kMinBoostWidth;
 inline constexpr double kDipCapSlopes[] = {kDipCapSlope, kDipCapSlope / 2, kDipCapSlope / 4};
+// Max Boost where a test switched the boost limit off: above any boost a correction makes.
+inline constexpr double kNoBoostLimit = 1e9;
 // The top of the low end, where room modes lie.
 inline constexpr double kLowEnd = 200.0;
 // The FIR alone's first start: in Hz, and in the taps' periods.
@@ -269,6 +272,8 @@ struct Attempt : Inputs {
   bool lastsStart = false, lastStart = false;
   double lo = 0, hi = 0;
   bool nothingInRange = false;
+  // Whether nothing is boosted outside the range (the rule a test may switch off).
+  bool keepOutside = true;
   double phLo = 0, mLo = 0, mHi = 0, pLo = 0, pHi = 0;
   Vec wm, wp;
   void Ranges();
@@ -288,6 +293,8 @@ struct Attempt : Inputs {
 
   // The asks: the bells' (dm) and the FIR's (dmFir), the part below the split, the limits.
   Vec dm, dmFir, below, boostLimit, cutLimit;
+  // Max Boost, or no limit where a test switched that rule off.
+  double BoostLimitDb() const;
   double asked(std::size_t k, double room) const;
   double firEnds(std::size_t k) const;
   double firAsk(std::size_t k, double w) const;

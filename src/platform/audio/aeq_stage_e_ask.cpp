@@ -64,29 +64,32 @@ Vec BoostsNoSteeper(const Vec& f, const Vec& ask, double slope) {
   return out;
 }
 
-    // A dip is filled no further than the 1/3-octave power average around it: narrow dips
-    // (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
-    // detail would leave its gain between them standing above its own average, as a boost of
-    // narrow dips does. The bells cut the room's modes below the split as they are.
-    // Past the range's ends nothing is boosted: a roll-off there is the loudspeaker's. Cuts
-    // fall to 0 dB with the weight.
+// A dip is filled no further than the 1/3-octave power average around it: narrow dips
+// (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
+// detail would leave its gain between them standing above its own average, as a boost of
+// narrow dips does. The bells cut the room's modes below the split as they are.
+// Past the range's ends nothing is boosted: a roll-off there is the loudspeaker's. Cuts
+// fall to 0 dB with the weight.
+double Attempt::BoostLimitDb() const { return RuleOn(Rule::BoostLimit) ? p.MaxBoost : kNoBoostLimit; }
+
 double Attempt::asked(std::size_t k, double room) const {
   const double e = tg.target[k] - room;
-  return f[k] < mLo || f[k] > mHi ? std::min(e, 0.0) : e;
+  return (f[k] < mLo || f[k] > mHi) && keepOutside ? std::min(e, 0.0) : e;
 }
 
-    // The taps cannot step from a boost to none at a range's end: inside the range the FIR's
-    // boost comes in over a quarter of the frequency of one of their periods, as short as the
-    // passes still hold outside (an end at 20 Hz or 20 kHz has nothing heard past it).
+// The taps cannot step from a boost to none at a range's end: inside the range the FIR's
+// boost comes in over a quarter of the frequency of one of their periods, as short as the
+// passes still hold outside (an end at 20 Hz or 20 kHz has nothing heard past it).
 double Attempt::firEnds(std::size_t k) const {
+  if (!keepOutside) return 1.0;
   const double x =
       std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / (kFirEndFade * onePeriod);
   return x >= 1 ? 1.0 : x <= 0 ? 0.0 : 0.5 * (1 - std::cos(kPi * x));
 }
 
-    // What the FIR is asked for at point k under the weight w, the correction proper.
+// What the FIR is asked for at point k under the weight w, the correction proper.
 double Attempt::firAsk(std::size_t k, double w) const {
-  const double e = LimitCorrection(w * asked(k, level[k]), p.MaxBoost);
+  const double e = LimitCorrection(w * asked(k, level[k]), BoostLimitDb());
   return e > 0 ? e * firEnds(k) : e;
 }
 
@@ -98,6 +101,7 @@ void Attempt::Asks() {
   boostLimit = Vec(m);
   cutLimit = Vec(m);
   const double farLo = mLo / std::sqrt(2.0), farHi = mHi * std::sqrt(2.0);
+  const double maxBoost = BoostLimitDb();
   ForPointChunks(m, [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between;
@@ -106,13 +110,14 @@ void Attempt::Asks() {
       const double x = ratio < 0.75 ? 0.0 : ratio > 1.3 ? 1.0 : std::clamp(std::log2(ratio) * 1.5 + 0.5, 0.0, 1.0);
       below[k] = x == 0 ? 1.0 : x == 1 ? 0.0 : 0.5 * (1 + std::cos(kPi * x));
       const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
-      dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), p.MaxBoost);
+      dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), maxBoost);
       dmFir[k] = firKind ? firAsk(k, wm[k]) : 0.0;
       // The post curve is asked for on top of the correction.
       // Held from 20 Hz to 20 kHz, the band the rules are read on.
       const bool heard = f[k] >= 20 && f[k] <= 20000;
-      const bool outside = heard && (f[k] < mLo || f[k] > mHi), far = heard && (f[k] < farLo || f[k] > farHi);
-      boostLimit[k] = (outside ? kOutsideLimit : std::max(0.0, p.MaxBoost)) + std::max(0.0, tg.post[k]);
+      const bool outside = heard && keepOutside && (f[k] < mLo || f[k] > mHi),
+                 far = heard && keepOutside && (f[k] < farLo || f[k] > farHi);
+      boostLimit[k] = (outside ? kOutsideLimit : std::max(0.0, maxBoost)) + std::max(0.0, tg.post[k]);
       cutLimit[k] = far ? -kOutsideLimit + std::min(0.0, tg.post[k]) : -1e9;
     }
   });
@@ -128,10 +133,10 @@ void Attempt::Asks() {
   }
 }
 
-    // dm less its mean boost over the range that the target's shape makes (its level is the
-    // user's ask), which the figures do not read: they are taken about their own mean. See
-    // fewerBellsWhileWorse. Found only where it is asked for; empty where that mean is no
-    // boost.
+// dm less its mean boost over the range that the target's shape makes (its level is the
+// user's ask), which the figures do not read: they are taken about their own mean. See
+// fewerBellsWhileWorse. Found only where it is asked for; empty where that mean is no
+// boost.
 const Vec& Attempt::levelFreeAskOf() {
   if (!levelFreeFound) {
     levelFreeFound = true;
@@ -156,6 +161,7 @@ Vec Attempt::firAskOn(const Vec& bellsDb) const {
   for (std::size_t k = 0; k < m; ++k) ask[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - bellsDb[k]);
   // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
   // leave standing comes down to the level around it.
+  if (!RuleOn(Rule::FirNearLevel)) return ask;
   const Vec level = SmoothMagnitudeDbFixed(ask, 1.0 / 3);
   for (std::size_t k = 0; k < m; ++k) ask[k] = std::min(ask[k], level[k] + kAboveLevel);
   return ask;

@@ -18,7 +18,7 @@ void Attempt::noBells() {
   iirC.assign(m, Cplx(1.0, 0.0));
 }
 
-    // The IIR part from the bells' responses after their limits.
+// The IIR part from the bells' responses after their limits.
 void Attempt::takeBellResponses() {
   ++iirTaken;  // no bells left reads the FIR alone
   if (bells.empty()) return;
@@ -35,8 +35,8 @@ void Attempt::takeBellResponses() {
   }
 }
 
-    // IIR part: all of it for kind 1, the low end (and broad features) for kind 2; `alone`,
-    // all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
+// IIR part: all of it for kind 1, the low end (and broad features) for kind 2; `alone`,
+// all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
 bool Attempt::fitBells(bool alone, int count, bool levelFree) {
   noBells();
   if (kind == 0) return true;
@@ -62,7 +62,7 @@ bool Attempt::fitBells(bool alone, int count, bool levelFree) {
   }
   ir.count = std::clamp(count, 0, kMaxIirBands);
   ir.minGain = std::max(-15.0, p.Iir.MinGain);
-  ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, p.MaxBoost)));
+  ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, BoostLimitDb())));
   ir.loFreq = mLo;
   ir.hiFreq = mHi;
   if (cancelled()) return false;
@@ -92,18 +92,18 @@ bool Attempt::fitBells(bool alone, int count, bool levelFree) {
   return true;
 }
 
-    // Bells fitted closely to their ask can be left worse than the room by the rules that
-    // follow the fit: 30-50 bells in a reverberant hall stand in pairs, and a boost widened
-    // or stepped down leaves the cut beside it; a target far off the room's level asks a
-    // broad boost or cut the rules take back at the range's ends. Then half as many bells are
-    // fitted afresh, while `worse` holds of the correction as it stands. A broad bell in the
-    // target far above the room asks a boost at the range's start or end that the bells
-    // cannot follow under the rules (nothing boosted outside): with `shapeAtLast`, before
-    // none, the ask less its mean boost, its shape alone, is fitted the same way from as many
-    // bells as at first (with `shape`, from the start: that fit is made here), and then once
-    // more with the low end held (kLowEndHeld), while it is worse or leaves a narrow maximum
-    // that the last limits made. A drag's next step starts from the fit of the ask itself, as
-    // it did before these.
+// Bells fitted closely to their ask can be left worse than the room by the rules that
+// follow the fit: 30-50 bells in a reverberant hall stand in pairs, and a boost widened
+// or stepped down leaves the cut beside it; a target far off the room's level asks a
+// broad boost or cut the rules take back at the range's ends. Then half as many bells are
+// fitted afresh, while `worse` holds of the correction as it stands. A broad bell in the
+// target far above the room asks a boost at the range's start or end that the bells
+// cannot follow under the rules (nothing boosted outside): with `shapeAtLast`, before
+// none, the ask less its mean boost, its shape alone, is fitted the same way from as many
+// bells as at first (with `shape`, from the start: that fit is made here), and then once
+// more with the low end held (kLowEndHeld), while it is worse or leaves a narrow maximum
+// that the last limits made. A drag's next step starts from the fit of the ask itself, as
+// it did before these.
 bool Attempt::fewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape) {
   Vec fitOfAsk;
   if (shape) {
@@ -135,15 +135,15 @@ bool Attempt::fewerBellsWhileWorse(const std::function<bool()>& worse, bool shap
   return true;
 }
 
-    // Bells are kept while no worse than that with the correction's dB `corrDb`.
+// Bells are kept while no worse than that with the correction's dB `corrDb`.
 bool Attempt::bellsWorse(const Vec& corrDb) const {
   return worseOnPoints(corrDb, kBellsLowSlack) || worseInBands(kBellsLowSlack);
 }
 
-      // Under their first period the taps add a few hundredths of a dB sloping over a bell's
-      // flank: a maximum the bells alone kept wide enough came out 0.319 octave wide at 79 Hz
-      // in the 1.6 s room. There the bells are kept wide with the taps' dB added to theirs,
-      // where that takes the maximum out and leaves the correction no worse than the room.
+// Under their first period the taps add a few hundredths of a dB sloping over a bell's
+// flank: a maximum the bells alone kept wide enough came out 0.319 octave wide at 79 Hz
+// in the 1.6 s room. There the bells are kept wide with the taps' dB added to theirs,
+// where that takes the maximum out and leaves the correction no worse than the room.
 void Attempt::BellsUnderTaps() {
   Vec proper(m);
   for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];

@@ -17,8 +17,8 @@ Vec PathKey(const AeqParamSet& p) {
           double(f.MinimizeError), f.FirFixedValue, double(p.Iir.FilterCount), p.Iir.MinGain, p.Iir.MaxGain};
 }
 
-  // The way the last run of these settings on this IR went: a drag step starts where it
-  // ended (see CorrectionPath).
+// The way the last run of these settings on this IR went: a drag step starts where it
+// ended (see CorrectionPath).
 void CarryFromLastStep(Run& run) {
   CorrectionPath& path = run.path;
   const Vec key = PathKey(run.p);

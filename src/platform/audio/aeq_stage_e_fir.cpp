@@ -106,8 +106,8 @@ NarrowPeak Attempt::clearPeak(const Vec& proper) const {
   return NarrowMaximum(f, proper, kNarrowHeightRule + kNarrowMargin, 0.0, onePeriod, kRulesTop);
 }
 
-      // And where the correction proper stands as a narrow maximum or over a narrow dip: by how
-      // much over what the rules leave of it.
+// And where the correction proper stands as a narrow maximum or over a narrow dip: by how
+// much over what the rules leave of it.
 double Attempt::RippleOverLevel() {
   double* x = rippleFft->Input();
   const std::size_t taps = std::min(d.taps.size(), std::size_t(rippleN));
@@ -127,10 +127,12 @@ double Attempt::RippleOverLevel() {
   double overDips = 0, overMaxima = 0;
   // The bins just past the band's ends count too: the points between them and the
   // ends are read on them, and a boost fading out at a range's end stands highest there.
+  const bool levelRule = RuleOn(Rule::FirNearLevel);
   for (std::size_t j = 0; j < rippleBins; ++j) {
     binOver[j] = 0.0;
     const double fj = double(j) * binHz;
-    if (fj <= rippleLo - binHz || fj >= rippleHi + binHz || !(binPower[j] > rippleRatio * level[j])) continue;
+    if (!levelRule || fj <= rippleLo - binHz || fj >= rippleHi + binHz || !(binPower[j] > rippleRatio * level[j]))
+      continue;
     binOver[j] = 10 * std::log10(binPower[j] / level[j]) - kRipple;
     rippleGain = std::max(rippleGain, binOver[j]);
   }
@@ -219,9 +221,9 @@ bool Attempt::matches(const Reading& x) const {
   return x.iir == iirTaken && (!x.withoutCaps || x.uncapped == readUncapped) && x.taps == d.taps;
 }
 
-      // The last design's reading stays in firC, db and over (`live` holds the rest) until
-      // another is read: readings move between those and the kept ones, never copied (each
-      // is a megabyte).
+// The last design's reading stays in firC, db and over (`live` holds the rest) until
+// another is read: readings move between those and the kept ones, never copied (each
+// is a megabyte).
 void Attempt::keepLive() {
   live.firC = std::move(firC);
   live.db = std::move(db);
@@ -233,9 +235,9 @@ void Attempt::keepLive() {
   livePending = false;
 }
 
-      // A design's response and readings (ripple, over and their parts), kept for the step: a
-      // drag step's design afresh mostly comes to the same first design and first pass as the
-      // step's own, and a design put back is read again.
+// A design's response and readings (ripple, over and their parts), kept for the step: a
+// drag step's design afresh mostly comes to the same first design and first pass as the
+// step's own, and a design put back is read again.
 Excess Attempt::readDesign() {
   // The live reading's figures.
   const auto taken = [&] {
@@ -281,17 +283,17 @@ Excess Attempt::readDesign() {
   return e;
 }
 
-      // Takes out of the target, less the FIR's own post shaping, a narrow maximum (after
-      // adding `plus`, when given).
+// Takes out of the target, less the FIR's own post shaping, a narrow maximum (after
+// adding `plus`, when given).
 void Attempt::noNarrowBoost(const Vec* plus) {
   for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += (plus ? (*plus)[k] : 0.0) - firPost[k];
   fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
   for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
 }
 
-      // What the magnitude design breaks of the rules by its own reading, past their margin; 0
-      // where it keeps them. The dips' caps stand kCapUnderRule under the rule, kRipple under
-      // 1 dB; in a drag step the FIR's own gain kGainReadMargin under it.
+// What the magnitude design breaks of the rules by its own reading, past their margin; 0
+// where it keeps them. The dips' caps stand kCapUnderRule under the rule, kRipple under
+// 1 dB; in a drag step the FIR's own gain kGainReadMargin under it.
 double Attempt::breaks(double past) const {
   return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts, rippleGain - gainRule,
                    clearLeft ? kNarrowMargin : 0.0, 0.0});

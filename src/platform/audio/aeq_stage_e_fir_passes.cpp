@@ -169,8 +169,8 @@ double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
   return excess;
 }
 
-      // The ask `ask` with its boosts, less the FIR's own post shaping, no steeper than `slope`
-      // (the same ask for 0).
+// The ask `ask` with its boosts, less the FIR's own post shaping, no steeper than `slope`
+// (the same ask for 0).
 Vec Attempt::askSloped(const Vec& ask, double slope) const {
   Vec sloped(m);
   for (std::size_t k = 0; k < m; ++k) sloped[k] = ask[k] - firPost[k];
@@ -179,8 +179,8 @@ Vec Attempt::askSloped(const Vec& ask, double slope) const {
   return sloped;
 }
 
-      // The dips' slope's design kept: its path apart, the magnitude's own put back to that of
-      // `delay`, `narrow` and `design`.
+// The dips' slope's design kept: its path apart, the magnitude's own put back to that of
+// `delay`, `narrow` and `design`.
 void Attempt::dipsPathApart(int delay, Vec narrow, LastDesign design) {
   path.dipsDelay = path.magnitudeDelay;
   path.dipsNarrow = std::move(path.magnitudeNarrow);

@@ -110,6 +110,7 @@ void Attempt::Ranges() {
   nothingInRange = kind == 0 && p.CorrMagn.AutoRange && hi <= lo;
   if (hi < lo) hi = lo;
   phLo = std::min(std::max(lo, 200.0), hi);
+  keepOutside = RuleOn(Rule::NothingOutside);
   r.MagnCorrResult = p.CorrMagn;
   r.PhaseCorrResult = p.CorrPhase;
   r.MagnCorrResult.AutoMinFreq = lo;
@@ -120,8 +121,8 @@ void Attempt::Ranges() {
   RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
 }
 
-    // A lower start is designed only where what the taps can make of its ask at the low end
-    // (the ask averaged over their resolution, without the dips' bands) betters the room there.
+// A lower start is designed only where what the taps can make of its ask at the low end
+// (the ask averaged over their resolution, without the dips' bands) betters the room there.
 bool Attempt::LowerStartWorthIt() const {
   std::size_t n = 0;
   while (n < m && f[n] <= kLowEnd + onePeriod) ++n;
@@ -176,9 +177,9 @@ void Attempt::Weights() {
   r.AeqCorrCurvePhase = wp;
 }
 
-    // Worse than the room over the range, or over its low end (by more than `lowSlack`),
-    // where the taps hold fewest periods: the points' figures with the correction's dB
-    // `corrDb`.
+// Worse than the room over the range, or over its low end (by more than `lowSlack`),
+// where the taps hold fewest periods: the points' figures with the correction's dB
+// `corrDb`.
 void Attempt::Figures() {
   lfHi = std::clamp(kLowEnd, mLo, mHi);
   uncorrected = OctaveDeviation(f, sm.magDb, tg.sum, mLo, mHi, nullptr);
@@ -195,11 +196,11 @@ bool Attempt::worseOnPoints(const Vec& corrDb, double lowSlack) const {
              std::max(uncorrectedLow, kFlatDeviation) + lowSlack;
 }
 
-    // The same on the 1/3-octave band levels, which the FIR follows and a listener hears:
-    // unsmoothed, a reverberant room's narrow detail swamps the figures of the points, and a
-    // design that lowers them can still ripple the band levels worse than the room's. The
-    // bands read running sums of the room's power, with `corrected` times the correction's
-    // (firC and iirC), as far as the range's last band reaches.
+// The same on the 1/3-octave band levels, which the FIR follows and a listener hears:
+// unsmoothed, a reverberant room's narrow detail swamps the figures of the points, and a
+// design that lowers them can still ripple the band levels worse than the room's. The
+// bands read running sums of the room's power, with `corrected` times the correction's
+// (firC and iirC), as far as the range's last band reaches.
 Vec Attempt::bandSums(bool corrected) const {
   Vec sums(bandPoints + 1, 0.0);
   for (std::size_t k = 0; k < bandPoints; ++k)

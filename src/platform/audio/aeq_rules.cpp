@@ -1,0 +1,193 @@
+// The one check of the rules, and their switches.
+
+#include "platform/audio/aeq_rules.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_results.h"
+#include "platform/audio/aeq_params.h"
+#include "platform/numeric/q_table.h"
+
+namespace audio {
+
+namespace {
+
+constexpr int kRuleCount = int(std::size(kRules));
+std::atomic<bool> rulesOn[kRuleCount] = {true, true, true, true, true, true};
+
+std::string Read(double value, const char* what, double atHz = 0) {
+  return std::to_string(value) + " " + what + (atHz > 0 ? " at " + std::to_string(int(std::lround(atHz))) + " Hz" : "");
+}
+
+// The check's points from lo to hi, and a dB curve on a uniform grid from 0 Hz read (linearly)
+// at them.
+Vec PointsFrom(const RuleCheck& how) {
+  Vec c;
+  for (int i = 0; how.lowest * std::exp2(i / how.pointsPerOctave) <= how.highest * (1 + 1e-12); ++i)
+    c.push_back(how.lowest * std::exp2(i / how.pointsPerOctave));
+  return c;
+}
+Vec ValuesAt(const Vec& freq, const Vec& db, const Vec& points) {
+  Vec v;
+  for (double f : points) {
+    const double t = f / (freq[1] - freq[0]);
+    const std::size_t j = std::min(freq.size() - 2, std::size_t(t));
+    v.push_back(db[j] + (db[j + 1] - db[j]) * (t - double(j)));
+  }
+  return v;
+}
+
+struct Breaks {
+  std::vector<RuleBreak> list;
+  void Check(Rule rule, bool holds, const char* what, double atHz, double by, std::string read) {
+    if (!holds && RuleOn(rule)) list.push_back({rule, what, atHz, by, std::move(read)});
+  }
+};
+
+// No narrow dip filled: at a narrow dip of the room (a minimum dipDepth or more under the
+// lower of its neighbouring maxima, narrower than minWidth at half that depth) the correction
+// gives at most dipFill over the higher of 0 dB and the lower of its own gains minWidth
+// either side; and no maximum of the correction standing maximumHeight over the higher of its
+// neighbouring minima is narrower than minWidth at half that height.
+void CheckNarrow(Breaks& out, const AeqResults& r, const Vec& corr, double lo, double hi, const RuleCheck& how) {
+  const Vec& f = r.IrCutFreqLin;
+  const Vec c = PointsFrom(how);
+  const Vec room = ValuesAt(f, r.IrCutMagn, c), gain = ValuesAt(f, corr, c);
+  const std::size_t side = std::size_t(std::lround(how.minWidth * how.pointsPerOctave));
+  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
+    if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
+    const double depth =
+        std::min(room[NeighbourOf(room, i, -1, true)], room[NeighbourOf(room, i, 1, true)]) - room[i];
+    if (depth < how.dipDepth) continue;
+    const double level = room[i] + depth / 2;
+    if ((CrossingOf(room, i, 1, level, true) - CrossingOf(room, i, -1, level, true)) / how.pointsPerOctave >= how.minWidth)
+      continue;
+    const double sides = std::min(gain[i >= side ? i - side : 0], gain[std::min(c.size() - 1, i + side)]);
+    const double over = gain[i] - std::max(0.0, sides);
+    out.Check(Rule::NoNarrowDip, gain[i] <= std::max(0.0, sides) + how.dipFill, "a narrow dip filled", c[i], over - how.dipFill,
+              Read(over, "dB over its sides", c[i]));
+  }
+  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
+    if (gain[i] < gain[i - 1] || gain[i] <= gain[i + 1]) continue;
+    const double height =
+        gain[i] - std::max(gain[NeighbourOf(gain, i, -1, false)], gain[NeighbourOf(gain, i, 1, false)]);
+    if (height < how.maximumHeight) continue;
+    const double level = gain[i] - height / 2;
+    const double width = (CrossingOf(gain, i, 1, level, false) - CrossingOf(gain, i, -1, level, false)) / how.pointsPerOctave;
+    out.Check(Rule::NoNarrowMaximum, width >= how.minWidth - 1e-9, "a narrow maximum", c[i], how.minWidth - width,
+              Read(height, "dB high, ") + Read(width, "octave wide", c[i]));
+  }
+}
+
+}  // namespace
+
+// Where v crosses `level` walking from i in direction dir, as a fractional index (the end
+// of v where it never does); `below`: the walk stays where v < level.
+double CrossingOf(const Vec& v, std::size_t i, int dir, double level, bool below) {
+  std::size_t j = i;
+  for (;;) {
+    if ((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size())) return double(j);
+    const std::size_t n = dir < 0 ? j - 1 : j + 1;
+    if (below ? v[n] >= level : v[n] <= level) {
+      // A flat step at the level crosses where it starts.
+      const double d = v[n] - v[j];
+      const double t = d != 0 ? (level - v[j]) / d : 0.0;
+      return double(j) + dir * std::clamp(t, 0.0, 1.0);
+    }
+    j = n;
+  }
+}
+// The nearest local maximum (or minimum) of v from i in direction dir.
+std::size_t NeighbourOf(const Vec& v, std::size_t i, int dir, bool max) {
+  std::size_t j = i;
+  while (!((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size()))) {
+    const std::size_t n = dir < 0 ? j - 1 : j + 1;
+    if (max ? v[n] < v[j] : v[n] > v[j]) break;
+    j = n;
+  }
+  return j;
+}
+
+const char* RuleKey(Rule rule) {
+  switch (rule) {
+    case Rule::BoostLimit: return "boost";
+    case Rule::NothingOutside: return "outside";
+    case Rule::NoNarrowDip: return "dips";
+    case Rule::NoNarrowMaximum: return "maxima";
+    case Rule::WideBells: return "bells";
+    case Rule::FirNearLevel: return "level";
+  }
+  return "";
+}
+
+bool RuleOfKey(const std::string& key, Rule* rule) {
+  for (Rule x : kRules)
+    if (key == RuleKey(x)) {
+      *rule = x;
+      return true;
+    }
+  return false;
+}
+
+void SetRuleOn(Rule rule, bool on) { rulesOn[int(rule)].store(on, std::memory_order_relaxed); }
+bool RuleOn(Rule rule) { return rulesOn[int(rule)].load(std::memory_order_relaxed); }
+
+std::vector<RuleBreak> RuleBreaks(const AeqResults& r, const AeqParamSet& p, const RuleCheck& how) {
+  Breaks out;
+  const Vec& f = r.AeqFreqLin;
+  const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
+  for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
+    if (r.AeqIirGainCode[i] <= 30) continue;
+    const double at = r.AeqIirFreq[i];
+    const double width = BoostHalfGainWidth(at, IirQTable[std::size_t(r.AeqIirQCode[i])], GainOfCode(r.AeqIirGainCode[i]));
+    out.Check(Rule::WideBells, width >= how.minWidth - how.widthTolerance, "a narrow boosting bell", at,
+              how.minWidth - width, Read(width, "octave wide", at));
+    out.Check(Rule::NothingOutside, at >= lo, "a boost below the range", at, lo - at, Read(lo, "Hz the range's start", at));
+    out.Check(Rule::NothingOutside, at <= hi, "a boost above the range", at, at - hi, Read(hi, "Hz the range's top", at));
+  }
+  // The FIR's own gain: the bells' taken off the correction's.
+  std::vector<IirBand> bells(r.AeqIirFreq.size());
+  for (std::size_t i = 0; i < bells.size(); ++i) {
+    bells[i].freqHz = r.AeqIirFreq[i];
+    bells[i].gainCode = r.AeqIirGainCode[i];
+    bells[i].qCode = r.AeqIirQCode[i];
+  }
+  Vec fir = r.AeqMagn, corr = r.AeqMagn;
+  const Vec bellsDb = IirResponseDb(bells, f);
+  for (std::size_t k = 0; k < fir.size(); ++k) {
+    fir[k] -= bellsDb[k];
+    corr[k] -= r.PostEqMagn[k];  // asked for on top of the correction
+  }
+  const Vec smoothed = SmoothMagnitudeDbFixed(fir, 1.0 / 3);
+  double overSmoothed = -1e9, overLimit = -1e9, boostOutside = -1e9, farOutside = 0;
+  double overSmoothedAt = 0, overLimitAt = 0, boostOutsideAt = 0, farOutsideAt = 0;
+  const auto most = [](double& now, double& at, double value, double hz) {
+    if (value > now) now = value, at = hz;
+  };
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    if (f[k] >= 10 && f[k] <= 22000) most(overLimit, overLimitAt, r.AeqMagn[k] - p.MaxBoost, f[k]);
+    // Where the whole 1/3 octave lies in the range: the range's own ends are no dips.
+    if (f[k] >= lo * std::exp2(1.0 / 6) && f[k] <= hi * std::exp2(-1.0 / 6))
+      most(overSmoothed, overSmoothedAt, fir[k] - smoothed[k], f[k]);
+    if (f[k] < how.lowest || f[k] > how.highest) continue;
+    if (f[k] < lo || f[k] > hi) most(boostOutside, boostOutsideAt, corr[k], f[k]);
+    if (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)) most(farOutside, farOutsideAt, std::fabs(corr[k]), f[k]);
+  }
+  if (p.CorrectionKind != 1)
+    out.Check(Rule::FirNearLevel, overSmoothed <= how.firOverLevel, "the FIR follows a narrow dip", overSmoothedAt,
+              overSmoothed - how.firOverLevel, Read(overSmoothed, "dB over its 1/3 octave"));
+  out.Check(Rule::BoostLimit, overLimit <= how.boostMargin, "past Max Boost", overLimitAt, overLimit - how.boostMargin,
+            Read(overLimit, "dB over"));
+  out.Check(Rule::NothingOutside, boostOutside <= how.outsideLimit, "a boost outside the range", boostOutsideAt,
+            boostOutside - how.outsideLimit, Read(boostOutside, "dB"));
+  out.Check(Rule::NothingOutside, farOutside <= how.outsideLimit, "off 0 dB half an octave past the range",
+            farOutsideAt, farOutside - how.outsideLimit, Read(farOutside, "dB"));
+  CheckNarrow(out, r, corr, lo, hi, how);
+  return out.list;
+}
+
+}  // namespace audio
