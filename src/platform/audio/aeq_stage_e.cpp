@@ -55,11 +55,11 @@ bool Attempt::Fir(bool* nextStart) {
   FirSetup();
   double excess = 0;
   if (!DecidePhase(excess)) return false;
-  if ((!phaseOn || phaseLeftOut) && breaks(excess) > 0 && !WayOut(excess)) return false;
+  if ((!phaseOn || phaseLeftOut) && Breaks(excess) > 0 && !WayOut(excess)) return false;
   KeepPath();
   // A lower start that leaves the range or the low end below it no better than the room
   // gives way to the next.
-  const bool noBetter = nothingInRange || worseThanRoom() || worseInBands();
+  const bool noBetter = nothingInRange || WorseThanRoom() || WorseInBands();
   if (!lastStart && (noBetter || !LowEndBetter(f, sm.magDb, wanted, db, roomLo))) {
     *nextStart = true;
     return true;
@@ -92,12 +92,12 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     if (!a.lastStart && !a.LowerStartWorthIt()) continue;
     a.Weights();
     a.Asks();
-    if (!a.fitBells(false, p.Iir.FilterCount)) return false;
+    if (!a.FitBells(false, p.Iir.FilterCount)) return false;
     a.Figures();
     r.BellsWorseThanRoom = false;
     // The FIR part.
     run.firC.assign(m, Cplx(1.0, 0.0));
-    if (run.kind == 1 && !a.fewerBellsWhileWorse([&] { return a.bellsWorse(a.iirDb); }, true)) return false;
+    if (run.kind == 1 && !a.FewerBellsWhileWorse([&] { return a.BellsWorse(a.iirDb); }, true)) return false;
     run.phaseLeftOut = false;
     r.AeqFirTaps = Vec();
     r.AeqLatencySamples = 0;

@@ -147,7 +147,7 @@ inline constexpr double kPhaseCost = 0.25;
 // magnitude design that breaks a rule after its passes is designed again with its boosts no
 // steeper than these, in dB an octave, in turn: a notch then comes in as wide as its depth
 // asks, and a limit at a range's end is met by a slope the taps can follow. The first, 0, is
-// the same ask once more, for a maximum the passes did not see (see clearPeak).
+// the same ask once more, for a maximum the passes did not see (see ClearPeak).
 inline constexpr double kBoostSlopes[] = {0.0, 48.0, 24.0};
 // Tried after them, for the narrow rules alone: a boost that falls faster than a dip's cap
 // allows (2.5 dB over its side 1/3 octave away) fills every narrow dip on its flank, and a
@@ -278,7 +278,7 @@ struct Attempt : Inputs {
   Vec wm, wp;
   void Ranges();
   bool LowerStartWorthIt() const;
-  const SmoothState::RangeWeight& rangeWeight(SmoothState::RangeWeight& w, const AeqParamCorrection& c, double lo,
+  const SmoothState::RangeWeight& RangeWeightOf(SmoothState::RangeWeight& w, const AeqParamCorrection& c, double lo,
                                               double hi) const;
   void Weights();
   // The figures a correction is judged by against the room.
@@ -287,22 +287,22 @@ struct Attempt : Inputs {
   Vec roomSums;
   double uncorrectedBands = 0, uncorrectedBandsLow = 0;
   void Figures();
-  bool worseOnPoints(const Vec& corrDb, double lowSlack) const;
-  Vec bandSums(bool corrected) const;
-  bool worseInBands(double lowSlack = 0.0) const;
+  bool WorseOnPoints(const Vec& corrDb, double lowSlack) const;
+  Vec BandSums(bool corrected) const;
+  bool WorseInBands(double lowSlack = 0.0) const;
 
   // The asks: the bells' (dm) and the FIR's (dmFir), the part below the split, the limits.
   Vec dm, dmFir, below, boostLimit, cutLimit;
   // Max Boost, or no limit where a test switched that rule off.
   double BoostLimitDb() const;
-  double asked(std::size_t k, double room) const;
-  double firEnds(std::size_t k) const;
-  double firAsk(std::size_t k, double w) const;
+  double Asked(std::size_t k, double room) const;
+  double FirEnds(std::size_t k) const;
+  double FirAsk(std::size_t k, double w) const;
   void Asks();
   Vec levelFreeAsk;
   bool levelFreeFound = false;
-  const Vec& levelFreeAskOf();
-  Vec firAskOn(const Vec& bellsDb) const;
+  const Vec& LevelFreeAskOf();
+  Vec FirAskOn(const Vec& bellsDb) const;
 
   // The bells.
   BellCurves bellResponses;
@@ -311,11 +311,11 @@ struct Attempt : Inputs {
   int iirTaken = 0;
   // The weight of the fit's points under the low end's top (see kLowEndHeld).
   double lowEndWeight = 1.0;
-  void noBells();
-  void takeBellResponses();
-  bool fitBells(bool alone, int count, bool levelFree = false);
-  bool fewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);
-  bool bellsWorse(const Vec& corrDb) const;
+  void NoBells();
+  void TakeBellResponses();
+  bool FitBells(bool alone, int count, bool levelFree = false);
+  bool FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);
+  bool BellsWorse(const Vec& corrDb) const;
   void BellsUnderTaps();
 
   // The FIR: gives false where the run was cancelled, and says whether this start gives way
@@ -344,6 +344,10 @@ struct Attempt : Inputs {
   double ripple = 0;
   std::size_t excessAt = 0;  // where the last design passed a limit most
   bool stopped = false;
+  // A design's response and readings (ripple, over and their parts), kept for the step: a
+  // drag step's design afresh mostly comes to the same first design and first pass as the
+  // step's own, and a design put back is read again. The last design's reading stays in
+  // firC, db and over (`live` holds the rest) until another is read.
   struct Reading {
     Vec taps;
     int iir = 0;
@@ -360,20 +364,21 @@ struct Attempt : Inputs {
   double gainRule = 0;
   bool narrowEnded = false, dipsCarried = false, dipsFirstKept = false;
   bool slopeKept = false, dipsKept = false;
+  // The FIR's request, its ask and weights, the transforms its readings take (see FirSetup).
   void FirSetup();
-  Excess response();
-  NarrowPeak clearPeak(const Vec& proper) const;
+  Excess Response();
+  NarrowPeak ClearPeak(const Vec& proper) const;
   double RippleOverLevel();
-  bool worseThanRoom() const;
-  bool matches(const Reading& x) const;
-  void keepLive();
-  Excess readDesign();
-  void noNarrowBoost(const Vec* plus);
-  double breaks(double past) const;
-  double designFrom(bool phase, bool warm, bool lastResort = false);
-  Vec askSloped(const Vec& ask, double slope) const;
-  void dipsPathApart(int delay, Vec narrow, LastDesign design);
-  double design(bool phase);
+  bool WorseThanRoom() const;
+  bool Matches(const Reading& x) const;
+  void KeepLive();
+  Excess ReadDesign();
+  void NoNarrowBoostInAsk(const Vec* plus);
+  double Breaks(double past) const;
+  double DesignFrom(bool phase, bool warm, bool lastResort = false);
+  Vec AskSloped(const Vec& ask, double slope) const;
+  void DipsPathApart(int delay, Vec narrow, LastDesign design);
+  double Design(bool phase);
   bool DecidePhase(double& excess);
   bool WayOut(double& excess);
   void KeepPath();

@@ -72,7 +72,7 @@ Vec BoostsNoSteeper(const Vec& f, const Vec& ask, double slope) {
 // fall to 0 dB with the weight.
 double Attempt::BoostLimitDb() const { return RuleOn(Rule::BoostLimit) ? p.MaxBoost : kNoBoostLimit; }
 
-double Attempt::asked(std::size_t k, double room) const {
+double Attempt::Asked(std::size_t k, double room) const {
   const double e = tg.target[k] - room;
   return (f[k] < mLo || f[k] > mHi) && keepOutside ? std::min(e, 0.0) : e;
 }
@@ -80,7 +80,7 @@ double Attempt::asked(std::size_t k, double room) const {
 // The taps cannot step from a boost to none at a range's end: inside the range the FIR's
 // boost comes in over a quarter of the frequency of one of their periods, as short as the
 // passes still hold outside (an end at 20 Hz or 20 kHz has nothing heard past it).
-double Attempt::firEnds(std::size_t k) const {
+double Attempt::FirEnds(std::size_t k) const {
   if (!keepOutside) return 1.0;
   const double x =
       std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / (kFirEndFade * onePeriod);
@@ -88,9 +88,9 @@ double Attempt::firEnds(std::size_t k) const {
 }
 
 // What the FIR is asked for at point k under the weight w, the correction proper.
-double Attempt::firAsk(std::size_t k, double w) const {
-  const double e = LimitCorrection(w * asked(k, level[k]), BoostLimitDb());
-  return e > 0 ? e * firEnds(k) : e;
+double Attempt::FirAsk(std::size_t k, double w) const {
+  const double e = LimitCorrection(w * Asked(k, level[k]), BoostLimitDb());
+  return e > 0 ? e * FirEnds(k) : e;
 }
 
 // The asks and the limits, on the ranges and weights.
@@ -110,8 +110,8 @@ void Attempt::Asks() {
       const double x = ratio < 0.75 ? 0.0 : ratio > 1.3 ? 1.0 : std::clamp(std::log2(ratio) * 1.5 + 0.5, 0.0, 1.0);
       below[k] = x == 0 ? 1.0 : x == 1 ? 0.0 : 0.5 * (1 + std::cos(kPi * x));
       const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
-      dm[k] = LimitCorrection(wm[k] * asked(k, third + mode), maxBoost);
-      dmFir[k] = firKind ? firAsk(k, wm[k]) : 0.0;
+      dm[k] = LimitCorrection(wm[k] * Asked(k, third + mode), maxBoost);
+      dmFir[k] = firKind ? FirAsk(k, wm[k]) : 0.0;
       // The post curve is asked for on top of the correction.
       // Held from 20 Hz to 20 kHz, the band the rules are read on.
       const bool heard = f[k] >= 20 && f[k] <= 20000;
@@ -135,9 +135,9 @@ void Attempt::Asks() {
 
 // dm less its mean boost over the range that the target's shape makes (its level is the
 // user's ask), which the figures do not read: they are taken about their own mean. See
-// fewerBellsWhileWorse. Found only where it is asked for; empty where that mean is no
+// FewerBellsWhileWorse. Found only where it is asked for; empty where that mean is no
 // boost.
-const Vec& Attempt::levelFreeAskOf() {
+const Vec& Attempt::LevelFreeAskOf() {
   if (!levelFreeFound) {
     levelFreeFound = true;
     double sw = 0, sum = 0;
@@ -156,7 +156,7 @@ const Vec& Attempt::levelFreeAskOf() {
 }
 
 // What the FIR is asked for on top of bells of dB `bellsDb`.
-Vec Attempt::firAskOn(const Vec& bellsDb) const {
+Vec Attempt::FirAskOn(const Vec& bellsDb) const {
   Vec ask(m);
   for (std::size_t k = 0; k < m; ++k) ask[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - bellsDb[k]);
   // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts

@@ -11,7 +11,7 @@
 
 namespace audio::stage_e {
 
-void Attempt::noBells() {
+void Attempt::NoBells() {
   ++iirTaken;
   bells.clear();
   iirDb.assign(m, 0.0);
@@ -19,7 +19,7 @@ void Attempt::noBells() {
 }
 
 // The IIR part from the bells' responses after their limits.
-void Attempt::takeBellResponses() {
+void Attempt::TakeBellResponses() {
   ++iirTaken;  // no bells left reads the FIR alone
   if (bells.empty()) return;
   if (path.bells->productOf == BellResponses::CodesOf(bells)) {
@@ -37,10 +37,10 @@ void Attempt::takeBellResponses() {
 
 // IIR part: all of it for kind 1, the low end (and broad features) for kind 2; `alone`,
 // all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
-bool Attempt::fitBells(bool alone, int count, bool levelFree) {
-  noBells();
+bool Attempt::FitBells(bool alone, int count, bool levelFree) {
+  NoBells();
   if (kind == 0) return true;
-  const Vec& ask = levelFree ? levelFreeAskOf() : dm;
+  const Vec& ask = levelFree ? LevelFreeAskOf() : dm;
   const bool share = kind == 2 && !alone;
   IirRequest ir;
   // Points past the range's shoulders too, where the bells are to leave 0 dB.
@@ -88,7 +88,7 @@ bool Attempt::fitBells(bool alone, int count, bool levelFree) {
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
     else
       break;
-  takeBellResponses();
+  TakeBellResponses();
   return true;
 }
 
@@ -104,11 +104,11 @@ bool Attempt::fitBells(bool alone, int count, bool levelFree) {
 // more with the low end held (kLowEndHeld), while it is worse or leaves a narrow maximum
 // that the last limits made. A drag's next step starts from the fit of the ask itself, as
 // it did before these.
-bool Attempt::fewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape) {
+bool Attempt::FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape) {
   Vec fitOfAsk;
   if (shape) {
     fitOfAsk = path.iirFit;
-    if (!fitBells(true, p.Iir.FilterCount, true)) return false;
+    if (!FitBells(true, p.Iir.FilterCount, true)) return false;
   }
   const int first = int(bells.size());
   bool levelFree = shape, retried = shape;
@@ -116,7 +116,7 @@ bool Attempt::fewerBellsWhileWorse(const std::function<bool()>& worse, bool shap
     int fewer = int(bells.size()) / 2;
     if (fewer < 1 && shapeAtLast && lowEndWeight == 1.0) {
       if (fitOfAsk.empty()) fitOfAsk = path.iirFit;
-      if (!levelFree && !levelFreeAskOf().empty())
+      if (!levelFree && !LevelFreeAskOf().empty())
         levelFree = true;
       else
         lowEndWeight = kLowEndHeld;
@@ -124,11 +124,11 @@ bool Attempt::fewerBellsWhileWorse(const std::function<bool()>& worse, bool shap
       fewer = first;
     }
     if (fewer < 1) {
-      noBells();
+      NoBells();
       r.BellsWorseThanRoom = true;
       break;
     }
-    if (!fitBells(true, fewer, levelFree)) return false;
+    if (!FitBells(true, fewer, levelFree)) return false;
   }
   lowEndWeight = 1.0;
   if (!fitOfAsk.empty()) path.iirFit = std::move(fitOfAsk);
@@ -136,8 +136,8 @@ bool Attempt::fewerBellsWhileWorse(const std::function<bool()>& worse, bool shap
 }
 
 // Bells are kept while no worse than that with the correction's dB `corrDb`.
-bool Attempt::bellsWorse(const Vec& corrDb) const {
-  return worseOnPoints(corrDb, kBellsLowSlack) || worseInBands(kBellsLowSlack);
+bool Attempt::BellsWorse(const Vec& corrDb) const {
+  return WorseOnPoints(corrDb, kBellsLowSlack) || WorseInBands(kBellsLowSlack);
 }
 
 // Under their first period the taps add a few hundredths of a dB sloping over a bell's
@@ -157,16 +157,16 @@ void Attempt::BellsUnderTaps() {
     const Vec keptDb = iirDb;
     if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, false, *path.bells, onePeriod, &taps)) {
       bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
-      takeBellResponses();
-      response();
+      TakeBellResponses();
+      Response();
       for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
-      if (bells.empty() || narrowUnderTaps() || worseThanRoom() || worseInBands()) {
+      if (bells.empty() || narrowUnderTaps() || WorseThanRoom() || WorseInBands()) {
         bells = keptBells;
         bellResponses = keptResponses;
         ++iirTaken;
         iirC = keptC;
         iirDb = keptDb;
-        response();
+        Response();
       }
     }
   }

@@ -43,7 +43,7 @@ void Attempt::KeepPath() {
   path.dipSlopeKept = dipsKept || dipsFirstKept;
   if (dipsFirstKept) {
     // The magnitude's own path stays where the last step left it.
-    dipsPathApart(last.magnitudeDelay, last.magnitudeNarrow, lastMagnitudeDesign);
+    DipsPathApart(last.magnitudeDelay, last.magnitudeNarrow, lastMagnitudeDesign);
     path.readUncapped = uncappedFromStart;
   }
 }

@@ -22,7 +22,7 @@ constexpr std::size_t kReadingsKept = 4;
 
 void Attempt::FirSetup() {
   fr.freq = f;
-  fr.magDb = firAskOn(iirDb);
+  fr.magDb = FirAskOn(iirDb);
   // The post curve's share of the FIR's ask.
   firPost = Vec(m);
   for (std::size_t k = 0; k < m; ++k) firPost[k] = (kind == 2 ? 1 - below[k] : 1.0) * tg.post[k];
@@ -72,7 +72,7 @@ void Attempt::FirSetup() {
   dipsCarried = lastsStart && last.dipSlopeKept && last.narrowBoost == p.MaxBoost;
 }
 
-Excess Attempt::response() {
+Excess Attempt::Response() {
   double* x = fft->Input();
   std::fill(std::copy(d.taps.begin(), d.taps.end(), x), x + std::max(written, d.taps.size()), 0.0);
   written = d.taps.size();
@@ -102,7 +102,7 @@ Excess Attempt::response() {
 // passes read maxima on the caps of the room's narrow dips, as the design is asked for;
 // a cap inside a maximum leaves a dent that parts it in two too low to count, where the
 // taps made none, and the passes leave it as it stands.
-NarrowPeak Attempt::clearPeak(const Vec& proper) const {
+NarrowPeak Attempt::ClearPeak(const Vec& proper) const {
   return NarrowMaximum(f, proper, kNarrowHeightRule + kNarrowMargin, 0.0, onePeriod, kRulesTop);
 }
 
@@ -198,10 +198,10 @@ double Attempt::RippleOverLevel() {
   // The rules' own margins are not worth a design. But a maximum the rule finds that
   // stands within them of the cut to its width is read against a wider cut: a pass
   // does not follow a cut to the hundredth of an octave, and would leave it as narrow.
-  // After a design left one standing clearly over the rule's height (see clearPeak), its
+  // After a design left one standing clearly over the rule's height (see ClearPeak), its
   // cut is read without the dips' caps too.
   const NarrowPeak found = NarrowMaximum(f, proper, kNarrowHeightRule - kRuleMargin, 0.0, onePeriod, kRulesTop);
-  const NarrowPeak clear = clearPeak(proper);
+  const NarrowPeak clear = ClearPeak(proper);
   clearLeft = clear.found;
   readWithoutCaps = found.found && overMaxima <= kNarrowMargin && clear.found;
   if (found.found && overMaxima <= kNarrowMargin) {
@@ -215,16 +215,16 @@ double Attempt::RippleOverLevel() {
   return std::max(rippleGain, rippleNarrow);
 }
 
-bool Attempt::worseThanRoom() const { return worseOnPoints(db, 0.0); }
+bool Attempt::WorseThanRoom() const { return WorseOnPoints(db, 0.0); }
 
-bool Attempt::matches(const Reading& x) const {
+bool Attempt::Matches(const Reading& x) const {
   return x.iir == iirTaken && (!x.withoutCaps || x.uncapped == readUncapped) && x.taps == d.taps;
 }
 
 // The last design's reading stays in firC, db and over (`live` holds the rest) until
 // another is read: readings move between those and the kept ones, never copied (each
 // is a megabyte).
-void Attempt::keepLive() {
+void Attempt::KeepLive() {
   live.firC = std::move(firC);
   live.db = std::move(db);
   live.over = std::move(over);
@@ -238,7 +238,7 @@ void Attempt::keepLive() {
 // A design's response and readings (ripple, over and their parts), kept for the step: a
 // drag step's design afresh mostly comes to the same first design and first pass as the
 // step's own, and a design put back is read again.
-Excess Attempt::readDesign() {
+Excess Attempt::ReadDesign() {
   // The live reading's figures.
   const auto taken = [&] {
     rippleGain = live.rippleGain;
@@ -249,12 +249,12 @@ Excess Attempt::readDesign() {
     clearLeft = live.clearLeft;
     return live.excess;
   };
-  if (livePending && matches(live)) return taken();
+  if (livePending && Matches(live)) return taken();
   for (std::size_t i = 0; i < readings.size(); ++i)
-    if (matches(readings[i])) {
+    if (Matches(readings[i])) {
       Reading x = std::move(readings[i]);
       readings.erase(readings.begin() + std::ptrdiff_t(i));
-      if (livePending) keepLive();
+      if (livePending) KeepLive();
       firC = std::move(x.firC);
       db = std::move(x.db);
       over = std::move(x.over);
@@ -269,13 +269,13 @@ Excess Attempt::readDesign() {
       spare = std::move(readings.front());
       readings.erase(readings.begin());
     }
-    keepLive();
+    KeepLive();
     firC = std::move(spare.firC);
     db = std::move(spare.db);
     over = std::move(spare.over);
   }
   over.resize(m);
-  const Excess e = response();
+  const Excess e = Response();
   ripple = RippleOverLevel();
   live = {d.taps, iirTaken, readUncapped, readWithoutCaps, {}, {}, {}, e, rippleGain, rippleNarrow,
           overCaps, overCuts, clearLeft};
@@ -285,7 +285,7 @@ Excess Attempt::readDesign() {
 
 // Takes out of the target, less the FIR's own post shaping, a narrow maximum (after
 // adding `plus`, when given).
-void Attempt::noNarrowBoost(const Vec* plus) {
+void Attempt::NoNarrowBoostInAsk(const Vec* plus) {
   for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += (plus ? (*plus)[k] : 0.0) - firPost[k];
   fr.magDb = NoNarrowBoost(f, std::move(fr.magDb), cut.magDb, mLo, mHi);
   for (std::size_t k = 0; k < m; ++k) fr.magDb[k] += firPost[k];
@@ -294,7 +294,7 @@ void Attempt::noNarrowBoost(const Vec* plus) {
 // What the magnitude design breaks of the rules by its own reading, past their margin; 0
 // where it keeps them. The dips' caps stand kCapUnderRule under the rule, kRipple under
 // 1 dB; in a drag step the FIR's own gain kGainReadMargin under it.
-double Attempt::breaks(double past) const {
+double Attempt::Breaks(double past) const {
   return std::max({past - kRuleBreak, overCaps - kCapUnderRule, overCuts, rippleGain - gainRule,
                    clearLeft ? kNarrowMargin : 0.0, 0.0});
 }

@@ -21,7 +21,7 @@ namespace audio::stage_e {
 // The passes search only near the first design's delay, and the first design near the
 // delay the last run chose: a pass or a drag step costs one panel of solves, not the
 // search.
-double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
+double Attempt::DesignFrom(bool phase, bool warm, bool lastResort) {
   fr.magDb = magDb;
   const Vec& lastNarrow = phase ? last.phaseNarrow : lastResort ? last.dipsNarrow : last.magnitudeNarrow;
   const LastDesign& lastDesign = phase ? lastPhaseDesign : lastResort ? lastDipsDesign : lastMagnitudeDesign;
@@ -39,7 +39,7 @@ double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
                          (boostLimit[k] - lastDesign.db[k]) - kBoostTolerance;
       plus[k] += std::min(0.0, cap - (magDb[k] + narrow[k]));
     }
-  if (std::any_of(plus.begin(), plus.end(), [](double v) { return v != 0; })) noNarrowBoost(&plus);
+  if (std::any_of(plus.begin(), plus.end(), [](double v) { return v != 0; })) NoNarrowBoostInAsk(&plus);
   fr.phaseOn = phase;
   fr.phaseRad.assign(phase ? m : 0, 0.0);
   for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
@@ -52,18 +52,18 @@ double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
   double excess = 0;
   std::size_t at = 0;
   if (phase) {
-    std::tie(excess, at) = response();
-    if (worseThanRoom()) return excess;
+    std::tie(excess, at) = Response();
+    if (WorseThanRoom()) return excess;
     ripple = RippleOverLevel();
   } else {
-    std::tie(excess, at) = readDesign();
+    std::tie(excess, at) = ReadDesign();
   }
   // A drag step after one whose design came from the way out's boost slopes takes no
   // passes where its first design breaks the rules: on the demo room, as a
   // target level drag went on, every such step's passes raised the FIR's own gain over
   // its level (0.11, 0.28, 0.32, 0.21, 0.17 dB past the rule's aim) and went to the
   // way out, where the slope took it within the rules with its passes again.
-  const bool afterSlope = warm && !phase && !lastResort && lastsStart && last.boostSlopeKept && breaks(excess) > 0;
+  const bool afterSlope = warm && !phase && !lastResort && lastsStart && last.boostSlopeKept && Breaks(excess) > 0;
   // And one after the dips' slope whose first design leaves a narrow maximum clearly over
   // the rule goes to that slope at once: on the room the lab measures first, from +9.5 dB
   // up, each such step's two passes left it clearly over (1.07, 0.14, 0.16 dB), and the
@@ -77,7 +77,7 @@ double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
   // each of those passes breaks the rules by no more than kRuleBreak past the least
   // before it, and the one that breaks them least is kept: over a reverberant room's
   // dense dips the passes can take the design further from them.
-  // A limit outside the range in the heard band is left to the slopes (see breaks).
+  // A limit outside the range in the heard band is left to the slopes (see Breaks).
   const auto morePasses = [&](int pass) {
     if (pass < passes) return excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0;
     // A drag step's magnitude design whose passes leave only the FIR's own gain past
@@ -100,7 +100,7 @@ double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
   std::optional<Pass> least;
   // Whether the design as it stands breaks the rules less than every pass before it.
   const auto weigh = [&] {
-    const double now = breaks(excess);
+    const double now = Breaks(excess);
     if (least && now >= least->breaks) return false;
     least = Pass{d, now, narrow, fr.magDb};
     return true;
@@ -115,20 +115,20 @@ double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
       narrow[k] -= (1.5 + pass) * over[k];
     }
     // What the passes took out may leave a narrow maximum standing between.
-    noNarrowBoost(nullptr);
+    NoNarrowBoostInAsk(nullptr);
     if (cancelled()) return stopped = true, 0.0;
     d = firDesigner.Design(fr);
     const double excessBefore = excess, narrowBefore = rippleNarrow, gainBefore = rippleGain;
     const bool clearBefore = clearLeft;
-    std::tie(excess, at) = readDesign();
-    if (lastResort && !weigh() && pass >= passes && breaks(excess) > least->breaks + kRuleBreak) break;
+    std::tie(excess, at) = ReadDesign();
+    if (lastResort && !weigh() && pass >= passes && Breaks(excess) > least->breaks + kRuleBreak) break;
     // A phase design whose boost a pass does not halve is given up: it is left out, and
     // the magnitude designed alone follows. So is, in a drag step, one whose narrow
     // maximum a pass does not halve: the one pass left would not take the rest.
     if (phase && excess > 4 * kBoostTolerance && excess > 0.5 * excessBefore) break;
     if (phase && warm && narrowBefore > 0 && rippleNarrow > 0.5 * narrowBefore) break;
     // A drag step's magnitude design past a limit by more than the rules' margin that a
-    // pass takes less than a third off is designed afresh at once (see design).
+    // pass takes less than a third off is designed afresh at once (see Design).
     if (!phase && warm && excess > kRuleBreak && excess > 2.0 / 3 * excessBefore) break;
     // One whose pass leaves only the FIR's own gain past its tolerance, within the rule,
     // and took less than kRippleStep off it, ends its passes: those after such a pass
@@ -156,11 +156,11 @@ double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
       break;
     }
   }
-  if (least && least->breaks < breaks(excess)) {
+  if (least && least->breaks < Breaks(excess)) {
     d = std::move(least->d);
     narrow = std::move(least->narrow);
     fr.magDb = std::move(least->given);
-    std::tie(excess, at) = readDesign();
+    std::tie(excess, at) = ReadDesign();
   }
   excessAt = at;
   (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
@@ -171,7 +171,7 @@ double Attempt::designFrom(bool phase, bool warm, bool lastResort) {
 
 // The ask `ask` with its boosts, less the FIR's own post shaping, no steeper than `slope`
 // (the same ask for 0).
-Vec Attempt::askSloped(const Vec& ask, double slope) const {
+Vec Attempt::AskSloped(const Vec& ask, double slope) const {
   Vec sloped(m);
   for (std::size_t k = 0; k < m; ++k) sloped[k] = ask[k] - firPost[k];
   if (slope > 0) sloped = BoostsNoSteeper(f, sloped, slope);
@@ -181,7 +181,7 @@ Vec Attempt::askSloped(const Vec& ask, double slope) const {
 
 // The dips' slope's design kept: its path apart, the magnitude's own put back to that of
 // `delay`, `narrow` and `design`.
-void Attempt::dipsPathApart(int delay, Vec narrow, LastDesign design) {
+void Attempt::DipsPathApart(int delay, Vec narrow, LastDesign design) {
   path.dipsDelay = path.magnitudeDelay;
   path.dipsNarrow = std::move(path.magnitudeNarrow);
   path.dipsDesign = std::move(path.magnitudeDesign);
@@ -200,21 +200,21 @@ void Attempt::dipsPathApart(int delay, Vec narrow, LastDesign design) {
 // without the slope that left a narrow maximum clearly over the rule. The drag keeps the
 // slope to its end there, a tenth of a dB further from the target; the run at rest
 // starts afresh.
-double Attempt::design(bool phase) {
+double Attempt::Design(bool phase) {
   if (!phase && dipsCarried) {
     const Vec steep = magDb;
-    magDb = askSloped(steep, kDipCapSlopes[0]);
-    const double excess = designFrom(false, true, true);
+    magDb = AskSloped(steep, kDipCapSlopes[0]);
+    const double excess = DesignFrom(false, true, true);
     if (stopped) return excess;
     magDb = steep;
-    if (breaks(excess) <= 0 && !worseThanRoom()) {
+    if (Breaks(excess) <= 0 && !WorseThanRoom()) {
       dipsFirstKept = true;
       return excess;
     }
   }
-  double excess = designFrom(phase, lastsStart);
-  if (!stopped && lastsStart && !phase && (excess > kRuleBreak || (kind == 0 && worseThanRoom())))
-    excess = designFrom(phase, false);
+  double excess = DesignFrom(phase, lastsStart);
+  if (!stopped && lastsStart && !phase && (excess > kRuleBreak || (kind == 0 && WorseThanRoom())))
+    excess = DesignFrom(phase, false);
   return excess;
 }
 
@@ -225,14 +225,14 @@ bool Attempt::WayOut(double& excess) {
   // The slopes help the narrow rules and the limits outside the range, in the heard band;
   // Max Boost passed is the taps' ripple, which they do not change.
   const double fe = f[excessAt], firstExcess = excess;
-  const bool narrowBreaks = breaks(-1e9) > 0;
+  const bool narrowBreaks = Breaks(-1e9) > 0;
   const bool steepBreaks =
       narrowBreaks || (excess > kRuleBreak && fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi));
   const Vec steep = magDb;
   // The ask with its boosts no steeper than `slope` (the same ask for 0), into magDb: by
   // how much it was lowered.
   const auto askNoSteeper = [&](double slope) {
-    magDb = askSloped(steep, slope);
+    magDb = AskSloped(steep, slope);
     double lowered = 0;
     for (std::size_t k = 0; k < m; ++k) lowered = std::max(lowered, steep[k] - magDb[k]);
     return lowered;
@@ -250,20 +250,20 @@ bool Attempt::WayOut(double& excess) {
     path.magnitudeDelay = k.delay;
     path.magnitudeNarrow = std::move(k.narrow);
     path.magnitudeDesign = std::move(k.design);
-    excess = readDesign().first;
+    excess = ReadDesign().first;
   };
   Kept best = keep();
-  double bestBreaks = breaks(excess);
+  double bestBreaks = Breaks(excess);
   bool bestNow = true;  // the design as it stands is the best
   // One that keeps the rules but leaves the response worse than the room is no way out of
   // a correction that is better: the correction would come out as none.
-  const bool firstWorse = worseThanRoom();
+  const bool firstWorse = WorseThanRoom();
   // The design just made against the best so far, kept where it breaks the rules less and
   // is no worse than the room: whether it keeps them.
   const auto weighDesign = [&] {
-    bestNow = (firstWorse || !worseThanRoom()) && breaks(excess) < bestBreaks;
+    bestNow = (firstWorse || !WorseThanRoom()) && Breaks(excess) < bestBreaks;
     if (!bestNow) return false;
-    bestBreaks = breaks(excess);
+    bestBreaks = Breaks(excess);
     if (bestBreaks == 0) return true;
     best = keep();
     return false;
@@ -283,7 +283,7 @@ bool Attempt::WayOut(double& excess) {
     // An ask the slope leaves within the rules' margin is not worth a design.
     const double lowered = askNoSteeper(slope);
     if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
-    excess = designFrom(false, false);
+    excess = DesignFrom(false, false);
     if (stopped) return false;
     if (weighDesign()) {
       slopeKept = slope > 0;
@@ -315,7 +315,7 @@ bool Attempt::WayOut(double& excess) {
       const double x = std::min(fadeLo > 0 ? (f[k] - mLo) / fadeLo : 1.0, fadeHi > 0 ? (mHi - f[k]) / fadeHi : 1.0);
       if (x < 1) magDb[k] = firPost[k] + boost * 0.5 * (1 - std::cos(kPi * x));
     }
-    excess = designFrom(false, false);
+    excess = DesignFrom(false, false);
     if (stopped) return false;
     endExcess = excess;
     endAt = f[excessAt];
@@ -336,17 +336,17 @@ bool Attempt::WayOut(double& excess) {
   // each left a narrow maximum clearly over the rule and took the slope again.
   std::optional<Kept> beforeDips;
   for (double capSlope : kDipCapSlopes) {
-    if (!narrowBreaks || breaks(excess) <= 0 || askNoSteeper(capSlope) < kRuleBreak) break;
-    const double before = breaks(excess);
+    if (!narrowBreaks || Breaks(excess) <= 0 || askNoSteeper(capSlope) < kRuleBreak) break;
+    const double before = Breaks(excess);
     Kept chosen = keep();
     if (!beforeDips) beforeDips = chosen;
-    excess = designFrom(false, dipsCarried && capSlope == kDipCapSlopes[0], true);
+    excess = DesignFrom(false, dipsCarried && capSlope == kDipCapSlopes[0], true);
     if (stopped) return false;
     const double keptUnder = firstWorse ? std::min(before, kRuleMargin) : before;
-    if ((!firstWorse && worseThanRoom()) || breaks(excess) >= keptUnder) putBack(std::move(chosen));
+    if ((!firstWorse && WorseThanRoom()) || Breaks(excess) >= keptUnder) putBack(std::move(chosen));
     else dipsKept = true;
   }
-  if (dipsKept) dipsPathApart(beforeDips->delay, std::move(beforeDips->narrow), std::move(beforeDips->design));
+  if (dipsKept) DipsPathApart(beforeDips->delay, std::move(beforeDips->narrow), std::move(beforeDips->design));
   readUncapped = uncappedFromStart;
   magDb = steep;
   return true;
@@ -358,34 +358,34 @@ bool Attempt::DelayAlone(double& excess) {
   phaseLeftOut = phaseOn;
   std::fill(d.taps.begin(), d.taps.end(), 0.0);
   d.taps[std::size_t(std::clamp(d.latency, 0, int(d.taps.size()) - 1))] = 1.0;
-  response();
+  Response();
   // The bells of FIR + IIR were fitted to leave the FIR the range above the split: alone
   // they can leave it worse than the room. They are fitted for all of it then, fewer
   // while even so they leave it worse, and dropped at last.
-  if (kind == 2 && !bells.empty() && (worseThanRoom() || worseInBands())) {
+  if (kind == 2 && !bells.empty() && (WorseThanRoom() || WorseInBands())) {
     const auto bellsAloneWorse = [&] {
-      response();
-      return bellsWorse(db);
+      Response();
+      return BellsWorse(db);
     };
-    if (!fitBells(true, p.Iir.FilterCount)) return false;
-    if (!fewerBellsWhileWorse(bellsAloneWorse, false)) return false;
-    response();
+    if (!FitBells(true, p.Iir.FilterCount)) return false;
+    if (!FewerBellsWhileWorse(bellsAloneWorse, false)) return false;
+    Response();
     // No bells either: the FIR designed on none, which a bass boost in the target needs.
     // The rules take that boost back at the range's start, the bells kept left the low
     // end worse than the room, and the FIR designed on them was judged by it. It stays
     // where it betters the room and keeps the rules.
     if (bells.empty()) {
       const FirDesign bare = d;
-      magDb = firAskOn(iirDb);
-      excess = designFrom(false, false);
+      magDb = FirAskOn(iirDb);
+      excess = DesignFrom(false, false);
       if (stopped) return false;
-      if (worseThanRoom() || worseInBands() || breaks(excess) > 0) {
+      if (WorseThanRoom() || WorseInBands() || Breaks(excess) > 0) {
         d = bare;
-        response();
+        Response();
         // Nor that: the bells alone fitted to the ask's shape, as the IIR's are.
-        if (!levelFreeAskOf().empty()) {
-          if (!fewerBellsWhileWorse(bellsAloneWorse, false, true)) return false;
-          response();
+        if (!LevelFreeAskOf().empty()) {
+          if (!FewerBellsWhileWorse(bellsAloneWorse, false, true)) return false;
+          Response();
           r.BellsWorseThanRoom = bells.empty();
         }
       }

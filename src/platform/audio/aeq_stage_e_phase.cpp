@@ -43,13 +43,13 @@ Vec ExcessPhase(const Vec& freq, const Vec& magDb, const Vec& phaseRad, const Ve
 // False where the run was cancelled.
 bool Attempt::DecidePhase(double& excess) {
   const bool tryPhase = phaseOn && !(lastsStart && last.phaseLeftOut);
-  excess = design(tryPhase);
+  excess = Design(tryPhase);
   if (stopped) return false;
   if (phaseOn && !tryPhase) {
     phaseLeftOut = true;
-  } else if (phaseOn && (excess > kBoostTolerance || worseThanRoom())) {
+  } else if (phaseOn && (excess > kBoostTolerance || WorseThanRoom())) {
     phaseLeftOut = true;
-    excess = design(false);
+    excess = Design(false);
   } else if (phaseOn) {
     // Against what the magnitude asked for would give (a magnitude design comes close
     // to it), without a second design.
@@ -64,7 +64,7 @@ bool Attempt::DecidePhase(double& excess) {
     if (withPhase.first > ideal.first + kPhaseCost || withPhase.second > ideal.second + kPhaseCost ||
         ripple > 1.0 - kRipple) {
       phaseLeftOut = true;
-      excess = design(false);
+      excess = Design(false);
     }
   }
   if (stopped) return false;

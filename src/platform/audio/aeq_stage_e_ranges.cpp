@@ -128,11 +128,11 @@ bool Attempt::LowerStartWorthIt() const {
   while (n < m && f[n] <= kLowEnd + onePeriod) ++n;
   const Vec low(f.begin(), f.begin() + std::ptrdiff_t(n)), w = CorrectionWeight(low, mLo, mHi, {});
   Vec ask(n);
-  for (std::size_t k = 0; k < n; ++k) ask[k] = firAsk(k, w[k]) + tg.post[k];
+  for (std::size_t k = 0; k < n; ++k) ask[k] = FirAsk(k, w[k]) + tg.post[k];
   return LowEndBetter(low, sm.magDb, tg.sum, ResolutionAverage(ask, f[1] - f[0], onePeriod), roomLo);
 }
 
-const SmoothState::RangeWeight& Attempt::rangeWeight(SmoothState::RangeWeight& w, const AeqParamCorrection& c,
+const SmoothState::RangeWeight& Attempt::RangeWeightOf(SmoothState::RangeWeight& w, const AeqParamCorrection& c,
                                                      double lo, double hi) const {
   const auto same = [](const AeqParamCorrBand& x, const AeqParamCorrBand& y) {
     return x.Freq == y.Freq && x.Amount == y.Amount && x.Bandwidth == y.Bandwidth;
@@ -153,8 +153,8 @@ const SmoothState::RangeWeight& Attempt::rangeWeight(SmoothState::RangeWeight& w
 // The weights of the ranges, their bands found where automatic.
 void Attempt::Weights() {
   if (sm.octave.size() != m) sm.octave = PowerToDb(SmoothPowerFixed(sm.power, 1.0));
-  const SmoothState::RangeWeight &magnW = rangeWeight(sm.magnWeight, p.CorrMagn, mLo, mHi),
-                                 &phaseW = rangeWeight(sm.phaseWeight, p.CorrPhase, pLo, pHi);
+  const SmoothState::RangeWeight &magnW = RangeWeightOf(sm.magnWeight, p.CorrMagn, mLo, mHi),
+                                 &phaseW = RangeWeightOf(sm.phaseWeight, p.CorrPhase, pLo, pHi);
   const auto& autoMagn = magnW.found;
   const auto& autoPhase = phaseW.found;
   r.MagnCorrResult.Bands = autoMagn;
@@ -185,12 +185,12 @@ void Attempt::Figures() {
   uncorrected = OctaveDeviation(f, sm.magDb, tg.sum, mLo, mHi, nullptr);
   uncorrectedLow = OctaveDeviation(f, sm.magDb, tg.sum, mLo, lfHi, nullptr);
   bandPoints = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
-  roomSums = bandSums(false);
+  roomSums = BandSums(false);
   uncorrectedBands = BandDeviation(f, roomSums, tg.sum, mLo, mHi);
   uncorrectedBandsLow = BandDeviation(f, roomSums, tg.sum, mLo, lfHi);
 }
 
-bool Attempt::worseOnPoints(const Vec& corrDb, double lowSlack) const {
+bool Attempt::WorseOnPoints(const Vec& corrDb, double lowSlack) const {
   return OctaveDeviation(f, sm.magDb, tg.sum, mLo, mHi, &corrDb) > std::max(uncorrected, kFlatDeviation) ||
          OctaveDeviation(f, sm.magDb, tg.sum, mLo, lfHi, &corrDb) >
              std::max(uncorrectedLow, kFlatDeviation) + lowSlack;
@@ -201,15 +201,15 @@ bool Attempt::worseOnPoints(const Vec& corrDb, double lowSlack) const {
 // design that lowers them can still ripple the band levels worse than the room's. The
 // bands read running sums of the room's power, with `corrected` times the correction's
 // (firC and iirC), as far as the range's last band reaches.
-Vec Attempt::bandSums(bool corrected) const {
+Vec Attempt::BandSums(bool corrected) const {
   Vec sums(bandPoints + 1, 0.0);
   for (std::size_t k = 0; k < bandPoints; ++k)
     sums[k + 1] = sums[k] + sm.power[k] * (corrected ? std::norm(firC[k]) * std::norm(iirC[k]) : 1.0);
   return sums;
 }
 
-bool Attempt::worseInBands(double lowSlack) const {
-  const Vec sums = bandSums(true);
+bool Attempt::WorseInBands(double lowSlack) const {
+  const Vec sums = BandSums(true);
   return BandDeviation(f, sums, tg.sum, mLo, mHi) > std::max(uncorrectedBands, kFlatDeviation) ||
          BandDeviation(f, sums, tg.sum, mLo, lfHi) > std::max(uncorrectedBandsLow, kFlatDeviation) + lowSlack;
 }
