@@ -1,6 +1,7 @@
-// The correction stage (stage E): for each start the ranges and weights, the asks, the bells
-// and the FIR designed to them, in that order, each a stage of its own (see aeq_stage_e.h);
-// then the predictions from what the device will run.
+// The correction stage (stage E). Takes the IR, its cut, smoothing and target, and the
+// settings; gives the taps and bells and their predictions. For each start in turn: the
+// ranges and weights, the asks, the bells and the FIR designed to them, each a stage of its
+// own (see aeq_stage_e.h); then the predictions from what the device will run.
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,7 @@
-// What a drag step carries from the last step: the settings its path holds for, the path
-// taken at a run's start (the last designs, the start kept, the warm starts of the bells'
-// fit and the FIR's delays), and what a start leaves in it for the next step.
+// What a drag step carries from the last step. Takes the path the last run left (with the
+// settings it holds for: all but the target, the post-EQ and Max Boost); gives this run the
+// last designs, the start kept, the warm starts of the bells' fit and the FIR's delays, read
+// as the last run ended; and leaves in the path what this start's designs give the next step.
 
 #include "platform/audio/aeq_stage_e.h"
 

@@ -1,5 +1,6 @@
-// The predictions from what the device will run: the corrected spectra and impulse
-// responses, taken again only where the correction's response changed.
+// The predictions from what the device will run. Takes the FIR's and the bells' responses,
+// the cut and the IR; gives the correction's and the corrected cut's spectra, impulse
+// responses and levels, taken again only where the correction's response changed.
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,8 @@
-// The correction's ranges and starts: a range from its settings, its bands as the results
-// give them, and the figures a start is judged by (band levels against the target, the
-// low end bettered).
+// The ranges and starts. Takes the settings, the cut's length and the automatic range; gives
+// the starts to try (the split, and for the FIR alone a lower one first), each start's
+// magnitude and phase ranges with their weights and bands (into the results too), whether
+// a lower start is worth its design, and the room's figures a correction is judged by (its
+// points' and its 1/3-octave bands' deviation from the target, over the range and its low end).
 
 #include <algorithm>
 #include <cmath>
