@@ -372,19 +372,13 @@ NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db, double height, double w
   NarrowPeak peak;
   if (freq.size() < 3 || !RuleOn(Rule::NoNarrowMaximum)) return peak;
   const Vec c = OctavePoints(freq), g = PointsOf(freq, db, c);
+  // The highest, the first of those as high.
   double highest = -1e300;
-  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
-    if (c[i] < lo || c[i] > hi || g[i] < g[i - 1] || g[i] <= g[i + 1] || g[i] <= highest) continue;
-    const std::size_t l = NeighbourOf(g, i, -1, false), r = NeighbourOf(g, i, 1, false);
-    const std::size_t low = g[l] >= g[r] ? l : r;
-    if (g[i] - g[low] < height) continue;
-    const double level = (g[i] + g[low]) / 2;
-    if ((CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave >=
-        kMinBoostWidth + widthMargin)
-      continue;
-    highest = g[i];
-    peak = {true, c[i], c[low]};
-  }
+  for (const NarrowMax& x : NarrowMaximaOn(c, g, height, kMinBoostWidth + widthMargin, lo, hi))
+    if (g[x.i] > highest) {
+      highest = g[x.i];
+      peak = {true, c[x.i], c[x.low]};
+    }
   return peak;
 }
 
@@ -404,20 +398,13 @@ std::pair<std::size_t, std::size_t> BinsBetween(const Vec& freq, double a, doubl
 std::vector<BinCap> DipCapsOn(const Vec& freq, const Vec& c, const Vec& ask, const Vec& roomDb, double lo, double hi,
                               bool centres) {
   std::vector<BinCap> caps;
-  const std::size_t m = freq.size(), n = c.size();
+  const std::size_t m = freq.size();
   const double step = freq[1] - freq[0];
-  const int third = int(std::lround(kMinBoostWidth * kPointsPerOctave));
   const Vec room = PointsOf(freq, roomDb, c), g = PointsOf(freq, ask, c);
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
-    const double depth =
-        std::min(room[NeighbourOf(room, i, -1, true)], room[NeighbourOf(room, i, 1, true)]) - room[i];
-    if (depth < 6) continue;
-    const double half = room[i] + depth / 2;
-    const double a = CrossingOf(room, i, -1, half, true), b = CrossingOf(room, i, 1, half, true);
-    if ((b - a) / kPointsPerOctave >= kMinBoostWidth) continue;
-    const std::size_t l = i >= std::size_t(third) ? i - std::size_t(third) : 0, r = std::min(n - 1, i + std::size_t(third));
-    const double cap = std::max(0.0, std::min(g[l], g[r])) + 3.0 - kDipFillMargin;
+  for (const NarrowDip& d : NarrowDipsOn(c, room, g, lo, hi)) {
+    const std::size_t i = d.i;
+    const double a = d.a, b = d.b;
+    const double cap = std::max(0.0, d.sides) + 3.0 - kDipFillMargin;
     if (centres) {
       // The two bins the centre's value is read between.
       const std::size_t j = std::min(m - 2, std::size_t(c[i] / step));
@@ -462,14 +449,12 @@ Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double
   for (int pass = 0; pass < (maxima && RuleOn(Rule::NoNarrowMaximum) ? 4 : 0); ++pass) {
     const Vec g = pointsOf(out);
     bool cut = false;
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-      if (g[i] < g[i - 1] || g[i] <= g[i + 1]) continue;
-      const double floor = std::max(g[NeighbourOf(g, i, -1, false)], g[NeighbourOf(g, i, 1, false)]);
-      if (g[i] - floor < kNarrowHeight) continue;
+    for (const NarrowMax& x : NarrowMaximaOn(c, g, kNarrowHeight, minWidth, 0.0, 1e300)) {
+      const std::size_t i = x.i;
+      const double floor = g[x.low];
       const auto width = [&](double level) {
         return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave;
       };
-      if (width((g[i] + floor) / 2) >= minWidth) continue;
       // The level y where the maximum is minWidth wide: cut at 2y - floor, whose half height
       // is y.
       double a = floor, b = (g[i] + floor) / 2;

@@ -48,38 +48,23 @@ struct Breaks {
   }
 };
 
-// No narrow dip filled: at a narrow dip of the room (a minimum dipDepth or more under the
-// lower of its neighbouring maxima, narrower than minWidth at half that depth) the correction
-// gives at most dipFill over the higher of 0 dB and the lower of its own gains minWidth
-// either side; and no maximum of the correction standing maximumHeight over the higher of its
-// neighbouring minima is narrower than minWidth at half that height.
+// No narrow dip filled: at a narrow dip of the room the correction gives at most dipFill over
+// the higher of 0 dB and the lower of its own gains minWidth either side; and no maximum of
+// the correction standing maximumHeight over the higher of its neighbouring minima is
+// narrower than minWidth at half that height.
 void CheckNarrow(Breaks& out, const AeqResults& r, const Vec& corr, double lo, double hi, const RuleCheck& how) {
   const Vec& f = r.IrCutFreqLin;
   const Vec c = PointsFrom(how);
   const Vec room = ValuesAt(f, r.IrCutMagn, c), gain = ValuesAt(f, corr, c);
-  const std::size_t side = std::size_t(std::lround(how.minWidth * how.pointsPerOctave));
-  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
-    if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
-    const double depth =
-        std::min(room[NeighbourOf(room, i, -1, true)], room[NeighbourOf(room, i, 1, true)]) - room[i];
-    if (depth < how.dipDepth) continue;
-    const double level = room[i] + depth / 2;
-    if ((CrossingOf(room, i, 1, level, true) - CrossingOf(room, i, -1, level, true)) / how.pointsPerOctave >= how.minWidth)
-      continue;
-    const double sides = std::min(gain[i >= side ? i - side : 0], gain[std::min(c.size() - 1, i + side)]);
-    const double over = gain[i] - std::max(0.0, sides);
-    out.Check(Rule::NoNarrowDip, gain[i] <= std::max(0.0, sides) + how.dipFill, "a narrow dip filled", c[i], over - how.dipFill,
-              Read(over, "dB over its sides", c[i]));
+  for (const NarrowDip& d : NarrowDipsOn(c, room, gain, lo, hi)) {
+    const double over = gain[d.i] - std::max(0.0, d.sides);
+    out.Check(Rule::NoNarrowDip, gain[d.i] <= std::max(0.0, d.sides) + how.dipFill, "a narrow dip filled", c[d.i],
+              over - how.dipFill, Read(over, "dB over its sides", c[d.i]));
   }
-  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
-    if (gain[i] < gain[i - 1] || gain[i] <= gain[i + 1]) continue;
-    const double height =
-        gain[i] - std::max(gain[NeighbourOf(gain, i, -1, false)], gain[NeighbourOf(gain, i, 1, false)]);
-    if (height < how.maximumHeight) continue;
-    const double level = gain[i] - height / 2;
-    const double width = (CrossingOf(gain, i, 1, level, false) - CrossingOf(gain, i, -1, level, false)) / how.pointsPerOctave;
-    out.Check(Rule::NoNarrowMaximum, width >= how.minWidth - 1e-9, "a narrow maximum", c[i], how.minWidth - width,
-              Read(height, "dB high, ") + Read(width, "octave wide", c[i]));
+  for (const NarrowMax& x : NarrowMaximaOn(c, gain, how.maximumHeight, how.minWidth - 1e-9, 0.0, 1e300)) {
+    const double height = gain[x.i] - gain[x.low];
+    out.Check(Rule::NoNarrowMaximum, false, "a narrow maximum", c[x.i], how.minWidth - x.width,
+              Read(height, "dB high, ") + Read(x.width, "octave wide", c[x.i]));
   }
 }
 
@@ -110,6 +95,40 @@ std::size_t NeighbourOf(const Vec& v, std::size_t i, int dir, bool max) {
     j = n;
   }
   return j;
+}
+
+std::vector<NarrowDip> NarrowDipsOn(const Vec& c, const Vec& room, const Vec& g, double lo, double hi) {
+  std::vector<NarrowDip> dips;
+  const std::size_t n = c.size();
+  const std::size_t third = std::size_t(std::lround(kMinBoostWidth * kRulePointsPerOctave));
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
+    const double depth =
+        std::min(room[NeighbourOf(room, i, -1, true)], room[NeighbourOf(room, i, 1, true)]) - room[i];
+    if (depth < 6) continue;
+    const double half = room[i] + depth / 2;
+    const double a = CrossingOf(room, i, -1, half, true), b = CrossingOf(room, i, 1, half, true);
+    if ((b - a) / kRulePointsPerOctave >= kMinBoostWidth) continue;
+    const std::size_t l = i >= third ? i - third : 0, r = std::min(n - 1, i + third);
+    dips.push_back({i, a, b, std::min(g[l], g[r])});
+  }
+  return dips;
+}
+
+std::vector<NarrowMax> NarrowMaximaOn(const Vec& c, const Vec& g, double height, double minWidth, double lo,
+                                      double hi) {
+  std::vector<NarrowMax> maxima;
+  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
+    if (c[i] < lo || c[i] > hi || g[i] < g[i - 1] || g[i] <= g[i + 1]) continue;
+    const std::size_t l = NeighbourOf(g, i, -1, false), r = NeighbourOf(g, i, 1, false);
+    const std::size_t low = g[l] >= g[r] ? l : r;
+    if (g[i] - g[low] < height) continue;
+    const double level = (g[i] + g[low]) / 2;
+    const double width = (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kRulePointsPerOctave;
+    if (width >= minWidth) continue;
+    maxima.push_back({i, low, width});
+  }
+  return maxima;
 }
 
 const char* RuleKey(Rule rule) {

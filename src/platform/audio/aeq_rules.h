@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 
 namespace audio {
@@ -37,7 +38,6 @@ struct RuleCheck {
   double outsideLimit = 1.0;    // a boost outside the range; off 0 dB half an octave past it
   double firOverLevel = 1.0;    // the FIR's own gain over its 1/3-octave level
   double dipFill = 3.0;         // over the higher of 0 dB and the dip's sides
-  double dipDepth = 6.0;        // a room's dip that counts
   double maximumHeight = 2.0;   // a correction's maximum that counts
   double minWidth = 1.0 / 3;    // octaves, of a narrow dip, a maximum and a boosting bell
   double widthTolerance = 1e-6; // of a bell's width
@@ -57,6 +57,27 @@ struct RuleBreak {
 // maximum (or minimum) of v from i in direction dir. The widths every rule reads.
 double CrossingOf(const Vec& v, std::size_t i, int dir, double level, bool below);
 std::size_t NeighbourOf(const Vec& v, std::size_t i, int dir, bool max);
+
+// The narrow rules read a curve on points 48 an octave apart.
+inline constexpr int kRulePointsPerOctave = 48;
+// The room's narrow dips inside [lo, hi] on the points c (a minimum 6 dB or more under the
+// lower of its neighbouring maxima, narrower than kMinBoostWidth at half that depth), with a
+// correction's gains g there: where (point i, the half-depth crossings a and b as fractional
+// points) and the lower of g kMinBoostWidth either side.
+struct NarrowDip {
+  std::size_t i;
+  double a, b, sides;
+};
+std::vector<NarrowDip> NarrowDipsOn(const Vec& c, const Vec& room, const Vec& g, double lo, double hi);
+// The maxima of g inside [lo, hi] on the points c standing `height` or more over the higher of
+// their neighbouring minima (point `low`), narrower than `minWidth` octaves at half that
+// height (`width`).
+struct NarrowMax {
+  std::size_t i, low;
+  double width;
+};
+std::vector<NarrowMax> NarrowMaximaOn(const Vec& c, const Vec& g, double height, double minWidth, double lo,
+                                      double hi);
 
 // The rules a correction (its taps, bells and predicted curve in r, at the settings p)
 // breaks, as `how` reads them; those switched off are not checked.
