@@ -131,6 +131,14 @@ std::vector<NarrowMax> NarrowMaximaOn(const Vec& c, const Vec& g, double height,
   return maxima;
 }
 
+Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t from, std::size_t to) {
+  Excess worst{-1e9, 0};
+  for (std::size_t k = from; k < to; ++k)
+    if (BoostChecked(f[k]) && db[k] - limit[k] > worst.first) worst = {db[k] - limit[k], k};
+  return worst;
+}
+Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return WorstExcess(f, db, limit, 0, f.size()); }
+
 const char* RuleKey(Rule rule) {
   switch (rule) {
     case Rule::BoostLimit: return "boost";
@@ -182,13 +190,13 @@ std::vector<RuleBreak> RuleBreaks(const AeqResults& r, const AeqParamSet& p, con
     corr[k] -= r.PostEqMagn[k];  // asked for on top of the correction
   }
   const Vec smoothed = SmoothMagnitudeDbFixed(fir, 1.0 / 3);
-  double overSmoothed = -1e9, overLimit = -1e9, boostOutside = -1e9, farOutside = 0;
-  double overSmoothedAt = 0, overLimitAt = 0, boostOutsideAt = 0, farOutsideAt = 0;
+  const auto [overLimit, overLimitAt] = WorstExcess(f, r.AeqMagn, Vec(f.size(), p.MaxBoost));
+  double overSmoothed = -1e9, boostOutside = -1e9, farOutside = 0;
+  double overSmoothedAt = 0, boostOutsideAt = 0, farOutsideAt = 0;
   const auto most = [](double& now, double& at, double value, double hz) {
     if (value > now) now = value, at = hz;
   };
   for (std::size_t k = 0; k < f.size(); ++k) {
-    if (f[k] >= 10 && f[k] <= 22000) most(overLimit, overLimitAt, r.AeqMagn[k] - p.MaxBoost, f[k]);
     // Where the whole 1/3 octave lies in the range: the range's own ends are no dips.
     if (f[k] >= lo * std::exp2(1.0 / 6) && f[k] <= hi * std::exp2(-1.0 / 6))
       most(overSmoothed, overSmoothedAt, fir[k] - smoothed[k], f[k]);
@@ -199,8 +207,8 @@ std::vector<RuleBreak> RuleBreaks(const AeqResults& r, const AeqParamSet& p, con
   if (p.CorrectionKind != 1)
     out.Check(Rule::FirNearLevel, overSmoothed <= how.firOverLevel, "the FIR follows a narrow dip", overSmoothedAt,
               overSmoothed - how.firOverLevel, Read(overSmoothed, "dB over its 1/3 octave"));
-  out.Check(Rule::BoostLimit, overLimit <= how.boostMargin, "past Max Boost", overLimitAt, overLimit - how.boostMargin,
-            Read(overLimit, "dB over"));
+  out.Check(Rule::BoostLimit, overLimit <= how.boostMargin, "past Max Boost", f.empty() ? 0.0 : f[overLimitAt],
+            overLimit - how.boostMargin, Read(overLimit, "dB over"));
   out.Check(Rule::NothingOutside, boostOutside <= how.outsideLimit, "a boost outside the range", boostOutsideAt,
             boostOutside - how.outsideLimit, Read(boostOutside, "dB"));
   out.Check(Rule::NothingOutside, farOutside <= how.outsideLimit, "off 0 dB half an octave past the range",

@@ -7,6 +7,7 @@
 // a test can read what a rule costs.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/aeq_correction.h"
@@ -57,6 +58,14 @@ struct RuleBreak {
 // maximum (or minimum) of v from i in direction dir. The widths every rule reads.
 double CrossingOf(const Vec& v, std::size_t i, int dir, double level, bool below);
 std::size_t NeighbourOf(const Vec& v, std::size_t i, int dir, bool max);
+
+// Where the limits are checked: the plots' frequency range.
+inline bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
+// The largest excess of `db` over `limit` on the checked points (from..to - 1), and its index:
+// the first point of the largest, so that ranges taken in order give the result of the whole.
+using Excess = std::pair<double, std::size_t>;
+Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t from, std::size_t to);
+Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit);
 
 // The narrow rules read a curve on points 48 an octave apart.
 inline constexpr int kRulePointsPerOctave = 48;

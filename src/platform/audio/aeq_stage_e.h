@@ -66,10 +66,8 @@ inline constexpr double kPi = 3.14159265358979323846;
 // Passes of the level through the correction (see LevelThroughCorrection).
 inline constexpr int kLevelPasses = 2;
 
-// How far the summed correction may pass its boost limit, and where it is checked (the
-// plots' frequency range).
+// How far the summed correction may pass its boost limit (checked where BoostChecked).
 inline constexpr double kBoostTolerance = 0.04;
-inline bool BoostChecked(double f) { return f >= 10 && f <= 22000; }
 // Outside the range the correction boosts no more than this, and from half an octave past
 // its ends it stays within this of 0 dB (less the tolerance, so that it is met).
 inline constexpr double kOutsideLimit = 1.0 - 0.1;
@@ -174,10 +172,6 @@ inline constexpr std::size_t kChunk = 2048;
 // Points from..to - 1 of c in dB, into v; every point's dB, in chunks of points over the pool.
 void DbOf(const CVec& c, Vec& v, std::size_t from, std::size_t to);
 Vec DbOf(const CVec& c);
-// The largest excess of `db` over `limit` on the checked points (from..to - 1), and its index.
-using Excess = std::pair<double, std::size_t>;
-Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t from, std::size_t to);
-Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit);
 
 using BellCurves = std::vector<std::shared_ptr<const CVec>>;
 BellCurves ResponsesOf(const std::vector<IirBand>& bells, BellResponses& known);

@@ -33,16 +33,6 @@ Vec DbOf(const CVec& c) {
   ForPointChunks(c.size(), [&](std::size_t from, std::size_t to) { DbOf(c, v, from, to); });
   return v;
 }
-// The largest excess of `db` over `limit` on the checked points from..to - 1, and its
-// index: the first point of the largest, so that ranges taken in order give the result
-// of the whole.
-Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit, std::size_t from, std::size_t to) {
-  Excess worst{-1e9, 0};
-  for (std::size_t k = from; k < to; ++k)
-    if (BoostChecked(f[k]) && db[k] - limit[k] > worst.first) worst = {db[k] - limit[k], k};
-  return worst;
-}
-Excess WorstExcess(const Vec& f, const Vec& db, const Vec& limit) { return WorstExcess(f, db, limit, 0, f.size()); }
 
 // The bells' whole responses, those not known yet taken in chunks over the pool.
 BellCurves ResponsesOf(const std::vector<IirBand>& bells, BellResponses& known) {
