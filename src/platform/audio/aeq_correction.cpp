@@ -1,4 +1,5 @@
 #include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_rules.h"
 
 #include <Eigen/Dense>
 
@@ -315,32 +316,6 @@ constexpr int kPointsPerOctave = 48;
 // Margins under the rules' own figures, for what the design's ripple adds.
 constexpr double kDipFillMargin = 0.5, kNarrowHeight = 2.0 - 0.25, kWidthMargin = 0.01;
 
-// Where v crosses `level` walking from i in direction dir, as a fractional index (the end
-// of v where it never does); `below`: the walk stays where v < level.
-double CrossingOf(const Vec& v, std::size_t i, int dir, double level, bool below) {
-  std::size_t j = i;
-  for (;;) {
-    if ((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size())) return double(j);
-    const std::size_t n = dir < 0 ? j - 1 : j + 1;
-    if (below ? v[n] >= level : v[n] <= level) {
-      // A flat step at the level crosses where it starts.
-      const double d = v[n] - v[j];
-      const double t = d != 0 ? (level - v[j]) / d : 0.0;
-      return double(j) + dir * std::clamp(t, 0.0, 1.0);
-    }
-    j = n;
-  }
-}
-// The nearest local maximum (or minimum) of v from i in direction dir.
-std::size_t NeighbourOf(const Vec& v, std::size_t i, int dir, bool max) {
-  std::size_t j = i;
-  while (!((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size()))) {
-    const std::size_t n = dir < 0 ? j - 1 : j + 1;
-    if (max ? v[n] < v[j] : v[n] > v[j]) break;
-    j = n;
-  }
-  return j;
-}
 // a at the fractional bins x of a uniform grid.
 double BinAt(const Vec& a, double x) {
   const std::size_t j = std::min(a.size() - 2, std::size_t(std::max(0.0, x)));
@@ -395,21 +370,15 @@ NarrowPeak NarrowMaximumUnderRule(const Vec& freq, const Vec& db, double hi) {
 
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db, double height, double widthMargin, double lo, double hi) {
   NarrowPeak peak;
-  if (freq.size() < 3) return peak;
+  if (freq.size() < 3 || !RuleOn(Rule::NoNarrowMaximum)) return peak;
   const Vec c = OctavePoints(freq), g = PointsOf(freq, db, c);
+  // The highest, the first of those as high.
   double highest = -1e300;
-  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
-    if (c[i] < lo || c[i] > hi || g[i] < g[i - 1] || g[i] <= g[i + 1] || g[i] <= highest) continue;
-    const std::size_t l = NeighbourOf(g, i, -1, false), r = NeighbourOf(g, i, 1, false);
-    const std::size_t low = g[l] >= g[r] ? l : r;
-    if (g[i] - g[low] < height) continue;
-    const double level = (g[i] + g[low]) / 2;
-    if ((CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave >=
-        kMinBoostWidth + widthMargin)
-      continue;
-    highest = g[i];
-    peak = {true, c[i], c[low]};
-  }
+  for (const NarrowMax& x : NarrowMaximaOn(c, g, height, kMinBoostWidth + widthMargin, lo, hi))
+    if (g[x.i] > highest) {
+      highest = g[x.i];
+      peak = {true, c[x.i], c[x.low]};
+    }
   return peak;
 }
 
@@ -429,20 +398,13 @@ std::pair<std::size_t, std::size_t> BinsBetween(const Vec& freq, double a, doubl
 std::vector<BinCap> DipCapsOn(const Vec& freq, const Vec& c, const Vec& ask, const Vec& roomDb, double lo, double hi,
                               bool centres) {
   std::vector<BinCap> caps;
-  const std::size_t m = freq.size(), n = c.size();
+  const std::size_t m = freq.size();
   const double step = freq[1] - freq[0];
-  const int third = int(std::lround(kMinBoostWidth * kPointsPerOctave));
   const Vec room = PointsOf(freq, roomDb, c), g = PointsOf(freq, ask, c);
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
-    const double depth =
-        std::min(room[NeighbourOf(room, i, -1, true)], room[NeighbourOf(room, i, 1, true)]) - room[i];
-    if (depth < 6) continue;
-    const double half = room[i] + depth / 2;
-    const double a = CrossingOf(room, i, -1, half, true), b = CrossingOf(room, i, 1, half, true);
-    if ((b - a) / kPointsPerOctave >= kMinBoostWidth) continue;
-    const std::size_t l = i >= std::size_t(third) ? i - std::size_t(third) : 0, r = std::min(n - 1, i + std::size_t(third));
-    const double cap = std::max(0.0, std::min(g[l], g[r])) + 3.0 - kDipFillMargin;
+  for (const NarrowDip& d : NarrowDipsOn(c, room, g, lo, hi)) {
+    const std::size_t i = d.i;
+    const double a = d.a, b = d.b;
+    const double cap = std::max(0.0, d.sides) + 3.0 - kDipFillMargin;
     if (centres) {
       // The two bins the centre's value is read between.
       const std::size_t j = std::min(m - 2, std::size_t(c[i] / step));
@@ -459,7 +421,7 @@ std::vector<BinCap> DipCapsOn(const Vec& freq, const Vec& c, const Vec& ask, con
 
 std::vector<BinCap> NarrowDipCaps(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi,
                                   bool centres) {
-  if (freq.size() < 3) return {};
+  if (freq.size() < 3 || !RuleOn(Rule::NoNarrowDip)) return {};
   const Vec c = OctavePoints(freq);
   if (c.size() < 3) return {};
   return DipCapsOn(freq, c, ask, roomDb, lo, hi, centres);
@@ -480,20 +442,19 @@ Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double
     for (std::size_t k = from; k < to; ++k) out[k] = std::min(out[k], cap);
   };
   // The room's narrow dips.
-  for (const BinCap& b : DipCapsOn(freq, c, out, roomDb, lo, hi, centres))
-    for (std::size_t k = b.from; k < std::min(b.to, m); ++k) out[k] = std::min(out[k], b.cap);
+  if (RuleOn(Rule::NoNarrowDip))
+    for (const BinCap& b : DipCapsOn(freq, c, out, roomDb, lo, hi, centres))
+      for (std::size_t k = b.from; k < std::min(b.to, m); ++k) out[k] = std::min(out[k], b.cap);
   // Narrow maxima, cut down until they are wide enough; a cut can join two, so again.
-  for (int pass = 0; pass < (maxima ? 4 : 0); ++pass) {
+  for (int pass = 0; pass < (maxima && RuleOn(Rule::NoNarrowMaximum) ? 4 : 0); ++pass) {
     const Vec g = pointsOf(out);
     bool cut = false;
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-      if (g[i] < g[i - 1] || g[i] <= g[i + 1]) continue;
-      const double floor = std::max(g[NeighbourOf(g, i, -1, false)], g[NeighbourOf(g, i, 1, false)]);
-      if (g[i] - floor < kNarrowHeight) continue;
+    for (const NarrowMax& x : NarrowMaximaOn(c, g, kNarrowHeight, minWidth, 0.0, 1e300)) {
+      const std::size_t i = x.i;
+      const double floor = g[x.low];
       const auto width = [&](double level) {
         return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave;
       };
-      if (width((g[i] + floor) / 2) >= minWidth) continue;
       // The level y where the maximum is minWidth wide: cut at 2y - floor, whose half height
       // is y.
       double a = floor, b = (g[i] + floor) / 2;
@@ -1079,8 +1040,12 @@ struct Fit {
   Vec sw;  // sqrt of the weights
 
   bool Cancelled() const { return r.cancelled && r.cancelled(); }
-  double BoostLo() const { return std::clamp(std::ceil(r.loFreq), 20.0, 20000.0); }
-  double BoostHi() const { return std::clamp(std::floor(r.hiFreq), BoostLo(), 20000.0); }
+  double BoostLo() const {
+    return RuleOn(Rule::NothingOutside) ? std::clamp(std::ceil(r.loFreq), 20.0, 20000.0) : 20.0;
+  }
+  double BoostHi() const {
+    return RuleOn(Rule::NothingOutside) ? std::clamp(std::floor(r.hiFreq), BoostLo(), 20000.0) : 20000.0;
+  }
 
   explicit Fit(const IirRequest& req) : r(req), pts(PointsOf(req.freq)) {
     loF = std::max(20.0, req.loFreq / 1.2);
@@ -1224,7 +1189,7 @@ double BoostHalfGainWidth(double freqHz, double q, double gain) {
 }
 
 std::int32_t MaxBoostQCode(std::int32_t freqHz, std::int32_t gainCode) {
-  if (gainCode <= 30) return std::int32_t(IirQTable.size()) - 1;
+  if (gainCode <= 30 || !RuleOn(Rule::WideBells)) return std::int32_t(IirQTable.size()) - 1;
   // The width changes with frequency only through the 96 kHz design's warping, which
   // narrows a band as it rises: one code for each 1/6 octave, found at its top, serves it.
   const int bucket = std::max(0, int(std::ceil(6 * std::log2(std::max(freqHz, 1) / 20.0) - 1e-9)));

@@ -6,131 +6,28 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/audio/aeq_rules.h"
 #include "room_table.h"
 
 namespace {
 
 using namespace room_table;
 
-// Where a curve sampled 48 points an octave crosses `level` walking from point i in
-// direction dir (an index with its fraction; the curve's end if it never does).
-double Crossing(const Vec& v, std::size_t i, int dir, double level, bool below) {
-  std::size_t j = i;
-  for (;;) {
-    if ((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size())) return double(j);
-    const std::size_t n = dir < 0 ? j - 1 : j + 1;
-    if (below ? v[n] >= level : v[n] <= level) {
-      const double t = (level - v[j]) / (v[n] - v[j]);
-      return double(j) + dir * std::clamp(t, 0.0, 1.0);
-    }
-    j = n;
-  }
-}
-// The nearest local extreme (maximum with `max`) of v from point i in direction dir.
-std::size_t NeighbourExtreme(const Vec& v, std::size_t i, int dir, bool max) {
-  std::size_t j = i;
-  while (!((dir < 0 && j == 0) || (dir > 0 && j + 1 == v.size()))) {
-    const std::size_t n = dir < 0 ? j - 1 : j + 1;
-    if (max ? v[n] < v[j] : v[n] > v[j]) break;
-    j = n;
-  }
-  return j;
-}
-
 // A rule a correction breaks: which, and what was read.
 struct Fault {
   std::string rule, read;
 };
 using Faults = std::vector<Fault>;
-void Check(Faults& faults, bool holds, const char* rule, const std::string& read) {
-  if (!holds) faults.push_back({rule, read});
-}
-std::string Read(double value, const char* what, double atHz = 0) {
-  return std::to_string(value) + " " + what + (atHz > 0 ? " at " + std::to_string(int(std::lround(atHz))) + " Hz" : "");
-}
 
-// No narrow dip filled: at a narrow dip of the room (a minimum 6 dB or more under the lower
-// of its neighbouring maxima, narrower than 1/3 octave at half that depth) the correction
-// gives at most 3 dB over the higher of 0 dB and the lower of its own gains 1/3 octave
-// either side; and no maximum of the correction standing 2 dB over the higher of its
-// neighbouring minima is narrower than 1/3 octave at half that height.
-void CheckNoNarrowDipFilled(Faults& faults, const audio::AeqResults& r, const Vec& corr, double lo, double hi) {
-  const Vec& f = r.IrCutFreqLin;
-  const Vec c = Centres(20, 20000);
-  const Vec room = PointsOf(f, r.IrCutMagn, c), gain = PointsOf(f, corr, c);
-  const std::size_t third = 16;
-  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
-    if (c[i] < lo || c[i] > hi || room[i] > room[i - 1] || room[i] > room[i + 1]) continue;
-    const double depth =
-        std::min(room[NeighbourExtreme(room, i, -1, true)], room[NeighbourExtreme(room, i, 1, true)]) - room[i];
-    if (depth < 6) continue;
-    const double level = room[i] + depth / 2;
-    if ((Crossing(room, i, 1, level, true) - Crossing(room, i, -1, level, true)) / 48 >= 1.0 / 3) continue;
-    const double sides = std::min(gain[i >= third ? i - third : 0], gain[std::min(c.size() - 1, i + third)]);
-    Check(faults, gain[i] <= std::max(0.0, sides) + 3.0, "a narrow dip filled",
-          Read(gain[i] - std::max(0.0, sides), "dB over its sides", c[i]));
-  }
-  for (std::size_t i = 1; i + 1 < c.size(); ++i) {
-    if (gain[i] < gain[i - 1] || gain[i] <= gain[i + 1]) continue;
-    const double height =
-        gain[i] - std::max(gain[NeighbourExtreme(gain, i, -1, false)], gain[NeighbourExtreme(gain, i, 1, false)]);
-    if (height < 2) continue;
-    const double level = gain[i] - height / 2;
-    const double width = (Crossing(gain, i, 1, level, false) - Crossing(gain, i, -1, level, false)) / 48;
-    Check(faults, width >= 1.0 / 3 - 1e-9, "a narrow maximum",
-          Read(height, "dB high, ") + Read(width, "octave wide", c[i]));
-  }
-}
-
-// The rules every correction keeps, at any settings: boosting bells no narrower than 1/3
-// octave, an FIR that follows no narrow dip, no narrow dip filled, the boost limit met,
-// nothing boosted outside the range and 0 dB from half an octave past its ends.
+// The rules every correction keeps, at any settings (those a test switched off left out).
 Faults RuleFaults(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   Faults faults;
-  const Vec& f = r.AeqFreqLin;
-  const double lo = r.MagnCorrResult.AutoMinFreq, hi = r.MagnCorrResult.AutoMaxFreq;
-  for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) {
-    if (r.AeqIirGainCode[i] <= 30) continue;
-    const double width = audio::BoostHalfGainWidth(r.AeqIirFreq[i], IirQTable[std::size_t(r.AeqIirQCode[i])],
-                                                   audio::GainOfCode(r.AeqIirGainCode[i]));
-    Check(faults, width >= 1.0 / 3 - 1e-6, "a narrow boosting bell", Read(width, "octave wide", r.AeqIirFreq[i]));
-    Check(faults, r.AeqIirFreq[i] >= lo, "a boost below the range", Read(lo, "Hz the range's start", r.AeqIirFreq[i]));
-    Check(faults, r.AeqIirFreq[i] <= hi, "a boost above the range", Read(hi, "Hz the range's top", r.AeqIirFreq[i]));
-  }
-  // The FIR's own gain: the bells' taken off the correction's.
-  std::vector<audio::IirBand> bells(r.AeqIirFreq.size());
-  for (std::size_t i = 0; i < bells.size(); ++i) {
-    bells[i].freqHz = r.AeqIirFreq[i];
-    bells[i].gainCode = r.AeqIirGainCode[i];
-    bells[i].qCode = r.AeqIirQCode[i];
-  }
-  Vec fir = r.AeqMagn, corr = r.AeqMagn;
-  const Vec bellsDb = audio::IirResponseDb(bells, f);
-  for (std::size_t k = 0; k < fir.size(); ++k) {
-    fir[k] -= bellsDb[k];
-    corr[k] -= r.PostEqMagn[k];  // asked for on top of the correction
-  }
-  const Vec smoothed = audio::SmoothMagnitudeDbFixed(fir, 1.0 / 3);
-  double overSmoothed = -1e9, overLimit = -1e9, boostOutside = -1e9, farOutside = 0;
-  for (std::size_t k = 0; k < f.size(); ++k) {
-    if (f[k] >= 10 && f[k] <= 22000) overLimit = std::max(overLimit, r.AeqMagn[k] - p.MaxBoost);
-    // Where the whole 1/3 octave lies in the range: the range's own ends are no dips.
-    if (f[k] >= lo * std::exp2(1.0 / 6) && f[k] <= hi * std::exp2(-1.0 / 6) && fir[k] - smoothed[k] > overSmoothed)
-      overSmoothed = fir[k] - smoothed[k];
-    if (f[k] < 20 || f[k] > 20000) continue;
-    if (f[k] < lo || f[k] > hi) boostOutside = std::max(boostOutside, corr[k]);
-    if (f[k] < lo / std::sqrt(2.0) || f[k] > hi * std::sqrt(2.0)) farOutside = std::max(farOutside, std::fabs(corr[k]));
-  }
-  if (p.CorrectionKind != 1)
-    Check(faults, overSmoothed <= 1.0, "the FIR follows a narrow dip", Read(overSmoothed, "dB over its 1/3 octave"));
-  Check(faults, overLimit <= 0.1, "past Max Boost", Read(overLimit, "dB over"));
-  Check(faults, boostOutside <= 1.0, "a boost outside the range", Read(boostOutside, "dB"));
-  Check(faults, farOutside <= 1.0, "off 0 dB half an octave past the range", Read(farOutside, "dB"));
-  CheckNoNarrowDipFilled(faults, r, corr, lo, hi);
+  for (const audio::RuleBreak& b : audio::RuleBreaks(r, p)) faults.push_back({b.what, b.read});
   return faults;
 }
 
@@ -155,7 +52,24 @@ sound_test::Rig RigFor(const Room& room) {
 
 // Every room corrected four ways at both sets of settings, measured again through the
 // correction and verified (the table goes to the output).
+// ROOM_TABLE_RULE_OFF=<key> (boost, outside, dips, maxima, bells, level): the table with that
+// rule switched off, neither shaped for nor asserted, so that what it costs reads off the rows.
 TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
+  audio::Rule off = audio::Rule::BoostLimit;
+  const char* offKey = std::getenv("ROOM_TABLE_RULE_OFF");
+  const bool ruleOff = offKey && *offKey;
+  if (ruleOff) {
+    ASSERT_TRUE(audio::RuleOfKey(offKey, &off)) << offKey;
+    audio::SetRuleOn(off, false);
+    std::printf("The rule \"%s\" switched off:\n", offKey);
+  }
+  struct RuleBack {
+    bool off;
+    audio::Rule rule;
+    ~RuleBack() {
+      if (off) audio::SetRuleOn(rule, true);
+    }
+  } back{ruleOff, off};
   std::printf(
       "| room | settings | correction | range Hz | uncorrected dB | predicted dB | verified dB | LF before dB | LF after "
       "dB | mean offset dB | max boost dB | level offset dB |\n");

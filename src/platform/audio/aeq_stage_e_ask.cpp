@@ -1,0 +1,170 @@
+// The ask: the target less the room, for the bells (dm) and for the FIR (dmFir), shaped by
+// the rules (no narrow dip filled, no narrow boost, nothing boosted past the range, the boost
+// limit, the FIR's boost faded in at the range's ends and kept near its 1/3-octave level),
+// with the limits its correction is held to. Takes the ranges and weights; gives the asks,
+// the limits and the part below the split.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/aeq_stage_e.h"
+#include "platform/audio/point_chunks.h"
+#include "platform/numeric/pool.h"
+
+namespace audio::stage_e {
+
+// The room's level as its 1/3-octave smoothing reads it through a smooth correction that
+// brings that smoothing to the target: a correction that follows the room's smoothed level
+// alone leaves the corrected level off where the level changes within a third of an
+// octave. Each pass adds what the corrected level still misses (in powers: the room
+// through the correction is room x target / level, and the level takes read / target).
+// Kept in sm for the target it was found for.
+const Vec& LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
+  const std::size_t m = sm.power.size();
+  if (sm.levelTarget == target && sm.level.size() == m) return sm.level;
+  const Vec t = DbToPower(target);
+  Vec level = sm.thirdPower, through(m);
+  for (int pass = 0; pass < kLevelPasses; ++pass) {
+    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
+    });
+    const Vec read = SmoothPowerFixed(through, 1.0 / 3);
+    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) level[k] *= read[k] / std::max(t[k], 1e-30);
+    });
+  }
+  sm.levelTarget = target;
+  sm.level = PowerToDb(level);
+  return sm.level;
+}
+
+// The mean of db over a window of `width` Hz about each point of a grid from 0 Hz in
+// steps of `step`, the response taken as even about 0 Hz.
+Vec ResolutionAverage(const Vec& db, double step, double width) {
+  const std::ptrdiff_t n = std::ptrdiff_t(db.size()), half = std::max<std::ptrdiff_t>(1, std::lround(width / 2 / step));
+  // Prefix sums over the points -half .. n - 1 + half, mirrored at both ends.
+  const auto at = [&](std::ptrdiff_t k) { return db[std::size_t(k < 0 ? -k : k >= n ? 2 * (n - 1) - k : k)]; };
+  Vec sum(std::size_t(n + 2 * half + 1), 0.0), out(db.size());
+  for (std::ptrdiff_t k = -half; k < n + half; ++k) sum[std::size_t(k + half + 1)] = sum[std::size_t(k + half)] + at(k);
+  for (std::ptrdiff_t k = 0; k < n; ++k)
+    out[std::size_t(k)] = (sum[std::size_t(k + 2 * half + 1)] - sum[std::size_t(k)]) / double(2 * half + 1);
+  return out;
+}
+
+// The ask (dB on a uniform grid from 0 Hz) with its boosts no steeper than `slope` dB an
+// octave: the largest such curve under their part over 0 dB. Cuts stay as they are.
+Vec BoostsNoSteeper(const Vec& f, const Vec& ask, double slope) {
+  const std::size_t m = f.size();
+  Vec g(m), out = ask;
+  for (std::size_t k = 0; k < m; ++k) g[k] = std::max(ask[k], 0.0);
+  for (std::size_t k = 2; k < m; ++k) g[k] = std::min(g[k], g[k - 1] + slope * std::log2(f[k] / f[k - 1]));
+  for (std::size_t k = m - 1; k-- > 1;) g[k] = std::min(g[k], g[k + 1] + slope * std::log2(f[k + 1] / f[k]));
+  for (std::size_t k = 1; k < m; ++k)
+    if (ask[k] > 0) out[k] = g[k];
+  return out;
+}
+
+// A dip is filled no further than the 1/3-octave power average around it: narrow dips
+// (cancellations) are left. The FIR follows that level alone: the narrow cuts of dense
+// detail would leave its gain between them standing above its own average, as a boost of
+// narrow dips does. The bells cut the room's modes below the split as they are.
+// Past the range's ends nothing is boosted: a roll-off there is the loudspeaker's. Cuts
+// fall to 0 dB with the weight.
+double Attempt::BoostLimitDb() const { return RuleOn(Rule::BoostLimit) ? p.MaxBoost : kNoBoostLimit; }
+
+double Attempt::Asked(std::size_t k, double room) const {
+  const double e = tg.target[k] - room;
+  return (f[k] < mLo || f[k] > mHi) && keepOutside ? std::min(e, 0.0) : e;
+}
+
+// The taps cannot step from a boost to none at a range's end: inside the range the FIR's
+// boost comes in over a quarter of the frequency of one of their periods, as short as the
+// passes still hold outside (an end at 20 Hz or 20 kHz has nothing heard past it).
+double Attempt::FirEnds(std::size_t k) const {
+  if (!keepOutside) return 1.0;
+  const double x =
+      std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / (kFirEndFade * onePeriod);
+  return x >= 1 ? 1.0 : x <= 0 ? 0.0 : 0.5 * (1 - std::cos(kPi * x));
+}
+
+// What the FIR is asked for at point k under the weight w, the correction proper.
+double Attempt::FirAsk(std::size_t k, double w) const {
+  const double e = LimitCorrection(w * Asked(k, level[k]), BoostLimitDb());
+  return e > 0 ? e * FirEnds(k) : e;
+}
+
+// The asks and the limits, on the ranges and weights.
+void Attempt::Asks() {
+  dm = Vec(m);
+  dmFir = Vec(m);
+  below = Vec(m);
+  boostLimit = Vec(m);
+  cutLimit = Vec(m);
+  const double farLo = mLo / std::sqrt(2.0), farHi = mHi * std::sqrt(2.0);
+  const double maxBoost = BoostLimitDb();
+  ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between;
+      // the logarithm and cosine are taken only where the ends' clamps may not hold.
+      const double ratio = std::max(f[k], 1.0) / split;
+      const double x = ratio < 0.75 ? 0.0 : ratio > 1.3 ? 1.0 : std::clamp(std::log2(ratio) * 1.5 + 0.5, 0.0, 1.0);
+      below[k] = x == 0 ? 1.0 : x == 1 ? 0.0 : 0.5 * (1 + std::cos(kPi * x));
+      const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
+      dm[k] = LimitCorrection(wm[k] * Asked(k, third + mode), maxBoost);
+      dmFir[k] = firKind ? FirAsk(k, wm[k]) : 0.0;
+      // The post curve is asked for on top of the correction.
+      // Held from 20 Hz to 20 kHz, the band the rules are read on.
+      const bool heard = f[k] >= 20 && f[k] <= 20000;
+      const bool outside = heard && keepOutside && (f[k] < mLo || f[k] > mHi),
+                 far = heard && keepOutside && (f[k] < farLo || f[k] > farHi);
+      boostLimit[k] = (outside ? kOutsideLimit : std::max(0.0, maxBoost)) + std::max(0.0, tg.post[k]);
+      cutLimit[k] = far ? -kOutsideLimit + std::min(0.0, tg.post[k]) : -1e9;
+    }
+  });
+  // No narrow dip filled, no narrow boost (the post curve on top is asked as it stands).
+  // The two asks apart, jobs of the pool.
+  numeric::RunOnPool(firKind ? 2 : 1, CorrectionThreads(), [&](int i) {
+    Vec& ask = i == 0 ? dm : dmFir;
+    ask = NoNarrowBoost(f, std::move(ask), cut.magDb, mLo, mHi);
+  });
+  for (std::size_t k = 0; k < m; ++k) {
+    dm[k] += tg.post[k];
+    dmFir[k] += tg.post[k];
+  }
+}
+
+// dm less its mean boost over the range that the target's shape makes (its level is the
+// user's ask), which the figures do not read: they are taken about their own mean. See
+// FewerBellsWhileWorse. Found only where it is asked for; empty where that mean is no
+// boost.
+const Vec& Attempt::LevelFreeAskOf() {
+  if (!levelFreeFound) {
+    levelFreeFound = true;
+    double sw = 0, sum = 0;
+    for (std::size_t k = 0; k < m; ++k)
+      if (f[k] >= mLo && f[k] <= mHi) {
+        sw += wm[k] / f[k];
+        sum += wm[k] / f[k] * (dm[k] - tg.post[k]);
+      }
+    const double meanBoost = sw > 0 ? sum / sw - std::max(0.0, p.Target.TargetLevel) : 0.0;
+    if (meanBoost > 0) {
+      levelFreeAsk = dm;
+      for (std::size_t k = 0; k < m; ++k) levelFreeAsk[k] -= wm[k] * meanBoost;
+    }
+  }
+  return levelFreeAsk;
+}
+
+// What the FIR is asked for on top of bells of dB `bellsDb`.
+Vec Attempt::FirAskOn(const Vec& bellsDb) const {
+  Vec ask(m);
+  for (std::size_t k = 0; k < m; ++k) ask[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - bellsDb[k]);
+  // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
+  // leave standing comes down to the level around it.
+  if (!RuleOn(Rule::FirNearLevel)) return ask;
+  const Vec level = SmoothMagnitudeDbFixed(ask, 1.0 / 3);
+  for (std::size_t k = 0; k < m; ++k) ask[k] = std::min(ask[k], level[k] + kAboveLevel);
+  return ask;
+}
+
+}  // namespace audio::stage_e

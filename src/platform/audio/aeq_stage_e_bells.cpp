@@ -1,0 +1,325 @@
+// The bells' limits, which step their codes: the summed boost under its limit and the cuts
+// over their floor (LimitIirBoost), and the bells kept wide and off the room's narrow dips
+// (KeepBellsWide). Take the bells fitted and give them stepped, with each one's response.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/audio/aeq_stage_e.h"
+#include "platform/audio/point_chunks.h"
+#include "platform/numeric/pool.h"
+#include "platform/numeric/vec_kernels.h"
+
+namespace audio::stage_e {
+
+namespace {
+
+
+// Q codes a boost may widen by before it steps down: a wider boost keeps what it gives.
+constexpr int kBoostWidenings = 3;
+
+}  // namespace
+
+// Points from..to - 1 of c in dB, into v: through their powers, on the vector kernels'
+// logarithm.
+void DbOf(const CVec& c, Vec& v, std::size_t from, std::size_t to) {
+  for (std::size_t k = from; k < to; ++k) v[k] = std::max(c[k].real() * c[k].real() + c[k].imag() * c[k].imag(), 1e-24);
+  numeric::Kernels().PowerToDb(v.data() + from, v.data() + from, std::int32_t(to - from));
+}
+// Every point's dB, in chunks of points over the pool.
+Vec DbOf(const CVec& c) {
+  Vec v(c.size());
+  ForPointChunks(c.size(), [&](std::size_t from, std::size_t to) { DbOf(c, v, from, to); });
+  return v;
+}
+
+// The bells' whole responses, those not known yet taken in chunks over the pool.
+BellCurves ResponsesOf(const std::vector<IirBand>& bells, BellResponses& known) {
+  const std::size_t m = known.points->z1.size(), chunks = (m + kChunk - 1) / kChunk;
+  std::vector<std::pair<const IirBand*, CVec*>> fresh;
+  for (const IirBand& b : bells) {
+    BellResponses::Curves& c = known.Of(b);
+    if (c.full) continue;
+    auto h = std::make_shared<CVec>();
+    fresh.push_back({&b, h.get()});
+    c.full = std::move(h);
+  }
+  // Each curve's memory first touched on a thread of its own: new pages cost a fault each.
+  numeric::RunOnPool(int(fresh.size()), CorrectionThreads(), [&](int i) { fresh[std::size_t(i)].second->assign(m, Cplx(1.0, 0.0)); });
+  numeric::RunOnPool(int(fresh.size() * chunks), CorrectionThreads(), [&](int i) {
+    const auto [b, h] = fresh[std::size_t(i) / chunks];
+    const std::size_t from = std::size_t(i) % chunks * kChunk, to = std::min(m, from + kChunk);
+    MulBellResponse(*b, *known.points, *h, from, to);
+  });
+  BellCurves out;
+  for (const IirBand& b : bells) out.push_back(known.Of(b).full);
+  return out;
+}
+
+// Bells that each keep the limit can sum above it where they overlap: the boosting band
+// that gives most at the worst point steps down one gain code until the sum holds; so does
+// the cutting band that takes most where the sum lies under `floor`, up. Gives the response
+// of each bell kept. Only the checked points' dB are taken. The steps are found first on a
+// grid of 96 points an octave, where a bell's dB cost little; every point then steps on
+// where one between the grid's still passes. The responses come from and go to `known`.
+BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& limit, const Vec& floor,
+                         BellResponses& known) {
+  const std::size_t m = f.size(), chunks = (m + kChunk - 1) / kChunk;
+  // One code on the band that gives most at the point (its dB there from dbAt), down for a
+  // boost, up for a cut; false when none is left.
+  const auto step = [&](bool up, const auto& dbAt) {
+    std::size_t pick = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if ((up ? bells[j].gainCode < 30 : bells[j].gainCode > 30) &&
+          (pick == bells.size() || (up ? dbAt(j) < dbAt(pick) : dbAt(j) > dbAt(pick))))
+        pick = j;
+    if (pick == bells.size()) return pick;
+    IirBand& b = bells[pick];
+    b.gainCode += up ? 1 : -1;
+    b.gain = GainOfCode(b.gainCode);
+    // A lower boost is a narrower one on the device: it keeps its least width.
+    b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+    return pick;
+  };
+  {
+    Vec fc, lc, flc;
+    const double binHz = m > 1 ? f[1] - f[0] : 1.0;
+    for (int i = 0;; ++i) {
+      const double x = 10 * std::exp2(i / 96.0);
+      if (x > 22000) break;
+      const std::size_t k = std::min(m - 1, std::size_t(std::lround(x / binHz)));
+      fc.push_back(x);
+      lc.push_back(limit[k]);
+      flc.push_back(floor[k]);
+    }
+    const auto dbOf = [&](const IirBand& b) -> const Vec* {
+      Vec& v = known.Of(b).coarse;
+      if (v.empty()) v = IirResponseDb({b}, fc);
+      return &v;
+    };
+    std::vector<const Vec*> db(bells.size());
+    Vec sum(fc.size(), 0.0);
+    for (std::size_t j = 0; j < bells.size(); ++j) {
+      db[j] = dbOf(bells[j]);
+      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += (*db[j])[k];
+    }
+    for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
+      const Excess worst = WorstExcess(fc, sum, lc), lowest = WorstExcess(fc, flc, sum);
+      const bool up = lowest.first > worst.first;
+      const auto [excess, at] = up ? lowest : worst;
+      if (excess <= kBoostTolerance) break;
+      const std::size_t pick = step(up, [&, at = at](std::size_t j) { return (*db[j])[at]; });
+      if (pick == bells.size()) break;
+      const Vec* next = dbOf(bells[pick]);
+      for (std::size_t k = 0; k < fc.size(); ++k) sum[k] += (*next)[k] - (*db[pick])[k];
+      db[pick] = next;
+    }
+  }
+  const int threads = CorrectionThreads();
+  BellCurves resp = ResponsesOf(bells, known);
+  // The sum's dB (that of the bells' product, on the checked points) and each chunk's worst
+  // excess, chunk by chunk; the chunks' worst taken in order.
+  Vec sum(m, 0.0);
+  std::vector<Excess> worstOf(chunks), lowestOf(chunks);
+  CVec& product = known.product;
+  Vec& db = known.productDb;
+  product.resize(m);
+  db.resize(m);
+  auto chunkSum = [&](std::size_t c) {
+    const std::size_t from = c * kChunk, to = std::min(m, from + kChunk);
+    std::fill(product.begin() + std::ptrdiff_t(from), product.begin() + std::ptrdiff_t(to), Cplx(1.0, 0.0));
+    for (const auto& h : resp) MulResponse(*h, product, from, to);
+    DbOf(product, db, from, to);
+    for (std::size_t k = from; k < to; ++k) sum[k] = BoostChecked(f[k]) ? db[k] : 0.0;
+    worstOf[c] = WorstExcess(f, sum, limit, from, to);
+    lowestOf[c] = WorstExcess(f, floor, sum, from, to);
+  };
+  numeric::RunOnPool(int(chunks), threads, [&](int c) { chunkSum(std::size_t(c)); });
+  for (int guard = 0; guard < 60 * int(bells.size()); ++guard) {
+    Excess worst{-1e9, 0}, lowest{-1e9, 0};
+    for (std::size_t c = 0; c < chunks; ++c) {
+      if (worstOf[c].first > worst.first) worst = worstOf[c];
+      if (lowestOf[c].first > lowest.first) lowest = lowestOf[c];
+    }
+    const bool up = lowest.first > worst.first;
+    const auto [excess, at] = up ? lowest : worst;
+    if (excess <= kBoostTolerance) break;
+    const std::size_t pick = step(up, [&, at = at](std::size_t j) { return 10 * std::log10(std::max(std::norm((*resp[j])[at]), 1e-24)); });
+    if (pick == bells.size()) break;
+    resp[pick] = ResponsesOf({bells[pick]}, known).front();
+    numeric::RunOnPool(int(chunks), threads, [&](int c) { chunkSum(std::size_t(c)); });
+  }
+  known.productOf = BellResponses::CodesOf(bells);
+  for (std::size_t j = bells.size(); j-- > 0;)
+    if (bells[j].gainCode == 30) {
+      bells.erase(bells.begin() + std::ptrdiff_t(j));
+      resp.erase(resp.begin() + std::ptrdiff_t(j));
+      known.productOf.clear();
+    }
+  return resp;
+}
+
+// Bells that each keep their least width can sum to a narrow maximum (a boost beside a
+// cut): the boosting band that lifts it most widens by a Q code (`widenBoosts`, up to
+// kBoostWidenings), then steps down one gain code with the cut that makes the minimum beside
+// it, or (a maximum between cuts) the nearest cut widens by a Q code, until no narrow
+// maximum is left (below underFirTop read under the rule by a margin; 0 for none); then the
+// boosts that fill a narrow dip of the room (roomDb inside [lo, hi]) step down. Gives
+// whether a bell was widened or a boost stepped down: either can take the sum past a limit
+// (a boost beside a deep cut held the cut's skirt within the floor).
+// The rules read a curve only at the bins about their points: the bells' dB are kept there
+// alone (0 elsewhere), and the whole response of a bell changed is taken at the end (from
+// `known` where it is there). `plus`, dB on f, is read with the bells' sum (the taps'
+// share of the correction).
+bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, const Vec& roomDb, double lo,
+                   double hi, bool widenBoosts, BellResponses& known, double underFirTop, const Vec* plus) {
+  bool changed = false;
+  const std::size_t m = f.size();
+  if (!known.rulePoints) {
+    known.ruleBins = RuleBins(f);
+    Vec readFreq(known.ruleBins.size());
+    for (std::size_t i = 0; i < readFreq.size(); ++i) readFreq[i] = f[known.ruleBins[i]];
+    known.rulePoints = std::make_shared<const IirPoints>(readFreq);
+    known.ruleAt.assign(m, -1);
+    for (std::size_t i = 0; i < known.ruleBins.size(); ++i) known.ruleAt[known.ruleBins[i]] = std::ptrdiff_t(i);
+  }
+  const std::vector<std::size_t>& read = known.ruleBins;
+  const IirPoints& pts = *known.rulePoints;
+  const double step = f[1] - f[0];
+  const auto bin = [&](double hz) { return std::min(m - 1, std::size_t(std::lround(hz / step))); };
+  // Each bell's dB on the bins read (the i-th at read[i]; 0 dB elsewhere) and their sum on
+  // the whole grid, kept as bells change.
+  const std::vector<std::ptrdiff_t>& readAt = known.ruleAt;
+  std::vector<Vec> db(bells.size());
+  const auto dbAt = [&](std::size_t j, std::size_t k) { return readAt[k] < 0 ? 0.0 : db[j][std::size_t(readAt[k])]; };
+  Vec total(m, 0.0);
+  // A whole response's dB on the bins read, once for each bell's codes.
+  const auto ruleDbOf = [&](BellResponses::Curves& c) -> const Vec& {
+    if (c.ruleDb.empty()) {
+      CVec h(read.size());
+      for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*c.full)[read[i]];
+      c.ruleDb = DbOf(h);
+    }
+    return c.ruleDb;
+  };
+  for (std::size_t j = 0; j < bells.size(); ++j) {
+    BellResponses::Curves& c = known.Of(bells[j]);
+    if (c.full == resp[j]) {
+      db[j] = ruleDbOf(c);
+    } else {
+      CVec h(read.size());
+      for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*resp[j])[read[i]];
+      db[j] = DbOf(h);
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += db[j][i];
+  }
+  if (plus)
+    for (std::size_t k : read) total[k] += (*plus)[k];
+  const auto renew = [&](std::size_t j) {
+    Vec next;
+    if (BellResponses::Curves& c = known.Of(bells[j]); c.full) {
+      next = ruleDbOf(c);
+    } else {
+      CVec h(read.size(), Cplx(1.0, 0.0));
+      MulBellResponse(bells[j], pts, h);
+      next = DbOf(h);
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += next[i] - db[j][i];
+    db[j] = std::move(next);
+  };
+  std::vector<int> widenings(bells.size(), 0);
+  Vec capAt;
+  const auto drop = [&](std::size_t j) {
+    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] -= db[j][i];
+    bells.erase(bells.begin() + std::ptrdiff_t(j));
+    resp.erase(resp.begin() + std::ptrdiff_t(j));
+    db.erase(db.begin() + std::ptrdiff_t(j));
+    widenings.erase(widenings.begin() + std::ptrdiff_t(j));
+  };
+  for (int guard = 0; guard < (20 + (widenBoosts ? kBoostWidenings : 0)) * int(bells.size()) && !bells.empty();
+       ++guard) {
+    NarrowPeak peak = NarrowMaximum(f, total);
+    // Below underFirTop a FIR's first period still adds a few hundredths to the bells'
+    // maxima, which took them past the rule's 2 dB: there they are kept under it by a margin.
+    if (!peak.found && underFirTop > 0) peak = NarrowMaximumUnderRule(f, total, underFirTop);
+    if (!peak.found) {
+      // A narrow dip of the room filled: the boost that gives most at the worst point steps
+      // down.
+      // What the dips' caps take off at each bin read (where caps overlap, the lowest
+      // holds): the caps laid on the bins once, the worst's excess kept.
+      capAt.assign(read.size(), std::numeric_limits<double>::infinity());
+      for (const BinCap& c : NarrowDipCaps(f, total, roomDb, lo, hi))
+        for (auto i = std::lower_bound(read.begin(), read.end(), c.from); i != read.end() && *i < c.to; ++i) {
+          double& at = capAt[std::size_t(i - read.begin())];
+          at = std::min(at, c.cap);
+        }
+      const auto over = [&](std::size_t i) { return total[read[i]] - std::min(total[read[i]], capAt[i]); };
+      std::size_t worstAt = 0;
+      double worstOver = read.empty() ? 0.0 : over(0);
+      for (std::size_t i = 1; i < read.size(); ++i)
+        if (const double o = over(i); o > worstOver) {
+          worstOver = o;
+          worstAt = i;
+        }
+      const std::size_t worst = read.empty() ? 0 : read[worstAt];
+      if (worstOver < 0.05) break;
+      std::size_t pick = bells.size();
+      for (std::size_t j = 0; j < bells.size(); ++j)
+        if (bells[j].gainCode > 30 && dbAt(j, worst) > 0 && (pick == bells.size() || dbAt(j, worst) > dbAt(pick, worst)))
+          pick = j;
+      if (pick == bells.size()) break;
+      IirBand& b = bells[pick];
+      b.gainCode -= 1;
+      b.gain = GainOfCode(b.gainCode);
+      b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+      changed = true;
+      renew(pick);
+      if (b.gainCode == 30) drop(pick);
+      continue;
+    }
+    // The band that raises the maximum most over the minimum beside it.
+    const std::size_t at = bin(peak.at), floorAt = bin(peak.floorAt);
+    const auto lift = [&](std::size_t j) { return dbAt(j, at) - dbAt(j, floorAt); };
+    std::size_t pick = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if (bells[j].gainCode > 30 && lift(j) > 0.25 && (pick == bells.size() || lift(j) > lift(pick))) pick = j;
+    if (pick == bells.size()) {
+      std::size_t widest = bells.size();
+      for (std::size_t j = 0; j < bells.size(); ++j)
+        if (bells[j].gainCode < 30 && bells[j].qCode > 0 && (widest == bells.size() || dbAt(j, at) < dbAt(widest, at)))
+          widest = j;
+      if (widest == bells.size()) break;
+      bells[widest].qCode -= 1;
+      changed = true;
+      renew(widest);
+      continue;
+    }
+    std::size_t against = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if (bells[j].gainCode < 30 && lift(j) < -0.25 && (against == bells.size() || lift(j) < lift(against)))
+        against = j;
+    if (widenBoosts && bells[pick].qCode > 0 && widenings[pick] < kBoostWidenings) {
+      bells[pick].qCode -= 1;
+      ++widenings[pick];
+      changed = true;
+      renew(pick);
+      continue;
+    }
+    changed = true;
+    for (std::size_t j : {pick, against}) {
+      if (j == bells.size()) continue;
+      IirBand& b = bells[j];
+      b.gainCode += b.gainCode > 30 ? -1 : 1;
+      b.gain = GainOfCode(b.gainCode);
+      b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+      renew(j);
+    }
+    for (std::size_t j = bells.size(); j-- > 0;)
+      if (bells[j].gainCode == 30) drop(j);
+  }
+  resp = ResponsesOf(bells, known);
+  return changed;
+}
+
+}  // namespace audio::stage_e

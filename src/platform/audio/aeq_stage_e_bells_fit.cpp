@@ -1,0 +1,175 @@
+// The bells' fit: the IIR part of a correction, all of it for the IIR, the low end (and broad
+// features) for FIR + IIR. Takes the bells' ask (dm) with its weights and limits; gives the
+// bells after their limits and rules (see aeq_stage_e_bells.cpp), their responses and their
+// product (iirC, iirDb), fewer bells while they leave the room worse, and the bells kept wide
+// with the taps' share added once the FIR is designed.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/aeq_stage_e.h"
+
+namespace audio::stage_e {
+
+void Attempt::NoBells() {
+  ++iirTaken;
+  bells.clear();
+  iirDb.assign(m, 0.0);
+  iirC.assign(m, Cplx(1.0, 0.0));
+}
+
+// The IIR part from the bells' responses after their limits.
+void Attempt::TakeBellResponses() {
+  ++iirTaken;  // no bells left reads the FIR alone
+  if (bells.empty()) return;
+  if (path.bells->productOf == BellResponses::CodesOf(bells)) {
+    // The rules after the last limits changed nothing: their sum is the IIR part's.
+    iirC = std::move(path.bells->product);
+    iirDb = std::move(path.bells->productDb);
+    path.bells->productOf.clear();
+  } else {
+    // The product of the bells' responses, bell after bell.
+    iirC.assign(m, Cplx(1.0, 0.0));
+    for (const auto& h : bellResponses) MulResponse(*h, iirC, 0, m);
+    iirDb = DbOf(iirC);
+  }
+}
+
+// IIR part: all of it for kind 1, the low end (and broad features) for kind 2; `alone`,
+// all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
+bool Attempt::FitBells(bool alone, int count, bool levelFree) {
+  NoBells();
+  if (kind == 0) return true;
+  const Vec& ask = levelFree ? LevelFreeAskOf() : dm;
+  const bool share = kind == 2 && !alone;
+  IirRequest ir;
+  // Points past the range's shoulders too, where the bells are to leave 0 dB.
+  const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, share ? mHi : mHi * 2);
+  const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
+  constexpr int kPoints = 300;
+  for (int i = 0; i < kPoints && b > a; ++i) {
+    const double x = a * std::pow(b / a, double(i) / (kPoints - 1));
+    ir.freq.push_back(x);
+    const double t = x * (m - 1) / 24000.0;
+    const std::size_t j = std::min(m - 2, std::size_t(t));
+    const double u = t - double(j);
+    ir.target.push_back(ask[j] * (1 - u) + ask[j + 1] * u);
+    double w = wm[j] * (1 - u) + wm[j + 1] * u;
+    if (share && x > split) w *= 0.2;
+    if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
+    if (x < kLowEnd) w *= lowEndWeight;
+    ir.weight.push_back(w);
+  }
+  ir.count = std::clamp(count, 0, kMaxIirBands);
+  ir.minGain = std::max(-15.0, p.Iir.MinGain);
+  ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, BoostLimitDb())));
+  ir.loFreq = mLo;
+  ir.hiFreq = mHi;
+  if (cancelled()) return false;
+  // From the bands the last step's fit ended on, or the first fit's where they stand nearer.
+  ir.warm = last.iirFit;
+  ir.seed = last.iirFirst;
+  ir.cancelled = cancelled;
+  if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
+  if (cancelled()) return false;
+  if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
+  if (auto points = IirPointsOf(f); !path.bells || path.bells->points != points) {
+    path.bells = std::make_shared<BellResponses>();
+    path.bells->points = std::move(points);
+  }
+  path.bells->NextStep();
+  bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
+  // A bell widened can reach past the range or its half-octave, a boost stepped down can
+  // leave a cut's skirt past the floor: the limits again, and what they step down kept
+  // wide again (the last round with no boost widened).
+  for (int round = 0; round < 3; ++round)
+    if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2, *path.bells,
+                      share ? onePeriod : 0.0))
+      bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
+    else
+      break;
+  TakeBellResponses();
+  return true;
+}
+
+// Bells fitted closely to their ask can be left worse than the room by the rules that
+// follow the fit: 30-50 bells in a reverberant hall stand in pairs, and a boost widened
+// or stepped down leaves the cut beside it; a target far off the room's level asks a
+// broad boost or cut the rules take back at the range's ends. Then half as many bells are
+// fitted afresh, while `worse` holds of the correction as it stands. A broad bell in the
+// target far above the room asks a boost at the range's start or end that the bells
+// cannot follow under the rules (nothing boosted outside): with `shapeAtLast`, before
+// none, the ask less its mean boost, its shape alone, is fitted the same way from as many
+// bells as at first (with `shape`, from the start: that fit is made here), and then once
+// more with the low end held (kLowEndHeld), while it is worse or leaves a narrow maximum
+// that the last limits made. A drag's next step starts from the fit of the ask itself, as
+// it did before these.
+bool Attempt::FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape) {
+  Vec fitOfAsk;
+  if (shape) {
+    fitOfAsk = path.iirFit;
+    if (!FitBells(true, p.Iir.FilterCount, true)) return false;
+  }
+  const int first = int(bells.size());
+  bool levelFree = shape, retried = shape;
+  while (!bells.empty() && (worse() || (retried && NarrowMaximum(f, iirDb).found))) {
+    int fewer = int(bells.size()) / 2;
+    if (fewer < 1 && shapeAtLast && lowEndWeight == 1.0) {
+      if (fitOfAsk.empty()) fitOfAsk = path.iirFit;
+      if (!levelFree && !LevelFreeAskOf().empty())
+        levelFree = true;
+      else
+        lowEndWeight = kLowEndHeld;
+      retried = true;
+      fewer = first;
+    }
+    if (fewer < 1) {
+      NoBells();
+      r.BellsWorseThanRoom = true;
+      break;
+    }
+    if (!FitBells(true, fewer, levelFree)) return false;
+  }
+  lowEndWeight = 1.0;
+  if (!fitOfAsk.empty()) path.iirFit = std::move(fitOfAsk);
+  return true;
+}
+
+// Bells are kept while no worse than that with the correction's dB `corrDb`.
+bool Attempt::BellsWorse(const Vec& corrDb) const {
+  return WorseOnPoints(corrDb, kBellsLowSlack) || WorseInBands(kBellsLowSlack);
+}
+
+// Under their first period the taps add a few hundredths of a dB sloping over a bell's
+// flank: a maximum the bells alone kept wide enough came out 0.319 octave wide at 79 Hz
+// in the 1.6 s room. There the bells are kept wide with the taps' dB added to theirs,
+// where that takes the maximum out and leaves the correction no worse than the room.
+void Attempt::BellsUnderTaps() {
+  Vec proper(m);
+  for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+  const auto narrowUnderTaps = [&] { return NarrowMaximum(f, proper, kNarrowHeightRule, 0.0, 0.0, onePeriod).found; };
+  if (narrowUnderTaps()) {
+    Vec taps(m);
+    for (std::size_t k = 0; k < m; ++k) taps[k] = proper[k] - iirDb[k];
+    const std::vector<IirBand> keptBells = bells;
+    const BellCurves keptResponses = bellResponses;
+    const CVec keptC = iirC;
+    const Vec keptDb = iirDb;
+    if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, false, *path.bells, onePeriod, &taps)) {
+      bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
+      TakeBellResponses();
+      Response();
+      for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+      if (bells.empty() || narrowUnderTaps() || WorseThanRoom() || WorseInBands()) {
+        bells = keptBells;
+        bellResponses = keptResponses;
+        ++iirTaken;
+        iirC = keptC;
+        iirDb = keptDb;
+        Response();
+      }
+    }
+  }
+}
+
+}  // namespace audio::stage_e
