@@ -6,16 +6,14 @@
 // Usage: bench_aeq_dump [drags|table] (both when none is given).
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "drags.h"
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_dsp.h"
 #include "platform/audio/aeq_engine.h"
@@ -63,117 +61,37 @@ void DumpTable() {
   }
 }
 
-double DeviationOf(const audio::AeqResults& r) {
-  const Vec f = r.AeqFreqLin, eq = r.IrCutEqMagn, target = r.TargetPostEqMagn;
-  if (eq.size() != f.size() || target.size() != f.size()) return -1;
-  return audio::OctaveDeviation(f, eq, target, r.MagnCorrResult.AutoMinFreq, r.MagnCorrResult.AutoMaxFreq);
-}
-
-// The demo room measured through the simulated card, as bench_aeq_engine's drags take it.
-Vec MeasuredDemoRoom() {
-  QTemporaryDir dir;
-  const std::vector<float> sweep = audio::GenerateSweep(), inverse = audio::GenerateInverseSweep(sweep);
-  const QString sw = dir.filePath("SW.wav"), isw = dir.filePath("ISW.wav");
-  audio::WriteFloatWav(sw, sweep, 48000);
-  audio::WriteFloatWav(isw, inverse, 48000);
-  audio::BackendList l;
-  l.push_back(std::make_unique<audio::SimulatedDuplexDevice>(*audio::ParseSimSetting("sim:room=demo,snr=60")));
-  audio::AsioDriverList list(std::move(l));
-  audio::AsioMeasurement meter(&list);
-  int rate = 48000;
-  if (!meter.MeasureStart(0, 0, 0, rate, 1000, sw, isw).isEmpty()) return {};
-  while (meter.MeasureState() != audio::kMeasureReady && meter.MeasureState() != audio::kMeasureFailed)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return meter.MeasureState() == audio::kMeasureReady ? meter.ImpulseResponse() : Vec{};
-}
-
 // The drags of bench_aeq_engine's BM_Drags, in its order, on one thread.
 void DumpDrags() {
-  struct DragRoom {
-    const char* name;
-    Vec f, m, ph;
-  };
-  std::vector<DragRoom> rooms{
-      {"demo room", {}, {}, {}}, {"strong-mode room", {}, {}, {}}, {"measured demo room", {}, {}, {}}};
-  audio::AeqEngine::ConvertRawIr(audio::GenerateDemoRoom(), rooms[0].f, rooms[0].m, rooms[0].ph, 48000);
-  audio::AeqEngine::ConvertRawIr(room_table::StrongModeRoom(), rooms[1].f, rooms[1].m, rooms[1].ph, 48000);
-  const Vec measured = MeasuredDemoRoom();
-  if (measured.empty()) {
+  using namespace bench;
+  const std::vector<DragRoom> rooms = DragRooms();
+  if (rooms.empty()) {
     std::printf("the simulated card measured nothing\n");
     return;
   }
-  audio::AeqEngine::ConvertRawIr(measured, rooms[2].f, rooms[2].m, rooms[2].ph, 48000);
-  Vec bellSteps, boostSteps;
-  for (int g = 1; g <= 15; ++g) bellSteps.push_back(g);
-  for (int g = 14; g >= 0; --g) bellSteps.push_back(g);
-  for (int b = 19; b >= 1; --b) boostSteps.push_back(b);
-  for (int b = 2; b <= 20; ++b) boostSteps.push_back(b);
-  const Vec& firstMouseDrag = room_table::LabMouseDrag();
-  Vec mouseSteps = firstMouseDrag;
-  for (int again = 0; again < 2; ++again) {
-    mouseSteps.insert(mouseSteps.end(), firstMouseDrag.begin(), firstMouseDrag.end());
-    mouseSteps[mouseSteps.size() - 30] = 0.8;
-    mouseSteps[mouseSteps.size() - 29] = 2.0;
-    mouseSteps[mouseSteps.size() - 28] = 2.9;
-  }
-  const Vec& firstDrag = room_table::LabFirstDrag();
+  const DragSteps values = MakeDragSteps();
   audio::SetCorrectionThreads(1);
-  const char* kinds[] = {"IIR", "FIR magnitude", "FIR magn+phase", "FIR+IIR"};
   for (const DragRoom& room : rooms)
     for (int set : {0, 1})
-      for (int kind = 0; kind < 4; ++kind)
-        for (int drag : {0, 1, 2, 3, 4}) {
-          const bool boost = drag == 1, rest = drag == 2, mouse = drag == 3, first = drag == 4;
-          if ((rest || mouse || first) && (set != 0 || &room != &rooms[2])) continue;
-          const std::string name = std::string(boost   ? "Max Boost 20-1-20"
-                                               : rest  ? "target 0-15-0 dB, a rest at +15"
-                                               : mouse ? "target 0-15-0 dB, the lab's mouse drags x3"
-                                               : first ? "target 0-15-0 dB, the lab's first drag"
-                                                       : "target 0-15-0 dB") +
-                                   ", " + kinds[kind] + ", " + (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") +
-                                   ", " + room.name;
-          audio::AeqParamSet p = set == 0 ? room_table::FirstSettings(room_table::Kind::FirMagnitudePhase)
-                                          : room_table::Boost6SmoothedSettings(room_table::Kind::FirMagnitudePhase);
-          p.CorrectionKind = kind == 0 ? 1 : kind == 3 ? 2 : 0;
-          if (kind == 1) p.CorrPhase.Enabled = false;
-          if (boost) p.MaxBoost = 20;
-          audio::AeqParamPeq& bell = p.Target.AddPeq(0);
-          bell.Enabled = true;
-          bell.Freq = mouse ? room_table::kLabDragBellHz : 1000;
-          bell.Gain = 0;
-          if (mouse || first) bell.Q = room_table::kLabDragBellQ;
-          const auto started = [&] {
-            auto e = std::make_unique<audio::AeqEngine>();
-            e->setSynchronousForTests(true);
-            e->SetParameters(p);
-            e->SetImpulseResponse(room.f, room.m, room.ph);
-            return e;
-          };
-          std::unique_ptr<audio::AeqEngine> engine = started();
-          std::printf("drag | %s\n", name.c_str());
+      for (DragKind kind : kDragKinds)
+        for (int drag : kDrags) {
+          if (!DragRuns(drag, set, rooms, room)) continue;
+          audio::AeqParamSet p = DragSettings(set, kind, drag);
+          std::unique_ptr<audio::AeqEngine> engine = StartDragEngine(p, room);
+          std::printf("drag | %s\n", DragName(drag, kind, set, room).c_str());
           int designs = -engine->FirDesignsAsked();
           int step = 0;
-          for (double v : boost ? boostSteps : mouse ? mouseSteps : first ? firstDrag : bellSteps) {
-            if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) {
+          for (double v : values.Of(drag)) {
+            if (RestsBefore(drag, p, v)) {
               designs += engine->FirDesignsAsked();
-              engine = started();
+              engine = StartDragEngine(p, room);
               designs -= engine->FirDesignsAsked();
             }
-            if (boost) {
-              engine->setMaxBoost(v);
-            } else {
-              p.Target.AddPeq(0).Gain = v;
-              engine->TargetChanged(p.Target);
-            }
+            DragStep(*engine, p, drag, v);
             std::printf(" step %d (%g)\n", step++, v);
             PrintCorrection(engine->Results());
           }
-          audio::AeqEngine fresh;
-          fresh.setSynchronousForTests(true);
-          if (boost) p.MaxBoost = boostSteps.back();
-          fresh.SetParameters(p);
-          fresh.SetImpulseResponse(room.f, room.m, room.ph);
-          const double end = DeviationOf(engine->Results()), afresh = DeviationOf(fresh.Results());
+          const double end = DeviationOf(engine->Results()), afresh = FreshDeviation(p, drag, values, room);
           std::printf(" %d FIR designs; deviation at the end %.2f dB (%a), afresh %.2f dB (%a)\n",
                       designs + engine->FirDesignsAsked(), end, end, afresh, afresh);
         }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "drags.h"
 #include "first_settings.h"
 #include "room_ir.h"
 #include "platform/audio/room_table.h"
@@ -39,6 +40,9 @@ namespace {
 
 using audio::Vec;
 
+using bench::DragKind;
+using bench::DragRoom;
+using bench::DragSteps;
 using bench::RoomIr;
 
 struct Fixture {
@@ -177,19 +181,6 @@ void BM_SettingsMaxBoost(benchmark::State& state) {
 // it). Argument 0: real time on the pool (the goal); 1: the CPU time of one thread doing all
 // of it, which the load of a shared machine moves least. AEQ_BENCH_DRAGS picks lines by a
 // part of their name.
-enum class DragKind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };
-constexpr DragKind kDragKinds[] = {DragKind::Iir, DragKind::FirMagnitude, DragKind::FirMagnitudePhase,
-                                   DragKind::FirIir};
-const char* DragKindName(DragKind k) {
-  switch (k) {
-    case DragKind::Iir: return "IIR";
-    case DragKind::FirMagnitude: return "FIR magnitude";
-    case DragKind::FirMagnitudePhase: return "FIR magn+phase";
-    case DragKind::FirIir: return "FIR+IIR";
-  }
-  return "";
-}
-
 struct DragLine {
   std::string name;
   double worst = 0, median = 0;  // in transforms
@@ -202,11 +193,6 @@ struct DragLine {
   int firDesigns = 0;
 };
 
-double DeviationOf(const audio::AeqResults& r) {
-  const Vec f = r.AeqFreqLin, eq = r.IrCutEqMagn, target = r.TargetPostEqMagn;
-  if (eq.size() != f.size() || target.size() != f.size()) return -1;
-  return audio::OctaveDeviation(f, eq, target, r.MagnCorrResult.AutoMinFreq, r.MagnCorrResult.AutoMaxFreq);
-}
 std::vector<DragLine>& DragLines(std::int64_t mode) {
   static std::vector<DragLine> lines[2];
   return lines[mode];
@@ -215,120 +201,36 @@ std::vector<DragLine>& DragLines(std::int64_t mode) {
 // The steps between two samples of the transform beside a drag: a drag of 30 steps has four.
 constexpr int kStepsPerTransformSample = 10;
 
-// The demo room as the lab first meets it: measured through the simulated card, as
-// MEASURE does with "sim:room=demo,snr=60" (on the fast clock), its noise and all.
-Vec MeasuredDemoRoom() {
-  QTemporaryDir dir;
-  const std::vector<float> sweep = audio::GenerateSweep(), inverse = audio::GenerateInverseSweep(sweep);
-  const QString sw = dir.filePath("SW.wav"), isw = dir.filePath("ISW.wav");
-  audio::WriteFloatWav(sw, sweep, 48000);
-  audio::WriteFloatWav(isw, inverse, 48000);
-  audio::BackendList l;
-  l.push_back(std::make_unique<audio::SimulatedDuplexDevice>(*audio::ParseSimSetting("sim:room=demo,snr=60")));
-  audio::AsioDriverList list(std::move(l));
-  audio::AsioMeasurement meter(&list);
-  int rate = 48000;
-  if (!meter.MeasureStart(0, 0, 0, rate, 1000, sw, isw).isEmpty()) return {};
-  while (meter.MeasureState() != audio::kMeasureReady && meter.MeasureState() != audio::kMeasureFailed)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return meter.MeasureState() == audio::kMeasureReady ? meter.ImpulseResponse() : Vec{};
-}
-
-struct DragRoom {
-  const char* name;
-  Vec f, m, ph;
-};
-// The values each drag steps through.
-struct DragSteps {
-  Vec bell, boost, mouse, first;
-};
-
-DragSteps MakeDragSteps() {
-  DragSteps s;
-  for (int g = 1; g <= 15; ++g) s.bell.push_back(g);
-  for (int g = 14; g >= 0; --g) s.bell.push_back(g);
-  for (int b = 19; b >= 1; --b) s.boost.push_back(b);
-  for (int b = 2; b <= 20; ++b) s.boost.push_back(b);
-  // Three of the lab's mouse drags in a row, the later ones starting as the window took them.
-  const Vec& firstMouseDrag = room_table::LabMouseDrag();
-  s.mouse = firstMouseDrag;
-  for (int again = 0; again < 2; ++again) {
-    s.mouse.insert(s.mouse.end(), firstMouseDrag.begin(), firstMouseDrag.end());
-    s.mouse[s.mouse.size() - 30] = 0.8;
-    s.mouse[s.mouse.size() - 29] = 2.0;
-    s.mouse[s.mouse.size() - 28] = 2.9;
-  }
-  s.first = room_table::LabFirstDrag();
-  return s;
-}
-
-// drag: 0 the target bell, 1 Max Boost, 2 the bell with a rest at +15 dB, 3 the lab's mouse
-// drags, 4 its first drag after the page's run.
-std::string DragName(int drag, DragKind kind, std::int64_t set, const DragRoom& room) {
-  static const char* kDrags[] = {"target 0-15-0 dB", "Max Boost 20-1-20", "target 0-15-0 dB, a rest at +15",
-                                 "target 0-15-0 dB, the lab's mouse drags x3",
-                                 "target 0-15-0 dB, the lab's first drag"};
-  return std::string(kDrags[drag]) + ", " + DragKindName(kind) + ", " +
-         (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") + ", " + room.name;
-}
-
-// One drag, step by step, on the clock of `cpu`; `print` shows its steps in order.
-DragLine RunDrag(const DragRoom& room, std::int64_t set, DragKind kind, int drag, const DragSteps& values, bool cpu,
+// One drag, step by step, on the clock of `cpu`; `print` shows its steps in order. The target
+// dragged back after a rest at +15 dB, on the room a user meets first: the run at rest starts
+// afresh, and the steps back go on from where it ended. And the lab's own mouse drags, there
+// too, and its first drag after the page's run.
+DragLine RunDrag(const DragRoom& room, int set, DragKind kind, int drag, const DragSteps& values, bool cpu,
                  bool print) {
-  // The target dragged back after a rest at +15 dB, on the room a user meets first: the run
-  // at rest starts afresh, and the steps back go on from where it ended. And the lab's own
-  // mouse drags, there too, and its first drag after the page's run.
-  const bool boost = drag == 1, rest = drag == 2, mouse = drag == 3, first = drag == 4;
-  audio::AeqParamSet p = SettingsOf(set);
-  p.CorrectionKind = kind == DragKind::Iir ? 1 : kind == DragKind::FirIir ? 2 : 0;
-  if (kind == DragKind::FirMagnitude) p.CorrPhase.Enabled = false;
-  if (boost) p.MaxBoost = 20;
-  audio::AeqParamPeq& bell = p.Target.AddPeq(0);
-  bell.Enabled = true;
-  bell.Freq = mouse ? room_table::kLabDragBellHz : 1000;
-  bell.Gain = 0;
-  if (mouse || first) bell.Q = room_table::kLabDragBellQ;
-  const auto started = [&] {
-    auto e = std::make_unique<audio::AeqEngine>();
-    e->setSynchronousForTests(true);
-    e->SetParameters(p);
-    e->SetImpulseResponse(room.f, room.m, room.ph);
-    return e;
-  };
-  std::unique_ptr<audio::AeqEngine> engine = started();
+  audio::AeqParamSet p = bench::DragSettings(set, kind, drag);
+  std::unique_ptr<audio::AeqEngine> engine = bench::StartDragEngine(p, room);
   Vec steps;  // microseconds
   bench::TransformSamples transform;
   transform.Take(cpu);
   int designs = -engine->FirDesignsAsked();
-  for (double v : boost ? values.boost : mouse ? values.mouse : first ? values.first : values.bell) {
+  for (double v : values.Of(drag)) {
     // Untimed: the run at rest is no step of the drag, nor is the transform beside it.
-    if (rest && p.Target.AddPeq(0).Gain == 15 && v < 15) {
+    if (bench::RestsBefore(drag, p, v)) {
       designs += engine->FirDesignsAsked();
-      engine = started();
+      engine = bench::StartDragEngine(p, room);
       designs -= engine->FirDesignsAsked();
     }
     if (!steps.empty() && steps.size() % kStepsPerTransformSample == 0) transform.Take(cpu);
-    audio::AeqEngine& e = *engine;
     const double t0 = bench::NowUs(cpu);
-    if (boost) {
-      e.setMaxBoost(v);
-    } else {
-      p.Target.AddPeq(0).Gain = v;
-      e.TargetChanged(p.Target);
-    }
+    bench::DragStep(*engine, p, drag, v);
     steps.push_back(bench::NowUs(cpu) - t0);
   }
   transform.Take(cpu);
   DragLine line;
-  line.name = DragName(drag, kind, set, room);
+  line.name = bench::DragName(drag, kind, set, room);
   line.transformUs = transform.MedianUs();
   line.transformSamples = int(transform.us.size());
   for (double& x : steps) x /= line.transformUs;
-  audio::AeqEngine fresh;
-  fresh.setSynchronousForTests(true);
-  if (boost) p.MaxBoost = values.boost.back();
-  fresh.SetParameters(p);
-  fresh.SetImpulseResponse(room.f, room.m, room.ph);
   if (print) {  // the steps in order, to see which one costs
     std::printf("%s:", line.name.c_str());
     for (double x : steps) std::printf(" %.0f", x);
@@ -337,24 +239,19 @@ DragLine RunDrag(const DragRoom& room, std::int64_t set, DragKind kind, int drag
   std::sort(steps.begin(), steps.end());
   line.worst = steps.back();
   line.median = steps[steps.size() / 2];
-  line.endDeviation = DeviationOf(engine->Results());
+  line.endDeviation = bench::DeviationOf(engine->Results());
   line.firDesigns = designs + engine->FirDesignsAsked();
-  line.freshDeviation = DeviationOf(fresh.Results());
+  line.freshDeviation = bench::FreshDeviation(p, drag, values, room);
   return line;
 }
 
 void BM_Drags(benchmark::State& state) {
-  std::vector<DragRoom> rooms{
-      {"demo room", {}, {}, {}}, {"strong-mode room", {}, {}, {}}, {"measured demo room", {}, {}, {}}};
-  audio::AeqEngine::ConvertRawIr(audio::GenerateDemoRoom(), rooms[0].f, rooms[0].m, rooms[0].ph, 48000);
-  audio::AeqEngine::ConvertRawIr(room_table::StrongModeRoom(), rooms[1].f, rooms[1].m, rooms[1].ph, 48000);
-  const Vec measured = MeasuredDemoRoom();
-  if (measured.empty()) {
+  const std::vector<DragRoom> rooms = bench::DragRooms();
+  if (rooms.empty()) {
     state.SkipWithError("the simulated card measured nothing");
     return;
   }
-  audio::AeqEngine::ConvertRawIr(measured, rooms[2].f, rooms[2].m, rooms[2].ph, 48000);
-  const DragSteps values = MakeDragSteps();
+  const DragSteps values = bench::MakeDragSteps();
   const bool cpu = state.range(0) == 1;
   audio::SetCorrectionThreads(cpu ? 1 : 0);
   // AEQ_BENCH_DRAGS: only the lines whose name holds it (one drag looked at closely).
@@ -362,12 +259,11 @@ void BM_Drags(benchmark::State& state) {
   for (auto _ : state) {
     DragLines(state.range(0)).clear();
     for (const DragRoom& room : rooms)
-      for (std::int64_t set : {0, 1})
-        for (DragKind kind : kDragKinds)
-          for (int drag : {0, 1, 2, 3, 4}) {
-            // The rest, the mouse drags and the first drag on the measured room at the first settings only.
-            if (drag >= 2 && (set != 0 || &room != &rooms[2])) continue;
-            if (only && DragName(drag, kind, set, room).find(only) == std::string::npos) continue;
+      for (int set : {0, 1})
+        for (DragKind kind : bench::kDragKinds)
+          for (int drag : bench::kDrags) {
+            if (!bench::DragRuns(drag, set, rooms, room)) continue;
+            if (only && bench::DragName(drag, kind, set, room).find(only) == std::string::npos) continue;
             DragLines(state.range(0)).push_back(RunDrag(room, set, kind, drag, values, cpu, only != nullptr));
           }
   }
