@@ -43,15 +43,13 @@ bool Failed(const QString& path, std::int16_t mode, const QString& reason = QStr
   return false;
 }
 
-// The folder made with its parents; FolderFault() then says why it could not be.
-int lastFolderFault = 0;
-bool MakeFolder(const QString& folder) {
+// The folder made with its parents; else the message, with the system's reason.
+bool MakeFolder(const QString& folder, std::int16_t mode) {
   errno = 0;
-  const bool made = QDir().mkpath(folder);
-  lastFolderFault = made ? 0 : errno;
-  return made;
+  if (QDir().mkpath(folder)) return true;
+  const int fault = errno;
+  return Failed(folder, mode, fault != 0 ? fileio::SystemReason(fault) : QString());
 }
-QString FolderFault() { return lastFolderFault != 0 ? fileio::SystemReason(lastFolderFault) : QString(); }
 
 QString Trim(const QString& s) {
   qsizetype a = 0, b = s.size();
@@ -142,7 +140,7 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
         Warn(GetLangText("StrCaptionSave_8"), GetLangText("StrCaptionSave_9"));
         return true;
       }
-      if (!MakeFolder(folder)) return Failed(folder, mode, FolderFault());
+      if (!MakeFolder(folder, mode)) return false;
       ListSessions();
       const qsizetype at = SessionNames.indexOf(name);
       if (at >= 0) CurrentSession = std::int16_t(at);
@@ -201,7 +199,7 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
                    QLatin1Char(',') + GetLangText("Strdoyouwanttocontinue"),
                GetLangText("StrCaptionSave_10")))
         return false;
-      if (!MakeFolder(folder)) return Failed(folder, mode, FolderFault());
+      if (!MakeFolder(folder, mode)) return false;
       const QString base = folder + QLatin1Char('/') + name;
       if (!SaveAeqFile(base)) return false;
       if (const QString colours = base + QStringLiteral(".clr"); !SaveTraceColors(colours))
