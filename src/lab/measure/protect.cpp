@@ -180,14 +180,12 @@ bool DeviceOffLine() {
          LabDevice.Connected == 0;
 }
 
+int BoxesShowing = 0;
+
 }  // namespace
 
 GuardedRun::GuardedRun(MeasureDevice* device, std::function<void()> showFace)
     : device_(device ? device : AsioMeasurer), showFace_(std::move(showFace)) {}
-
-namespace {
-int BoxesShowing = 0;
-}  // namespace
 
 bool RunBoxShowing() { return BoxesShowing > 0; }
 
