@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <optional>
+
 namespace lab {
 
 namespace {
@@ -23,24 +25,32 @@ bool OnWindowThread() {
 
 // One wait for Dravik's reply on the window's thread. The window keeps painting; what the
 // user clicks or types meanwhile is taken and dropped, so that nothing of it acts later
-// either; timers and sockets wait, so nothing else starts meanwhile.
+// either; timers and sockets wait, so nothing else starts meanwhile. The filter goes in at
+// the first slice without a reply: a reply that comes at once costs nothing.
 class HostWait : public QObject {
  public:
   HostWait() {
     clock_.start();
-    QCoreApplication::instance()->installEventFilter(this);
+    CurrentWait = this;
   }
   ~HostWait() override {
-    QCoreApplication::instance()->removeEventFilter(this);
+    CurrentWait = nullptr;
+    if (filtering_) QCoreApplication::instance()->removeEventFilter(this);
     if (cursorShown_) QGuiApplication::restoreOverrideCursor();
   }
   void KeepPainting() {
+    if (!filtering_) {
+      QCoreApplication::instance()->installEventFilter(this);
+      filtering_ = true;
+    }
     if (!cursorShown_ && clock_.elapsed() >= kWaitCursorAfterMs && qobject_cast<QGuiApplication*>(qApp)) {
       QGuiApplication::setOverrideCursor(Qt::WaitCursor);
       cursorShown_ = true;
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
   }
+
+  static inline HostWait* CurrentWait = nullptr;
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
@@ -69,13 +79,12 @@ class HostWait : public QObject {
 
  private:
   QElapsedTimer clock_;
+  bool filtering_ = false;
   bool cursorShown_ = false;
 };
 
-HostWait* CurrentWait = nullptr;
-
 void KeepPainting() {
-  if (CurrentWait && OnWindowThread()) CurrentWait->KeepPainting();
+  if (HostWait::CurrentWait && OnWindowThread()) HostWait::CurrentWait->KeepPainting();
 }
 
 }  // namespace
@@ -109,16 +118,8 @@ std::int32_t BridgeClientLink::Send(const QByteArray& message) { return client_-
 std::int32_t BridgeClientLink::Receive(QByteArray& reply, std::int32_t length, std::int32_t timeoutMs) {
   client_->SetReplyTimeout(timeoutMs);
   reply = QByteArray(length, '\0');
-  struct Scope {
-    std::unique_ptr<HostWait> wait;
-    ~Scope() {
-      if (wait) CurrentWait = nullptr;
-    }
-  } scope;
-  if (OnWindowThread() && !CurrentWait) {
-    scope.wait = std::make_unique<HostWait>();
-    CurrentWait = scope.wait.get();
-  }
+  std::optional<HostWait> wait;
+  if (OnWindowThread() && !HostWait::CurrentWait) wait.emplace();
   return client_->Receive(reply);
 }
 
