@@ -266,8 +266,10 @@ struct Attempt : Inputs {
   bool lastsStart = false, lastStart = false;
   double lo = 0, hi = 0;
   bool nothingInRange = false;
-  // Whether nothing is boosted outside the range (the rule a test may switch off).
+  // Whether nothing is boosted outside the range, and Max Boost or no limit: the rules a
+  // test may switch off, read once a start.
   bool keepOutside = true;
+  double maxBoost = 0;
   double phLo = 0, mLo = 0, mHi = 0, pLo = 0, pHi = 0;
   Vec wm, wp;
   void Ranges();
@@ -287,8 +289,6 @@ struct Attempt : Inputs {
 
   // The asks: the bells' (dm) and the FIR's (dmFir), the part below the split, the limits.
   Vec dm, dmFir, below, boostLimit, cutLimit;
-  // Max Boost, or no limit where a test switched that rule off.
-  double BoostLimitDb() const;
   double Asked(std::size_t k, double room) const;
   double FirEnds(std::size_t k) const;
   double FirAsk(std::size_t k, double w) const;

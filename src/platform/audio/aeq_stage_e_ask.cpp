@@ -70,8 +70,6 @@ Vec BoostsNoSteeper(const Vec& f, const Vec& ask, double slope) {
 // narrow dips does. The bells cut the room's modes below the split as they are.
 // Past the range's ends nothing is boosted: a roll-off there is the loudspeaker's. Cuts
 // fall to 0 dB with the weight.
-double Attempt::BoostLimitDb() const { return RuleOn(Rule::BoostLimit) ? p.MaxBoost : kNoBoostLimit; }
-
 double Attempt::Asked(std::size_t k, double room) const {
   const double e = tg.target[k] - room;
   return (f[k] < mLo || f[k] > mHi) && keepOutside ? std::min(e, 0.0) : e;
@@ -89,7 +87,7 @@ double Attempt::FirEnds(std::size_t k) const {
 
 // What the FIR is asked for at point k under the weight w, the correction proper.
 double Attempt::FirAsk(std::size_t k, double w) const {
-  const double e = LimitCorrection(w * Asked(k, level[k]), BoostLimitDb());
+  const double e = LimitCorrection(w * Asked(k, level[k]), maxBoost);
   return e > 0 ? e * FirEnds(k) : e;
 }
 
@@ -101,7 +99,6 @@ void Attempt::Asks() {
   boostLimit = Vec(m);
   cutLimit = Vec(m);
   const double farLo = mLo / std::sqrt(2.0), farHi = mHi * std::sqrt(2.0);
-  const double maxBoost = BoostLimitDb();
   ForPointChunks(m, [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       // 1 below split / 2^(1/3), 0 above split * 2^(1/3), a raised cosine in log f between;

@@ -62,7 +62,7 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   }
   ir.count = std::clamp(count, 0, kMaxIirBands);
   ir.minGain = std::max(-15.0, p.Iir.MinGain);
-  ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, BoostLimitDb())));
+  ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, maxBoost)));
   ir.loFreq = mLo;
   ir.hiFreq = mHi;
   if (cancelled()) return false;

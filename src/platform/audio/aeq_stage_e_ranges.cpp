@@ -113,6 +113,7 @@ void Attempt::Ranges() {
   if (hi < lo) hi = lo;
   phLo = std::min(std::max(lo, 200.0), hi);
   keepOutside = RuleOn(Rule::NothingOutside);
+  maxBoost = RuleOn(Rule::BoostLimit) ? p.MaxBoost : kNoBoostLimit;
   r.MagnCorrResult = p.CorrMagn;
   r.PhaseCorrResult = p.CorrPhase;
   r.MagnCorrResult.AutoMinFreq = lo;
