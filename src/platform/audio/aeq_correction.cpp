@@ -1033,11 +1033,69 @@ double MaxBoostQNear(double gain) {
   return std::min(table[i], table[std::min<std::size_t>(i + 1, 30)]);
 }
 
+// A dB past a limit costs this many times a dB of error at the heaviest weight: enough to
+// keep the fit within a few hundredths of it, little enough to leave the steps smooth.
+constexpr double kLimitWeight = 400.0;
+// A boost's sum is kept wide from this height at its centre (the rule counts from 2 dB), and
+// this far over half that height at the width's ends: the codes then stand clear of the rule.
+constexpr double kWideFrom = 1.5, kWideMargin = 0.02;
+// What an octave of a boost's narrowness costs, as dB of excess over a limit.
+constexpr double kWideDbPerOctave = 20.0;
+
 struct Fit {
   const IirRequest& r;
   BellPoints pts;
   double loF, hiF;
   Vec sw;  // sqrt of the weights
+  Vec logF;  // octaves of the points
+  double limitW = 0;  // the weight of a point's excess over a limit
+
+  bool limitsOn = true, wideOn = true;
+  bool Limited() const { return limitsOn && (!r.upper.empty() || !r.lower.empty()); }
+  bool Wide() const { return wideOn && r.minBoostWidth > 0; }
+  // The sum's narrow boosts (its dB at point k from dbAt): for each maximum over 0 dB
+  // standing kWideFrom or more over its floor (0 dB or the higher neighbouring minimum,
+  // whichever is higher), how much narrower than the least width it is at half that height,
+  // squared and summed (in dB: kWideDbPerOctave).
+  template <typename DbAt>
+  double Narrowness(const DbAt& dbAt) const {
+    const std::size_t n = r.freq.size();
+    double sum = 0;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+      const double top = dbAt(i);
+      if (!(top > 0 && top >= dbAt(i - 1) && top > dbAt(i + 1))) continue;
+      // The neighbouring minima, then the half-height crossings, each side.
+      std::size_t a = i, b = i;
+      while (a > 0 && dbAt(a - 1) <= dbAt(a)) --a;
+      while (b + 1 < n && dbAt(b + 1) <= dbAt(b)) ++b;
+      const double floor = std::max({0.0, dbAt(a), dbAt(b)});
+      if (top - floor < kWideFrom) continue;
+      const double half = (top + floor) / 2;
+      const auto crossing = [&](std::size_t from, int dir) {
+        std::size_t k = from;
+        for (;;) {
+          if ((dir < 0 && k == 0) || (dir > 0 && k + 1 == n)) return logF[k];
+          const std::size_t next = dir < 0 ? k - 1 : k + 1;
+          const double v = dbAt(next);
+          if (v <= half) {
+            const double u = (dbAt(k) - half) / (dbAt(k) - v);
+            return logF[k] + u * (logF[next] - logF[k]);
+          }
+          k = next;
+        }
+      };
+      const double deficit = r.minBoostWidth + kWideMargin - (crossing(i, 1) - crossing(i, -1));
+      if (deficit > 0) sum += (kWideDbPerOctave * deficit) * (kWideDbPerOctave * deficit);
+    }
+    return sum;
+  }
+  // How far the model's dB v at point k stands past a limit (signed: over upper > 0, under
+  // lower < 0), 0 within them.
+  double Past(std::size_t k, double v) const {
+    if (!r.upper.empty() && v > r.upper[k]) return v - r.upper[k];
+    if (!r.lower.empty() && v < r.lower[k]) return v - r.lower[k];
+    return 0.0;
+  }
 
   bool Cancelled() const { return r.cancelled && r.cancelled(); }
   double BoostLo() const {
@@ -1051,7 +1109,13 @@ struct Fit {
     loF = std::max(20.0, req.loFreq / 1.2);
     hiF = std::min(20000.0, req.hiFreq * 1.2);
     sw.resize(req.weight.size());
-    for (std::size_t k = 0; k < sw.size(); ++k) sw[k] = std::sqrt(std::max(0.0, req.weight[k]));
+    double heaviest = 0;
+    for (std::size_t k = 0; k < sw.size(); ++k) {
+      sw[k] = std::sqrt(std::max(0.0, req.weight[k]));
+      heaviest = std::max(heaviest, req.weight[k]);
+    }
+    limitW = kLimitWeight * std::max(heaviest, 1e-6);
+    for (double x : req.freq) logF.push_back(std::log2(std::max(x, 1e-9)));
   }
 
   void Clamp(double* p) const {  // log f, gain, log q
@@ -1093,20 +1157,33 @@ struct Fit {
         out[k] += 10 * std::log10(prod);
       }
     };
+    const bool limited = Limited();
+    // A row more where boosts are kept wide: the root of the sum's narrowness.
+    const std::size_t rows = m + (Wide() ? 1 : 0);
+    const double limitS = std::sqrt(limitW);
+    const auto narrowOf = [&](const auto& dbAt) { return std::sqrt(Narrowness(dbAt)); };
     auto cost = [&](const Vec& mdl) {
       double c = 0;
+      if (rows > m) c += limitW * Narrowness([&](std::size_t k) { return mdl[k]; });
       for (std::size_t k = 0; k < m; ++k) {
         const double e = sw[k] * (r.target[k] - mdl[k]);
         c += e * e;
       }
+      if (limited)
+        for (std::size_t k = 0; k < m; ++k)
+          if (const double x = Past(k, mdl[k]); x != 0) c += limitW * x * x;
       return c;
     };
     Vec cur;
     modelOf(power, cur);
     double c0 = cost(cur);
     double mu = 1e-2;
-    Eigen::MatrixXd jac(m, np);
-    Eigen::VectorXd res(m);
+    Eigen::MatrixXd jac(rows, np);
+    Eigen::VectorXd res(rows);
+    double curNarrow = 0;
+    // The rows' weights and targets of this iteration: at a point past a limit, the error's
+    // and the excess's squares are one square about their weighted mean target.
+    Vec ew = sw, et = r.target;
     std::vector<Vec> trialPower(active.size());  // kept from try to try: no allocation each
     // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column
     // itself and turned into the derivative in place.
@@ -1118,10 +1195,25 @@ struct Fit {
       double* col = jac.col(c).data();
       bandPowerInto(p2, col);
       const double* pw = power[a].data();
-      for (std::size_t k = 0; k < m; ++k) col[k] = sw[k] * 10 * std::log10(col[k] / pw[k]) / h;
+      if (rows > m) {
+        // The model with the band moved, read where the narrowness is.
+        const auto moved = [&](std::size_t k) { return cur[k] + 10 * std::log10(col[k] / pw[k]); };
+        col[m] = limitS * (narrowOf(moved) - curNarrow) / h;
+      }
+      for (std::size_t k = 0; k < m; ++k) col[k] = ew[k] * 10 * std::log10(col[k] / pw[k]) / h;
     };
     for (int it = 0; it < iterations && !Cancelled(); ++it) {
-      for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = sw[k] * (r.target[k] - cur[k]);
+      if (limited)
+        for (std::size_t k = 0; k < m; ++k) {
+          const double x = Past(k, cur[k]), w2 = sw[k] * sw[k];
+          ew[k] = x != 0 ? std::sqrt(w2 + limitW) : sw[k];
+          et[k] = x != 0 ? (w2 * r.target[k] + limitW * (cur[k] - x)) / (w2 + limitW) : r.target[k];
+        }
+      for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = ew[k] * (et[k] - cur[k]);
+      if (rows > m) {
+        curNarrow = narrowOf([&](std::size_t k) { return cur[k]; });
+        res(Eigen::Index(m)) = -limitS * curNarrow;
+      }
       numeric::RunOnPool(np, threads, column);
       Eigen::MatrixXd jtj;
       if (threads > 1) {
@@ -1353,10 +1445,22 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
 constexpr int kWarmIterations = 8;
 constexpr double kWarmEnough = 2e-4;
 
-std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
+namespace {
+
+// One design: the bands on codes and the fit's continuous bands they came from (none where
+// the fit was cancelled).
+struct IirDesign {
+  std::vector<IirBand> bands;
+  Vec params;
+  bool done = false;
+};
+
+// The design from its first bands to its codes.
+IirDesign DesignOnce(const IirRequest& r) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
   Fit fit(r);
+  fit.limitsOn = fit.wideOn = !r.rulesLate;
   std::vector<double> params;  // log f, gain, log q a band
   std::vector<int> all;
   auto inRange = [&](std::size_t k) { return r.weight[k] > 0 && r.freq[k] >= fit.loF && r.freq[k] <= fit.hiF; };
@@ -1396,9 +1500,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
       AddBellDb(std::exp(params[3 * b]), std::exp(params[3 * b + 2]), params[3 * b + 1], fit.pts, md);
     return md;
   };
-  const auto usable = [&](const Vec& v) {
-    return !v.empty() && v.size() % 3 == 0 && v.size() <= 3 * std::size_t(count);
-  };
+  const auto usable = [&](const Vec& v) { return IirStartUsable(v, count); };
   const auto startFrom = [&](const Vec& v) {
     params = v;
     all.clear();
@@ -1439,7 +1541,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   }
   // Then greedy: the largest weighted residual left, while bands remain.
   while (int(all.size()) < count) {
-    if (fit.Cancelled()) return {};
+    if (fit.Cancelled()) return IirDesign{};
     const Vec md = modelOf();
     Vec res(m);
     std::size_t kmax = 0;
@@ -1457,13 +1559,14 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     fit.Optimise(params, all, Vec(m, 0.0), 6);
   }
   // From a nearby fit's bands the joint refinement has little left to find.
+  fit.limitsOn = fit.wideOn = true;
   if (!all.empty()) {
     if (warm)
       fit.Optimise(params, all, Vec(m, 0.0), kWarmIterations, kWarmEnough);
     else
       fit.Optimise(params, all, Vec(m, 0.0), 40);
   }
-  if (fit.Cancelled()) return {};
+  if (fit.Cancelled()) return IirDesign{};
 
   // Quantise, then a +-1 code descent on cached band responses.
   const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
@@ -1515,6 +1618,16 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   Vec rest(m);
   const std::size_t none = std::size_t(-1);
   std::size_t restOf = none;
+  // What the sum (its dB at point k from dbAt) pays past the limits and for its narrow boosts.
+  const auto pastLimits = [&](const auto& dbAt) {
+    double sum = 0;
+    if (fit.Limited())
+      for (std::size_t k = 0; k < m; ++k)
+        if (const double x = fit.Past(k, dbAt(k)); x != 0) sum += x * x;
+    if (fit.Wide()) sum += fit.Narrowness(dbAt);
+    return fit.limitW * sum;
+  };
+  const bool shaped = fit.Limited() || fit.Wide();
   auto errorWith = [&](std::size_t b, const Vec& v) {
     if (restOf != b) {
       for (std::size_t k = 0; k < m; ++k) rest[k] = total[k] - resp[b][k];
@@ -1533,10 +1646,18 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
       const double e = r.target[k] - (rest[k] + v[k]);
       s[0] += r.weight[k] * e * e;
     }
-    const double sum = (s[0] + s[1]) + (s[2] + s[3]);
+    double sum = (s[0] + s[1]) + (s[2] + s[3]);
+    if (shaped) sum += pastLimits([&](std::size_t j) { return rest[j] + v[j]; });
     return sw > 0 ? std::sqrt(sum / sw) : 0.0;
   };
-  double err = WeightedRms(total, r.target, r.weight);
+  // The same of the bands' sum as it stands.
+  const auto errorOfTotal = [&] {
+    if (!shaped) return WeightedRms(total, r.target, r.weight);
+    double sum = pastLimits([&](std::size_t k) { return total[k]; });
+    for (std::size_t k = 0; k < m; ++k) sum += r.weight[k] * (r.target[k] - total[k]) * (r.target[k] - total[k]);
+    return sw > 0 ? std::sqrt(sum / sw) : 0.0;
+  };
+  double err = errorOfTotal();
   // Band b one step down (dir -1) or up in its frequency (which 0), gain or Q code.
   // A step that would make a boost too narrow is no step.
   auto trialOf = [&](IirBand t, int which, int dir) {
@@ -1548,7 +1669,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     return t.qCode <= maxQCode(t) && !boostOutside ? t : from;
   };
   for (int pass = 0; pass < 20; ++pass) {
-    if (fit.Cancelled()) return {};
+    if (fit.Cancelled()) return IirDesign{};
     bool changed = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
       for (int which = 0; which < 3; ++which) {
@@ -1576,14 +1697,26 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
       for (std::size_t k = 0; k < m; ++k) total[k] -= resp[i][k];
       bands.erase(bands.begin() + std::ptrdiff_t(i));
       resp.erase(resp.begin() + std::ptrdiff_t(i));
-      err = WeightedRms(total, r.target, r.weight);
+      err = errorOfTotal();
       restOf = none;
     }
   }
   std::sort(bands.begin(), bands.end(), [](const IirBand& a, const IirBand& b) { return a.freqHz < b.freqHz; });
+  return IirDesign{std::move(bands), std::move(params), true};
+}
+
+}  // namespace
+
+bool IirStartUsable(const Vec& bands, int count) {
+  return !bands.empty() && bands.size() % 3 == 0 && bands.size() <= 3 * std::size_t(std::clamp(count, 0, kMaxIirBands));
+}
+
+std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
+  IirDesign d = DesignOnce(r);
+  if (!d.done) return {};
   // Only a fit that ended is a start for the next.
-  if (fitted) *fitted = std::move(params);
-  return bands;
+  if (fitted) *fitted = std::move(d.params);
+  return std::move(d.bands);
 }
 
 }  // namespace audio

@@ -131,6 +131,16 @@ struct IirRequest {
   int count = 10;
   double minGain = -15, maxGain = 15;
   double loFreq = 20, hiFreq = 20000;
+  // Where given (one a point), the bands' summed dB keeps under `upper` and over `lower`:
+  // the fit and its code descent pay for each dB past them many times an error's cost.
+  Vec upper, lower;
+  // Where > 0 (octaves), every maximum of the sum over 0 dB standing 1.5 dB or more over its
+  // floor (0 dB or the higher of its neighbouring minima) is this wide at half that height:
+  // a boost beside a cut is no narrower than a boost alone may be. The points must rise.
+  double minBoostWidth = 0;
+  // Those kept only from the joint refinement on (from the first bands without them):
+  // placed freely, the bands can end in a better optimum than kept in bounds all the way.
+  bool rulesLate = false;
   // Bands a fit of a nearby target ended on (DesignIir's `fitted`): the fit starts from
   // them instead of placing its bands afresh, adding bands only while some are left.
   Vec warm;
@@ -154,6 +164,8 @@ int CorrectionThreads();
 // `fitted`, if given, takes the fit's continuous bands (log f, gain, log q a band) before
 // quantisation.
 std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted = nullptr);
+// Whether a fit of at most `count` bands can start from `bands` (a fit's `fitted`).
+bool IirStartUsable(const Vec& bands, int count);
 
 // dB of coded bells on the points, and the complex response.
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq);

@@ -308,6 +308,7 @@ struct Attempt : Inputs {
   void NoBells();
   void TakeBellResponses();
   bool FitBells(bool alone, int count, bool levelFree = false);
+  BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share);
   bool FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);
   bool BellsWorse(const Vec& corrDb) const;
   void BellsUnderTaps();

@@ -6,10 +6,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/audio/aeq_stage_e.h"
 
 namespace audio::stage_e {
+
+namespace {
+
+// How much nearer the ask (weighted rms dB) a fit with the rules inside must end, after the
+// rules, than the free fit for it to be kept: a drag's steps follow the way the first fit
+// took, and the free one's steps keep their designs few.
+constexpr double kRulesInsideGain = 0.02;
+
+}  // namespace
 
 void Attempt::NoBells() {
   ++iirTaken;
@@ -59,37 +69,85 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
     if (x < kLowEnd) w *= lowEndWeight;
     ir.weight.push_back(w);
+    // The limits the bells' sum keeps, the nearer of the two bins' about the point.
+    ir.upper.push_back(std::min(boostLimit[j], boostLimit[j + 1]));
+    ir.lower.push_back(std::max(cutLimit[j], cutLimit[j + 1]));
   }
+  if (std::all_of(ir.lower.begin(), ir.lower.end(), [](double v) { return v < -1e8; })) ir.lower.clear();
   ir.count = std::clamp(count, 0, kMaxIirBands);
   ir.minGain = std::max(-15.0, p.Iir.MinGain);
   ir.maxGain = std::min(15.0, std::min(p.Iir.MaxGain, std::max(0.0, maxBoost)));
   ir.loFreq = mLo;
   ir.hiFreq = mHi;
+  if (RuleOn(Rule::NoNarrowMaximum)) ir.minBoostWidth = kMinBoostWidth;
   if (cancelled()) return false;
   // From the bands the last step's fit ended on, or the first fit's where they stand nearer.
   ir.warm = last.iirFit;
   ir.seed = last.iirFirst;
   ir.cancelled = cancelled;
-  if (!ir.freq.empty()) bells = DesignIir(ir, &path.iirFit);
-  if (cancelled()) return false;
-  if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
   if (auto points = IirPointsOf(f); !path.bells || path.bells->points != points) {
     path.bells = std::make_shared<BellResponses>();
     path.bells->points = std::move(points);
   }
   path.bells->NextStep();
-  bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
+  if (ir.freq.empty()) {
+    if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
+    TakeBellResponses();
+    return true;
+  }
+  // Placed afresh, fitted freely first: where the limits and rules after it change nothing,
+  // that is the fit. Otherwise the fit with the rules inside it, all the way and from its
+  // joint refinement on: the one the rules after it leave nearest the ask is kept. From a
+  // nearby fit's bands (a drag's step), once, the way that fit was made.
+  IirRequest freely = ir;
+  freely.upper.clear();
+  freely.lower.clear();
+  freely.minBoostWidth = 0;
+  const bool warm = IirStartUsable(ir.warm, ir.count);
+  struct Fitted {
+    std::vector<IirBand> bells;
+    BellCurves responses;
+    Vec params;
+    double error = 0;
+    bool rulesInside = false;
+  };
+  std::optional<Fitted> best;
+  const int firstWay = warm ? (last.iirRulesInside ? 1 : 0) : 0, lastWay = warm ? firstWay : 2;
+  for (int way = firstWay; way <= lastWay; ++way) {
+    ir.rulesLate = way == 2;
+    Fitted c;
+    c.bells = DesignIir(way == 0 ? freely : ir, &c.params);
+    if (cancelled()) return false;
+    const auto codes = BellResponses::CodesOf(c.bells);
+    c.responses = BellsUnderRules(c.bells, share);
+    c.error = WeightedRms(IirResponseDb(c.bells, ir.freq), ir.target, ir.weight);
+    const bool mended = BellResponses::CodesOf(c.bells) != codes;
+    c.rulesInside = way > 0;
+    if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
+    if (way == 0 && !mended) break;
+  }
+  bells = std::move(best->bells);
+  bellResponses = std::move(best->responses);
+  path.iirFit = std::move(best->params);
+  path.iirRulesInside = best->rulesInside;
+  if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
+  TakeBellResponses();
+  return true;
+}
+
+// The limits and rules on bells fitted: the summed boost under its limit, the bells kept
+// wide and off the room's narrow dips. Gives their responses.
+BellCurves Attempt::BellsUnderRules(std::vector<IirBand>& fitted, bool share) {
+  BellCurves responses = LimitIirBoost(fitted, f, boostLimit, cutLimit, *path.bells);
   // A bell widened can reach past the range or its half-octave, a boost stepped down can
   // leave a cut's skirt past the floor: the limits again, and what they step down kept
   // wide again (the last round with no boost widened).
   for (int round = 0; round < 3; ++round)
-    if (KeepBellsWide(bells, bellResponses, f, cut.magDb, mLo, mHi, round < 2, *path.bells,
-                      share ? onePeriod : 0.0))
-      bellResponses = LimitIirBoost(bells, f, boostLimit, cutLimit, *path.bells);
+    if (KeepBellsWide(fitted, responses, f, cut.magDb, mLo, mHi, round < 2, *path.bells, share ? onePeriod : 0.0))
+      responses = LimitIirBoost(fitted, f, boostLimit, cutLimit, *path.bells);
     else
       break;
-  TakeBellResponses();
-  return true;
+  return responses;
 }
 
 // Bells fitted closely to their ask can be left worse than the room by the rules that
@@ -106,6 +164,7 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
 // it did before these.
 bool Attempt::FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape) {
   Vec fitOfAsk;
+  bool askRulesInside = path.iirRulesInside;
   if (shape) {
     fitOfAsk = path.iirFit;
     if (!FitBells(true, p.Iir.FilterCount, true)) return false;
@@ -115,7 +174,10 @@ bool Attempt::FewerBellsWhileWorse(const std::function<bool()>& worse, bool shap
   while (!bells.empty() && (worse() || (retried && NarrowMaximum(f, iirDb).found))) {
     int fewer = int(bells.size()) / 2;
     if (fewer < 1 && shapeAtLast && lowEndWeight == 1.0) {
-      if (fitOfAsk.empty()) fitOfAsk = path.iirFit;
+      if (fitOfAsk.empty()) {
+        fitOfAsk = path.iirFit;
+        askRulesInside = path.iirRulesInside;
+      }
       if (!levelFree && !LevelFreeAskOf().empty())
         levelFree = true;
       else
@@ -131,7 +193,10 @@ bool Attempt::FewerBellsWhileWorse(const std::function<bool()>& worse, bool shap
     if (!FitBells(true, fewer, levelFree)) return false;
   }
   lowEndWeight = 1.0;
-  if (!fitOfAsk.empty()) path.iirFit = std::move(fitOfAsk);
+  if (!fitOfAsk.empty()) {
+    path.iirFit = std::move(fitOfAsk);
+    path.iirRulesInside = askRulesInside;
+  }
   return true;
 }
 

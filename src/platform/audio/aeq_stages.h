@@ -97,6 +97,8 @@ struct CorrectionPath {
   // And the last designs, which the next step's first designs start from.
   LastDesign phaseDesign, magnitudeDesign, dipsDesign;
   Vec iirFit, iirFirst;
+  // Whether iirFit was fitted with the rules inside it: a drag's next step fits the same way.
+  bool iirRulesInside = false;
   std::shared_ptr<BellResponses> bells;
 };
 

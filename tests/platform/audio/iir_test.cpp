@@ -6,6 +6,7 @@
 #include "fit_cases.h"
 #include "fixture.h"
 #include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_rules.h"
 
 using namespace audio;
 using namespace audio_test;
@@ -130,5 +131,82 @@ TEST(Iir, ACancelledFitGivesNoBandsAndLeavesItsStartAlone) {
     Vec kept{1, 2, 3};
     EXPECT_TRUE(DesignIir(r, &kept).empty());
     EXPECT_EQ(kept, (Vec{1, 2, 3}));
+  }
+}
+
+namespace {
+
+// The largest excess of a fit's sum over `upper` and under `lower` on its points.
+double PastLimits(const IirRequest& r, const Vec& got) {
+  double worst = 0;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    if (!r.upper.empty()) worst = std::max(worst, got[k] - r.upper[k]);
+    if (!r.lower.empty()) worst = std::max(worst, r.lower[k] - got[k]);
+  }
+  return worst;
+}
+
+}  // namespace
+
+// Given limits, the fit keeps its sum within them on its points, where a free fit of the
+// same target passes them: two boosts summing over the boost limit, a deep broad cut whose
+// skirt reaches under the floor past the range. It still takes most of the error off.
+TEST(Iir, TheFitKeepsItsSumWithinTheLimitsItIsGiven) {
+  struct Case {
+    const char* what;
+    std::vector<BiquadRecord> target;
+    double upper, lowerBelow;  // the limits: upper everywhere, -0.9 dB under lowerBelow Hz
+  };
+  const Case cases[] = {
+      {"two boosts over the limit", {RbjPeak(200, 6, 1.5, 96000), RbjPeak(320, 6, 1.5, 96000)}, 6.0, 0},
+      {"a cut's skirt under the floor", {RbjPeak(70, -12, 0.7, 96000)}, 15.0, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IirRequest r = Request(40, 2000, 6);
+    const auto room = Cascade(c.target, 96000);
+    for (double f : r.freq) {
+      r.target.push_back(20 * std::log10(std::abs(room(f))));
+      r.upper.push_back(c.upper);
+      r.lower.push_back(f < c.lowerBelow ? -0.9 : -1e9);
+    }
+    IirRequest freely = r;
+    freely.upper.clear();
+    freely.lower.clear();
+    const double free = PastLimits(r, IirResponseDb(DesignIir(freely), r.freq));
+    ASSERT_GT(free, 0.3) << "the free fit passes them";
+    for (bool late : {false, true}) {
+      r.rulesLate = late;
+      const auto bands = DesignIir(r);
+      const Vec got = IirResponseDb(bands, r.freq);
+      // From the free fit's bands the refinement can end against a bound (a boost's centre at
+      // the range's start) short of the limit: the rules after the fit mend the rest.
+      EXPECT_LT(PastLimits(r, got), late ? 0.1 * free : 0.1) << (late ? "kept from the joint refinement on" : "kept all the way");
+      EXPECT_LT(WeightedRms(got, r.target, r.weight), 0.5 * WeightedRms(Vec(got.size(), 0.0), r.target, r.weight));
+      ExpectDeviceLimits(bands, 6);
+    }
+  }
+}
+
+// A boost between two cuts: each bell wide enough alone, their sum a maximum narrower than
+// 1/3 octave at half its height. With the width asked, the fit's sum (read at 48 points an
+// octave) has no such maximum.
+TEST(Iir, ABoostBetweenCutsIsFittedWideEnough) {
+  IirRequest r = Request(40, 2000, 6);
+  const auto room =
+      Cascade({RbjPeak(80, -8, 3, 96000), RbjPeak(100, 8, 1, 96000), RbjPeak(125, -8, 3, 96000)}, 96000);
+  for (double f : r.freq) r.target.push_back(20 * std::log10(std::abs(room(f))));
+  Vec points;
+  for (int i = 0; i <= 48 * 10; ++i) points.push_back(20 * std::exp2(i / 48.0));
+  const auto narrow = [&](const std::vector<IirBand>& bands) {
+    return NarrowMaximaOn(points, IirResponseDb(bands, points), 2.0, kMinBoostWidth, 20, 20000).size();
+  };
+  ASSERT_GT(narrow(DesignIir(r)), 0u) << "the free fit's sum is narrow";
+  r.minBoostWidth = kMinBoostWidth;
+  for (bool late : {false, true}) {
+    r.rulesLate = late;
+    const auto bands = DesignIir(r);
+    EXPECT_EQ(narrow(bands), 0u) << (late ? "kept from the joint refinement on" : "kept all the way");
+    EXPECT_LT(WeightedRms(IirResponseDb(bands, r.freq), r.target, r.weight), 1.5);
   }
 }
