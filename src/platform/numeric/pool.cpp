@@ -20,7 +20,9 @@ inline void Pause() {
 
 // Looks again while `busy` holds, for at most a fifth of a millisecond; gives whether it
 // still holds. No system call on the way: on a virtual machine one costs more than the
-// jobs it waits for.
+// jobs it waits for. A helper then sleeps: looking longer between yields of its core kept
+// most batches no shorter, and on a shared machine put a core's worth of every helper's
+// time in the kernel, taken from the other programs and from the caller.
 template <typename F>
 bool SpinWhile(F busy) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
@@ -30,21 +32,6 @@ bool SpinWhile(F busy) {
       if (!busy()) return false;
     }
     if (std::chrono::steady_clock::now() >= until) return true;
-  }
-  return false;
-}
-
-// A helper that spun for nothing looks again between yields of its core for a while before
-// it sleeps: a batch that comes meanwhile finds it awake, where waking it costs a system call
-// and, on a virtual machine, an interrupt to its core, more than the jobs of a batch; and
-// any other thread that wants the core has it. Gives whether `busy` still holds.
-constexpr auto kYieldFor = std::chrono::milliseconds(3);
-template <typename F>
-bool YieldWhile(F busy) {
-  const auto until = std::chrono::steady_clock::now() + kYieldFor;
-  while (busy()) {
-    if (std::chrono::steady_clock::now() >= until) return true;
-    std::this_thread::yield();
   }
   return false;
 }
@@ -113,9 +100,11 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
   error_ = nullptr;
   if (++batch_ == kClosed) ++batch_;
   published_.store(batch_);
-  // While helpers have not paid (below), only one in a while is called to see again.
+  // While helpers have not paid (below), only one in a while is called to see again. No
+  // more are called than there are jobs besides the caller's first: one called for nothing
+  // costs a wake-up and holds the batch's end while it comes in.
   const int allowed = trusted_ > 0 ? trusted_ : (++probe_ % 16 == 0 ? 1 : 0);
-  const std::size_t called = std::size_t(std::clamp(std::min(helpers, allowed), 0, Helpers()));
+  const std::size_t called = std::size_t(std::clamp(std::min({helpers, allowed, count - 1}), 0, Helpers()));
   for (std::size_t i = 0; i < called; ++i) {
     calls_[i].batch.store(batch_);
     calls_[i].batch.notify_one();
@@ -159,7 +148,7 @@ void Pool::Serve(std::size_t index) {
   std::uint32_t seen = 0;
   for (;;) {
     const auto idle = [&] { return call.load() == seen; };
-    if (SpinWhile(idle) && YieldWhile(idle)) call.wait(seen);
+    if (SpinWhile(idle)) call.wait(seen);
     if (stop_.load()) return;
     const std::uint32_t b = call.load();
     if (b == seen) continue;
