@@ -105,10 +105,12 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
   // costs a wake-up and holds the batch's end while it comes in.
   const int allowed = trusted_ > 0 ? trusted_ : (++probe_ % 16 == 0 ? 1 : 0);
   const std::size_t called = std::size_t(std::clamp(std::min({helpers, allowed, count - 1}), 0, Helpers()));
-  for (std::size_t i = 0; i < called; ++i) {
-    calls_[i].batch.store(batch_);
-    calls_[i].batch.notify_one();
-  }
+  // The calls are made last to first, so that a helper that sees its own sees those after
+  // it; the caller wakes the first two and each helper the two after it in a tree (see
+  // Serve): a sleeping helper's wake-up is a system call, and fourteen in a row held the
+  // caller's own jobs back longer than many batches take.
+  for (std::size_t i = called; i-- > 0;) calls_[i].batch.store(batch_);
+  WakeChildren(kCaller, batch_);
   const auto start = std::chrono::steady_clock::now();
   const int mine = Work();
   const auto worked = std::chrono::steady_clock::now();
@@ -153,10 +155,17 @@ void Pool::Serve(std::size_t index) {
     const std::uint32_t b = call.load();
     if (b == seen) continue;
     seen = b;
+    WakeChildren(index, b);
     busy_.fetch_add(1);
     if (published_.load() == b) Work();
     busy_.fetch_sub(1);
   }
+}
+
+void Pool::WakeChildren(std::size_t parent, std::uint32_t batch) {
+  const std::size_t first = parent == kCaller ? 0 : 2 * parent + 2;
+  for (std::size_t c = first; c < first + 2 && c < calls_.size(); ++c)
+    if (calls_[c].batch.load() == batch) calls_[c].batch.notify_one();
 }
 
 Pool& Pool::Shared() {
