@@ -8,11 +8,13 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -56,9 +58,13 @@ inline double NowUs(bool cpu = false) {
 }
 
 // One 65536-point transform in microseconds on the clock of `cpu`: the fastest of a few
-// short batches, so that a preemption inside one does not count.
+// short batches, so that a preemption inside one does not count. Taken once the computing
+// pool's helpers have gone to sleep (they look for work a fifth of a millisecond after a
+// batch), so that none still spins beside it.
 inline double TransformSampleUs(bool cpu = false) {
   static PlainTransform transform(std::vector<double>(65536, 0.5));
+  constexpr auto kPoolAsleep = std::chrono::milliseconds(2);
+  std::this_thread::sleep_for(kPoolAsleep);
   constexpr int kBatches = 5, kPerBatch = 10;
   double best = 1e30;
   for (int batch = 0; batch < kBatches; ++batch) {

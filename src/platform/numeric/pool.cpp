@@ -20,7 +20,9 @@ inline void Pause() {
 
 // Looks again while `busy` holds, for at most a fifth of a millisecond; gives whether it
 // still holds. No system call on the way: on a virtual machine one costs more than the
-// jobs it waits for.
+// jobs it waits for. A helper then sleeps: looking longer between yields of its core kept
+// most batches no shorter, and on a shared machine put a core's worth of every helper's
+// time in the kernel, taken from the other programs and from the caller.
 template <typename F>
 bool SpinWhile(F busy) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
@@ -30,21 +32,6 @@ bool SpinWhile(F busy) {
       if (!busy()) return false;
     }
     if (std::chrono::steady_clock::now() >= until) return true;
-  }
-  return false;
-}
-
-// A helper that spun for nothing looks again between yields of its core for a while before
-// it sleeps: a batch that comes meanwhile finds it awake, where waking it costs a system call
-// and, on a virtual machine, an interrupt to its core, more than the jobs of a batch; and
-// any other thread that wants the core has it. Gives whether `busy` still holds.
-constexpr auto kYieldFor = std::chrono::milliseconds(3);
-template <typename F>
-bool YieldWhile(F busy) {
-  const auto until = std::chrono::steady_clock::now() + kYieldFor;
-  while (busy()) {
-    if (std::chrono::steady_clock::now() >= until) return true;
-    std::this_thread::yield();
   }
   return false;
 }
@@ -113,13 +100,17 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
   error_ = nullptr;
   if (++batch_ == kClosed) ++batch_;
   published_.store(batch_);
-  // While helpers have not paid (below), only one in a while is called to see again.
+  // While helpers have not paid (below), only one in a while is called to see again. No
+  // more are called than there are jobs besides the caller's first: one called for nothing
+  // costs a wake-up and holds the batch's end while it comes in.
   const int allowed = trusted_ > 0 ? trusted_ : (++probe_ % 16 == 0 ? 1 : 0);
-  const std::size_t called = std::size_t(std::clamp(std::min(helpers, allowed), 0, Helpers()));
-  for (std::size_t i = 0; i < called; ++i) {
-    calls_[i].batch.store(batch_);
-    calls_[i].batch.notify_one();
-  }
+  const std::size_t called = std::size_t(std::clamp(std::min({helpers, allowed, count - 1}), 0, Helpers()));
+  // The calls are made last to first, so that a helper that sees its own sees those after
+  // it; the caller wakes the first two and each helper the two after it in a tree (see
+  // Serve): a sleeping helper's wake-up is a system call, and fourteen in a row held the
+  // caller's own jobs back longer than many batches take.
+  for (std::size_t i = called; i-- > 0;) calls_[i].batch.store(batch_);
+  WakeChildren(kCaller, batch_);
   const auto start = std::chrono::steady_clock::now();
   const int mine = Work();
   const auto worked = std::chrono::steady_clock::now();
@@ -159,15 +150,22 @@ void Pool::Serve(std::size_t index) {
   std::uint32_t seen = 0;
   for (;;) {
     const auto idle = [&] { return call.load() == seen; };
-    if (SpinWhile(idle) && YieldWhile(idle)) call.wait(seen);
+    if (SpinWhile(idle)) call.wait(seen);
     if (stop_.load()) return;
     const std::uint32_t b = call.load();
     if (b == seen) continue;
     seen = b;
+    WakeChildren(index, b);
     busy_.fetch_add(1);
     if (published_.load() == b) Work();
     busy_.fetch_sub(1);
   }
+}
+
+void Pool::WakeChildren(std::size_t parent, std::uint32_t batch) {
+  const std::size_t first = parent == kCaller ? 0 : 2 * parent + 2;
+  for (std::size_t c = first; c < first + 2 && c < calls_.size(); ++c)
+    if (calls_[c].batch.load() == batch) calls_[c].batch.notify_one();
 }
 
 Pool& Pool::Shared() {

@@ -44,6 +44,10 @@ class Pool {
   int Work();  // the number of jobs it ran
   void Serve(std::size_t index);
   void WaitForHelpers();
+  // Wakes the helpers after `parent` (the caller, or a helper's index) in the tree of the
+  // calls, those called to `batch`.
+  static constexpr std::size_t kCaller = ~std::size_t(0);
+  void WakeChildren(std::size_t parent, std::uint32_t batch);
 
   // A helper's call: the number of the batch it is asked to join, on a line of its own.
   struct alignas(64) Call {

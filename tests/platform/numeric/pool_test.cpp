@@ -100,3 +100,28 @@ TEST(Pool, WorkForTheCallerAloneLeavesThePoolToOthers) {
   }), std::runtime_error);
   EXPECT_EQ(ran.load(), 3);
 }
+
+// Helpers asleep are woken in a tree (the caller wakes two, each of them two more): every
+// helper a batch calls comes, round after round. Each job waits (up to 2 s, for a loaded
+// machine) until every thread has one, so that no thread takes two.
+TEST(Pool, EveryHelperABatchCallsComesFromSleep) {
+  constexpr int kHelpers = 6;
+  Pool pool(kHelpers);
+  for (int round = 0; round < 3; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the helpers asleep by now
+    std::mutex m;
+    std::vector<std::thread::id> ids;
+    pool.Run(kHelpers + 1, kHelpers, [&](int) {
+      std::unique_lock<std::mutex> lock(m);
+      ids.push_back(std::this_thread::get_id());
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (ids.size() < kHelpers + 1 && std::chrono::steady_clock::now() < until) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+      }
+    });
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()) - ids.begin(), kHelpers + 1) << "round " << round;
+  }
+}
