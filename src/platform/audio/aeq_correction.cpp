@@ -451,7 +451,7 @@ Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double
     bool cut = false;
     for (const NarrowMax& x : NarrowMaximaOn(c, g, kNarrowHeight, minWidth, 0.0, 1e300)) {
       const std::size_t i = x.i;
-      const double floor = g[x.low];
+      const double floor = x.floor;
       const auto width = [&](double level) {
         return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave;
       };

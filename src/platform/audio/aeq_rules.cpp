@@ -49,9 +49,9 @@ struct Breaks {
 };
 
 // No narrow dip filled: at a narrow dip of the room the correction gives at most dipFill over
-// the higher of 0 dB and the lower of its own gains minWidth either side; and no maximum of
-// the correction standing maximumHeight over the higher of its neighbouring minima is
-// narrower than minWidth at half that height.
+// the higher of 0 dB and the lower of its own gains minWidth either side; and no boost of
+// the correction standing maximumHeight over its floor is narrower than minWidth half way
+// down to it.
 void CheckNarrow(Breaks& out, const AeqResults& r, const Vec& corr, double lo, double hi, const RuleCheck& how) {
   const Vec& f = r.IrCutFreqLin;
   const Vec c = PointsFrom(how);
@@ -62,8 +62,8 @@ void CheckNarrow(Breaks& out, const AeqResults& r, const Vec& corr, double lo, d
               over - how.dipFill, Read(over, "dB over its sides", c[d.i]));
   }
   for (const NarrowMax& x : NarrowMaximaOn(c, gain, how.maximumHeight, how.minWidth - 1e-9, 0.0, 1e300)) {
-    const double height = gain[x.i] - gain[x.low];
-    out.Check(Rule::NoNarrowMaximum, false, "a narrow maximum", c[x.i], how.minWidth - x.width,
+    const double height = gain[x.i] - x.floor;
+    out.Check(Rule::NoNarrowMaximum, false, "a narrow boost", c[x.i], how.minWidth - x.width,
               Read(height, "dB high, ") + Read(x.width, "octave wide", c[x.i]));
   }
 }
@@ -119,14 +119,15 @@ std::vector<NarrowMax> NarrowMaximaOn(const Vec& c, const Vec& g, double height,
                                       double hi) {
   std::vector<NarrowMax> maxima;
   for (std::size_t i = 1; i + 1 < c.size(); ++i) {
-    if (c[i] < lo || c[i] > hi || g[i] < g[i - 1] || g[i] <= g[i + 1]) continue;
+    if (c[i] < lo || c[i] > hi || g[i] <= 0 || g[i] < g[i - 1] || g[i] <= g[i + 1]) continue;
     const std::size_t l = NeighbourOf(g, i, -1, false), r = NeighbourOf(g, i, 1, false);
     const std::size_t low = g[l] >= g[r] ? l : r;
-    if (g[i] - g[low] < height) continue;
-    const double level = (g[i] + g[low]) / 2;
+    const double floor = std::max(0.0, g[low]);
+    if (g[i] - floor < height) continue;
+    const double level = (g[i] + floor) / 2;
     const double width = (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kRulePointsPerOctave;
     if (width >= minWidth) continue;
-    maxima.push_back({i, low, width});
+    maxima.push_back({i, low, floor, width});
   }
   return maxima;
 }

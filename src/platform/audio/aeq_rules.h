@@ -1,7 +1,7 @@
 #pragma once
 // The rules every correction keeps, at any settings: the boost limit met, nothing boosted
 // outside the range (and 0 dB from half an octave past its ends), no narrow dip of the room
-// filled, no narrow maximum, boosting bells at least 1/3 octave wide, and the FIR no more
+// filled, no narrow boost, boosting bells at least 1/3 octave wide, and the FIR no more
 // than 1 dB over its own 1/3-octave level. One check says which a correction breaks, where
 // and by how much; each rule's shaping and check can be switched off, process-wide, so that
 // a test can read what a rule costs.
@@ -39,7 +39,7 @@ struct RuleCheck {
   double outsideLimit = 1.0;    // a boost outside the range; off 0 dB half an octave past it
   double firOverLevel = 1.0;    // the FIR's own gain over its 1/3-octave level
   double dipFill = 3.0;         // over the higher of 0 dB and the dip's sides
-  double maximumHeight = 2.0;   // a correction's maximum that counts
+  double maximumHeight = 2.0;   // a boost over its floor that counts
   double minWidth = 1.0 / 3;    // octaves, of a narrow dip, a maximum and a boosting bell
   double widthTolerance = 1e-6; // of a bell's width
 };
@@ -78,12 +78,13 @@ struct NarrowDip {
   double a, b, sides;
 };
 std::vector<NarrowDip> NarrowDipsOn(const Vec& c, const Vec& room, const Vec& g, double lo, double hi);
-// The maxima of g inside [lo, hi] on the points c standing `height` or more over the higher of
-// their neighbouring minima (point `low`), narrower than `minWidth` octaves at half that
-// height (`width`).
+// The boosts of g inside [lo, hi] on the points c: maxima over 0 dB standing `height` or more
+// over their floor, the higher of 0 dB and their higher neighbouring minimum (point `low`),
+// narrower than `minWidth` octaves half way down to that floor (`width`). A maximum at or under
+// 0 dB boosts nothing, and one between two cuts is measured from 0 dB, not from the cuts.
 struct NarrowMax {
   std::size_t i, low;
-  double width;
+  double floor, width;
 };
 std::vector<NarrowMax> NarrowMaximaOn(const Vec& c, const Vec& g, double height, double minWidth, double lo,
                                       double hi);

@@ -59,8 +59,10 @@ bool Attempt::Fir(bool* nextStart) {
   if ((!phaseOn || phaseLeftOut) && Breaks(excess) > 0 && !WayOut(excess)) return false;
   KeepPath();
   // A lower start that leaves the range or the low end below it no better than the room
-  // gives way to the next.
-  const bool noBetter = nothingInRange || WorseThanRoom() || WorseInBands();
+  // gives way to the next. So does a design that still fills a narrow dip after the way out
+  // (its reading of the dips' centres is the rule's): that rule is not traded for a figure.
+  const bool dipFilled = overCaps > kCapUnderRule;
+  const bool noBetter = nothingInRange || WorseThanRoom() || WorseInBands() || dipFilled;
   if (!lastStart && (noBetter || !LowEndBetter(f, sm.magDb, wanted, db, roomLo))) {
     *nextStart = true;
     return true;

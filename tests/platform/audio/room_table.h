@@ -166,6 +166,13 @@ inline Vec HallRoom() {
   });
 }
 
+// A small room near flat above the bass: one reflection, a short quiet tail, a loudspeaker
+// from 25 Hz with a mode at 45 Hz. Over the FIR's range there is nothing left to better.
+inline Vec NearFlatSmallRoom() {
+  return ShapedRoom(Spec({{8.3, 0.5}}, 0.3, -30, 0.5, 24),
+                    [](double f) { return HighPass(f, 25) * PeakSection(f, 45, 8, 4); });
+}
+
 // Loudspeakers behind a processor's crossover outputs, whose band holds no 1 kHz or lies
 // mostly below 5 kHz: a subwoofer (4th-order roll-offs at 25 and 120 Hz, a +8 dB mode at
 // 45 Hz, a cancellation from 90 Hz), a tweeter (4th order from 1.5 kHz, a +4 dB rise at

@@ -269,13 +269,15 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
     // and the way out's boost slope then led the steps after it to the way out too; then 63,
     // four a step from +9.5 dB to +11.3, where two passes each left a narrow maximum clearly
     // over the rule before the dips' slope took it out, and 8 at +12.2 on the way back; then
-    // 45, two a step after the slope, the first for an ask without it.
+    // 45, two a step after the slope, the first for an ask without it; then 42. Measured
+    // from 0 dB, the narrow boosts between cuts no longer count and the ask keeps more of the
+    // room's detail: 45 again.
     p.Target.AddPeq(0).Freq = 1000;
     p.Target.AddPeq(0).Gain = 0;
     auto first = audio_test::RunSync(p, measured);
     const int before = first->FirDesignsAsked();
     drag(*first, LabFirstDrag(), 0, "the first drag");
-    EXPECT_LE(first->FirDesignsAsked() - before, k == Kind::FirIir ? 42 : 75);
+    EXPECT_LE(first->FirDesignsAsked() - before, k == Kind::FirIir ? 45 : 75);
   }
 }
 
@@ -508,52 +510,6 @@ void EachCorrection(const audio_test::Triple& measured, Check check) {
     }
 }
 
-// A room whose 1/3-octave levels are near flat over the FIR's range, under a reverberant
-// field: unsmoothed, the FIR lowered the deviation of the response's points while it rippled
-// the band levels worse than the room's. It comes out as none (the bare delay, which the lab
-// says), not as a correction worse than the room; where it corrects, it betters the room.
-TEST(RoomTable, AFirNoBetterThanANearFlatHallComesOutAsNone) {
-  EachCorrection(TripleOf(HallRoom()), [](const Settings& s, Kind k, const audio::AeqResults& r, const Row& row) {
-    ExpectTheRules(r, s.of(k));
-    const bool none = CameOutAsNone(r);
-    if (none) {
-      EXPECT_NEAR(row.predicted, row.uncorrected, 1e-9);
-    } else {
-      EXPECT_LT(row.predicted, row.uncorrected);
-    }
-    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
-    // Unsmoothed, the FIR alone has nothing left to better here.
-    if (s.of == FirstSettings && k != Kind::Iir && k != Kind::FirIir) {
-      EXPECT_TRUE(none);
-    }
-  });
-}
-
-// With fewer taps (320-448) FIR + IIR's FIR gives way to the bare delay in the hall, and
-// the bells, fitted to leave it the range above the split, stayed: 1.79 -> 2.79 dB at 320
-// taps, worse than the room. The bells then take the whole range. Which of these FIRs
-// gives way can change with the last bits of a machine's transforms (at 320 taps one
-// bettering the room by 0.06 dB stays on some): each betters the room either way.
-TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
-  const audio_test::Triple measured = TripleOf(HallRoom());
-  const double speakerLo = SpeakerLowPoint(measured);
-  int gaveWay = 0;
-  for (int taps : {320, 384, 448}) {
-    SCOPED_TRACE(taps);
-    audio::AeqParamSet p = FirstSettings(Kind::FirIir);
-    p.Fir.Taps = taps;
-    auto e = audio_test::RunSync(p, measured);
-    const audio::AeqResults& r = e->Results();
-    ExpectTheRules(r, p);
-    const Row row = Evaluate(r, p, speakerLo, nullptr);
-    gaveWay += FirIsBareDelay(r);
-    EXPECT_FALSE(r.AeqIirFreq.empty());
-    EXPECT_LT(row.predicted, row.uncorrected);
-    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
-  }
-  EXPECT_GT(gaveWay, 0);  // the bells alone are reached
-}
-
 // `p` with a target bell of `gain` dB at `freq`.
 audio::AeqParamSet WithTargetBell(audio::AeqParamSet p, double freq, double gain, double q = 0.5) {
   audio::AeqParamPeq& bell = p.Target.AddPeq(0);
@@ -562,6 +518,72 @@ audio::AeqParamSet WithTargetBell(audio::AeqParamSet p, double freq, double gain
   bell.Gain = gain;
   bell.Q = q;
   return p;
+}
+
+// A room whose 1/3-octave levels are near flat over the FIR's range, under a reverberant
+// field: unsmoothed, the FIR lowered the deviation of the response's points while it rippled
+// the band levels worse than the room's. Where it corrects, it betters the room; where it
+// cannot (a small room near flat above the bass), it comes out as none (the bare delay,
+// which the lab says), not as a correction worse than the room.
+TEST(RoomTable, AFirNoBetterThanANearFlatRoomComesOutAsNone) {
+  struct Case {
+    const char* room;
+    Vec ir;
+    bool firAloneNone;
+  };
+  const Case cases[] = {{"hall", HallRoom(), false}, {"small room", NearFlatSmallRoom(), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    EachCorrection(TripleOf(c.ir), [&](const Settings& s, Kind k, const audio::AeqResults& r, const Row& row) {
+      // The small room is there for the FIR that comes out as none: at 1/3-octave smoothing
+      // its FIR stands within what the lab takes as flat of the room (0.007 dB over it).
+      if (c.firAloneNone && s.of != FirstSettings) return;
+      ExpectTheRules(r, s.of(k));
+      const bool none = CameOutAsNone(r);
+      if (none) {
+        EXPECT_NEAR(row.predicted, row.uncorrected, 1e-9);
+      } else {
+        EXPECT_LT(row.predicted, row.uncorrected);
+      }
+      EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+      if (c.firAloneNone && s.of == FirstSettings && k != Kind::Iir && k != Kind::FirIir) {
+        EXPECT_TRUE(none);
+      }
+    });
+  }
+}
+
+// FIR + IIR's FIR gives way to the bare delay where no design of it keeps the rules (under a
+// +15 dB target bell at 11.2 kHz in the demo room the best left a narrow dip filled by 3.04
+// dB), or, with fewer taps (320-448) in the hall, where it is no better than the room. The
+// bells, fitted to leave it the range above the split, then take the whole range: kept as
+// they were, they left the hall at 320 taps 1.79 -> 2.79 dB, worse than the room.
+TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
+  const audio_test::Triple hall = TripleOf(HallRoom()), demo = TripleOf(audio::GenerateDemoRoom());
+  struct Case {
+    const char* room;
+    const audio_test::Triple* measured;
+    int taps;
+    double bellHz;  // a +15 dB target bell there, where > 0
+  };
+  const Case cases[] = {{"hall", &hall, 320, 0}, {"hall", &hall, 384, 0}, {"hall", &hall, 448, 0},
+                        {"demo room", &demo, 512, 11247}};
+  int gaveWay = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(c.taps) + " taps");
+    audio::AeqParamSet p = FirstSettings(Kind::FirIir);
+    p.Fir.Taps = c.taps;
+    if (c.bellHz > 0) p = WithTargetBell(std::move(p), c.bellHz, 15);
+    auto e = audio_test::RunSync(p, *c.measured);
+    const audio::AeqResults& r = e->Results();
+    ExpectTheRules(r, p);
+    const Row row = Evaluate(r, p, SpeakerLowPoint(*c.measured), nullptr);
+    gaveWay += FirIsBareDelay(r);
+    EXPECT_FALSE(r.AeqIirFreq.empty());
+    EXPECT_LT(row.predicted, row.uncorrected);
+    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+  }
+  EXPECT_GT(gaveWay, 0);  // the bells alone are reached
 }
 
 // A fresh run of `p` with a target bell of `gain` dB at `freq`: it keeps the rules and betters
