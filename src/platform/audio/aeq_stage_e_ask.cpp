@@ -84,14 +84,15 @@ double Attempt::Asked(std::size_t k, double room) const {
 void Attempt::EndsToFade() {
   fadeLo = fadeHi = false;
   if (!firKind || !keepOutside) return;
+  // The points of the grid (uniform from 0 Hz) from `from` to `to` alone.
+  const double step = f[1] - f[0];
   const auto spill = [&](double from, double to) {
     double sum = 0;
     int n = 0;
-    for (std::size_t k = 0; k < m; ++k)
-      if (f[k] >= from && f[k] <= to) {
-        sum += std::max(0.0, LimitCorrection(tg.target[k] - level[k], maxBoost));
-        ++n;
-      }
+    for (std::size_t k = std::size_t(std::ceil(from / step)); k < m && f[k] <= to; ++k) {
+      sum += std::max(0.0, LimitCorrection(tg.target[k] - level[k], maxBoost));
+      ++n;
+    }
     return n > 0 ? sum / n / 2 : 0.0;
   };
   const double half = onePeriod / 2;
