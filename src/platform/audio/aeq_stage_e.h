@@ -76,6 +76,10 @@ inline constexpr double kRuleBreak = 1.0 - kOutsideLimit;
 // The part of the taps' period over which the FIR's boost fades in at a range's end: a
 // longer fade leaves the range's first and last bands short of the ask.
 inline constexpr double kFirEndFade = 0.5;
+// How far a boost at a range's end may spill past it by the taps' spread before it fades in.
+// Kept well under the limit outside: at half a dB the steps of a Max Boost drag near 1-2 dB
+// took a design more each for the ringing past the end.
+inline constexpr double kEndSpill = 0.25;
 // A boost of 8-20 dB at an end (a loudspeaker's roll-off, a broad bell in the target) rings
 // past it over that fade: where it passes the limit outside, it fades in over a period for
 // each this many dB of it, then twice as long, up to kEndFadeRounds designs.
@@ -290,6 +294,9 @@ struct Attempt : Inputs {
   // The asks: the bells' (dm) and the FIR's (dmFir), the part below the split, the limits.
   Vec dm, dmFir, below, boostLimit, cutLimit;
   double Asked(std::size_t k, double room) const;
+  // Whether the FIR's boost fades in at the range's start and at its end (see EndsToFade).
+  bool fadeLo = false, fadeHi = false;
+  void EndsToFade();
   double FirEnds(std::size_t k) const;
   double FirAsk(std::size_t k, double w) const;
   void Asks();

@@ -75,13 +75,33 @@ double Attempt::Asked(std::size_t k, double room) const {
   return (f[k] < mLo || f[k] > mHi) && keepOutside ? std::min(e, 0.0) : e;
 }
 
-// The taps cannot step from a boost to none at a range's end: inside the range the FIR's
-// boost comes in over a quarter of the frequency of one of their periods, as short as the
-// passes still hold outside (an end at 20 Hz or 20 kHz has nothing heard past it).
+// The taps cannot step from a boost to none at a range's end: they spread the ask over
+// about one of their periods, and a boost at an end spills past it by about half its mean
+// over the first half period inside. Where that spill stays under kEndSpill (a small boost,
+// or a cut), the boost is asked for to the end; elsewhere it comes in over kFirEndFade of
+// a period, as short as the passes still hold outside. An end at 20 Hz or 20 kHz has
+// nothing heard past it.
+void Attempt::EndsToFade() {
+  fadeLo = fadeHi = false;
+  if (!firKind || !keepOutside) return;
+  // The points of the grid (uniform from 0 Hz) from `from` to `to` alone.
+  const double step = f[1] - f[0];
+  const auto spill = [&](double from, double to) {
+    double sum = 0;
+    int n = 0;
+    for (std::size_t k = std::size_t(std::ceil(from / step)); k < m && f[k] <= to; ++k) {
+      sum += std::max(0.0, LimitCorrection(tg.target[k] - level[k], maxBoost));
+      ++n;
+    }
+    return n > 0 ? sum / n / 2 : 0.0;
+  };
+  const double half = onePeriod / 2;
+  fadeLo = mLo > 20 && spill(mLo, mLo + half) > kEndSpill;
+  fadeHi = mHi < 20000 && spill(mHi - half, mHi) > kEndSpill;
+}
+
 double Attempt::FirEnds(std::size_t k) const {
-  if (!keepOutside) return 1.0;
-  const double x =
-      std::min(mLo > 20 ? f[k] - mLo : 1e9, mHi < 20000 ? mHi - f[k] : 1e9) / (kFirEndFade * onePeriod);
+  const double x = std::min(fadeLo ? f[k] - mLo : 1e9, fadeHi ? mHi - f[k] : 1e9) / (kFirEndFade * onePeriod);
   return x >= 1 ? 1.0 : x <= 0 ? 0.0 : 0.5 * (1 - std::cos(kPi * x));
 }
 

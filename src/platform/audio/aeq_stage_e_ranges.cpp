@@ -122,6 +122,7 @@ void Attempt::Ranges() {
   r.PhaseCorrResult.AutoMaxFreq = hi;
   RangeOf(p.CorrMagn, lo, hi, &mLo, &mHi);
   RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
+  EndsToFade();
 }
 
 // A lower start is designed only where what the taps can make of its ask at the low end

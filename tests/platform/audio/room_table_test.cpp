@@ -750,6 +750,29 @@ TEST(RoomTable, ABigBoostAtARangesEndDoesNotRingPastIt) {
     }
 }
 
+// A boost at a range's end that the taps' spread leaves within the limit outside is asked
+// for to the end: a broad +0.4 dB target bell at the FIR alone's start adds 0.28 dB to the
+// correction over the range's first 20 Hz, where a fade in over half the taps' period left
+// 0.22 dB of it.
+TEST(RoomTable, ASmallBoostAtARangesEndIsCorrectedToTheEnd) {
+  const audio_test::Triple measured = TripleOf(ClosedLoopRoom());
+  const audio::AeqParamSet p = FirstSettings(Kind::FirMagnitude), withBell = WithTargetBell(p, 300, 0.4, 0.2);
+  const auto plain = audio_test::RunSync(p, measured), boosted = audio_test::RunSync(withBell, measured);
+  const audio::AeqResults &a = plain->Results(), &b = boosted->Results();
+  ExpectTheRules(b, withBell);
+  ASSERT_EQ(b.MagnCorrResult.AutoMinFreq, 300);
+  const Vec& f = b.AeqFreqLin;
+  double added = 0;
+  int n = 0;
+  for (std::size_t k = 0; k < f.size(); ++k)
+    if (f[k] >= 300 && f[k] <= 320) {
+      added += (b.AeqMagn[k] - b.PostEqMagn[k]) - (a.AeqMagn[k] - a.PostEqMagn[k]);
+      ++n;
+    }
+  ASSERT_GT(n, 0);
+  EXPECT_GE(added / n, 0.25) << "of the bell's 0.4 dB over the range's first 20 Hz";
+}
+
 // The range was read about 1 kHz against the level of 200 Hz - 5 kHz, which a crossover's
 // driver does not give: a subwoofer's came out as 21 Hz - 20 kHz (its stop band's noise all
 // above the limit), a tweeter's as nothing at 1 kHz, a woofer's as 25 Hz - 3.2 kHz (its
