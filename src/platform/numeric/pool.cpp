@@ -109,6 +109,7 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
   // it; the caller wakes the first two and each helper the two after it in a tree (see
   // Serve): a sleeping helper's wake-up is a system call, and fourteen in a row held the
   // caller's own jobs back longer than many batches take.
+  called_.store(int(called));
   for (std::size_t i = called; i-- > 0;) calls_[i].batch.store(batch_);
   WakeChildren(kCaller, batch_);
   const auto start = std::chrono::steady_clock::now();

@@ -30,6 +30,9 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
   int Helpers() const { return int(threads_.size()); }
+  // The helpers the open batch (or the last) called: fewer than asked while they do not pay
+  // on a busy machine (see Run). Read by a job of the batch, or after it.
+  int Called() const { return called_.load(); }
 
   // Runs job(0..count-1) on the caller and up to `helpers` helpers. While the pool serves
   // another computation (another thread's, or a job of this one asking again), the caller
@@ -63,6 +66,7 @@ class Pool {
   std::atomic<bool> stop_{false};
   std::uint32_t batch_ = 0;
   int trusted_ = 0;  // helpers the next batch may call (fewer while they do not pay)
+  std::atomic<int> called_{0};
   unsigned probe_ = 0;
   const std::function<void(int)>* job_ = nullptr;
   int count_ = 0;

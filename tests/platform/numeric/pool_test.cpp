@@ -102,8 +102,9 @@ TEST(Pool, WorkForTheCallerAloneLeavesThePoolToOthers) {
 }
 
 // Helpers asleep are woken in a tree (the caller wakes two, each of them two more): every
-// helper a batch calls comes, round after round. Each job waits (up to 2 s, for a loaded
-// machine) until every thread has one, so that no thread takes two.
+// helper a batch calls comes, round after round. Each job waits (up to 10 s, for a loaded
+// machine) until every thread called has one, so that no thread takes two. On a busy machine
+// the pool calls fewer helpers after a batch they did not shorten: those it calls still come.
 TEST(Pool, EveryHelperABatchCallsComesFromSleep) {
   constexpr int kHelpers = 6;
   Pool pool(kHelpers);
@@ -114,14 +115,18 @@ TEST(Pool, EveryHelperABatchCallsComesFromSleep) {
     pool.Run(kHelpers + 1, kHelpers, [&](int) {
       std::unique_lock<std::mutex> lock(m);
       ids.push_back(std::this_thread::get_id());
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (ids.size() < kHelpers + 1 && std::chrono::steady_clock::now() < until) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (ids.size() < std::size_t(pool.Called()) + 1 && std::chrono::steady_clock::now() < until) {
         lock.unlock();
         std::this_thread::yield();
         lock.lock();
       }
     });
+    if (round == 0) {
+      EXPECT_EQ(pool.Called(), kHelpers) << "a new pool calls every helper";
+    }
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(std::unique(ids.begin(), ids.end()) - ids.begin(), kHelpers + 1) << "round " << round;
+    const std::size_t threads = std::size_t(std::unique(ids.begin(), ids.end()) - ids.begin());
+    EXPECT_EQ(threads, std::size_t(pool.Called()) + 1) << "round " << round;
   }
 }
