@@ -18,6 +18,9 @@ namespace {
 // rules, than the free fit for it to be kept: a drag's steps follow the way the first fit
 // took, and the free one's steps keep their designs few.
 constexpr double kRulesInsideGain = 0.02;
+// How far (dB) the fit with the rules inside may stand over a narrow dip's cap before one
+// more is made under the caps: a few hundredths the dips' mend leaves alone.
+constexpr double kCapsPassed = 0.05;
 
 }  // namespace
 
@@ -53,6 +56,15 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   const Vec& ask = levelFree ? LevelFreeAskOf() : dm;
   const bool share = kind == 2 && !alone;
   IirRequest ir;
+  // From a nearby fit's bands (a drag's step), once, the way that fit was made (under the
+  // rules, without the dips' caps: a step's fit keeps its cost).
+  const bool warm = IirStartUsable(last.iirFit, std::clamp(count, 0, kMaxIirBands));
+  // The room's narrow dips cap the bells' sum where the rule after the fit reads them (on
+  // the sum; here on the ask it follows): a fit placed afresh is made once more under them
+  // where the one with the rules inside passes them, so that their mend after it need not
+  // step its boosts down.
+  const std::vector<BinCap> dipCaps = warm ? std::vector<BinCap>{} : NarrowDipCaps(f, ask, cut.magDb, mLo, mHi);
+  Vec underCaps;  // the upper limits with the dips' caps
   // Points past the range's shoulders too, where the bells are to leave 0 dB.
   const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, share ? mHi : mHi * 2);
   const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
@@ -71,6 +83,10 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     ir.weight.push_back(w);
     // The limits the bells' sum keeps, the nearer of the two bins' about the point.
     ir.upper.push_back(std::min(boostLimit[j], boostLimit[j + 1]));
+    double under = ir.upper.back();
+    for (const BinCap& c : dipCaps)
+      if (j + 1 >= c.from && j < c.to) under = std::min(under, c.cap);
+    underCaps.push_back(under);
     ir.lower.push_back(std::max(cutLimit[j], cutLimit[j + 1]));
   }
   if (std::all_of(ir.lower.begin(), ir.lower.end(), [](double v) { return v < -1e8; })) ir.lower.clear();
@@ -97,13 +113,12 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   }
   // Placed afresh, fitted freely first: where the limits and rules after it change nothing,
   // that is the fit. Otherwise the fit with the rules inside it, all the way and from its
-  // joint refinement on: the one the rules after it leave nearest the ask is kept. From a
-  // nearby fit's bands (a drag's step), once, the way that fit was made.
+  // joint refinement on, and all the way under the dips' caps too: the one the rules after
+  // it leave nearest the ask is kept.
   IirRequest freely = ir;
   freely.upper.clear();
   freely.lower.clear();
   freely.minBoostWidth = 0;
-  const bool warm = IirStartUsable(ir.warm, ir.count);
   struct Fitted {
     std::vector<IirBand> bells;
     BellCurves responses;
@@ -112,12 +127,26 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     bool rulesInside = false;
   };
   std::optional<Fitted> best;
-  const int firstWay = warm ? (last.iirRulesInside ? 1 : 0) : 0, lastWay = warm ? firstWay : 2;
+  // The ways: 0 freely, 1 the rules inside, 2 those from the joint refinement on, 3 the
+  // rules and the dips' caps inside.
+  constexpr int kUnderCaps = 3;
+  const int firstWay = warm ? (last.iirRulesInside ? 1 : 0) : 0, lastWay = warm ? firstWay : kUnderCaps;
+  bool overCaps = false;  // the fit with the rules inside passes the dips' caps
   for (int way = firstWay; way <= lastWay; ++way) {
+    if (way == kUnderCaps && !overCaps) break;
     ir.rulesLate = way == 2;
+    IirRequest capped;
+    if (way == kUnderCaps) {
+      capped = ir;
+      capped.upper = underCaps;
+    }
     Fitted c;
-    c.bells = DesignIir(way == 0 ? freely : ir, &c.params);
+    c.bells = DesignIir(way == 0 ? freely : way == kUnderCaps ? capped : ir, &c.params);
     if (cancelled()) return false;
+    if (way == 1 && !dipCaps.empty()) {
+      const Vec sum = IirResponseDb(c.bells, ir.freq);
+      for (std::size_t i = 0; i < sum.size() && !overCaps; ++i) overCaps = sum[i] > underCaps[i] + kCapsPassed;
+    }
     const auto codes = BellResponses::CodesOf(c.bells);
     c.responses = BellsUnderRules(c.bells, share);
     c.error = WeightedRms(IirResponseDb(c.bells, ir.freq), ir.target, ir.weight);

@@ -895,3 +895,17 @@ TEST(RoomTable, BellsNoBetterThanTheRoomGiveWayToFewerOrNone) {
 }
 
 }  // namespace
+
+// Four bells with the rules inside their fit stood over the demo room's floor-bounce dip at
+// 160 Hz; the dips' mend after it stepped a broad boost down and left 40-200 Hz worse than
+// the room (2.61 dB against 2.86). Fitted once more under the dip's cap, they keep it.
+TEST(RoomTable, BellsFittedUnderANarrowDipsCapKeepTheLowEnd) {
+  sound_test::Rig rig = RigFor(Rooms().front());
+  const audio_test::Triple measured = TripleOf(rig.Measure());
+  const audio::AeqParamSet p = Boost6SmoothedSettings(Kind::Iir);
+  auto engine = audio_test::RunSync(p, measured);
+  ExpectTheRules(engine->Results(), p);
+  const Row row = Evaluate(engine->Results(), p, SpeakerLowPoint(measured), nullptr);
+  EXPECT_LT(row.lfAfter, 1.8);
+  EXPECT_LT(row.predicted, 1.5);
+}
