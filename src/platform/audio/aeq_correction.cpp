@@ -469,6 +469,13 @@ Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double
   return out;
 }
 
+namespace {
+// The deepest cut the asks hold: a bound on the taps' range that room modes standing 30 dB
+// over the mid band, and a target set under it, still lie within (at -24 dB such modes kept
+// 4-7 dB of their height).
+constexpr double kDeepestCut = -40.0;
+}  // namespace
+
 double LimitCorrection(double db, double maxBoost) {
   // A quadratic knee up to 1 dB wide: equal below it, never above maxBoost, no corner
   // for the FIR to ring on.
@@ -477,7 +484,7 @@ double LimitCorrection(double db, double maxBoost) {
   double v = db;
   if (db >= m + k) v = m;
   else if (db > m - k) v = db - (db - (m - k)) * (db - (m - k)) / (4 * k);
-  return std::max(v, -24.0);
+  return std::max(v, kDeepestCut);
 }
 
 double OctaveDeviation(const Vec& f, const Vec& magDb, const Vec& wanted, double lo, double hi, const Vec* corr) {

@@ -67,7 +67,7 @@ NarrowPeak NarrowMaximumUnderRule(const Vec& freq, const Vec& db, double hi);
 // their points.
 std::vector<std::size_t> RuleBins(const Vec& freq);
 
-// Boost limited softly (a knee up to 1 dB wide) at maxBoost, cuts at -24 dB.
+// Boost limited softly (a knee up to 1 dB wide) at maxBoost, cuts at -40 dB.
 double LimitCorrection(double db, double maxBoost);
 
 struct FirRequest {

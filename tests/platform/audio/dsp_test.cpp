@@ -152,7 +152,8 @@ TEST(Correction, BoostLimitIsSoftAndNeverAbove) {
   EXPECT_DOUBLE_EQ(LimitCorrection(2.0, 6.0), 2.0);
   EXPECT_DOUBLE_EQ(LimitCorrection(20.0, 6.0), 6.0);
   EXPECT_LT(LimitCorrection(6.0, 6.0), 6.0);
-  EXPECT_DOUBLE_EQ(LimitCorrection(-40.0, 6.0), -24.0);
+  EXPECT_DOUBLE_EQ(LimitCorrection(-30.0, 6.0), -30.0);
+  EXPECT_DOUBLE_EQ(LimitCorrection(-50.0, 6.0), -40.0);
   EXPECT_DOUBLE_EQ(LimitCorrection(0.0, 0.0), 0.0);
   EXPECT_DOUBLE_EQ(LimitCorrection(3.0, 0.0), 0.0);
 }
