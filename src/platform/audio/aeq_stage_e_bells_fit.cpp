@@ -21,11 +21,6 @@ constexpr double kRulesInsideGain = 0.02;
 // How far (dB) the fit with the rules inside may stand over a narrow dip's cap before one
 // more is made under the caps: a few hundredths the dips' mend leaves alone.
 constexpr double kCapsPassed = 0.05;
-// The band a third of an octave wide about the range's start lies half outside, where
-// nothing is boosted: in FIR + IIR (whose taps cannot reach so low) the bells' points over
-// the start's first quarter octave carry it alone, and weigh this much more.
-constexpr double kStartWeight = 2.0;
-const double kStartSpan = std::exp2(1.0 / 4);
 
 }  // namespace
 
@@ -85,7 +80,6 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     if (share && x > split) w *= 0.2;
     if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
     if (x < kLowEnd) w *= lowEndWeight;
-    if (share && x >= mLo && x <= mLo * kStartSpan) w *= kStartWeight;
     ir.weight.push_back(w);
     // The limits the bells' sum keeps, the nearer of the two bins' about the point.
     ir.upper.push_back(std::min(boostLimit[j], boostLimit[j + 1]));

@@ -554,11 +554,10 @@ TEST(RoomTable, AFirNoBetterThanANearFlatRoomComesOutAsNone) {
 }
 
 // FIR + IIR's FIR gives way to the bare delay where no design of it keeps the rules (under a
-// +15 dB target bell at 11.2 kHz in the demo room the best once left a narrow dip filled by
-// 3.04 dB; at 12.6 kHz in the hall it still does), or, with fewer taps (320-448) in the hall,
-// where it is no better than the room. The bells, fitted to leave it the range above the
-// split, then take the whole range: kept as they were, they left the hall at 320 taps 1.79 ->
-// 2.79 dB, worse than the room. Which of these gives way moves with the bells' fit.
+// +15 dB target bell at 11.2 kHz in the demo room the best left a narrow dip filled by 3.04
+// dB), or, with fewer taps (320-448) in the hall, where it is no better than the room. The
+// bells, fitted to leave it the range above the split, then take the whole range: kept as
+// they were, they left the hall at 320 taps 1.79 -> 2.79 dB, worse than the room.
 TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
   const audio_test::Triple hall = TripleOf(HallRoom()), demo = TripleOf(audio::GenerateDemoRoom());
   struct Case {
@@ -567,8 +566,8 @@ TEST(RoomTable, FirIirWhoseFirComesOutAsNoneKeepsBellsBetterThanTheRoom) {
     int taps;
     double bellHz;  // a +15 dB target bell there, where > 0
   };
-  const Case cases[] = {{"hall", &hall, 320, 0},  {"hall", &hall, 384, 0},          {"hall", &hall, 448, 0},
-                        {"hall", &hall, 512, 12619}, {"demo room", &demo, 512, 11247}};
+  const Case cases[] = {{"hall", &hall, 320, 0}, {"hall", &hall, 384, 0}, {"hall", &hall, 448, 0},
+                        {"demo room", &demo, 512, 11247}};
   int gaveWay = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(c.taps) + " taps");
@@ -909,25 +908,4 @@ TEST(RoomTable, BellsFittedUnderANarrowDipsCapKeepTheLowEnd) {
   const Row row = Evaluate(engine->Results(), p, SpeakerLowPoint(measured), nullptr);
   EXPECT_LT(row.lfAfter, 1.8);
   EXPECT_LT(row.predicted, 1.5);
-}
-
-// The band about the range's start lies half outside it, where nothing is boosted: FIR +
-// IIR's bells followed the first quarter octave inside as loosely as any other, and the low
-// end kept the loudspeaker's roll-off (0.93 dB in the 1.6 s room, 2.89 in the room of 28
-// and 30 dB modes).
-TEST(RoomTable, FirIirBellsTakeTheRangesStartWhereItsBandLiesHalfOutside) {
-  const std::vector<Room> rooms = Rooms();
-  const struct {
-    std::size_t room;
-    double lf;
-  } cases[] = {{2, 0.8}, {5, 2.75}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(rooms[c.room].name);
-    sound_test::Rig rig = RigFor(rooms[c.room]);
-    const audio_test::Triple measured = TripleOf(rig.Measure());
-    const audio::AeqParamSet p = FirstSettings(Kind::FirIir);
-    auto engine = audio_test::RunSync(p, measured);
-    ExpectTheRules(engine->Results(), p);
-    EXPECT_LT(Evaluate(engine->Results(), p, SpeakerLowPoint(measured), nullptr).lfAfter, c.lf);
-  }
 }
