@@ -1452,18 +1452,7 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
 constexpr int kWarmIterations = 8;
 constexpr double kWarmEnough = 2e-4;
 
-namespace {
-
-// One design: the bands on codes and the fit's continuous bands they came from (none where
-// the fit was cancelled).
-struct IirDesign {
-  std::vector<IirBand> bands;
-  Vec params;
-  bool done = false;
-};
-
-// The design from its first bands to its codes.
-IirDesign DesignOnce(const IirRequest& r) {
+std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
   Fit fit(r);
@@ -1548,7 +1537,7 @@ IirDesign DesignOnce(const IirRequest& r) {
   }
   // Then greedy: the largest weighted residual left, while bands remain.
   while (int(all.size()) < count) {
-    if (fit.Cancelled()) return IirDesign{};
+    if (fit.Cancelled()) return {};
     const Vec md = modelOf();
     Vec res(m);
     std::size_t kmax = 0;
@@ -1573,7 +1562,7 @@ IirDesign DesignOnce(const IirRequest& r) {
     else
       fit.Optimise(params, all, Vec(m, 0.0), 40);
   }
-  if (fit.Cancelled()) return IirDesign{};
+  if (fit.Cancelled()) return {};
 
   // Quantise, then a +-1 code descent on cached band responses.
   const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
@@ -1676,7 +1665,7 @@ IirDesign DesignOnce(const IirRequest& r) {
     return t.qCode <= maxQCode(t) && !boostOutside ? t : from;
   };
   for (int pass = 0; pass < 20; ++pass) {
-    if (fit.Cancelled()) return IirDesign{};
+    if (fit.Cancelled()) return {};
     bool changed = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
       for (int which = 0; which < 3; ++which) {
@@ -1709,21 +1698,13 @@ IirDesign DesignOnce(const IirRequest& r) {
     }
   }
   std::sort(bands.begin(), bands.end(), [](const IirBand& a, const IirBand& b) { return a.freqHz < b.freqHz; });
-  return IirDesign{std::move(bands), std::move(params), true};
+  // Only a fit that ended is a start for the next.
+  if (fitted) *fitted = std::move(params);
+  return bands;
 }
-
-}  // namespace
 
 bool IirStartUsable(const Vec& bands, int count) {
   return !bands.empty() && bands.size() % 3 == 0 && bands.size() <= 3 * std::size_t(std::clamp(count, 0, kMaxIirBands));
-}
-
-std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
-  IirDesign d = DesignOnce(r);
-  if (!d.done) return {};
-  // Only a fit that ended is a start for the next.
-  if (fitted) *fitted = std::move(d.params);
-  return std::move(d.bands);
 }
 
 }  // namespace audio

@@ -58,7 +58,7 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   IirRequest ir;
   // From a nearby fit's bands (a drag's step), once, the way that fit was made (under the
   // rules, without the dips' caps: a step's fit keeps its cost).
-  const bool warm = IirStartUsable(last.iirFit, std::clamp(count, 0, kMaxIirBands));
+  const bool warm = IirStartUsable(last.iirFit, count);
   // The room's narrow dips cap the bells' sum where the rule after the fit reads them (on
   // the sum; here on the ask it follows): a fit placed afresh is made once more under them
   // where the one with the rules inside passes them, so that their mend after it need not
