@@ -1202,12 +1202,15 @@ struct Fit {
       double* col = jac.col(c).data();
       bandPowerInto(p2, col);
       const double* pw = power[a].data();
+      // The band's change in log10 at each point, taken once: the narrowness reads the
+      // model moved by it several times a point.
+      for (std::size_t k = 0; k < m; ++k) col[k] = std::log10(col[k] / pw[k]);
       if (rows > m) {
         // The model with the band moved, read where the narrowness is.
-        const auto moved = [&](std::size_t k) { return cur[k] + 10 * std::log10(col[k] / pw[k]); };
+        const auto moved = [&](std::size_t k) { return cur[k] + 10 * col[k]; };
         col[m] = limitS * (narrowOf(moved) - curNarrow) / h;
       }
-      for (std::size_t k = 0; k < m; ++k) col[k] = ew[k] * 10 * std::log10(col[k] / pw[k]) / h;
+      for (std::size_t k = 0; k < m; ++k) col[k] = ew[k] * 10 * col[k] / h;
     };
     for (int it = 0; it < iterations && !Cancelled(); ++it) {
       if (limited)
