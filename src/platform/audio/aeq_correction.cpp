@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -1627,7 +1628,10 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     return fit.limitW * sum;
   };
   const bool shaped = fit.Limited() || fit.Wide();
-  auto errorWith = [&](std::size_t b, const Vec& v) {
+  Vec trialDb(m);  // the sum with a band's trial response, as the error reads it
+  // With `under`, a trial whose error cannot come under it gives an error not under it
+  // without its limits' and narrowness' share: that share only adds.
+  auto errorWith = [&](std::size_t b, const Vec& v, std::optional<double> under = std::nullopt) {
     if (restOf != b) {
       for (std::size_t k = 0; k < m; ++k) rest[k] = total[k] - resp[b][k];
       restOf = b;
@@ -1638,15 +1642,18 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     std::size_t k = 0;
     for (; k + 4 <= m; k += 4)
       for (std::size_t j = 0; j < 4; ++j) {
-        const double e = r.target[k + j] - (rest[k + j] + v[k + j]);
+        trialDb[k + j] = rest[k + j] + v[k + j];
+        const double e = r.target[k + j] - trialDb[k + j];
         s[j] += r.weight[k + j] * e * e;
       }
     for (; k < m; ++k) {
-      const double e = r.target[k] - (rest[k] + v[k]);
+      trialDb[k] = rest[k] + v[k];
+      const double e = r.target[k] - trialDb[k];
       s[0] += r.weight[k] * e * e;
     }
     double sum = (s[0] + s[1]) + (s[2] + s[3]);
-    if (shaped) sum += pastLimits([&](std::size_t j) { return rest[j] + v[j]; });
+    if (sw > 0 && under && !(std::sqrt(sum / sw) < *under)) return std::sqrt(sum / sw);
+    if (shaped) sum += pastLimits([&](std::size_t j) { return trialDb[j]; });
     return sw > 0 ? std::sqrt(sum / sw) : 0.0;
   };
   // The same of the bands' sum as it stands.
@@ -1675,7 +1682,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
         for (int dir : {-1, 1}) {
           const IirBand trial = trialOf(bands[i], which, dir);
           const Vec& v = respOf(trial);
-          const double e = errorWith(i, v);
+          const double e = errorWith(i, v, err - 1e-9);
           if (e < err - 1e-9) {
             for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];
             resp[i] = v;
