@@ -850,8 +850,12 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
     numeric::RunOnPool(int((cs.size() + per - 1) / per), CorrectionThreads(), [&](int p) {
       const std::size_t first = per * std::size_t(p), end = std::min(cs.size(), first + per);
       d.SolvePanel(cs, t, first, end - first, hs);
+    });
+    // Each column's error a job of its own: a panel's, one after the other, held its job
+    // up half as long again as its solve.
+    numeric::RunOnPool(int(cs.size()), CorrectionThreads(), [&](int j) {
       ErrorBins::Scratch scratch;
-      for (std::size_t j = first; j < end; ++j) err[j] = bins.Of(hs[j], cs[j].l, r.phaseOn, scratch);
+      err[std::size_t(j)] = bins.Of(hs[std::size_t(j)], cs[std::size_t(j)].l, r.phaseOn, scratch);
     });
     for (std::size_t j = 0; j < cs.size(); ++j) {
       const bool isMinimum = minimum && j == 0;

@@ -90,8 +90,9 @@ void PredictCorrection(const IrState& ir, const CutState& cut, const SmoothState
     for (std::size_t i = 0, j = Wrap(cut.firstSample, cut.Nc); i < n; ++i, j = j + 1 == nc ? 0 : j + 1)
       correctedLin[i] = 100.0 * yt[j] / peak;
   };
+  // The longest first, on the caller: the helpers' wake-up would hold it back.
   numeric::RunOnPool(4, CorrectionThreads(), [&](int i) {
-    i == 0 ? spectrum() : i == 1 ? correctionIr() : i == 2 ? correctedIr() : throughCorrection();
+    i == 0 ? throughCorrection() : i == 1 ? spectrum() : i == 2 ? correctionIr() : correctedIr();
   });
   // The corrected cut's dB and phase; the smoothed one is that smoothed as the verify
   // smooths what it measures, the phase about the correction's delay, which the verify's

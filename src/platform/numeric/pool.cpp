@@ -39,9 +39,14 @@ bool SpinWhile(F busy) {
 }  // namespace
 
 int CoresAvailable() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
+  // Read once: the thread counts ask for it at every batch, and a system call each time
+  // cost a drag step a tenth of a millisecond.
+  static const int cores = [] {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+  }();
+  return cores;
 }
 
 Pool::Pool(int helpers) : calls_(std::size_t(std::max(0, helpers))), trusted_(std::max(0, helpers)) {

@@ -14,7 +14,7 @@
 
 namespace numeric {
 
-// Cores the process may run on.
+// Cores the process may run on, as read at the first call.
 int CoresAvailable();
 
 // A helper that wakes after every job was taken stays out, and the caller waits only for
