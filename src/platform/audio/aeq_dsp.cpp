@@ -475,21 +475,14 @@ Cplx SectionResponse(const BiquadRecord& s, double f, double rate) {
 
 namespace {
 
-// The cepstrum's two transforms with their buffers, kept by each thread that takes one:
-// fresh buffers of this size fault their pages in again on every call. Two sizes taken in
-// turn (the room's and the FIR designs') keep theirs.
-struct CepstrumTransforms {
-  explicit CepstrumTransforms(int size) : n(size), inverse(size), forward(size) {}
-  int n;
-  InverseTransform inverse;
-  ForwardTransform forward;
-};
-CepstrumTransforms& CepstrumTransformsOf(int n) {
-  thread_local std::unique_ptr<CepstrumTransforms> kept[2];
+// The cepstrum's two transforms with their buffers, kept by each thread that takes one.
+// Two sizes taken in turn (the room's and the FIR designs') keep theirs.
+TransformPair& CepstrumTransformsOf(int n) {
+  thread_local std::unique_ptr<TransformPair> kept[2];
   for (auto& k : kept)
     if (k && k->n == n) return *k;
   std::swap(kept[0], kept[1]);
-  kept[0] = std::make_unique<CepstrumTransforms>(n);
+  kept[0] = std::make_unique<TransformPair>(n);
   return *kept[0];
 }
 
@@ -514,7 +507,7 @@ Vec MinimumPhase(const Vec& magDb, int length) {
   const int n = std::max(4, length);
   const int mm = n / 2 + 1;
   // Each step writes the next transform's input in place: no copies between them.
-  CepstrumTransforms& tr = CepstrumTransformsOf(n);
+  TransformPair& tr = CepstrumTransformsOf(n);
   // On the cepstrum's own grid (the usual case) the points are taken as they stand; else
   // they are interpolated onto it in the forward transform's buffer, free till later.
   const bool same = mm == m;

@@ -74,6 +74,14 @@ class InverseTransform {
   double* in_;
   double* out_;
 };
+// A forward and an inverse transform of one size with their buffers, for a caller that keeps
+// them: fresh buffers of a large size fault their pages in again on every call.
+struct TransformPair {
+  explicit TransformPair(int size) : n(size), inverse(size), forward(size) {}
+  int n;
+  InverseTransform inverse;
+  ForwardTransform forward;
+};
 // Makes the transforms of size n ready. Plans are made once, under a lock that every
 // transform takes: a thread that then runs at idle priority must not be the one holding it.
 void PrepareRealTransforms(int n);

@@ -4,12 +4,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/audio/aeq_stage_e.h"
 #include "platform/numeric/pool.h"
 #include "platform/numeric/vec_kernels.h"
 
 namespace audio::stage_e {
+
+namespace {
+
+// The transforms of the cut's length, kept by each thread that takes them: the corrected
+// cut's two in a row took fresh buffers and a copy each way on every step.
+TransformPair& CutTransformsOf(int n) {
+  thread_local std::unique_ptr<TransformPair> kept;
+  if (!kept || kept->n != n) kept = std::make_unique<TransformPair>(n);
+  return *kept;
+}
+
+}  // namespace
 
 // The results that the predictions make, from one set to another.
 void CopyPredictions(const AeqResults& from, AeqResults& to) {
@@ -60,13 +73,23 @@ void PredictCorrection(const IrState& ir, const CutState& cut, const SmoothState
       known.segment = ForwardReal(s.data(), nc);
       known.segmentLatency = latency;
     }
-    CVec y(m);
-    for (std::size_t k = 0; k < m; ++k) y[k] = known.segment[k] * c[k];
-    const Vec z = InverseReal(y, nc);
-    Vec buf(std::size_t(nc), 0.0);
+    // Each step on the buffers of the transform after it, as InverseReal and ForwardReal
+    // would take them.
+    TransformPair& tr = CutTransformsOf(nc);
+    const std::size_t bins = std::size_t(nc / 2 + 1);
+    double* y = tr.inverse.Input();  // (re, im) pairs
+    for (std::size_t k = 0; k < bins; ++k) {
+      const Cplx v = k < m ? known.segment[k] * c[k] : Cplx();
+      y[2 * k] = v.real();
+      y[2 * k + 1] = v.imag();
+    }
+    const double* z = tr.inverse.Run();
+    double* buf = tr.forward.Input();
+    std::fill(buf, buf + nc, 0.0);
     for (int i = 0, j = int(Wrap(cut.firstSample + latency, nc)); i < count; ++i, j = j + 1 == nc ? 0 : j + 1)
       buf[std::size_t(j)] = z[std::size_t(nc - count + i)] * cut.window[std::size_t(i)];
-    windowedCut = ForwardReal(buf.data(), nc);
+    const Cplx* out = reinterpret_cast<const Cplx*>(tr.forward.Run());
+    windowedCut.assign(out, out + bins);
   };
   const auto spectrum = [&] {
     Vec unwrap, groupDly;
