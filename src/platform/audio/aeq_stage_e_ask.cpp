@@ -140,14 +140,21 @@ void Attempt::Asks() {
   });
   // No narrow dip filled, no narrow boost (the post curve on top is asked as it stands).
   // The two asks apart, jobs of the pool.
-  numeric::RunOnPool(firKind ? 2 : 1, CorrectionThreads(), [&](int i) {
-    Vec& ask = i == 0 ? dm : dmFir;
-    ask = NoNarrowBoost(f, std::move(ask), cut.magDb, mLo, mHi);
+  // The bells' ask without the dips' caps too (see FitBells), where a rule caps them.
+  const bool open = kind != 0 && RuleOn(Rule::NoNarrowDip);
+  dmOpen = open ? dm : Vec();
+  Vec* asks[] = {&dm, &dmFir, &dmOpen};
+  const int jobs = firKind ? 2 : 1;
+  numeric::RunOnPool(jobs + (open ? 1 : 0), CorrectionThreads(), [&](int i) {
+    Vec& ask = *asks[i < jobs ? i : 2];
+    ask = i < jobs ? NoNarrowBoost(f, std::move(ask), cut.magDb, mLo, mHi)
+                   : NoNarrowBoost(f, std::move(ask), cut.magDb, 1.0, 0.0);
   });
   for (std::size_t k = 0; k < m; ++k) {
     dm[k] += tg.post[k];
     dmFir[k] += tg.post[k];
   }
+  for (std::size_t k = 0; k < dmOpen.size(); ++k) dmOpen[k] += tg.post[k];
 }
 
 // dm less its mean boost over the range that the target's shape makes (its level is the
