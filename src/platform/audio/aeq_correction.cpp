@@ -418,6 +418,38 @@ std::vector<BinCap> DipCapsOn(const Vec& freq, const Vec& c, const Vec& ask, con
   return caps;
 }
 
+// A narrow maximum x of g (the ask's values at the points c) is cut to `level` from point
+// `from` to `to`; its floor is the higher of its neighbouring minima, which a shallow valley
+// between it and the next maximum can set high. Where that valley lies within fillLo..fillHi
+// and filling it up to the lower of the two maxima changes the ask less than the cut, the
+// valley is filled on `out` instead: the maximum then stands on a wider shoulder. Whether it
+// was.
+bool FloorFilled(const Vec& freq, const Vec& c, const Vec& g, const NarrowMax& x, double level, double from,
+                 double to, double fillLo, double fillHi, Vec& out) {
+  if (!(fillLo < fillHi)) return false;
+  const int dir = x.low > x.i ? 1 : -1;
+  const std::size_t i = x.i, past = NeighbourOf(g, x.low, dir, true);
+  // The maximum past the floor as its bins hold it (its point reads between two): filled up
+  // to a hair under that, the valley would be a minimum again.
+  double top = g[past];
+  const auto [topA, topB] = BinsBetween(freq, std::max(0.0, double(past) - 1), double(past) + 1);
+  for (std::size_t k = topA; k < std::min(topB, out.size()); ++k) top = std::max(top, out[k]);
+  const double fillTo = std::min(g[i], top);
+  const std::size_t a = std::min(i, past), b = std::max(i, past);
+  if (!(fillTo > x.floor) || c[a] < fillLo || c[b] > fillHi) return false;
+  double cutCost = 0, fillCost = 0;
+  for (std::size_t k = std::size_t(std::ceil(from)); k <= std::size_t(to) && k < g.size(); ++k)
+    cutCost += std::max(0.0, g[k] - level);
+  for (std::size_t k = a; k <= b; ++k) fillCost += std::max(0.0, fillTo - g[k]);
+  if (fillCost >= cutCost) return false;
+  // To the maximum's top and a point past it, where its bins fall under the level again.
+  const double edgeA = dir < 0 ? std::max(0.0, double(a) - 1) : double(a);
+  const double edgeB = dir > 0 ? double(b) + 1 : double(b);
+  const auto [binA, binB] = BinsBetween(freq, edgeA, edgeB);
+  for (std::size_t k = binA; k < std::min(binB, out.size()); ++k) out[k] = std::max(out[k], fillTo);
+  return true;
+}
+
 }  // namespace
 
 std::vector<BinCap> NarrowDipCaps(const Vec& freq, const Vec& ask, const Vec& roomDb, double lo, double hi,
@@ -429,7 +461,7 @@ std::vector<BinCap> NarrowDipCaps(const Vec& freq, const Vec& ask, const Vec& ro
 }
 
 Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double hi, bool maxima, bool centres,
-                  double minWidth) {
+                  double minWidth, double fillLo, double fillHi) {
   Vec out = std::move(ask);
   const std::size_t m = freq.size();
   if (m < 3) return out;
@@ -462,8 +494,9 @@ Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double
       for (int it = 0; it < 30; ++it) ((width((a + b) / 2) >= minWidth) ? a : b) = (a + b) / 2;
       // Or down to under the height that counts, whichever keeps more.
       const double level = std::min(g[i], std::max(2 * a - floor, floor + kNarrowHeight));
-      capBins(CrossingOf(g, i, -1, level, false), CrossingOf(g, i, 1, level, false), level);
+      const double from = CrossingOf(g, i, -1, level, false), to = CrossingOf(g, i, 1, level, false);
       cut = true;
+      if (!FloorFilled(freq, c, g, x, level, from, to, fillLo, fillHi, out)) capBins(from, to, level);
     }
     if (!cut) break;
   }

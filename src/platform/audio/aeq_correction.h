@@ -38,10 +38,13 @@ std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, c
 // 2 dB or more over the higher of its neighbouring minima is cut down to where it is
 // kMinBoostWidth (or `width`) wide at half its height.
 // Without `maxima`, the dips' part alone. A dip's cap holds over its width at half depth,
-// or with `centres` at its centre alone, where the rule reads it.
+// or with `centres` at its centre alone, where the rule reads it. Within fillLo..fillHi a
+// maximum whose floor is a shallow valley has that valley filled instead of its cut, where
+// that changes the ask less (an ask that broad bells follow: the valley is a narrow peak of
+// the room left, not a dip filled).
 // The ask is taken by value: a caller done with it moves it in.
 Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double hi, bool maxima = true,
-                  bool centres = false, double width = kMinBoostWidth);
+                  bool centres = false, double width = kMinBoostWidth, double fillLo = 0, double fillHi = 0);
 // The dips' part of it as caps, each on bins from..to - 1 (where caps overlap the lowest
 // holds), without a copy of the curve.
 struct BinCap {

@@ -293,6 +293,8 @@ struct Attempt : Inputs {
 
   // The asks: the bells' (dm) and the FIR's (dmFir), the part below the split, the limits.
   Vec dm, dmFir, below, boostLimit, cutLimit;
+  // The bells' asks the rules shape less (see FitBells).
+  std::vector<Vec> dmOthers;
   double Asked(std::size_t k, double room) const;
   // Whether the FIR's boost fades in at the range's start and at its end (see EndsToFade).
   bool fadeLo = false, fadeHi = false;
@@ -315,7 +317,23 @@ struct Attempt : Inputs {
   void NoBells();
   void TakeBellResponses();
   bool FitBells(bool alone, int count, bool levelFree = false);
+  // A fit of the bells after the rules: its bells, their responses, its parameters, how near
+  // its ask it ends (weighted rms dB) and its band figures, the way and the ask it was made on
+  // (0 dm, then dmOthers).
+  struct FittedBells {
+    std::vector<IirBand> bells;
+    BellCurves responses;
+    Vec params;
+    double error = 0;
+    std::pair<double, double> figures;
+    bool rulesInside = false;
+    int ask = 0;
+  };
+  IirRequest BellsRequest(const Vec& ask, bool share, int count, const std::vector<BinCap>& dipCaps,
+                          Vec& underCaps) const;
+  bool FitWays(const Vec& ask, int which, bool share, int count, bool warm, std::optional<FittedBells>& best);
   BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share);
+  std::pair<double, double> BandFigures(const BellCurves& resp, bool share) const;
   bool FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);
   bool BellsWorse(const Vec& corrDb) const;
   void BellsUnderTaps();

@@ -139,15 +139,29 @@ void Attempt::Asks() {
     }
   });
   // No narrow dip filled, no narrow boost (the post curve on top is asked as it stands).
-  // The two asks apart, jobs of the pool.
-  numeric::RunOnPool(firKind ? 2 : 1, CorrectionThreads(), [&](int i) {
-    Vec& ask = i == 0 ? dm : dmFir;
-    ask = NoNarrowBoost(f, std::move(ask), cut.magDb, mLo, mHi);
+  // The asks apart, jobs of the pool; and the bells' other asks (see FitBells), where a rule
+  // shapes them: without the dips' caps, and that with narrow maxima's floors filled where
+  // that changes it less than their cut.
+  const bool open = kind != 0 && RuleOn(Rule::NoNarrowDip), fill = kind != 0 && RuleOn(Rule::NoNarrowMaximum);
+  dmOthers.assign((open ? 1 : 0) + (fill ? 1 : 0), dm);
+  const int jobs = firKind ? 2 : 1;
+  numeric::RunOnPool(jobs + int(dmOthers.size()), CorrectionThreads(), [&](int i) {
+    if (i < jobs) {
+      Vec& ask = i == 0 ? dm : dmFir;
+      ask = NoNarrowBoost(f, std::move(ask), cut.magDb, mLo, mHi);
+      return;
+    }
+    const std::size_t j = std::size_t(i - jobs);
+    const bool capped = !open, filled = fill && j + 1 == dmOthers.size();
+    dmOthers[j] = NoNarrowBoost(f, std::move(dmOthers[j]), cut.magDb, capped ? mLo : 1.0, capped ? mHi : 0.0, true,
+                                false, kMinBoostWidth, filled ? mLo : 0.0, filled ? mHi : 0.0);
   });
   for (std::size_t k = 0; k < m; ++k) {
     dm[k] += tg.post[k];
     dmFir[k] += tg.post[k];
   }
+  for (Vec& ask : dmOthers)
+    for (std::size_t k = 0; k < m; ++k) ask[k] += tg.post[k];
 }
 
 // dm less its mean boost over the range that the target's shape makes (its level is the

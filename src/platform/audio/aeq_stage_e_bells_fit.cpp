@@ -22,6 +22,18 @@ constexpr double kRulesInsideGain = 0.02;
 // more is made under the caps: a few hundredths the dips' mend leaves alone.
 constexpr double kCapsPassed = 0.05;
 
+// How much worse one of a fit's two figures (the range's, its low end's) may be than
+// another's for the fit to be kept on a better sum: more would trade the range for the low
+// end, or back, past what the figures hold as no move.
+constexpr double kFigureSlack = 0.05;
+
+// Whether figures a are better than b: their sum lower by more than `margin`, neither worse
+// by more than the slack.
+bool FiguresBetter(const std::pair<double, double>& a, const std::pair<double, double>& b, double margin) {
+  return a.first + a.second < b.first + b.second - margin && a.first <= b.first + kFigureSlack &&
+         a.second <= b.second + kFigureSlack;
+}
+
 }  // namespace
 
 void Attempt::NoBells() {
@@ -48,24 +60,13 @@ void Attempt::TakeBellResponses() {
   }
 }
 
-// IIR part: all of it for kind 1, the low end (and broad features) for kind 2; `alone`,
-// all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
-bool Attempt::FitBells(bool alone, int count, bool levelFree) {
-  NoBells();
-  if (kind == 0) return true;
-  const Vec& ask = levelFree ? LevelFreeAskOf() : dm;
-  const bool share = kind == 2 && !alone;
+// The bells' fit request on `ask`: its points (past the range's shoulders too, where the
+// bells are to leave 0 dB), weights and limits, and in `underCaps` the upper limits with the
+// room's narrow dips' caps (none where `dipCaps` is empty).
+IirRequest Attempt::BellsRequest(const Vec& ask, bool share, int count, const std::vector<BinCap>& dipCaps,
+                                 Vec& underCaps) const {
   IirRequest ir;
-  // From a nearby fit's bands (a drag's step), once, the way that fit was made (under the
-  // rules, without the dips' caps: a step's fit keeps its cost).
-  const bool warm = IirStartUsable(last.iirFit, count);
-  // The room's narrow dips cap the bells' sum where the rule after the fit reads them (on
-  // the sum; here on the ask it follows): a fit placed afresh is made once more under them
-  // where the one with the rules inside passes them, so that their mend after it need not
-  // step its boosts down.
-  const std::vector<BinCap> dipCaps = warm ? std::vector<BinCap>{} : NarrowDipCaps(f, ask, cut.magDb, mLo, mHi);
-  Vec underCaps;  // the upper limits with the dips' caps
-  // Points past the range's shoulders too, where the bells are to leave 0 dB.
+  underCaps.clear();
   const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, share ? mHi : mHi * 2);
   const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
   constexpr int kPoints = 300;
@@ -96,37 +97,84 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   ir.loFreq = mLo;
   ir.hiFreq = mHi;
   if (RuleOn(Rule::NoNarrowMaximum)) ir.minBoostWidth = kMinBoostWidth;
-  if (cancelled()) return false;
   // From the bands the last step's fit ended on, or the first fit's where they stand nearer.
   ir.warm = last.iirFit;
   ir.seed = last.iirFirst;
   ir.cancelled = cancelled;
+  return ir;
+}
+
+// IIR part: all of it for kind 1, the low end (and broad features) for kind 2; `alone`,
+// all of it for kind 2 too, where its FIR came out as none. At most `count` bells.
+bool Attempt::FitBells(bool alone, int count, bool levelFree) {
+  NoBells();
+  if (kind == 0) return true;
+  const bool share = kind == 2 && !alone;
+  // From a nearby fit's bands (a drag's step), once, the way that fit was made (under the
+  // rules, without the dips' caps, on the ask it was made on: a step's fit keeps its cost).
+  const bool warm = IirStartUsable(last.iirFit, count);
+  // The asks: the bells' own, and those the rules shape less (see Asks). The dips' caps are
+  // read on the ask's sides, where the rule reads the bells' own, and a narrow maximum's cut
+  // on its floor, which a shallow valley beside it can set high: each can take a broad
+  // feature from the fit, where the mends after it and the fit under the caps keep the
+  // rules instead.
+  const int others = levelFree ? 0 : int(dmOthers.size());
+  const int firstAsk = warm ? std::min(last.iirAsk, others) : 0, lastAsk = warm ? firstAsk : others;
+  if (cancelled()) return false;
   if (auto points = IirPointsOf(f); !path.bells || path.bells->points != points) {
     path.bells = std::make_shared<BellResponses>();
     path.bells->points = std::move(points);
   }
   path.bells->NextStep();
-  if (ir.freq.empty()) {
+  std::optional<FittedBells> best;
+  for (int which = firstAsk; which <= lastAsk; ++which) {
+    const Vec& ask = levelFree ? LevelFreeAskOf() : which > 0 ? dmOthers[std::size_t(which - 1)] : dm;
+    // One the rules left as the one before it is not fitted again.
+    if (which > firstAsk && ask == (which > 1 ? dmOthers[std::size_t(which - 2)] : dm)) continue;
+    std::optional<FittedBells> fitted;
+    if (!FitWays(ask, which, share, count, warm, fitted)) return false;
+    // The asks differ: their fits are weighed by the band levels they leave. Another's fit
+    // is kept over that of the bells' own ask where it betters them by more than the slack:
+    // within it the figures hold no move, and a drag's steps follow the ask the fit kept.
+    if (!fitted) continue;
+    if (lastAsk > firstAsk) fitted->figures = BandFigures(fitted->responses, share);
+    if (!best || FiguresBetter(fitted->figures, best->figures, best->ask == 0 ? kFigureSlack : 0.0))
+      best = std::move(fitted);
+  }
+  if (!best) {
     if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
     TakeBellResponses();
     return true;
   }
-  // Placed afresh, fitted freely first: where the limits and rules after it change nothing,
-  // that is the fit. Otherwise the fit with the rules inside it, all the way and from its
-  // joint refinement on, and all the way under the dips' caps too: the one the rules after
-  // it leave nearest the ask is kept.
+  bells = std::move(best->bells);
+  bellResponses = std::move(best->responses);
+  path.iirFit = std::move(best->params);
+  path.iirRulesInside = best->rulesInside;
+  path.iirAsk = best->ask;
+  if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
+  TakeBellResponses();
+  return true;
+}
+
+// The bells fitted to `ask` (the `which`-th, see FitBells) the ways a fit is made, into
+// `best`. Placed afresh, fitted freely first: where the limits and rules after it change
+// nothing, that is the fit. Otherwise the fit with the rules inside it, all
+// the way and from its joint refinement on, and all the way under the dips' caps too: the
+// one the rules after it leave nearest the ask is kept. False where cancelled.
+bool Attempt::FitWays(const Vec& ask, int which, bool share, int count, bool warm,
+                      std::optional<FittedBells>& best) {
+  // The room's narrow dips cap the bells' sum where the rule after the fit reads them (on
+  // the sum; here on the ask it follows): a fit placed afresh is made once more under them
+  // where the one with the rules inside passes them, so that their mend after it need not
+  // step its boosts down.
+  const std::vector<BinCap> dipCaps = warm ? std::vector<BinCap>{} : NarrowDipCaps(f, ask, cut.magDb, mLo, mHi);
+  Vec underCaps;
+  IirRequest ir = BellsRequest(ask, share, count, dipCaps, underCaps);
+  if (ir.freq.empty()) return true;
   IirRequest freely = ir;
   freely.upper.clear();
   freely.lower.clear();
   freely.minBoostWidth = 0;
-  struct Fitted {
-    std::vector<IirBand> bells;
-    BellCurves responses;
-    Vec params;
-    double error = 0;
-    bool rulesInside = false;
-  };
-  std::optional<Fitted> best;
   // The ways: 0 freely, 1 the rules inside, 2 those from the joint refinement on, 3 the
   // rules and the dips' caps inside.
   constexpr int kUnderCaps = 3;
@@ -140,7 +188,7 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
       capped = ir;
       capped.upper = underCaps;
     }
-    Fitted c;
+    FittedBells c;
     c.bells = DesignIir(way == 0 ? freely : way == kUnderCaps ? capped : ir, &c.params);
     if (cancelled()) return false;
     if (way == 1 && !dipCaps.empty()) {
@@ -152,16 +200,33 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     c.error = WeightedRms(IirResponseDb(c.bells, ir.freq), ir.target, ir.weight);
     const bool mended = BellResponses::CodesOf(c.bells) != codes;
     c.rulesInside = way > 0;
+    c.ask = which;
     if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
     if (way == 0 && !mended) break;
   }
-  bells = std::move(best->bells);
-  bellResponses = std::move(best->responses);
-  path.iirFit = std::move(best->params);
-  path.iirRulesInside = best->rulesInside;
-  if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
-  TakeBellResponses();
   return true;
+}
+
+// The 1/3-octave band levels' deviation from the target of the room through bells of
+// responses `resp`, over the range and over its low end: the figures the correction is
+// judged by. Where the bells share the range with the FIR, the FIR is taken as what its taps
+// can make of its ask on those bells (that ask averaged over their resolution): the bells'
+// skirts past the split are the FIR's to undo, and it can only as far as it resolves them.
+std::pair<double, double> Attempt::BandFigures(const BellCurves& resp, bool share) const {
+  const std::size_t n = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
+  CVec product(n, Cplx(1.0, 0.0));
+  for (const auto& h : resp) MulResponse(*h, product, 0, n);
+  Vec firDb(n, 0.0);
+  if (share) {
+    for (std::size_t k = 0; k < n; ++k)
+      firDb[k] = (1 - below[k]) * (dmFir[k] - 10 * std::log10(std::norm(product[k])));
+    firDb = ResolutionAverage(firDb, f[1] - f[0], onePeriod);
+  }
+  Vec sums(n + 1, 0.0);
+  for (std::size_t k = 0; k < n; ++k)
+    sums[k + 1] = sums[k] + sm.power[k] * std::norm(product[k]) * std::pow(10.0, firDb[k] / 10);
+  const double lowTop = std::clamp(kLowEnd, mLo, mHi);
+  return {BandDeviation(f, sums, tg.sum, mLo, mHi), BandDeviation(f, sums, tg.sum, mLo, lowTop)};
 }
 
 // The limits and rules on bells fitted: the summed boost under its limit, the bells kept

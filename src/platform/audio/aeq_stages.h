@@ -99,6 +99,8 @@ struct CorrectionPath {
   Vec iirFit, iirFirst;
   // Whether iirFit was fitted with the rules inside it: a drag's next step fits the same way.
   bool iirRulesInside = false;
+  // And the ask it was fitted on (see FitBells): so is the next step's.
+  int iirAsk = 0;
   std::shared_ptr<BellResponses> bells;
 };
 

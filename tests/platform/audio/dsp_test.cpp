@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_rules.h"
 
 using namespace audio;
 using namespace audio_test;
@@ -214,6 +215,43 @@ TEST(Correction, NarrowDipCapsItsWidthOrItsCentre) {
     EXPECT_DOUBLE_EQ(at(width, hz), at(ask, hz));
     EXPECT_DOUBLE_EQ(at(centre, hz), at(ask, hz));
   }
+}
+
+// A narrow maximum whose floor is a shallow notch beside it, on a broad shoulder: within the
+// band that fills floors, the notch is filled and the maximum keeps more of its height than
+// the cut alone leaves; either way no narrow maximum is left, and outside that band the
+// ask is cut as before.
+TEST(Correction, ANarrowMaximumOnAShallowFloorHasItFilledWhereThatKeepsMore) {
+  const Vec f = Grid(8193);
+  Vec ask(f.size(), 0.0);
+  const auto bell = [](double hz, double at, double width) {
+    return std::exp(-std::pow(std::log2(hz / at) / width, 2));
+  };
+  for (std::size_t k = 1; k < f.size(); ++k)
+    ask[k] = 3.5 * bell(f[k], 1000, 0.6) + 4 * bell(f[k], 950, 0.08) - 1.5 * bell(f[k], 1120, 0.04);
+  const Vec room(f.size(), 0.0);
+  const Vec cut = NoNarrowBoost(f, ask, room, 100, 10000);
+  const Vec filled = NoNarrowBoost(f, ask, room, 100, 10000, true, false, kMinBoostWidth, 100, 10000);
+  const Vec elsewhere = NoNarrowBoost(f, ask, room, 100, 10000, true, false, kMinBoostWidth, 2000, 10000);
+  Vec c;
+  for (int i = 0; 20 * std::exp2(i / 48.0) <= 20000; ++i) c.push_back(20 * std::exp2(i / 48.0));
+  const auto points = [&](const Vec& v) {
+    Vec out;
+    for (double hz : c) {
+      const double t = hz / f[1];
+      const std::size_t j = std::size_t(t);
+      out.push_back(v[j] + (v[j + 1] - v[j]) * (t - double(j)));
+    }
+    return out;
+  };
+  const auto at = [&](const Vec& v, double hz) { return v[std::size_t(std::lround(hz / f[1]))]; };
+  ASSERT_FALSE(NarrowMaximaOn(c, points(ask), 2.0, kMinBoostWidth, 0, 1e300).empty());
+  for (const Vec* v : {&cut, &filled}) {
+    EXPECT_TRUE(NarrowMaximaOn(c, points(*v), 2.0, kMinBoostWidth, 0, 1e300).empty());
+  }
+  EXPECT_GT(at(filled, 950), at(cut, 950) + 0.5);
+  EXPECT_GT(at(filled, 1120), at(ask, 1120) + 0.5);
+  EXPECT_EQ(elsewhere, cut);
 }
 
 // A maximum is narrow from the rule's height and under 1/3 octave wide at half of it, with
