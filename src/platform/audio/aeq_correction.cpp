@@ -1666,8 +1666,8 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   };
   const bool shaped = fit.Limited() || fit.Wide();
   Vec trialDb(m);  // the sum with a band's trial response, as the error reads it
-  // With `under`, a trial whose error cannot come under it gives an error not under it
-  // without its limits' and narrowness' share: that share only adds.
+  // With `under`, a trial whose error over the points alone is not under it gives that
+  // error: the limits' and narrowness' share only adds to a sum that is not negative.
   auto errorWith = [&](std::size_t b, const Vec& v, std::optional<double> under = std::nullopt) {
     if (restOf != b) {
       for (std::size_t k = 0; k < m; ++k) rest[k] = total[k] - resp[b][k];
@@ -1689,7 +1689,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
       s[0] += r.weight[k] * e * e;
     }
     double sum = (s[0] + s[1]) + (s[2] + s[3]);
-    if (sw > 0 && under && !(std::sqrt(sum / sw) < *under)) return std::sqrt(sum / sw);
+    if (sw > 0 && sum >= 0 && under && !(std::sqrt(sum / sw) < *under)) return std::sqrt(sum / sw);
     if (shaped) sum += pastLimits([&](std::size_t j) { return trialDb[j]; });
     return sw > 0 ? std::sqrt(sum / sw) : 0.0;
   };
