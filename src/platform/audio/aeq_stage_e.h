@@ -316,6 +316,7 @@ struct Attempt : Inputs {
   void TakeBellResponses();
   bool FitBells(bool alone, int count, bool levelFree = false);
   BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share);
+  std::pair<double, double> BandsOfBells(const BellCurves& resp) const;
   bool FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);
   bool BellsWorse(const Vec& corrDb) const;
   void BellsUnderTaps();

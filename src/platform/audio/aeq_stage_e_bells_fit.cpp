@@ -21,6 +21,9 @@ constexpr double kRulesInsideGain = 0.02;
 // How far (dB) the fit with the rules inside may stand over a narrow dip's cap before one
 // more is made under the caps: a few hundredths the dips' mend leaves alone.
 constexpr double kCapsPassed = 0.05;
+// How much nearer the target's bands (dB) the fit from a stopped start must leave them to be
+// kept: the fit kept otherwise leaves the drags' steps their way.
+constexpr double kStoppedGain = 0.02;
 
 }  // namespace
 
@@ -155,6 +158,23 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
     if (way == 0 && !mended) break;
   }
+  // A boost asked at a start nothing is boosted below: the fit once more from a boost there
+  // and a cut below it, kept where the bands it leaves follow the target better, in range and
+  // low end alike. Only afresh: a drag's steps start from the fit the path took.
+  if (!warm && last.iirFit.empty() && HeldStartToStop(ir) != std::size_t(-1)) {
+    IirRequest stopped = ir;
+    stopped.rulesLate = false;
+    stopped.stopStart = true;
+    Fitted c;
+    c.bells = DesignIir(stopped, &c.params);
+    if (cancelled()) return false;
+    c.responses = BellsUnderRules(c.bells, share);
+    c.rulesInside = true;
+    const auto [low, range] = BandsOfBells(c.responses);
+    const auto [lowBefore, rangeBefore] = BandsOfBells(best->responses);
+    if (low <= lowBefore && range <= rangeBefore && low + range < lowBefore + rangeBefore - kStoppedGain)
+      best = std::move(c);
+  }
   bells = std::move(best->bells);
   bellResponses = std::move(best->responses);
   path.iirFit = std::move(best->params);
@@ -162,6 +182,19 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
   TakeBellResponses();
   return true;
+}
+
+// How the room through bells of responses `resp` follows the target in 1/3-octave bands:
+// over the low end, and over the range for the IIR (0 for FIR + IIR: the taps take the rest).
+std::pair<double, double> Attempt::BandsOfBells(const BellCurves& resp) const {
+  const double step = f[1] - f[0], top = kind == 2 ? std::clamp(kLowEnd, mLo, mHi) : mHi;
+  const std::size_t n = std::min(m, std::size_t(top * std::exp2(1.0 / 6) / step) + 2);
+  CVec h(m, Cplx(1.0, 0.0));
+  for (const auto& x : resp) MulResponse(*x, h, 0, n);
+  Vec sums(n + 1, 0.0);
+  for (std::size_t k = 0; k < n; ++k) sums[k + 1] = sums[k] + sm.power[k] * std::norm(h[k]);
+  const double low = BandDeviation(f, sums, wanted, mLo, std::clamp(kLowEnd, mLo, mHi));
+  return {low, kind == 2 ? 0.0 : BandDeviation(f, sums, wanted, mLo, mHi)};
 }
 
 // The limits and rules on bells fitted: the summed boost under its limit, the bells kept

@@ -130,6 +130,9 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
             EXPECT_LE(row.predicted, room.firMagnitudeGoal);
             EXPECT_LE(row.verified, room.firMagnitudeGoal);
           }
+          if (k == Kind::FirIir && room.firIirLowEndGoal > 0) {
+            EXPECT_LE(row.lfAfter, room.firIirLowEndGoal) << "the boost at the range's start stopped there";
+          }
           lfBefore = row.lfBefore;
         }
       }
