@@ -1452,25 +1452,6 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
 constexpr int kWarmIterations = 8;
 constexpr double kWarmEnough = 2e-4;
 
-namespace {
-
-// The cut that stops a boost at a held start: where it starts (a share of the start's
-// frequency) and its Q. A cut is free of the boosts' width, and one about 1/4 octave wide
-// still leaves 0 dB half an octave below the start.
-constexpr double kStartCutAt = 0.9, kStartCutQ = 4.0;
-
-}  // namespace
-
-std::size_t HeldStartToStop(const IirRequest& r) {
-  const std::size_t none = std::size_t(-1), n = r.freq.size();
-  if (r.upper.empty() || n < 3 || !RuleOn(Rule::NothingOutside) || r.count < 3) return none;
-  const double lo = std::clamp(std::ceil(r.loFreq), 20.0, 20000.0);
-  std::size_t k = 0;
-  while (k < n && r.freq[k] < lo) ++k;
-  if (k == 0 || k + 1 >= n || lo <= 20 || r.freq.front() > lo * std::exp2(-1.0 / 6)) return none;
-  return r.target[k] > kStartBoostStopped && r.weight[k] > 0 ? k : none;
-}
-
 std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
@@ -1550,17 +1531,8 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     std::sort(ext.begin(), ext.end(), [&](std::size_t x, std::size_t y) {
       return r.weight[x] * std::fabs(r.target[x]) > r.weight[y] * std::fabs(r.target[y]);
     });
-    const std::size_t start = r.stopStart ? HeldStartToStop(r) : std::size_t(-1);
-    if (start != std::size_t(-1)) ext.erase(std::remove(ext.begin(), ext.end(), start), ext.end());
-    const std::size_t room = std::size_t(count) - (start != std::size_t(-1) ? 2 : 0);
-    if (ext.size() > room) ext.resize(room);
+    if (ext.size() > std::size_t(count)) ext.resize(std::size_t(count));
     for (std::size_t k : ext) addBand(r.target, k);
-    if (start != std::size_t(-1)) {
-      addBand(r.target, start);
-      params.insert(params.end(), {std::log(r.freq[start] * kStartCutAt), -r.target[start], std::log(kStartCutQ)});
-      fit.Clamp(&params[params.size() - 3]);
-      all.push_back(int(all.size()));
-    }
     if (!all.empty()) fit.Optimise(params, all, Vec(m, 0.0), 40);
   }
   // Then greedy: the largest weighted residual left, while bands remain.

@@ -141,9 +141,6 @@ struct IirRequest {
   // Those kept only from the joint refinement on (from the first bands without them):
   // placed freely, the bands can end in a better optimum than kept in bounds all the way.
   bool rulesLate = false;
-  // Placed afresh, the first bands a boost at the range's start and a cut just below it,
-  // where a boost is asked for there and nothing is boosted past it (see DesignIir).
-  bool stopStart = false;
   // Bands a fit of a nearby target ended on (DesignIir's `fitted`): the fit starts from
   // them instead of placing its bands afresh, adding bands only while some are left.
   Vec warm;
@@ -167,13 +164,6 @@ int CorrectionThreads();
 // `fitted`, if given, takes the fit's continuous bands (log f, gain, log q a band) before
 // quantisation.
 std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted = nullptr);
-// A boost asked at the range's start under this (dB) is left to the fit's own placement.
-inline constexpr double kStartBoostStopped = 2.0;
-// The point of r's range start where a fit placed afresh with `stopStart` starts from a boost
-// and a cut below it: a bell's skirt, at least 1/3 octave wide at half gain, spills past a
-// start that nothing is boosted below, and a fit started on the ask's extrema alone keeps
-// its boosts off the start instead. size_t(-1) where none.
-std::size_t HeldStartToStop(const IirRequest& r);
 // Whether a fit of at most `count` bands can start from `bands` (a fit's `fitted`).
 bool IirStartUsable(const Vec& bands, int count);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/audio/aeq_stage_e.h"
@@ -24,6 +25,26 @@ constexpr double kCapsPassed = 0.05;
 // How much nearer the target's bands (dB) the fit from a stopped start must leave them to be
 // kept: the fit kept otherwise leaves the drags' steps their way.
 constexpr double kStoppedGain = 0.02;
+// A boost asked at the range's start under this (dB) is left to the fit's own placement.
+constexpr double kStartBoostStopped = 2.0;
+// The pair that stops a boost at the start: the boost's Q there (the fit's bounds keep it
+// wide enough), and the cut's place (a share of the start's frequency) and Q. A cut is free
+// of the boosts' width, and one about 1/4 octave wide still leaves 0 dB half an octave below
+// the start.
+constexpr double kStartBoostQ = 2.0, kStartCutAt = 0.9, kStartCutQ = 4.0;
+
+// The point of the fit's range start where a boost is asked for and nothing is boosted below
+// (the fit's points reaching past): a bell's skirt, at least 1/3 octave wide at half gain,
+// spills past such a start, and a fit started on the ask's extrema keeps its boosts off the
+// start instead, leaving the first bands short. The points' count where none.
+std::size_t StartToStop(const IirRequest& r) {
+  const std::size_t n = r.freq.size();
+  if (r.upper.empty() || n < 3 || !RuleOn(Rule::NothingOutside) || r.count < 3 || !(r.loFreq > 20)) return n;
+  std::size_t k = 0;
+  while (k < n && r.freq[k] < std::ceil(r.loFreq)) ++k;
+  if (k == 0 || k + 1 >= n || r.freq.front() > r.loFreq * std::exp2(-1.0 / 6)) return n;
+  return r.target[k] > kStartBoostStopped && r.weight[k] > 0 ? k : n;
+}
 
 }  // namespace
 
@@ -158,13 +179,25 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
     if (way == 0 && !mended) break;
   }
-  // A boost asked at a start nothing is boosted below: the fit once more from a boost there
-  // and a cut below it, kept where the bands it leaves follow the target better, in range and
-  // low end alike. Only afresh: a drag's steps start from the fit the path took.
-  if (!warm && last.iirFit.empty() && HeldStartToStop(ir) != std::size_t(-1)) {
+  // A boost asked at a start nothing is boosted below: the fit once more from its own bands
+  // with a boost at the start and a cut below it (see StartToStop), kept where the bands it
+  // leaves follow the target better, over the low end and the range alike. Only afresh: a
+  // drag's steps start from the fit the path took.
+  if (const std::size_t k = StartToStop(ir); !warm && last.iirFit.empty() && k < ir.freq.size() &&
+                                             !best->params.empty()) {
     IirRequest stopped = ir;
     stopped.rulesLate = false;
-    stopped.stopStart = true;
+    stopped.warm = best->params;
+    // Its weakest bands make room for the pair.
+    Vec& w = stopped.warm;
+    while (w.size() / 3 + 2 > std::size_t(ir.count) && !w.empty()) {
+      std::size_t weakest = 0;
+      for (std::size_t b = 3; b < w.size(); b += 3)
+        if (std::fabs(w[b + 1]) < std::fabs(w[weakest + 1])) weakest = b;
+      w.erase(w.begin() + std::ptrdiff_t(weakest), w.begin() + std::ptrdiff_t(weakest + 3));
+    }
+    w.insert(w.end(), {std::log(ir.freq[k]), ir.target[k], std::log(kStartBoostQ), std::log(ir.freq[k] * kStartCutAt),
+                       -ir.target[k], std::log(kStartCutQ)});
     Fitted c;
     c.bells = DesignIir(stopped, &c.params);
     if (cancelled()) return false;
