@@ -315,6 +315,15 @@ struct Attempt : Inputs {
   void NoBells();
   void TakeBellResponses();
   bool FitBells(bool alone, int count, bool levelFree = false);
+  // A fit of the bells, its responses after the rules and its error against the ask.
+  struct Fitted {
+    std::vector<IirBand> bells;
+    BellCurves responses;
+    Vec params;
+    double error = 0;
+    bool rulesInside = false;
+  };
+  bool FitFromStoppedStart(const IirRequest& ir, bool share, Fitted& best);
   BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share);
   std::pair<double, double> BandsOfBells(const BellCurves& resp) const;
   bool FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);

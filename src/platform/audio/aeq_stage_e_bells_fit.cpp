@@ -143,13 +143,6 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   freely.upper.clear();
   freely.lower.clear();
   freely.minBoostWidth = 0;
-  struct Fitted {
-    std::vector<IirBand> bells;
-    BellCurves responses;
-    Vec params;
-    double error = 0;
-    bool rulesInside = false;
-  };
   std::optional<Fitted> best;
   // The ways: 0 freely, 1 the rules inside, 2 those from the joint refinement on, 3 the
   // rules and the dips' caps inside.
@@ -179,35 +172,8 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
     if (way == 0 && !mended) break;
   }
-  // A boost asked at a start nothing is boosted below: the fit once more from its own bands
-  // with a boost at the start and a cut below it (see StartToStop), kept where the bands it
-  // leaves follow the target better, over the low end and the range alike. Only afresh: a
-  // drag's steps start from the fit the path took.
-  if (const std::size_t k = StartToStop(ir); !warm && last.iirFit.empty() && k < ir.freq.size() &&
-                                             !best->params.empty()) {
-    IirRequest stopped = ir;
-    stopped.rulesLate = false;
-    stopped.warm = best->params;
-    // Its weakest bands make room for the pair.
-    Vec& w = stopped.warm;
-    while (w.size() / 3 + 2 > std::size_t(ir.count) && !w.empty()) {
-      std::size_t weakest = 0;
-      for (std::size_t b = 3; b < w.size(); b += 3)
-        if (std::fabs(w[b + 1]) < std::fabs(w[weakest + 1])) weakest = b;
-      w.erase(w.begin() + std::ptrdiff_t(weakest), w.begin() + std::ptrdiff_t(weakest + 3));
-    }
-    w.insert(w.end(), {std::log(ir.freq[k]), ir.target[k], std::log(kStartBoostQ), std::log(ir.freq[k] * kStartCutAt),
-                       -ir.target[k], std::log(kStartCutQ)});
-    Fitted c;
-    c.bells = DesignIir(stopped, &c.params);
-    if (cancelled()) return false;
-    c.responses = BellsUnderRules(c.bells, share);
-    c.rulesInside = true;
-    const auto [low, range] = BandsOfBells(c.responses);
-    const auto [lowBefore, rangeBefore] = BandsOfBells(best->responses);
-    if (low <= lowBefore && range <= rangeBefore && low + range < lowBefore + rangeBefore - kStoppedGain)
-      best = std::move(c);
-  }
+  // Only afresh: a drag's steps start from the fit the path took.
+  if (!warm && last.iirFit.empty() && !FitFromStoppedStart(ir, share, *best)) return false;
   bells = std::move(best->bells);
   bellResponses = std::move(best->responses);
   path.iirFit = std::move(best->params);
@@ -228,6 +194,38 @@ std::pair<double, double> Attempt::BandsOfBells(const BellCurves& resp) const {
   for (std::size_t k = 0; k < n; ++k) sums[k + 1] = sums[k] + sm.power[k] * std::norm(h[k]);
   const double low = BandDeviation(f, sums, wanted, mLo, std::clamp(kLowEnd, mLo, mHi));
   return {low, kind == 2 ? 0.0 : BandDeviation(f, sums, wanted, mLo, mHi)};
+}
+
+// A boost asked at a start nothing is boosted below: the fit `best` once more from its own
+// bands with a boost at the start and a cut below it (see StartToStop), kept where the bands
+// it leaves follow the target better, over the low end and the range alike. False where the
+// run was cancelled.
+bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, Fitted& best) {
+  const std::size_t k = StartToStop(ir);
+  if (k >= ir.freq.size() || best.params.empty()) return true;
+  IirRequest stopped = ir;
+  stopped.rulesLate = false;
+  stopped.warm = best.params;
+  // Its weakest bands make room for the pair.
+  Vec& w = stopped.warm;
+  while (w.size() / 3 + 2 > std::size_t(ir.count) && !w.empty()) {
+    std::size_t weakest = 0;
+    for (std::size_t b = 3; b < w.size(); b += 3)
+      if (std::fabs(w[b + 1]) < std::fabs(w[weakest + 1])) weakest = b;
+    w.erase(w.begin() + std::ptrdiff_t(weakest), w.begin() + std::ptrdiff_t(weakest + 3));
+  }
+  w.insert(w.end(), {std::log(ir.freq[k]), ir.target[k], std::log(kStartBoostQ), std::log(ir.freq[k] * kStartCutAt),
+                     -ir.target[k], std::log(kStartCutQ)});
+  Fitted c;
+  c.bells = DesignIir(stopped, &c.params);
+  if (cancelled()) return false;
+  c.responses = BellsUnderRules(c.bells, share);
+  c.rulesInside = true;
+  const auto [low, range] = BandsOfBells(c.responses);
+  const auto [lowBefore, rangeBefore] = BandsOfBells(best.responses);
+  if (low <= lowBefore && range <= rangeBefore && low + range < lowBefore + rangeBefore - kStoppedGain)
+    best = std::move(c);
+  return true;
 }
 
 // The limits and rules on bells fitted: the summed boost under its limit, the bells kept
