@@ -331,6 +331,7 @@ struct Attempt : Inputs {
   };
   IirRequest BellsRequest(const Vec& ask, bool share, int count, const std::vector<BinCap>& dipCaps,
                           Vec& underCaps) const;
+  bool FitFromStoppedStart(const IirRequest& ir, bool share, FittedBells& best);
   bool FitWays(const Vec& ask, int which, bool share, int count, bool warm, std::optional<FittedBells>& best);
   BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share);
   std::pair<double, double> BandFigures(const BellCurves& resp, bool share) const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/audio/aeq_stage_e.h"
@@ -21,6 +22,29 @@ constexpr double kRulesInsideGain = 0.02;
 // How far (dB) the fit with the rules inside may stand over a narrow dip's cap before one
 // more is made under the caps: a few hundredths the dips' mend leaves alone.
 constexpr double kCapsPassed = 0.05;
+// How much nearer the target's bands (dB) the fit from a stopped start must leave them to be
+// kept: the fit kept otherwise leaves the drags' steps their way.
+constexpr double kStoppedGain = 0.02;
+// A boost asked at the range's start under this (dB) is left to the fit's own placement.
+constexpr double kStartBoostStopped = 2.0;
+// The pair that stops a boost at the start: the boost's Q there (the fit's bounds keep it
+// wide enough), and the cut's place (a share of the start's frequency) and Q. A cut is free
+// of the boosts' width, and one about 1/4 octave wide still leaves 0 dB half an octave below
+// the start.
+constexpr double kStartBoostQ = 2.0, kStartCutAt = 0.9, kStartCutQ = 4.0;
+
+// The point of the fit's range start where a boost is asked for and nothing is boosted below
+// (the fit's points reaching past): a bell's skirt, at least 1/3 octave wide at half gain,
+// spills past such a start, and a fit started on the ask's extrema keeps its boosts off the
+// start instead, leaving the first bands short. The points' count where none.
+std::size_t StartToStop(const IirRequest& r) {
+  const std::size_t n = r.freq.size();
+  if (r.upper.empty() || n < 3 || !RuleOn(Rule::NothingOutside) || r.count < 3 || !(r.loFreq > 20)) return n;
+  std::size_t k = 0;
+  while (k < n && r.freq[k] < std::ceil(r.loFreq)) ++k;
+  if (k == 0 || k + 1 >= n || r.freq.front() > r.loFreq * std::exp2(-1.0 / 6)) return n;
+  return r.target[k] > kStartBoostStopped && r.weight[k] > 0 ? k : n;
+}
 
 // How much worse one of a fit's two figures (the range's, its low end's) may be than
 // another's for the fit to be kept on a better sum: more would trade the range for the low
@@ -146,6 +170,12 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     TakeBellResponses();
     return true;
   }
+  // Only afresh: a drag's steps start from the fit the path took.
+  if (!warm && last.iirFit.empty()) {
+    const Vec& ask = levelFree ? LevelFreeAskOf() : best->ask > 0 ? dmOthers[std::size_t(best->ask - 1)] : dm;
+    Vec underCaps;
+    if (!FitFromStoppedStart(BellsRequest(ask, share, count, {}, underCaps), share, *best)) return false;
+  }
   bells = std::move(best->bells);
   bellResponses = std::move(best->responses);
   path.iirFit = std::move(best->params);
@@ -227,6 +257,40 @@ std::pair<double, double> Attempt::BandFigures(const BellCurves& resp, bool shar
     sums[k + 1] = sums[k] + sm.power[k] * std::norm(product[k]) * std::pow(10.0, firDb[k] / 10);
   const double lowTop = std::clamp(kLowEnd, mLo, mHi);
   return {BandDeviation(f, sums, tg.sum, mLo, mHi), BandDeviation(f, sums, tg.sum, mLo, lowTop)};
+}
+
+// A boost asked at a start nothing is boosted below: the fit `best` once more from its own
+// bands with a boost at the start and a cut below it (see StartToStop), kept where the bands
+// it leaves follow the target better, over the range and its low end alike. False where the
+// run was cancelled.
+bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, FittedBells& best) {
+  const std::size_t k = StartToStop(ir);
+  if (k >= ir.freq.size() || best.params.empty()) return true;
+  IirRequest stopped = ir;
+  stopped.rulesLate = false;
+  stopped.warm = best.params;
+  // Its weakest bands make room for the pair.
+  Vec& w = stopped.warm;
+  while (w.size() / 3 + 2 > std::size_t(ir.count) && !w.empty()) {
+    std::size_t weakest = 0;
+    for (std::size_t b = 3; b < w.size(); b += 3)
+      if (std::fabs(w[b + 1]) < std::fabs(w[weakest + 1])) weakest = b;
+    w.erase(w.begin() + std::ptrdiff_t(weakest), w.begin() + std::ptrdiff_t(weakest + 3));
+  }
+  w.insert(w.end(), {std::log(ir.freq[k]), ir.target[k], std::log(kStartBoostQ), std::log(ir.freq[k] * kStartCutAt),
+                     -ir.target[k], std::log(kStartCutQ)});
+  FittedBells c;
+  c.bells = DesignIir(stopped, &c.params);
+  if (cancelled()) return false;
+  c.responses = BellsUnderRules(c.bells, share);
+  c.rulesInside = true;
+  c.ask = best.ask;
+  c.figures = BandFigures(c.responses, share);
+  const auto [range, low] = c.figures;
+  const auto [rangeBefore, lowBefore] = BandFigures(best.responses, share);
+  if (low <= lowBefore && range <= rangeBefore && low + range < lowBefore + rangeBefore - kStoppedGain)
+    best = std::move(c);
+  return true;
 }
 
 // The limits and rules on bells fitted: the summed boost under its limit, the bells kept

@@ -32,6 +32,10 @@ struct Room {
   double firLowEndGain = 0;
   // The target's level within 1 dB of the room's median band level over 500 Hz - 5 kHz.
   bool levelGoal = false;
+  // FIR + IIR at the first settings leaves the low end's figure no worse than this (dB), 0:
+  // no goal. Where the loudspeaker rolls off at the range's start, the bells' boost must stop
+  // there: nothing is boosted below it.
+  double firIirLowEndGoal = 0;
 };
 
 inline Vec Convolved(const Vec& speaker, const Vec& room) {
@@ -196,11 +200,11 @@ inline Vec WooferRoom() {
 inline std::vector<Room> Rooms() {
   return {{"demo room", audio::GenerateDemoRoom(), true, 0.50},
           {"closed-loop room", ClosedLoopRoom(), false},
-          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.65},
-          {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true, 0.25},
-          {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true},
+          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.65, 0, false, 0.60},
+          {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true, 0.25, 0, false, 0.60},
+          {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true, 0.82},
           {"50 Hz-15 kHz speaker, modes 28 dB over its mid band at 40 Hz, 30 dB at 70 Hz", LoudModeRoom(), true, 0, 0,
-           true}};
+           true, 0.92}};
 }
 
 enum class Kind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };

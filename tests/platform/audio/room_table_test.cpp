@@ -130,6 +130,10 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
             EXPECT_LE(row.predicted, room.firMagnitudeGoal);
             EXPECT_LE(row.verified, room.firMagnitudeGoal);
           }
+          // A figure of the rules as they are: a rule switched off moves it either way.
+          if (k == Kind::FirIir && room.firIirLowEndGoal > 0 && !ruleOff) {
+            EXPECT_LE(row.lfAfter, room.firIirLowEndGoal) << "the boost at the range's start stopped there";
+          }
           lfBefore = row.lfBefore;
         }
       }
