@@ -206,9 +206,11 @@ bool Attempt::FitWays(const Vec& ask, int which, bool share, int count, bool war
   freely.lower.clear();
   freely.minBoostWidth = 0;
   // The ways: 0 freely, 1 the rules inside, 2 those from the joint refinement on, 3 the
-  // rules and the dips' caps inside.
+  // rules and the dips' caps inside. The other asks are those the rules shape less: fitted
+  // freely, they are mended after the fit and never kept, so they start with the rules inside.
   constexpr int kUnderCaps = 3;
-  const int firstWay = warm ? (last.iirRulesInside ? 1 : 0) : 0, lastWay = warm ? firstWay : kUnderCaps;
+  const int firstWay = warm ? (last.iirRulesInside ? 1 : 0) : which > 0 ? 1 : 0;
+  const int lastWay = warm ? firstWay : kUnderCaps;
   bool overCaps = false;  // the fit with the rules inside passes the dips' caps
   for (int way = firstWay; way <= lastWay; ++way) {
     if (way == kUnderCaps && !overCaps) break;
