@@ -34,6 +34,9 @@ struct BellResponses {
   std::shared_ptr<const IirPoints> rulePoints;
   std::vector<std::ptrdiff_t> ruleAt;
   std::unordered_map<std::int64_t, Curves> now, before;  // this step's, the last step's
+  // Where a fit made beside others reads what it has not taken yet (see Beside): left as
+  // it is while they run.
+  const BellResponses* shared = nullptr;
   // The product of the responses LimitIirBoost summed last and its dB, with those bells'
   // codes (none where it dropped a bell after).
   std::vector<std::int64_t> productOf;
@@ -51,9 +54,22 @@ struct BellResponses {
     const auto it = now.find(key);
     if (it != now.end()) return it->second;
     Curves c;
-    if (const auto old = before.find(key); old != before.end()) c = std::move(old->second);
+    if (const auto old = before.find(key); old != before.end()) {
+      c = std::move(old->second);
+    } else if (shared) {
+      if (const auto in = shared->now.find(key); in != shared->now.end())
+        c = in->second;
+      else if (const auto was = shared->before.find(key); was != shared->before.end())
+        c = was->second;
+    }
     return now.emplace(key, std::move(c)).first->second;
   }
+  // Responses of their own for a fit made beside others on the same points, reading
+  // `from`'s: each writes only its own, and Take brings them back.
+  static BellResponses Beside(const BellResponses& from);
+  // What a fit made beside others took, brought back in the order the fits would have run
+  // one after another: the product the last of them summed is the one kept.
+  void Take(BellResponses&& fit);
   void NextStep() {
     before = std::move(now);
     now.clear();
@@ -332,8 +348,27 @@ struct Attempt : Inputs {
   IirRequest BellsRequest(const Vec& ask, bool share, int count, const std::vector<BinCap>& dipCaps,
                           Vec& underCaps) const;
   bool FitFromStoppedStart(const IirRequest& ir, bool share, FittedBells& best);
-  bool FitWays(const Vec& ask, int which, bool share, int count, bool warm, std::optional<FittedBells>& best);
-  BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share);
+  bool FitAsks(const std::vector<int>& asks, bool share, int count, bool warm, bool levelFree, bool weighed,
+               std::vector<std::optional<FittedBells>>& fits);
+  // A fit to one ask, the ways it is made (see FitWays): its request, freely too, and the
+  // upper limits under the dips' caps (`capped`: the ask has some).
+  struct AskWays {
+    int which = 0;
+    IirRequest ir, freely;
+    Vec underCaps;
+    bool capped = false;
+    int firstWay = 0, lastWay = 0;
+  };
+  // One way's fit, whether the rules after it mended it, and whether it passes the caps.
+  struct WayFit {
+    FittedBells fit;
+    bool mended = false, overCaps = false;
+  };
+  AskWays WaysOf(const Vec& ask, int which, bool share, int count, bool warm) const;
+  bool FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out);
+  static bool KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best);
+  bool FitWays(const AskWays& a, bool share, BellResponses& known, std::optional<FittedBells>& best);
+  BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share, BellResponses& known);
   std::pair<double, double> BandFigures(const BellCurves& resp, bool share) const;
   bool FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);
   bool BellsWorse(const Vec& corrDb) const;

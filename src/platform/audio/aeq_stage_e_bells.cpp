@@ -11,6 +11,41 @@
 #include "platform/numeric/pool.h"
 #include "platform/numeric/vec_kernels.h"
 
+namespace audio {
+
+BellResponses BellResponses::Beside(const BellResponses& from) {
+  BellResponses fit;
+  fit.points = from.points;
+  fit.ruleBins = from.ruleBins;
+  fit.rulePoints = from.rulePoints;
+  fit.ruleAt = from.ruleAt;
+  fit.shared = &from;
+  return fit;
+}
+
+void BellResponses::Take(BellResponses&& fit) {
+  // The same codes give the same curves wherever they were taken: what either lacks is filled.
+  for (auto& [key, c] : fit.now) {
+    Curves& mine = now[key];
+    if (!mine.full) mine.full = std::move(c.full);
+    if (mine.coarse.empty()) mine.coarse = std::move(c.coarse);
+    if (mine.ruleDb.empty()) mine.ruleDb = std::move(c.ruleDb);
+  }
+  if (!rulePoints && fit.rulePoints) {
+    ruleBins = std::move(fit.ruleBins);
+    rulePoints = std::move(fit.rulePoints);
+    ruleAt = std::move(fit.ruleAt);
+  }
+  // Only a fit that summed bells wrote a product.
+  if (!fit.product.empty()) {
+    productOf = std::move(fit.productOf);
+    product = std::move(fit.product);
+    productDb = std::move(fit.productDb);
+  }
+}
+
+}  // namespace audio
+
 namespace audio::stage_e {
 
 namespace {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/audio/aeq_stage_e.h"
+#include "platform/numeric/pool.h"
 
 namespace audio::stage_e {
 
@@ -19,6 +20,9 @@ namespace {
 // rules, than the free fit for it to be kept: a drag's steps follow the way the first fit
 // took, and the free one's steps keep their designs few.
 constexpr double kRulesInsideGain = 0.02;
+// The ways a fit is made: 0 freely, 1 the rules inside, 2 those from the joint refinement
+// on, 3 the rules and the dips' caps inside.
+constexpr int kUnderCaps = 3;
 // How far (dB) the fit with the rules inside may stand over a narrow dip's cap before one
 // more is made under the caps: a few hundredths the dips' mend leaves alone.
 constexpr double kCapsPassed = 0.05;
@@ -150,18 +154,20 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     path.bells->points = std::move(points);
   }
   path.bells->NextStep();
-  std::optional<FittedBells> best;
+  std::vector<int> asks;
   for (int which = firstAsk; which <= lastAsk; ++which) {
     const Vec& ask = levelFree ? LevelFreeAskOf() : which > 0 ? dmOthers[std::size_t(which - 1)] : dm;
     // One the rules left as the one before it is not fitted again.
-    if (which > firstAsk && ask == (which > 1 ? dmOthers[std::size_t(which - 2)] : dm)) continue;
-    std::optional<FittedBells> fitted;
-    if (!FitWays(ask, which, share, count, warm, fitted)) return false;
+    if (which == firstAsk || ask != (which > 1 ? dmOthers[std::size_t(which - 2)] : dm)) asks.push_back(which);
+  }
+  std::vector<std::optional<FittedBells>> fits(asks.size());
+  if (!FitAsks(asks, share, count, warm, levelFree, lastAsk > firstAsk, fits)) return false;
+  std::optional<FittedBells> best;
+  for (std::optional<FittedBells>& fitted : fits) {
     // The asks differ: their fits are weighed by the band levels they leave. Another's fit
     // is kept over that of the bells' own ask where it betters them by more than the slack:
     // within it the figures hold no move, and a drag's steps follow the ask the fit kept.
     if (!fitted) continue;
-    if (lastAsk > firstAsk) fitted->figures = BandFigures(fitted->responses, share);
     if (!best || FiguresBetter(fitted->figures, best->figures, best->ask == 0 ? kFigureSlack : 0.0))
       best = std::move(fitted);
   }
@@ -186,55 +192,122 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   return true;
 }
 
-// The bells fitted to `ask` (the `which`-th, see FitBells) the ways a fit is made, into
-// `best`. Placed afresh, fitted freely first: where the limits and rules after it change
-// nothing, that is the fit. Otherwise the fit with the rules inside it, all
-// the way and from its joint refinement on, and all the way under the dips' caps too: the
-// one the rules after it leave nearest the ask is kept. False where cancelled.
-bool Attempt::FitWays(const Vec& ask, int which, bool share, int count, bool warm,
-                      std::optional<FittedBells>& best) {
+// The bells fitted to each of `asks` (see FitBells) into `fits`, with their band figures
+// where `weighed`. On more than one thread every way of every ask is fitted side by side on
+// the pool, each on responses of its own; then the ways made one after another would have
+// taken (see FitWays) are kept in that order, and their responses brought back in it. False
+// where cancelled.
+bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool warm, bool levelFree, bool weighed,
+                      std::vector<std::optional<FittedBells>>& fits) {
+  std::vector<AskWays> ways;
+  for (int which : asks)
+    ways.push_back(WaysOf(levelFree ? LevelFreeAskOf() : which > 0 ? dmOthers[std::size_t(which - 1)] : dm, which,
+                          share, count, warm));
+  const auto weigh = [&] {
+    if (weighed)
+      for (std::optional<FittedBells>& fit : fits)
+        if (fit) fit->figures = BandFigures(fit->responses, share);
+  };
+  if (asks.size() < 2 || CorrectionThreads() == 1) {
+    for (std::size_t i = 0; i < ways.size(); ++i)
+      if (!FitWays(ways[i], share, *path.bells, fits[i])) return false;
+    weigh();
+    return true;
+  }
+  // Each ask's ways, in their order; that under the caps only where the ask has caps.
+  std::vector<std::pair<std::size_t, int>> jobs;
+  for (std::size_t i = 0; i < ways.size(); ++i)
+    for (int way = ways[i].firstWay; way <= ways[i].lastWay && !ways[i].ir.freq.empty(); ++way)
+      if (way != kUnderCaps || ways[i].capped) jobs.push_back({i, way});
+  std::vector<WayFit> out(jobs.size());
+  std::vector<BellResponses> own;
+  for (std::size_t j = 0; j < jobs.size(); ++j) own.push_back(BellResponses::Beside(*path.bells));
+  std::vector<char> done(jobs.size(), 0);
+  numeric::RunOnPool(int(jobs.size()), CorrectionThreads(), [&](int j) {
+    const auto [i, way] = jobs[std::size_t(j)];
+    done[std::size_t(j)] = FitWay(ways[i], way, share, own[std::size_t(j)], out[std::size_t(j)]);
+  });
+  if (!std::all_of(done.begin(), done.end(), [](char d) { return d != 0; })) return false;
+  bool overCaps = false, next = true;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    const auto [i, way] = jobs[j];
+    if (j == 0 || jobs[j - 1].first != i) overCaps = false, next = true;
+    if (!next || (way == kUnderCaps && !overCaps)) continue;
+    overCaps = overCaps || out[j].overCaps;
+    path.bells->Take(std::move(own[j]));
+    next = KeepWay(std::move(out[j]), way, fits[i]);
+  }
+  weigh();
+  return true;
+}
+
+// The fit to `ask` (the `which`-th, see FitBells) the ways it is made: its requests, and
+// the ways it takes.
+Attempt::AskWays Attempt::WaysOf(const Vec& ask, int which, bool share, int count, bool warm) const {
   // The room's narrow dips cap the bells' sum where the rule after the fit reads them (on
   // the sum; here on the ask it follows): a fit placed afresh is made once more under them
   // where the one with the rules inside passes them, so that their mend after it need not
   // step its boosts down.
   const std::vector<BinCap> dipCaps = warm ? std::vector<BinCap>{} : NarrowDipCaps(f, ask, cut.magDb, mLo, mHi);
-  Vec underCaps;
-  IirRequest ir = BellsRequest(ask, share, count, dipCaps, underCaps);
-  if (ir.freq.empty()) return true;
-  IirRequest freely = ir;
-  freely.upper.clear();
-  freely.lower.clear();
-  freely.minBoostWidth = 0;
-  // The ways: 0 freely, 1 the rules inside, 2 those from the joint refinement on, 3 the
-  // rules and the dips' caps inside. The other asks are those the rules shape less: fitted
-  // freely, they are mended after the fit and never kept, so they start with the rules inside.
-  constexpr int kUnderCaps = 3;
-  const int firstWay = warm ? (last.iirRulesInside ? 1 : 0) : which > 0 ? 1 : 0;
-  const int lastWay = warm ? firstWay : kUnderCaps;
-  bool overCaps = false;  // the fit with the rules inside passes the dips' caps
-  for (int way = firstWay; way <= lastWay; ++way) {
+  AskWays a;
+  a.which = which;
+  a.capped = !dipCaps.empty();
+  a.ir = BellsRequest(ask, share, count, dipCaps, a.underCaps);
+  a.freely = a.ir;
+  a.freely.upper.clear();
+  a.freely.lower.clear();
+  a.freely.minBoostWidth = 0;
+  // The other asks are those the rules shape less: fitted freely, they are mended after the
+  // fit and never kept, so they start with the rules inside.
+  a.firstWay = warm ? (last.iirRulesInside ? 1 : 0) : which > 0 ? 1 : 0;
+  a.lastWay = warm ? a.firstWay : kUnderCaps;
+  return a;
+}
+
+// The bells fitted the way `way` (see AskWays) on `a`'s request, after the rules, into `out`.
+// False where cancelled.
+bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out) {
+  IirRequest ir = way == 0 ? a.freely : a.ir;
+  ir.rulesLate = way == 2;
+  if (way == kUnderCaps) ir.upper = a.underCaps;
+  FittedBells& c = out.fit;
+  c.bells = DesignIir(ir, &c.params);
+  if (cancelled()) return false;
+  if (way == 1 && a.capped) {
+    const Vec sum = IirResponseDb(c.bells, ir.freq);
+    for (std::size_t i = 0; i < sum.size() && !out.overCaps; ++i) out.overCaps = sum[i] > a.underCaps[i] + kCapsPassed;
+  }
+  const auto codes = BellResponses::CodesOf(c.bells);
+  c.responses = BellsUnderRules(c.bells, share, known);
+  c.error = WeightedRms(IirResponseDb(c.bells, ir.freq), ir.target, ir.weight);
+  out.mended = BellResponses::CodesOf(c.bells) != codes;
+  c.rulesInside = way > 0;
+  c.ask = a.which;
+  return true;
+}
+
+// A way's fit into `best` where it ends nearer the ask; whether the next way is to be made.
+bool Attempt::KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best) {
+  FittedBells& c = w.fit;
+  if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
+  return way != 0 || w.mended;
+}
+
+// The bells fitted to `a`'s ask the ways a fit is made, one after another, into `best`.
+// Placed afresh, fitted freely first: where the limits and rules after it change nothing,
+// that is the fit. Otherwise the fit with the rules inside it, all the way and from its
+// joint refinement on, and all the way under the dips' caps too where the one with the rules
+// inside passes them: the one the rules after it leave nearest the ask is kept. False where
+// cancelled.
+bool Attempt::FitWays(const AskWays& a, bool share, BellResponses& known, std::optional<FittedBells>& best) {
+  if (a.ir.freq.empty()) return true;
+  bool overCaps = false;
+  for (int way = a.firstWay; way <= a.lastWay; ++way) {
     if (way == kUnderCaps && !overCaps) break;
-    ir.rulesLate = way == 2;
-    IirRequest capped;
-    if (way == kUnderCaps) {
-      capped = ir;
-      capped.upper = underCaps;
-    }
-    FittedBells c;
-    c.bells = DesignIir(way == 0 ? freely : way == kUnderCaps ? capped : ir, &c.params);
-    if (cancelled()) return false;
-    if (way == 1 && !dipCaps.empty()) {
-      const Vec sum = IirResponseDb(c.bells, ir.freq);
-      for (std::size_t i = 0; i < sum.size() && !overCaps; ++i) overCaps = sum[i] > underCaps[i] + kCapsPassed;
-    }
-    const auto codes = BellResponses::CodesOf(c.bells);
-    c.responses = BellsUnderRules(c.bells, share);
-    c.error = WeightedRms(IirResponseDb(c.bells, ir.freq), ir.target, ir.weight);
-    const bool mended = BellResponses::CodesOf(c.bells) != codes;
-    c.rulesInside = way > 0;
-    c.ask = which;
-    if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
-    if (way == 0 && !mended) break;
+    WayFit w;
+    if (!FitWay(a, way, share, known, w)) return false;
+    overCaps = overCaps || w.overCaps;
+    if (!KeepWay(std::move(w), way, best)) break;
   }
   return true;
 }
@@ -284,7 +357,7 @@ bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, FittedBells&
   FittedBells c;
   c.bells = DesignIir(stopped, &c.params);
   if (cancelled()) return false;
-  c.responses = BellsUnderRules(c.bells, share);
+  c.responses = BellsUnderRules(c.bells, share, *path.bells);
   c.rulesInside = true;
   c.ask = best.ask;
   c.figures = BandFigures(c.responses, share);
@@ -297,14 +370,14 @@ bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, FittedBells&
 
 // The limits and rules on bells fitted: the summed boost under its limit, the bells kept
 // wide and off the room's narrow dips. Gives their responses.
-BellCurves Attempt::BellsUnderRules(std::vector<IirBand>& fitted, bool share) {
-  BellCurves responses = LimitIirBoost(fitted, f, boostLimit, cutLimit, *path.bells);
+BellCurves Attempt::BellsUnderRules(std::vector<IirBand>& fitted, bool share, BellResponses& known) {
+  BellCurves responses = LimitIirBoost(fitted, f, boostLimit, cutLimit, known);
   // A bell widened can reach past the range or its half-octave, a boost stepped down can
   // leave a cut's skirt past the floor: the limits again, and what they step down kept
   // wide again (the last round with no boost widened).
   for (int round = 0; round < 3; ++round)
-    if (KeepBellsWide(fitted, responses, f, cut.magDb, mLo, mHi, round < 2, *path.bells, share ? onePeriod : 0.0))
-      responses = LimitIirBoost(fitted, f, boostLimit, cutLimit, *path.bells);
+    if (KeepBellsWide(fitted, responses, f, cut.magDb, mLo, mHi, round < 2, known, share ? onePeriod : 0.0))
+      responses = LimitIirBoost(fitted, f, boostLimit, cutLimit, known);
     else
       break;
   return responses;
