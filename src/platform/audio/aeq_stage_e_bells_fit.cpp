@@ -97,6 +97,7 @@ IirRequest Attempt::BellsRequest(const Vec& ask, bool share, int count, const st
   underCaps.clear();
   const double a = std::max(10.0, mLo / 2.5), b = std::min(22000.0, share ? mHi : mHi * 2);
   const double shoulderLo = mLo / std::sqrt(2.0), shoulderHi = mHi * std::sqrt(2.0);
+  const double firstBandFrom = mLo * std::exp2(-1.0 / 6);
   constexpr int kPoints = 300;
   for (int i = 0; i < kPoints && b > a; ++i) {
     const double x = a * std::pow(b / a, double(i) / (kPoints - 1));
@@ -107,6 +108,12 @@ IirRequest Attempt::BellsRequest(const Vec& ask, bool share, int count, const st
     ir.target.push_back(ask[j] * (1 - u) + ask[j + 1] * u);
     double w = wm[j] * (1 - u) + wm[j + 1] * u;
     if (share && x > split) w *= 0.2;
+    // Below the range's first band, where the room stands under the target, the ask's 0 dB
+    // is a bound, not a level: the upper limit keeps nothing boosted there, and a cut that
+    // steepens the boost's edge at the start takes nothing from the bands the range is judged
+    // by. Bells that share the range with the taps keep it a level: their fits are weighed
+    // with the taps' estimate, and freed there they traded the low end for the start.
+    if (!share && keepOutside && x >= shoulderLo && x < firstBandFrom && tg.target[j] > sm.third[j]) w = 0;
     if (x < shoulderLo || x > shoulderHi) w = std::max(w, kOutsideWeight);
     if (x < kLowEnd) w *= lowEndWeight;
     ir.weight.push_back(w);
