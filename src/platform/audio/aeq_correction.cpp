@@ -1493,6 +1493,152 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
 constexpr int kWarmIterations = 8;
 constexpr double kWarmEnough = 2e-4;
 
+// The fitted bands quantised to the device's codes, then a +-1 code descent on cached band
+// responses, the bands that do nothing dropped; none where the run was cancelled.
+std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fit& fit,
+                                                   const std::vector<double>& params) {
+  const std::size_t m = r.freq.size();
+  const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
+  const std::int32_t gHi = std::min(60, std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9)));
+  std::unordered_map<std::int64_t, std::int32_t> maxQ;
+  const auto maxQCode = [&](const IirBand& b) {
+    if (b.gainCode <= 30) return std::int32_t(100);
+    const auto [it, fresh] = maxQ.try_emplace((std::int64_t(b.freqHz) << 8) | b.gainCode, 0);
+    if (fresh) it->second = MaxBoostQCode(b.freqHz, b.gainCode);
+    return it->second;
+  };
+  std::vector<IirBand> bands;
+  for (std::size_t b = 0; b < params.size() / 3; ++b) {
+    IirBand x;
+    x.freq = std::exp(params[3 * b]);
+    x.gain = params[3 * b + 1];
+    x.q = std::exp(params[3 * b + 2]);
+    x.freqHz = std::int32_t(std::clamp(std::lround(x.freq), 20L, 20000L));
+    x.gainCode = std::clamp(std::int32_t(std::lround((x.gain + 15) / 0.5)), gLo, gHi);
+    if (x.gainCode > 30) x.freqHz = std::int32_t(std::clamp(double(x.freqHz), fit.BoostLo(), fit.BoostHi()));
+    x.qCode = std::min(QCodeOf(x.q), maxQCode(x));
+    bands.push_back(x);
+  }
+  // The descent tries the same codes again pass after pass, and a drag's next step on the
+  // same points mostly the same codes again: each response is taken once (a thread keeps
+  // those of its last points).
+  thread_local Vec triedFreq;
+  thread_local std::unordered_map<std::int64_t, Vec> tried;
+  if (triedFreq != r.freq || tried.size() > 1024) {
+    triedFreq = r.freq;
+    tried.clear();
+  }
+  const auto keyOf = CodesKey;
+  auto respOf = [&](const IirBand& b) -> const Vec& {
+    auto [it, fresh] = tried.try_emplace(keyOf(b));
+    if (fresh) BandDbOn(b, fit.pts, it->second);
+    return it->second;
+  };
+  std::vector<Vec> resp;
+  Vec total(m, 0.0);
+  for (const auto& b : bands) {
+    resp.push_back(respOf(b));
+    for (std::size_t k = 0; k < m; ++k) total[k] += resp.back()[k];
+  }
+  // The error with band b's response v in place of its own: the weights' sum is taken once,
+  // and the total less band b's response once until either changes.
+  double sw = 0;
+  for (std::size_t k = 0; k < m; ++k) sw += r.weight[k];
+  Vec rest(m);
+  const std::size_t none = std::size_t(-1);
+  std::size_t restOf = none;
+  // What the sum (its dB at point k from dbAt) pays past the limits and for its narrow boosts.
+  const auto pastLimits = [&](const auto& dbAt) {
+    double sum = 0;
+    if (fit.Limited())
+      for (std::size_t k = 0; k < m; ++k)
+        if (const double x = fit.Past(k, dbAt(k)); x != 0) sum += x * x;
+    if (fit.Wide()) sum += fit.Narrowness(dbAt);
+    return fit.limitW * sum;
+  };
+  const bool shaped = fit.Limited() || fit.Wide();
+  Vec trialDb(m);  // the sum with a band's trial response, as the error reads it
+  // With `under`, a trial whose error over the points alone is not under it gives that
+  // error: the limits' and narrowness' share only adds to a sum that is not negative.
+  auto errorWith = [&](std::size_t b, const Vec& v, std::optional<double> under = std::nullopt) {
+    if (restOf != b) {
+      for (std::size_t k = 0; k < m; ++k) rest[k] = total[k] - resp[b][k];
+      restOf = b;
+    }
+    // Four sums side by side: the descent takes hundreds of these a step, each a chain of
+    // additions one after the other otherwise.
+    double s[4] = {0, 0, 0, 0};
+    std::size_t k = 0;
+    for (; k + 4 <= m; k += 4)
+      for (std::size_t j = 0; j < 4; ++j) {
+        trialDb[k + j] = rest[k + j] + v[k + j];
+        const double e = r.target[k + j] - trialDb[k + j];
+        s[j] += r.weight[k + j] * e * e;
+      }
+    for (; k < m; ++k) {
+      trialDb[k] = rest[k] + v[k];
+      const double e = r.target[k] - trialDb[k];
+      s[0] += r.weight[k] * e * e;
+    }
+    double sum = (s[0] + s[1]) + (s[2] + s[3]);
+    if (sw > 0 && sum >= 0 && under && !(std::sqrt(sum / sw) < *under)) return std::sqrt(sum / sw);
+    if (shaped) sum += pastLimits([&](std::size_t j) { return trialDb[j]; });
+    return sw > 0 ? std::sqrt(sum / sw) : 0.0;
+  };
+  // The same of the bands' sum as it stands.
+  const auto errorOfTotal = [&] {
+    if (!shaped) return WeightedRms(total, r.target, r.weight);
+    double sum = pastLimits([&](std::size_t k) { return total[k]; });
+    for (std::size_t k = 0; k < m; ++k) sum += r.weight[k] * (r.target[k] - total[k]) * (r.target[k] - total[k]);
+    return sw > 0 ? std::sqrt(sum / sw) : 0.0;
+  };
+  double err = errorOfTotal();
+  // Band b one step down (dir -1) or up in its frequency (which 0), gain or Q code.
+  // A step that would make a boost too narrow is no step.
+  auto trialOf = [&](IirBand t, int which, int dir) {
+    const IirBand from = t;
+    if (which == 0) t.freqHz = std::clamp(t.freqHz + dir * std::max(1, int(t.freqHz / 150)), 20, 20000);
+    if (which == 1) t.gainCode = std::clamp(t.gainCode + dir, gLo, gHi);
+    if (which == 2) t.qCode = std::clamp(t.qCode + dir, 0, 100);
+    const bool boostOutside = t.gainCode > 30 && (t.freqHz < fit.BoostLo() || t.freqHz > fit.BoostHi());
+    return t.qCode <= maxQCode(t) && !boostOutside ? t : from;
+  };
+  for (int pass = 0; pass < 20; ++pass) {
+    if (fit.Cancelled()) return std::nullopt;
+    bool changed = false;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+      for (int which = 0; which < 3; ++which) {
+        for (int dir : {-1, 1}) {
+          const IirBand trial = trialOf(bands[i], which, dir);
+          const Vec& v = respOf(trial);
+          const double e = errorWith(i, v, err - 1e-9);
+          if (e < err - 1e-9) {
+            for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];
+            resp[i] = v;
+            bands[i] = trial;
+            err = e;
+            changed = true;
+            restOf = none;
+          }
+        }
+      }
+    }
+    if (!changed) break;
+  }
+  // Drop the bands that do nothing or almost nothing.
+  for (std::size_t i = bands.size(); i-- > 0;) {
+    const double without = errorWith(i, Vec(m, 0.0));
+    if (bands[i].gainCode == 30 || without < err + 0.01) {
+      for (std::size_t k = 0; k < m; ++k) total[k] -= resp[i][k];
+      bands.erase(bands.begin() + std::ptrdiff_t(i));
+      resp.erase(resp.begin() + std::ptrdiff_t(i));
+      err = errorOfTotal();
+      restOf = none;
+    }
+  }
+  return bands;
+}
+
 std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
@@ -1605,145 +1751,9 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   }
   if (fit.Cancelled()) return {};
 
-  // Quantise, then a +-1 code descent on cached band responses.
-  const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
-  const std::int32_t gHi = std::min(60, std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9)));
-  std::unordered_map<std::int64_t, std::int32_t> maxQ;
-  const auto maxQCode = [&](const IirBand& b) {
-    if (b.gainCode <= 30) return std::int32_t(100);
-    const auto [it, fresh] = maxQ.try_emplace((std::int64_t(b.freqHz) << 8) | b.gainCode, 0);
-    if (fresh) it->second = MaxBoostQCode(b.freqHz, b.gainCode);
-    return it->second;
-  };
-  std::vector<IirBand> bands;
-  for (std::size_t b = 0; b < all.size(); ++b) {
-    IirBand x;
-    x.freq = std::exp(params[3 * b]);
-    x.gain = params[3 * b + 1];
-    x.q = std::exp(params[3 * b + 2]);
-    x.freqHz = std::int32_t(std::clamp(std::lround(x.freq), 20L, 20000L));
-    x.gainCode = std::clamp(std::int32_t(std::lround((x.gain + 15) / 0.5)), gLo, gHi);
-    if (x.gainCode > 30) x.freqHz = std::int32_t(std::clamp(double(x.freqHz), fit.BoostLo(), fit.BoostHi()));
-    x.qCode = std::min(QCodeOf(x.q), maxQCode(x));
-    bands.push_back(x);
-  }
-  // The descent tries the same codes again pass after pass, and a drag's next step on the
-  // same points mostly the same codes again: each response is taken once (a thread keeps
-  // those of its last points).
-  thread_local Vec triedFreq;
-  thread_local std::unordered_map<std::int64_t, Vec> tried;
-  if (triedFreq != r.freq || tried.size() > 1024) {
-    triedFreq = r.freq;
-    tried.clear();
-  }
-  const auto keyOf = CodesKey;
-  auto respOf = [&](const IirBand& b) -> const Vec& {
-    auto [it, fresh] = tried.try_emplace(keyOf(b));
-    if (fresh) BandDbOn(b, fit.pts, it->second);
-    return it->second;
-  };
-  std::vector<Vec> resp;
-  Vec total(m, 0.0);
-  for (const auto& b : bands) {
-    resp.push_back(respOf(b));
-    for (std::size_t k = 0; k < m; ++k) total[k] += resp.back()[k];
-  }
-  // The error with band b's response v in place of its own: the weights' sum is taken once,
-  // and the total less band b's response once until either changes.
-  double sw = 0;
-  for (std::size_t k = 0; k < m; ++k) sw += r.weight[k];
-  Vec rest(m);
-  const std::size_t none = std::size_t(-1);
-  std::size_t restOf = none;
-  // What the sum (its dB at point k from dbAt) pays past the limits and for its narrow boosts.
-  const auto pastLimits = [&](const auto& dbAt) {
-    double sum = 0;
-    if (fit.Limited())
-      for (std::size_t k = 0; k < m; ++k)
-        if (const double x = fit.Past(k, dbAt(k)); x != 0) sum += x * x;
-    if (fit.Wide()) sum += fit.Narrowness(dbAt);
-    return fit.limitW * sum;
-  };
-  const bool shaped = fit.Limited() || fit.Wide();
-  Vec trialDb(m);  // the sum with a band's trial response, as the error reads it
-  // With `under`, a trial whose error over the points alone is not under it gives that
-  // error: the limits' and narrowness' share only adds to a sum that is not negative.
-  auto errorWith = [&](std::size_t b, const Vec& v, std::optional<double> under = std::nullopt) {
-    if (restOf != b) {
-      for (std::size_t k = 0; k < m; ++k) rest[k] = total[k] - resp[b][k];
-      restOf = b;
-    }
-    // Four sums side by side: the descent takes hundreds of these a step, each a chain of
-    // additions one after the other otherwise.
-    double s[4] = {0, 0, 0, 0};
-    std::size_t k = 0;
-    for (; k + 4 <= m; k += 4)
-      for (std::size_t j = 0; j < 4; ++j) {
-        trialDb[k + j] = rest[k + j] + v[k + j];
-        const double e = r.target[k + j] - trialDb[k + j];
-        s[j] += r.weight[k + j] * e * e;
-      }
-    for (; k < m; ++k) {
-      trialDb[k] = rest[k] + v[k];
-      const double e = r.target[k] - trialDb[k];
-      s[0] += r.weight[k] * e * e;
-    }
-    double sum = (s[0] + s[1]) + (s[2] + s[3]);
-    if (sw > 0 && sum >= 0 && under && !(std::sqrt(sum / sw) < *under)) return std::sqrt(sum / sw);
-    if (shaped) sum += pastLimits([&](std::size_t j) { return trialDb[j]; });
-    return sw > 0 ? std::sqrt(sum / sw) : 0.0;
-  };
-  // The same of the bands' sum as it stands.
-  const auto errorOfTotal = [&] {
-    if (!shaped) return WeightedRms(total, r.target, r.weight);
-    double sum = pastLimits([&](std::size_t k) { return total[k]; });
-    for (std::size_t k = 0; k < m; ++k) sum += r.weight[k] * (r.target[k] - total[k]) * (r.target[k] - total[k]);
-    return sw > 0 ? std::sqrt(sum / sw) : 0.0;
-  };
-  double err = errorOfTotal();
-  // Band b one step down (dir -1) or up in its frequency (which 0), gain or Q code.
-  // A step that would make a boost too narrow is no step.
-  auto trialOf = [&](IirBand t, int which, int dir) {
-    const IirBand from = t;
-    if (which == 0) t.freqHz = std::clamp(t.freqHz + dir * std::max(1, int(t.freqHz / 150)), 20, 20000);
-    if (which == 1) t.gainCode = std::clamp(t.gainCode + dir, gLo, gHi);
-    if (which == 2) t.qCode = std::clamp(t.qCode + dir, 0, 100);
-    const bool boostOutside = t.gainCode > 30 && (t.freqHz < fit.BoostLo() || t.freqHz > fit.BoostHi());
-    return t.qCode <= maxQCode(t) && !boostOutside ? t : from;
-  };
-  for (int pass = 0; pass < 20; ++pass) {
-    if (fit.Cancelled()) return {};
-    bool changed = false;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-      for (int which = 0; which < 3; ++which) {
-        for (int dir : {-1, 1}) {
-          const IirBand trial = trialOf(bands[i], which, dir);
-          const Vec& v = respOf(trial);
-          const double e = errorWith(i, v, err - 1e-9);
-          if (e < err - 1e-9) {
-            for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];
-            resp[i] = v;
-            bands[i] = trial;
-            err = e;
-            changed = true;
-            restOf = none;
-          }
-        }
-      }
-    }
-    if (!changed) break;
-  }
-  // Drop the bands that do nothing or almost nothing.
-  for (std::size_t i = bands.size(); i-- > 0;) {
-    const double without = errorWith(i, Vec(m, 0.0));
-    if (bands[i].gainCode == 30 || without < err + 0.01) {
-      for (std::size_t k = 0; k < m; ++k) total[k] -= resp[i][k];
-      bands.erase(bands.begin() + std::ptrdiff_t(i));
-      resp.erase(resp.begin() + std::ptrdiff_t(i));
-      err = errorOfTotal();
-      restOf = none;
-    }
-  }
+  std::optional<std::vector<IirBand>> quantised = QuantisedBands(r, fit, params);
+  if (!quantised) return {};
+  std::vector<IirBand> bands = std::move(*quantised);
   std::sort(bands.begin(), bands.end(), [](const IirBand& a, const IirBand& b) { return a.freqHz < b.freqHz; });
   // Only a fit that ended is a start for the next.
   if (fitted) *fitted = std::move(params);
