@@ -317,7 +317,10 @@ int main(int argc, char** argv) {
       const double size = std::pow(10.0, -2 + 2 * u(rng));
       const auto steps = [&](double most) { return (u(rng) < 0.5 ? -1 : 1) * (1 + int(u(rng) * most * size)); };
       const int what = int(u(rng) * 4);
-      if (what == 0 || what == 3) x.hz = std::max(x.hz + steps(1), int(std::lround(x.hz * std::exp2((u(rng) - 0.5) * size))));
+      if (what == 0 || what == 3) {
+        const int hz = int(std::lround(x.hz * std::exp2((u(rng) - 0.5) * size)));
+        x.hz = hz != x.hz ? hz : x.hz + steps(1);
+      }
       if (what == 1 || what == 3) x.gain += steps(16);
       if (what == 2 || what == 3) x.q += steps(12);
       if (u(rng) < 0.01)
