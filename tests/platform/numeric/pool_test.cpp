@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -36,17 +38,78 @@ TEST(Pool, AJobsExceptionReachesTheCallerAfterTheOthersRan) {
   EXPECT_EQ(ran.load(), 54);
 }
 
-// A second computation while the pool is busy (another thread's, or a job asking again)
-// runs on its own caller: both finish, neither sees the other's jobs.
+namespace {
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+// A job's own batch: the threads whose jobs ran out join it, each inner job runs once and
+// writes what a serial run writes, and an inner job's exception reaches the job that asked.
+// Before it opens they sleep: a job's long stretch alone costs the others' cores nothing.
+TEST(Pool, AJobsBatchIsJoinedByThreadsLeftWithoutJobsThatSleepMeanwhile) {
+  Pool pool(3);
+  const auto value = [](int j, int i) {
+    double v = 0;
+    for (int k = 1; k <= 200; ++k) v += std::sin(0.001 * (j * 64 + i) * k) / k;
+    return v;
+  };
+  bool joined = false;
+  for (int round = 0; round < 20 && !joined; ++round) {
+    std::vector<std::vector<double>> out(4, std::vector<double>(64, 0.0));
+    std::vector<std::atomic<int>> runs(64);
+    std::mutex m;
+    std::vector<std::thread::id> ids;
+    double idleCpuMs = 0;
+    pool.Run(4, 3, [&](int j) {
+      if (j == 0) {
+        const double before = ProcessCpuMs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        idleCpuMs = ProcessCpuMs() - before;
+      }
+      pool.Run(64, 3, [&](int i) {
+        out[std::size_t(j)][std::size_t(i)] = value(j, i);
+        if (j != 0) return;
+        runs[std::size_t(i)].fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::lock_guard<std::mutex> lock(m);
+        if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
+          ids.push_back(std::this_thread::get_id());
+      });
+    });
+    // Three threads spinning through the 100 ms would take ~300 ms of processor time.
+    EXPECT_LT(idleCpuMs, 30.0) << "round " << round;
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(runs[std::size_t(i)].load(), 1) << "round " << round << " job " << i;
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 64; ++i) ASSERT_EQ(out[std::size_t(j)][std::size_t(i)], value(j, i));
+    joined = ids.size() > 1;
+  }
+  EXPECT_TRUE(joined) << "no other thread ever joined a job's batch";
+  std::atomic<int> ran{0};
+  EXPECT_THROW(pool.Run(3, 3, [&](int j) {
+    if (j == 0) pool.Run(20, 3, [&](int i) {
+      ran.fetch_add(1);
+      if (i == 5) throw std::runtime_error("inner 5");
+    });
+  }), std::runtime_error);
+  EXPECT_EQ(ran.load(), 20);
+}
+
+// A second computation while the pool is busy (another thread's, or a job's job asking
+// again) runs on its own caller: both finish, neither sees the other's jobs.
 TEST(Pool, ACallWhileThePoolIsBusyRunsOnItsCaller) {
   Pool pool(2);
   std::atomic<int> inner{0}, outer{0};
   pool.Run(8, 2, [&](int) {
     outer.fetch_add(1);
-    pool.Run(5, 2, [&](int) { inner.fetch_add(1); });
+    pool.Run(5, 2, [&](int) { pool.Run(3, 2, [&](int) { inner.fetch_add(1); }); });
   });
   EXPECT_EQ(outer.load(), 8);
-  EXPECT_EQ(inner.load(), 40);
+  EXPECT_EQ(inner.load(), 120);
 
   std::atomic<long> a{0}, b{0};
   std::thread other([&] {
