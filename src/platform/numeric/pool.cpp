@@ -135,6 +135,9 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
   // Serve): a sleeping helper's wake-up is a system call, and fourteen in a row held the
   // caller's own jobs back longer than many batches take.
   called_.store(int(called));
+  // Helpers more than the jobs would stay out; a job's own batch calls them (see RunNested).
+  spareFrom_.store(called);
+  spareTo_.store(std::size_t(std::clamp(std::min(helpers, allowed), 0, Helpers())));
   for (std::size_t i = called; i-- > 0;) calls_[i].batch.store(batch_);
   WakeChildren(kCaller, batch_);
   const auto start = std::chrono::steady_clock::now();
@@ -225,6 +228,15 @@ bool Pool::HelpNested(std::size_t mine) {
   return false;
 }
 
+void Pool::CallSpares() {
+  // Once a batch: the first is woken here, and each wakes the next (see Serve).
+  const std::uint32_t b = published_.load();
+  const std::size_t from = spareFrom_.load(), to = spareTo_.load();
+  if (from >= to || sparesCalled_.load() == b || sparesCalled_.exchange(b) == b) return;
+  for (std::size_t i = from; i < to; ++i) calls_[i].batch.store(b);
+  calls_[from].batch.notify_one();
+}
+
 void Pool::RunNested(int count, int helpers, const std::function<void(int)>& job) {
   Slot& s = slots_[slotOf];
   Nested n;
@@ -235,6 +247,7 @@ void Pool::RunNested(int count, int helpers, const std::function<void(int)>& job
   openNested_.fetch_add(1);
   posts_.fetch_add(1);
   if (sleepers_.load() > 0) posts_.notify_all();
+  CallSpares();
   WorkOn(n);
   // Closed, it takes no one more; those inside finish the jobs they took.
   s.open.store(nullptr);
@@ -258,6 +271,8 @@ void Pool::Serve(std::size_t index) {
     if (b == seen) continue;
     seen = b;
     WakeChildren(index, b);
+    if (index >= spareFrom_.load() && index + 1 < spareTo_.load() && calls_[index + 1].batch.load() == b)
+      calls_[index + 1].batch.notify_one();
     busy_.fetch_add(1);
     if (published_.load() != b) {
       busy_.fetch_sub(1);

@@ -40,6 +40,27 @@ TEST(Pool, AJobsExceptionReachesTheCallerAfterTheOthersRan) {
 
 namespace {
 
+// The threads that come to a batch's jobs: each job counts its own in and waits (up to
+// `limit`, for a loaded machine) until `want` jobs have come.
+struct Arrivals {
+  std::mutex m;
+  std::vector<std::thread::id> ids;
+  void ArriveAndWait(std::size_t want, std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> lock(m);
+    ids.push_back(std::this_thread::get_id());
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (ids.size() < want && std::chrono::steady_clock::now() < until) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+    }
+  }
+  std::size_t Threads() {
+    std::sort(ids.begin(), ids.end());
+    return std::size_t(std::unique(ids.begin(), ids.end()) - ids.begin());
+  }
+};
+
 double ProcessCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -99,6 +120,18 @@ TEST(Pool, AJobsBatchIsJoinedByThreadsLeftWithoutJobsThatSleepMeanwhile) {
   EXPECT_EQ(ran.load(), 20);
 }
 
+// Helpers a batch of few jobs leaves out come to its jobs' own batches: here a batch of two
+// jobs on four helpers, whose one nested batch waits (up to 10 s, for a loaded machine)
+// until five threads have joined it.
+TEST(Pool, AJobsBatchIsJoinedByTheHelpersItsBatchHadNoJobFor) {
+  Pool pool(4);
+  Arrivals arrivals;
+  pool.Run(2, 4, [&](int j) {
+    if (j == 0) pool.Run(5, 4, [&](int) { arrivals.ArriveAndWait(5, std::chrono::seconds(10)); });
+  });
+  EXPECT_EQ(arrivals.Threads(), 5u);
+}
+
 // A second computation while the pool is busy (another thread's, or a job's job asking
 // again) runs on its own caller: both finish, neither sees the other's jobs.
 TEST(Pool, ACallWhileThePoolIsBusyRunsOnItsCaller) {
@@ -138,22 +171,11 @@ TEST(Pool, WorkForTheCallerAloneLeavesThePoolToOthers) {
     while (!inside) std::this_thread::yield();
     // Each of the two jobs waits (up to 2 s, for a loaded machine) until a second thread
     // has joined the batch.
-    std::mutex m;
-    std::vector<std::thread::id> ids;
-    pool.Run(2, 2, [&](int) {
-      std::unique_lock<std::mutex> lock(m);
-      if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
-        ids.push_back(std::this_thread::get_id());
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (ids.size() < 2 && std::chrono::steady_clock::now() < until) {
-        lock.unlock();
-        std::this_thread::yield();
-        lock.lock();
-      }
-    });
+    Arrivals arrivals;
+    pool.Run(2, 2, [&](int) { arrivals.ArriveAndWait(2, std::chrono::seconds(2)); });
     release = true;
     alone.join();
-    EXPECT_GT(ids.size(), 1u);
+    EXPECT_GT(arrivals.Threads(), 1u);
   }
   std::atomic<int> ran{0};
   EXPECT_THROW(pool.Run(1, 2, [](int) { throw std::runtime_error("alone"); }), std::runtime_error);
@@ -173,23 +195,13 @@ TEST(Pool, EveryHelperABatchCallsComesFromSleep) {
   Pool pool(kHelpers);
   for (int round = 0; round < 3; ++round) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the helpers asleep by now
-    std::mutex m;
-    std::vector<std::thread::id> ids;
-    pool.Run(kHelpers + 1, kHelpers, [&](int) {
-      std::unique_lock<std::mutex> lock(m);
-      ids.push_back(std::this_thread::get_id());
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (ids.size() < std::size_t(pool.Called()) + 1 && std::chrono::steady_clock::now() < until) {
-        lock.unlock();
-        std::this_thread::yield();
-        lock.lock();
-      }
-    });
+    Arrivals arrivals;
+    pool.Run(kHelpers + 1, kHelpers,
+             [&](int) { arrivals.ArriveAndWait(std::size_t(pool.Called()) + 1, std::chrono::seconds(10)); });
     if (round == 0) {
       EXPECT_EQ(pool.Called(), kHelpers) << "a new pool calls every helper";
     }
-    std::sort(ids.begin(), ids.end());
-    const std::size_t threads = std::size_t(std::unique(ids.begin(), ids.end()) - ids.begin());
+    const std::size_t threads = arrivals.Threads();
     EXPECT_EQ(threads, std::size_t(pool.Called()) + 1) << "round " << round;
   }
 }
