@@ -11,6 +11,9 @@ namespace numeric {
 namespace {
 
 constexpr std::uint32_t kClosed = 0;  // no batch open: a helper that comes now leaves
+// A job that takes this long pays for waking a helper even on a busy machine, where one
+// can take a few hundred microseconds to come.
+constexpr auto kLongJob = std::chrono::milliseconds(2);
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -135,9 +138,13 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
   // Serve): a sleeping helper's wake-up is a system call, and fourteen in a row held the
   // caller's own jobs back longer than many batches take.
   called_.store(int(called));
-  // Helpers more than the jobs would stay out; a job's own batch calls them (see RunNested).
-  spareFrom_.store(called);
+  // Helpers more than the jobs stay out while a job's own batch does not call them (see
+  // RunNested); those not trusted while a job long enough to pay for them ends with jobs
+  // left (see Work).
+  firstCalled_.store(called);
+  calledTo_.store(called);
   spareTo_.store(std::size_t(std::clamp(std::min(helpers, allowed), 0, Helpers())));
+  lateTo_.store(std::size_t(std::clamp(std::min(helpers, count - 1), 0, Helpers())));
   for (std::size_t i = called; i-- > 0;) calls_[i].batch.store(batch_);
   WakeChildren(kCaller, batch_);
   const auto start = std::chrono::steady_clock::now();
@@ -165,6 +172,7 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
 int Pool::Work(std::size_t slot) {
   int ran = 0;
   for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1), ++ran) {
+    const auto start = std::chrono::steady_clock::now();
     try {
       const JobScope scope(this, slot);
       (*job_)(i);
@@ -172,6 +180,11 @@ int Pool::Work(std::size_t slot) {
       std::lock_guard<std::mutex> lock(m_);
       if (!error_) error_ = std::current_exception();
     }
+    // Jobs this long pay for a helper however late it comes: those left are not run one
+    // after another on the threads there are.
+    if (next_.load() < count_ && calledTo_.load() < lateTo_.load() &&
+        std::chrono::steady_clock::now() - start >= kLongJob)
+      CallUpTo(lateTo_.load());
     // The last job wakes the threads that wait for it.
     if (finished_.fetch_add(1) + 1 == count_) {
       posts_.fetch_add(1);
@@ -228,12 +241,14 @@ bool Pool::HelpNested(std::size_t mine) {
   return false;
 }
 
-void Pool::CallSpares() {
-  // Once a batch: the first is woken here, and each wakes the next (see Serve).
+void Pool::CallUpTo(std::size_t to) {
+  std::size_t from = calledTo_.load();
+  while (from < to && !calledTo_.compare_exchange_weak(from, to)) {
+  }
+  if (from >= to) return;
+  // Last to first, as in Run: the first is woken here, and each wakes the next (see Serve).
   const std::uint32_t b = published_.load();
-  const std::size_t from = spareFrom_.load(), to = spareTo_.load();
-  if (from >= to || sparesCalled_.load() == b || sparesCalled_.exchange(b) == b) return;
-  for (std::size_t i = from; i < to; ++i) calls_[i].batch.store(b);
+  for (std::size_t i = to; i-- > from;) calls_[i].batch.store(b);
   calls_[from].batch.notify_one();
 }
 
@@ -247,7 +262,7 @@ void Pool::RunNested(int count, int helpers, const std::function<void(int)>& job
   openNested_.fetch_add(1);
   posts_.fetch_add(1);
   if (sleepers_.load() > 0) posts_.notify_all();
-  CallSpares();
+  CallUpTo(spareTo_.load());
   WorkOn(n);
   // Closed, it takes no one more; those inside finish the jobs they took.
   s.open.store(nullptr);
@@ -271,7 +286,7 @@ void Pool::Serve(std::size_t index) {
     if (b == seen) continue;
     seen = b;
     WakeChildren(index, b);
-    if (index >= spareFrom_.load() && index + 1 < spareTo_.load() && calls_[index + 1].batch.load() == b)
+    if (index >= firstCalled_.load() && index + 1 < calledTo_.load() && calls_[index + 1].batch.load() == b)
       calls_[index + 1].batch.notify_one();
     busy_.fetch_add(1);
     if (published_.load() != b) {

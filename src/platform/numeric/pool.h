@@ -66,9 +66,8 @@ class Pool {
     std::atomic<bool> waiting{false};  // the asker sleeps until none is inside
   };
   void RunNested(int count, int helpers, const std::function<void(int)>& job);
-  // Calls the helpers the open batch may have and did not call for want of jobs, so that
-  // its jobs' own batches have them too.
-  void CallSpares();
+  // Calls the helpers up to `to` that the open batch has not called yet.
+  void CallUpTo(std::size_t to);
   void WorkOn(Nested& n);
   bool HelpNested(std::size_t mine);  // whether it ran jobs of a nested batch
   void LeaveSlot(Slot& s);
@@ -106,10 +105,10 @@ class Pool {
   std::atomic<int> finished_{0};  // the open batch's jobs that have run
   std::vector<Slot> slots_;
   std::atomic<int> openNested_{0};
-  // The helpers [first, second) the open batch may call for its nested batches, and the
-  // batch that last called them.
-  std::atomic<std::size_t> spareFrom_{0}, spareTo_{0};
-  std::atomic<std::uint32_t> sparesCalled_{0};
+  // The open batch's helpers: those called at its start (each woken by another in a tree),
+  // those called so far (after the first, each woken by the one before it), those its
+  // jobs' own batches may call (the trusted), and those a long job may call.
+  std::atomic<std::size_t> firstCalled_{0}, calledTo_{0}, spareTo_{0}, lateTo_{0};
   // Counts each nested batch opened and each batch's last job run: what a thread left
   // without jobs sleeps on.
   std::atomic<std::uint32_t> posts_{0};

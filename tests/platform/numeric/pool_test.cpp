@@ -132,6 +132,27 @@ TEST(Pool, AJobsBatchIsJoinedByTheHelpersItsBatchHadNoJobFor) {
   EXPECT_EQ(arrivals.Threads(), 5u);
 }
 
+// Helpers that did not shorten the batches before are called no more at a batch's start,
+// but long jobs pay for them however late they come: jobs left after one of 5 ms are not run
+// one after another on the caller.
+TEST(Pool, JobsLeftAfterALongOneCallTheHelpersNotTrusted) {
+  Pool pool(3);
+  const auto caller = std::this_thread::get_id();
+  for (int batch = 0; batch < 4; ++batch)
+    pool.Run(2, 3, [&](int) {
+      if (std::this_thread::get_id() != caller) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    });
+  Arrivals arrivals;
+  int called = 0;
+  pool.Run(4, 3, [&](int) {
+    called = pool.Called();
+    arrivals.ArriveAndWait(0, std::chrono::seconds(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  ASSERT_LT(called, 3) << "the helpers are still trusted";
+  EXPECT_GT(arrivals.Threads(), 1u);
+}
+
 // A second computation while the pool is busy (another thread's, or a job's job asking
 // again) runs on its own caller: both finish, neither sees the other's jobs.
 TEST(Pool, ACallWhileThePoolIsBusyRunsOnItsCaller) {
