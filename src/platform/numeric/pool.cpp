@@ -43,6 +43,7 @@ bool SpinWhile(F busy) {
 // if any: a batch it asks for is nested.
 thread_local const void* jobOf = nullptr;
 thread_local std::size_t slotOf = 0;
+thread_local std::chrono::steady_clock::time_point jobStart;  // when that job started
 
 struct JobScope {
   const void* pool;
@@ -172,7 +173,7 @@ void Pool::Run(int count, int helpers, const std::function<void(int)>& job) {
 int Pool::Work(std::size_t slot) {
   int ran = 0;
   for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1), ++ran) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = jobStart = std::chrono::steady_clock::now();
     try {
       const JobScope scope(this, slot);
       (*job_)(i);
@@ -180,11 +181,7 @@ int Pool::Work(std::size_t slot) {
       std::lock_guard<std::mutex> lock(m_);
       if (!error_) error_ = std::current_exception();
     }
-    // Jobs this long pay for a helper however late it comes: those left are not run one
-    // after another on the threads there are.
-    if (next_.load() < count_ && calledTo_.load() < lateTo_.load() &&
-        std::chrono::steady_clock::now() - start >= kLongJob)
-      CallUpTo(lateTo_.load());
+    CallIfLong(start);
     // The last job wakes the threads that wait for it.
     if (finished_.fetch_add(1) + 1 == count_) {
       posts_.fetch_add(1);
@@ -241,6 +238,13 @@ bool Pool::HelpNested(std::size_t mine) {
   return false;
 }
 
+void Pool::CallIfLong(std::chrono::steady_clock::time_point start) {
+  // Jobs this long pay for a helper however late it comes: those left are not run one
+  // after another on the threads there are.
+  if (next_.load() < count_ && calledTo_.load() < lateTo_.load() && std::chrono::steady_clock::now() - start >= kLongJob)
+    CallUpTo(lateTo_.load());
+}
+
 void Pool::CallUpTo(std::size_t to) {
   std::size_t from = calledTo_.load();
   while (from < to && !calledTo_.compare_exchange_weak(from, to)) {
@@ -263,6 +267,7 @@ void Pool::RunNested(int count, int helpers, const std::function<void(int)>& job
   posts_.fetch_add(1);
   if (sleepers_.load() > 0) posts_.notify_all();
   CallUpTo(spareTo_.load());
+  CallIfLong(jobStart);
   WorkOn(n);
   // Closed, it takes no one more; those inside finish the jobs they took.
   s.open.store(nullptr);

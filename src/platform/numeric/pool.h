@@ -5,6 +5,7 @@
 // only its own outputs, so the results are those of the serial order bit for bit.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -68,6 +69,8 @@ class Pool {
   void RunNested(int count, int helpers, const std::function<void(int)>& job);
   // Calls the helpers up to `to` that the open batch has not called yet.
   void CallUpTo(std::size_t to);
+  // Those a long job may call, where the job that started at `start` is one.
+  void CallIfLong(std::chrono::steady_clock::time_point start);
   void WorkOn(Nested& n);
   bool HelpNested(std::size_t mine);  // whether it ran jobs of a nested batch
   void LeaveSlot(Slot& s);
