@@ -23,7 +23,9 @@ int CoresAvailable();
 // batch up. Only the helpers a batch asks for are called, and a helper keeps looking for
 // its next call a short while before it sleeps, so that batches in quick succession (an
 // optimiser's iterations) do not each pay for waking the threads. Helpers that do not
-// shorten the batches (a busy machine takes their cores) are called less until they do.
+// shorten the batches (a busy machine takes their cores) are called less until they do;
+// those a batch left out come all the same where its jobs ask for batches of their own or
+// run long enough to pay for them.
 class Pool {
  public:
   explicit Pool(int helpers);
