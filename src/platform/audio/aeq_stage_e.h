@@ -347,7 +347,7 @@ struct Attempt : Inputs {
   };
   IirRequest BellsRequest(const Vec& ask, bool share, int count, const std::vector<BinCap>& dipCaps,
                           Vec& underCaps) const;
-  bool FitFromStoppedStart(const IirRequest& ir, bool share, FittedBells& best);
+  bool FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed, FittedBells& best);
   bool FitAsks(const std::vector<int>& asks, bool share, int count, bool warm, bool levelFree, bool weighed,
                std::vector<std::optional<FittedBells>>& fits);
   // A fit to one ask, the ways it is made (see FitWays): its request, freely too, and the

@@ -187,7 +187,8 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   if (!warm && last.iirFit.empty()) {
     const Vec& ask = levelFree ? LevelFreeAskOf() : best->ask > 0 ? dmOthers[std::size_t(best->ask - 1)] : dm;
     Vec underCaps;
-    if (!FitFromStoppedStart(BellsRequest(ask, share, count, {}, underCaps), share, *best)) return false;
+    if (!FitFromStoppedStart(BellsRequest(ask, share, count, {}, underCaps), share, lastAsk > firstAsk, *best))
+      return false;
   }
   bells = std::move(best->bells);
   bellResponses = std::move(best->responses);
@@ -210,10 +211,12 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
   for (int which : asks)
     ways.push_back(WaysOf(levelFree ? LevelFreeAskOf() : which > 0 ? dmOthers[std::size_t(which - 1)] : dm, which,
                           share, count, warm));
+  // Each fit's figures are its own to write: side by side on the pool.
   const auto weigh = [&] {
     if (weighed)
-      for (std::optional<FittedBells>& fit : fits)
-        if (fit) fit->figures = BandFigures(fit->responses, share);
+      numeric::RunOnPool(int(fits.size()), CorrectionThreads(), [&](int i) {
+        if (std::optional<FittedBells>& fit = fits[std::size_t(i)]) fit->figures = BandFigures(fit->responses, share);
+      });
   };
   if (asks.size() < 2 || CorrectionThreads() == 1) {
     for (std::size_t i = 0; i < ways.size(); ++i)
@@ -343,9 +346,9 @@ std::pair<double, double> Attempt::BandFigures(const BellCurves& resp, bool shar
 
 // A boost asked at a start nothing is boosted below: the fit `best` once more from its own
 // bands with a boost at the start and a cut below it (see StartToStop), kept where the bands
-// it leaves follow the target better, over the range and its low end alike. False where the
-// run was cancelled.
-bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, FittedBells& best) {
+// it leaves follow the target better, over the range and its low end alike. `weighed`: the
+// figures of `best` are those of its responses already. False where the run was cancelled.
+bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed, FittedBells& best) {
   const std::size_t k = StartToStop(ir);
   if (k >= ir.freq.size() || best.params.empty()) return true;
   IirRequest stopped = ir;
@@ -369,7 +372,7 @@ bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, FittedBells&
   c.ask = best.ask;
   c.figures = BandFigures(c.responses, share);
   const auto [range, low] = c.figures;
-  const auto [rangeBefore, lowBefore] = BandFigures(best.responses, share);
+  const auto [rangeBefore, lowBefore] = weighed ? best.figures : BandFigures(best.responses, share);
   if (low <= lowBefore && range <= rangeBefore && low + range < lowBefore + rangeBefore - kStoppedGain)
     best = std::move(c);
   return true;

@@ -5,6 +5,7 @@
 // only its own outputs, so the results are those of the serial order bit for bit.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -22,7 +23,9 @@ int CoresAvailable();
 // batch up. Only the helpers a batch asks for are called, and a helper keeps looking for
 // its next call a short while before it sleeps, so that batches in quick succession (an
 // optimiser's iterations) do not each pay for waking the threads. Helpers that do not
-// shorten the batches (a busy machine takes their cores) are called less until they do.
+// shorten the batches (a busy machine takes their cores) are called less until they do;
+// those a batch left out come all the same where its jobs ask for batches of their own or
+// run long enough to pay for them.
 class Pool {
  public:
   explicit Pool(int helpers);
@@ -35,16 +38,49 @@ class Pool {
   int Called() const { return called_.load(); }
 
   // Runs job(0..count-1) on the caller and up to `helpers` helpers. While the pool serves
-  // another computation (another thread's, or a job of this one asking again), the caller
-  // runs every job itself; work for the caller alone (one job, or no helper) runs on it
-  // without taking the pool. The first exception of a job is thrown here after all have run.
+  // another thread's computation, the caller runs every job itself; a job of the pool's
+  // batch asking again opens a batch of its own that the batch's threads left without jobs
+  // join (see Nested), and a job of that one asking again runs every job itself. Work for
+  // the caller alone (one job, or no helper) runs on it without taking the pool. The first
+  // exception of a job is thrown here after all have run.
   void Run(int count, int helpers, const std::function<void(int)>& job);
 
   // The program's pool: one helper fewer than the cores, made on first use.
   static Pool& Shared();
 
  private:
-  int Work();  // the number of jobs it ran
+  // A batch asked for by a job of the open batch. The open batch's threads whose jobs ran
+  // out take this one's jobs too, so that one slow job no longer runs its loops alone. Each
+  // job still writes only its own outputs.
+  struct Nested {
+    const std::function<void(int)>* job = nullptr;
+    int count = 0;
+    int seats = 0;  // threads besides the asker that may join
+    std::atomic<int> next{0};
+    std::atomic<int> joined{0};  // threads besides the asker that took a seat
+    std::exception_ptr error;    // guarded by m_
+  };
+  // Where the thread running a job of the open batch puts its nested batch (the caller's is
+  // the last): a thread that would join counts itself inside, then reads the batch, so the
+  // asker, having closed it, waits only for those inside.
+  struct alignas(64) Slot {
+    std::atomic<Nested*> open{nullptr};
+    std::atomic<int> inside{0};
+    std::atomic<bool> waiting{false};  // the asker sleeps until none is inside
+  };
+  void RunNested(int count, int helpers, const std::function<void(int)>& job);
+  // Calls the helpers up to `to` that the open batch has not called yet.
+  void CallUpTo(std::size_t to);
+  // Those a long job may call, where the job that started at `start` is one.
+  void CallIfLong(std::chrono::steady_clock::time_point start);
+  void WorkOn(Nested& n);
+  bool HelpNested(std::size_t mine);  // whether it ran jobs of a nested batch
+  void LeaveSlot(Slot& s);
+  // Until every job of the open batch `batch` (of `count` jobs) has run, helps its nested
+  // batches; sleeps while there is none.
+  void HelpUntilDone(std::uint32_t batch, int count, std::size_t mine);
+
+  int Work(std::size_t slot);  // the number of jobs it ran
   void Serve(std::size_t index);
   void WaitForHelpers();
   // Wakes the helpers after `parent` (the caller, or a helper's index) in the tree of the
@@ -71,6 +107,17 @@ class Pool {
   const std::function<void(int)>* job_ = nullptr;
   int count_ = 0;
   std::atomic<int> next_{0};
+  std::atomic<int> finished_{0};  // the open batch's jobs that have run
+  std::vector<Slot> slots_;
+  std::atomic<int> openNested_{0};
+  // The open batch's helpers: those called at its start (each woken by another in a tree),
+  // those called so far (after the first, each woken by the one before it), those its
+  // jobs' own batches may call (the trusted), and those a long job may call.
+  std::atomic<std::size_t> firstCalled_{0}, calledTo_{0}, spareTo_{0}, lateTo_{0};
+  // Counts each nested batch opened and each batch's last job run: what a thread left
+  // without jobs sleeps on.
+  std::atomic<std::uint32_t> posts_{0};
+  std::atomic<int> sleepers_{0};
   std::mutex m_;
   std::exception_ptr error_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -36,17 +38,132 @@ TEST(Pool, AJobsExceptionReachesTheCallerAfterTheOthersRan) {
   EXPECT_EQ(ran.load(), 54);
 }
 
-// A second computation while the pool is busy (another thread's, or a job asking again)
-// runs on its own caller: both finish, neither sees the other's jobs.
+namespace {
+
+// The threads that come to a batch's jobs: each job counts its own in and waits (up to
+// `limit`, for a loaded machine) until `want` jobs have come.
+struct Arrivals {
+  std::mutex m;
+  std::vector<std::thread::id> ids;
+  void ArriveAndWait(std::size_t want, std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> lock(m);
+    ids.push_back(std::this_thread::get_id());
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (ids.size() < want && std::chrono::steady_clock::now() < until) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+    }
+  }
+  std::size_t Threads() {
+    std::sort(ids.begin(), ids.end());
+    return std::size_t(std::unique(ids.begin(), ids.end()) - ids.begin());
+  }
+};
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+// A job's own batch: the threads whose jobs ran out join it, each inner job runs once and
+// writes what a serial run writes, and an inner job's exception reaches the job that asked.
+// Before it opens they sleep: a job's long stretch alone costs the others' cores nothing.
+TEST(Pool, AJobsBatchIsJoinedByThreadsLeftWithoutJobsThatSleepMeanwhile) {
+  Pool pool(3);
+  const auto value = [](int j, int i) {
+    double v = 0;
+    for (int k = 1; k <= 200; ++k) v += std::sin(0.001 * (j * 64 + i) * k) / k;
+    return v;
+  };
+  bool joined = false;
+  for (int round = 0; round < 20 && !joined; ++round) {
+    std::vector<std::vector<double>> out(4, std::vector<double>(64, 0.0));
+    std::vector<std::atomic<int>> runs(64);
+    std::mutex m;
+    std::vector<std::thread::id> ids;
+    double idleCpuMs = 0;
+    pool.Run(4, 3, [&](int j) {
+      if (j == 0) {
+        const double before = ProcessCpuMs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        idleCpuMs = ProcessCpuMs() - before;
+      }
+      pool.Run(64, 3, [&](int i) {
+        out[std::size_t(j)][std::size_t(i)] = value(j, i);
+        if (j != 0) return;
+        runs[std::size_t(i)].fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::lock_guard<std::mutex> lock(m);
+        if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
+          ids.push_back(std::this_thread::get_id());
+      });
+    });
+    // Three threads spinning through the 100 ms would take ~300 ms of processor time.
+    EXPECT_LT(idleCpuMs, 30.0) << "round " << round;
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(runs[std::size_t(i)].load(), 1) << "round " << round << " job " << i;
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 64; ++i) ASSERT_EQ(out[std::size_t(j)][std::size_t(i)], value(j, i));
+    joined = ids.size() > 1;
+  }
+  EXPECT_TRUE(joined) << "no other thread ever joined a job's batch";
+  std::atomic<int> ran{0};
+  EXPECT_THROW(pool.Run(3, 3, [&](int j) {
+    if (j == 0) pool.Run(20, 3, [&](int i) {
+      ran.fetch_add(1);
+      if (i == 5) throw std::runtime_error("inner 5");
+    });
+  }), std::runtime_error);
+  EXPECT_EQ(ran.load(), 20);
+}
+
+// Helpers a batch of few jobs leaves out come to its jobs' own batches: here a batch of two
+// jobs on four helpers, whose one nested batch waits (up to 10 s, for a loaded machine)
+// until five threads have joined it.
+TEST(Pool, AJobsBatchIsJoinedByTheHelpersItsBatchHadNoJobFor) {
+  Pool pool(4);
+  Arrivals arrivals;
+  pool.Run(2, 4, [&](int j) {
+    if (j == 0) pool.Run(5, 4, [&](int) { arrivals.ArriveAndWait(5, std::chrono::seconds(10)); });
+  });
+  EXPECT_EQ(arrivals.Threads(), 5u);
+}
+
+// Helpers that did not shorten the batches before are called no more at a batch's start,
+// but long jobs pay for them however late they come: jobs left after one of 5 ms are not run
+// one after another on the caller.
+TEST(Pool, JobsLeftAfterALongOneCallTheHelpersNotTrusted) {
+  Pool pool(3);
+  const auto caller = std::this_thread::get_id();
+  for (int batch = 0; batch < 4; ++batch)
+    pool.Run(2, 3, [&](int) {
+      if (std::this_thread::get_id() != caller) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    });
+  Arrivals arrivals;
+  int called = 0;
+  pool.Run(4, 3, [&](int) {
+    called = pool.Called();
+    arrivals.ArriveAndWait(0, std::chrono::seconds(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  ASSERT_LT(called, 3) << "the helpers are still trusted";
+  EXPECT_GT(arrivals.Threads(), 1u);
+}
+
+// A second computation while the pool is busy (another thread's, or a job's job asking
+// again) runs on its own caller: both finish, neither sees the other's jobs.
 TEST(Pool, ACallWhileThePoolIsBusyRunsOnItsCaller) {
   Pool pool(2);
   std::atomic<int> inner{0}, outer{0};
   pool.Run(8, 2, [&](int) {
     outer.fetch_add(1);
-    pool.Run(5, 2, [&](int) { inner.fetch_add(1); });
+    pool.Run(5, 2, [&](int) { pool.Run(3, 2, [&](int) { inner.fetch_add(1); }); });
   });
   EXPECT_EQ(outer.load(), 8);
-  EXPECT_EQ(inner.load(), 40);
+  EXPECT_EQ(inner.load(), 120);
 
   std::atomic<long> a{0}, b{0};
   std::thread other([&] {
@@ -75,22 +192,11 @@ TEST(Pool, WorkForTheCallerAloneLeavesThePoolToOthers) {
     while (!inside) std::this_thread::yield();
     // Each of the two jobs waits (up to 2 s, for a loaded machine) until a second thread
     // has joined the batch.
-    std::mutex m;
-    std::vector<std::thread::id> ids;
-    pool.Run(2, 2, [&](int) {
-      std::unique_lock<std::mutex> lock(m);
-      if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
-        ids.push_back(std::this_thread::get_id());
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (ids.size() < 2 && std::chrono::steady_clock::now() < until) {
-        lock.unlock();
-        std::this_thread::yield();
-        lock.lock();
-      }
-    });
+    Arrivals arrivals;
+    pool.Run(2, 2, [&](int) { arrivals.ArriveAndWait(2, std::chrono::seconds(2)); });
     release = true;
     alone.join();
-    EXPECT_GT(ids.size(), 1u);
+    EXPECT_GT(arrivals.Threads(), 1u);
   }
   std::atomic<int> ran{0};
   EXPECT_THROW(pool.Run(1, 2, [](int) { throw std::runtime_error("alone"); }), std::runtime_error);
@@ -110,23 +216,13 @@ TEST(Pool, EveryHelperABatchCallsComesFromSleep) {
   Pool pool(kHelpers);
   for (int round = 0; round < 3; ++round) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the helpers asleep by now
-    std::mutex m;
-    std::vector<std::thread::id> ids;
-    pool.Run(kHelpers + 1, kHelpers, [&](int) {
-      std::unique_lock<std::mutex> lock(m);
-      ids.push_back(std::this_thread::get_id());
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (ids.size() < std::size_t(pool.Called()) + 1 && std::chrono::steady_clock::now() < until) {
-        lock.unlock();
-        std::this_thread::yield();
-        lock.lock();
-      }
-    });
+    Arrivals arrivals;
+    pool.Run(kHelpers + 1, kHelpers,
+             [&](int) { arrivals.ArriveAndWait(std::size_t(pool.Called()) + 1, std::chrono::seconds(10)); });
     if (round == 0) {
       EXPECT_EQ(pool.Called(), kHelpers) << "a new pool calls every helper";
     }
-    std::sort(ids.begin(), ids.end());
-    const std::size_t threads = std::size_t(std::unique(ids.begin(), ids.end()) - ids.begin());
+    const std::size_t threads = arrivals.Threads();
     EXPECT_EQ(threads, std::size_t(pool.Called()) + 1) << "round " << round;
   }
 }
