@@ -195,6 +195,9 @@ double Attempt::FirShare(std::size_t k, double left) const {
   if (kind != 2) return 1.0;
   const double faded = 1 - below[k];
   if (left >= 0 || f[k] <= split) return faded;
+  // Read at every point of every FIR ask: the logarithm only where the share still rises.
+  static const double whole = std::exp2(kFirCutsTakenOver);
+  if (f[k] >= split * whole) return 1.0;
   return std::max(faded, std::min(1.0, 0.5 + 0.5 * std::log2(f[k] / split) / kFirCutsTakenOver));
 }
 
