@@ -121,6 +121,9 @@ inline constexpr int kRescuePasses = 8;
 // A drag step's phase design, which held at the last step, has two: one the passes have not
 // brought within the rules by then is left out, as it would be after four.
 inline constexpr int kStepPhasePasses = 2;
+// Over how many octaves from the split up the FIR + IIR taps come to take all of what the
+// bells leave to be cut: the bells' fade left the 1.6 s room's 300-360 Hz peak half cut.
+inline constexpr double kFirCutsTakenOver = 1.0 / 12;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 inline constexpr double kOutsideWeight = 1.0;
 // How far the FIR's target may stand above its own 1/3-octave level (its ripple adds the
@@ -322,6 +325,7 @@ struct Attempt : Inputs {
   bool levelFreeFound = false;
   const Vec& LevelFreeAskOf();
   Vec FirAskOn(const Vec& bellsDb) const;
+  double FirShare(std::size_t k, double left) const;
 
   // The bells.
   BellCurves bellResponses;

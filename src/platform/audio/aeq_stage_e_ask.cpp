@@ -186,10 +186,28 @@ const Vec& Attempt::LevelFreeAskOf() {
   return levelFreeAsk;
 }
 
+// The share of what the bells leave (`left` dB at point k) that the FIR is asked for: all of
+// it but for FIR + IIR, where it comes in over the split as the bells' part goes. Above the
+// split its cuts are asked for in full within kFirCutsTakenOver: the bells, weighted down
+// there, leave them to the taps. Its boosts keep the fade: a dip's fill near where the taps
+// resolve no more spreads under the split, onto the low end the bells were fitted to.
+double Attempt::FirShare(std::size_t k, double left) const {
+  if (kind != 2) return 1.0;
+  const double faded = 1 - below[k];
+  if (left >= 0 || f[k] <= split) return faded;
+  // Read at every point of every FIR ask: the logarithm only where the share still rises.
+  static const double whole = std::exp2(kFirCutsTakenOver);
+  if (f[k] >= split * whole) return 1.0;
+  return std::max(faded, std::min(1.0, 0.5 + 0.5 * std::log2(f[k] / split) / kFirCutsTakenOver));
+}
+
 // What the FIR is asked for on top of bells of dB `bellsDb`.
 Vec Attempt::FirAskOn(const Vec& bellsDb) const {
   Vec ask(m);
-  for (std::size_t k = 0; k < m; ++k) ask[k] = (kind == 2 ? 1 - below[k] : 1.0) * (dmFir[k] - bellsDb[k]);
+  for (std::size_t k = 0; k < m; ++k) {
+    const double left = dmFir[k] - bellsDb[k];
+    ask[k] = FirShare(k, left) * left;
+  }
   // No narrower than 1/3 octave above its own level: what a dip's flanks or dense cuts
   // leave standing comes down to the level around it.
   if (!RuleOn(Rule::FirNearLevel)) return ask;

@@ -333,8 +333,10 @@ std::pair<double, double> Attempt::BandFigures(const BellCurves& resp, bool shar
   for (const auto& h : resp) MulResponse(*h, product, 0, n);
   Vec firDb(n, 0.0);
   if (share) {
-    for (std::size_t k = 0; k < n; ++k)
-      firDb[k] = (1 - below[k]) * (dmFir[k] - 10 * std::log10(std::norm(product[k])));
+    for (std::size_t k = 0; k < n; ++k) {
+      const double left = dmFir[k] - 10 * std::log10(std::norm(product[k]));
+      firDb[k] = FirShare(k, left) * left;
+    }
     firDb = ResolutionAverage(firDb, f[1] - f[0], onePeriod);
   }
   Vec sums(n + 1, 0.0);

@@ -36,6 +36,9 @@ struct Room {
   // no goal. Where the loudspeaker rolls off at the range's start, the bells' boost must stop
   // there: nothing is boosted below it.
   double firIirLowEndGoal = 0;
+  // FIR + IIR at the first settings leaves the range's figure no worse than this (dB), 0: no
+  // goal. Past the split the taps take the cuts the bells leave them.
+  double firIirRangeGoal = 0;
 };
 
 inline Vec Convolved(const Vec& speaker, const Vec& room) {
@@ -200,7 +203,7 @@ inline Vec WooferRoom() {
 inline std::vector<Room> Rooms() {
   return {{"demo room", audio::GenerateDemoRoom(), true, 0.50},
           {"closed-loop room", ClosedLoopRoom(), false},
-          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.65, 0, false, 0.60},
+          {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.65, 0, false, 0.60, 0.65},
           {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true, 0.25, 0, false, 0.60},
           {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true, 0.82},
           {"50 Hz-15 kHz speaker, modes 28 dB over its mid band at 40 Hz, 30 dB at 70 Hz", LoudModeRoom(), true, 0, 0,

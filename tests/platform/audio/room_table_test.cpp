@@ -134,6 +134,9 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
           if (k == Kind::FirIir && room.firIirLowEndGoal > 0 && !ruleOff) {
             EXPECT_LE(row.lfAfter, room.firIirLowEndGoal) << "the boost at the range's start stopped there";
           }
+          if (k == Kind::FirIir && room.firIirRangeGoal > 0 && !ruleOff) {
+            EXPECT_LE(row.predicted, room.firIirRangeGoal) << "the taps take the cuts past the split";
+          }
           lfBefore = row.lfBefore;
         }
       }
