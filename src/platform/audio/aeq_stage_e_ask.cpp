@@ -23,16 +23,18 @@ const Vec& LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
   const std::size_t m = sm.power.size();
   if (sm.levelTarget == target && sm.level.size() == m) return sm.level;
   const Vec t = DbToPower(target);
-  Vec level = sm.thirdPower, through(m);
-  for (int pass = 0; pass < kLevelPasses; ++pass) {
-    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
-      for (std::size_t k = from; k < to; ++k) through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
-    });
-    const Vec read = SmoothPowerFixed(through, 1.0 / 3);
-    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
-      for (std::size_t k = from; k < to; ++k) level[k] *= read[k] / std::max(t[k], 1e-30);
-    });
-  }
+  Vec level = sm.thirdPower;
+  // Each point's steps inside the smoothing's jobs: the through values are all made before
+  // the first point's level moves.
+  for (int pass = 0; pass < kLevelPasses; ++pass)
+    SmoothPowerFixedBy(
+        m, 1.0 / 3,
+        [&](std::size_t from, std::size_t to, double* through) {
+          for (std::size_t k = from; k < to; ++k) through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
+        },
+        [&](std::size_t from, std::size_t to, const double* read) {
+          for (std::size_t k = from; k < to; ++k) level[k] *= read[k] / std::max(t[k], 1e-30);
+        });
   sm.levelTarget = target;
   sm.level = PowerToDb(level);
   return sm.level;
