@@ -423,8 +423,12 @@ struct Attempt : Inputs {
   // The FIR's request, its ask and weights, the transforms its readings take (see FirSetup).
   void FirSetup();
   Excess Response();
+  const Cplx* TapsTransform();
+  Excess ResponseOf(const Cplx* bins);
   NarrowPeak ClearPeak(const Vec& proper) const;
   double RippleOverLevel();
+  Vec RippleLevel();
+  double RippleOverLevel(const Vec& level);
   bool WorseThanRoom() const;
   bool Matches(const Reading& x) const;
   void KeepLive();
