@@ -22,21 +22,27 @@ namespace audio::stage_e {
 const Vec& LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
   const std::size_t m = sm.power.size();
   if (sm.levelTarget == target && sm.level.size() == m) return sm.level;
-  const Vec t = DbToPower(target);
-  Vec level = sm.thirdPower;
-  // Each point's steps inside the smoothing's jobs: the through values are all made before
-  // the first point's level moves.
+  Vec t(target.size()), level = sm.thirdPower, db(level.size());
+  // Each point's steps inside the smoothing's jobs: the target's powers and the through
+  // values are all made before the first point's level moves, and the last pass gives its
+  // levels in dB.
   for (int pass = 0; pass < kLevelPasses; ++pass)
     SmoothPowerFixedBy(
         m, 1.0 / 3,
         [&](std::size_t from, std::size_t to, double* through) {
-          for (std::size_t k = from; k < to; ++k) through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
+          for (std::size_t k = from; k < to; ++k) {
+            if (pass == 0) t[k] = PowerOfDb(target[k]);
+            through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
+          }
         },
         [&](std::size_t from, std::size_t to, const double* read) {
-          for (std::size_t k = from; k < to; ++k) level[k] *= read[k] / std::max(t[k], 1e-30);
+          for (std::size_t k = from; k < to; ++k) {
+            level[k] *= read[k] / std::max(t[k], 1e-30);
+            if (pass + 1 == kLevelPasses) db[k] = DbOfPower(level[k]);
+          }
         });
   sm.levelTarget = target;
-  sm.level = PowerToDb(level);
+  sm.level = std::move(db);
   return sm.level;
 }
 
