@@ -659,8 +659,7 @@ struct FirDesigner::Impl {
     return c;
   }
   // The correlation of h0 into c (as Correlation gives it), its blocks over the pool beside
-  // `beside`, one job more, which the caller takes first: the phases a shaped response
-  // needs are found while the zero phase's correlation is summed.
+  // `beside`, one job more, which the caller takes first.
   void CorrelationBeside(const CVec& h0, Vec& c, const std::function<void()>& beside) {
     Rotations();
     const int t = taps;
@@ -836,8 +835,8 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
   }, 256);
   Vec phaseTarget;
   std::optional<ErrorBins> bins;
-  // The phases, the shaped response and the error's bins (`shapedPoints` of them in chunks
-  // over the pool, or alone where they share the pool with other work).
+  // The phases and the shaped response (`shapedPoints` of it in chunks over the pool, or
+  // alone where it shares the pool with other work).
   const auto shapedSide = [&](bool shapedPoints) {
     if (shapedUsed) {
       const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
@@ -852,16 +851,18 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
       else
         points(0, d.pf.size());
     }
-    bins.emplace(req, phaseTarget);
   };
   // The automatic delay correlates both responses: the zero phase's while the phases are
-  // found (see Impl::Correlations), the shaped one's after.
+  // found, the shaped one's after, while the error's bins are taken.
   const bool bothCorrelated = !r.phaseOn && !r.fir.MinimumPhase && !r.fir.LinearPhase && r.fir.AutoLatency;
-  Vec fromZeroPhase;
-  if (bothCorrelated)
+  Vec fromZeroPhase, fromShaped;
+  if (bothCorrelated) {
     d.CorrelationBeside(zeroPhase, fromZeroPhase, [&] { shapedSide(false); });
-  else
+    d.CorrelationBeside(shaped, fromShaped, [&] { bins.emplace(req, phaseTarget); });
+  } else {
     shapedSide(true);
+    bins.emplace(req, phaseTarget);
+  }
 
   const bool manualLatency = !r.fir.AutoLatency;
   const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
@@ -922,7 +923,6 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
     }
     cands.push_back({h, l, 0.0, -1});
   } else if (r.fir.AutoLatency) {
-    const Vec fromShaped = d.Correlation(shaped);
     solve(&fromShaped, &fromZeroPhase, false);
   } else {
     const Vec c = d.Correlation(zeroPhase);
