@@ -47,8 +47,6 @@ double Interp(const Vec& grid, const Vec& v, double f) {  // uniform grid from 0
 // summed in one pass over the points, so that their sums' chains run side by side; the
 // AVX-512 build takes eight points at a time and adds their two fours in turn. Each lag's
 // sums are those of one lag a pass, bit for bit.
-// Inputs 2: the same for two inputs at once (gr[1], gi[1] into c[1]), on the same
-// rotations; each input's sums are those it has alone, bit for bit.
 template <int Isa, int Lags, int Inputs>
 inline __attribute__((always_inline)) void LagSums(const double* const* gr, const double* const* gi, const double* sr,
                                                    const double* si, double* cr, double* ci, std::size_t np, int t,
@@ -149,17 +147,6 @@ inline __attribute__((always_inline)) void CorrelationSumsBody(const double* gr,
 AEQ_LANES_DISPATCH_512(CorrelationSums, CorrelationSumsBody,
                        (const double* gr, const double* gi, const double* sr, const double* si, double* cr, double* ci,
                         std::size_t np, int t, int n0, int n1, double* c),
-                       (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
-template <int Isa>
-inline __attribute__((always_inline)) void CorrelationPairSumsBody(const double* const* gr, const double* const* gi,
-                                                                   const double* sr, const double* si, double* cr,
-                                                                   double* ci, std::size_t np, int t, int n0, int n1,
-                                                                   double* const* c) {
-  CorrelationSumsOf<Isa, 2>(gr, gi, sr, si, cr, ci, np, t, n0, n1, c);
-}
-AEQ_LANES_DISPATCH_512(CorrelationPairSums, CorrelationPairSumsBody,
-                       (const double* const* gr, const double* const* gi, const double* sr, const double* si,
-                        double* cr, double* ci, std::size_t np, int t, int n0, int n1, double* const* c),
                        (gr, gi, sr, si, cr, ci, np, t, n0, n1, c))
 
 // Rows i0 .. i0 + R - 1 of L y = b (Up false: m holds L by rows, the rows above are done)
@@ -643,49 +630,49 @@ struct FirDesigner::Impl {
       rotationTaps = t;
     }
   }
-  Vec Correlation(const CVec& h0) {
-    Rotations();
-    const int t = taps;
+  // The weighted desired response g = W H0, its parts apart.
+  void Weighted(const CVec& h0, Vec& gr, Vec& gi) const {
     const std::size_t np = pf.size();
-    const int blocks = (t + kBlockLags - 1) / kBlockLags;
-    Vec gr(np), gi(np);
+    gr.resize(np);
+    gi.resize(np);
     for (std::size_t k = 0; k < np; ++k) {
       const Cplx g = h0[k] * pw[k];
       gr[k] = g.real();
       gi[k] = g.imag();
     }
-    Vec c(std::size_t(2 * t - 1), 0.0);
-    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) {
-      Vec cr = startR[std::size_t(b)], ci = startI[std::size_t(b)];
-      CorrelationSums(gr.data(), gi.data(), stepR.data(), stepI.data(), cr.data(), ci.data(), np, t, b * kBlockLags,
-                      std::min(t, b * kBlockLags + kBlockLags), c.data());
-    });
-    return c;
   }
-  // The correlations of two desired responses at once (the same as one by one): the
-  // points' rotations, most of the work, serve both.
-  std::pair<Vec, Vec> Correlations(const CVec& h0, const CVec& h1) {
+  // Block b of the lags of g's correlation into c.
+  void SumBlock(const Vec& gr, const Vec& gi, int b, Vec& c) const {
+    const int t = taps;
+    Vec cr = startR[std::size_t(b)], ci = startI[std::size_t(b)];
+    CorrelationSums(gr.data(), gi.data(), stepR.data(), stepI.data(), cr.data(), ci.data(), pf.size(), t,
+                    b * kBlockLags, std::min(t, b * kBlockLags + kBlockLags), c.data());
+  }
+  Vec Correlation(const CVec& h0) {
     Rotations();
     const int t = taps;
-    const std::size_t np = pf.size();
     const int blocks = (t + kBlockLags - 1) / kBlockLags;
-    Vec gr[2] = {Vec(np), Vec(np)}, gi[2] = {Vec(np), Vec(np)};
-    for (std::size_t k = 0; k < np; ++k)
-      for (int q = 0; q < 2; ++q) {
-        const Cplx g = (q == 0 ? h0 : h1)[k] * pw[k];
-        gr[q][k] = g.real();
-        gi[q][k] = g.imag();
-      }
-    std::pair<Vec, Vec> c{Vec(std::size_t(2 * t - 1), 0.0), Vec(std::size_t(2 * t - 1), 0.0)};
-    const double* grs[2] = {gr[0].data(), gr[1].data()};
-    const double* gis[2] = {gi[0].data(), gi[1].data()};
-    double* cs[2] = {c.first.data(), c.second.data()};
-    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) {
-      Vec cr = startR[std::size_t(b)], ci = startI[std::size_t(b)];
-      CorrelationPairSums(grs, gis, stepR.data(), stepI.data(), cr.data(), ci.data(), np, t, b * kBlockLags,
-                          std::min(t, b * kBlockLags + kBlockLags), cs);
-    });
+    Vec gr, gi;
+    Weighted(h0, gr, gi);
+    Vec c(std::size_t(2 * t - 1), 0.0);
+    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) { SumBlock(gr, gi, b, c); });
     return c;
+  }
+  // The correlation of h0 into c (as Correlation gives it), its blocks over the pool beside
+  // `beside`, one job more, which the caller takes first.
+  void CorrelationBeside(const CVec& h0, Vec& c, const std::function<void()>& beside) {
+    Rotations();
+    const int t = taps;
+    const int blocks = (t + kBlockLags - 1) / kBlockLags;
+    Vec gr, gi;
+    Weighted(h0, gr, gi);
+    c.assign(std::size_t(2 * t - 1), 0.0);
+    numeric::RunOnPool(1 + blocks, CorrectionThreads(), [&](int job) {
+      if (job == 0)
+        beside();
+      else
+        SumBlock(gr, gi, job - 1, c);
+    });
   }
 
   // A right-hand side: the correlation c of a desired H0, delayed by l taps.
@@ -837,27 +824,50 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
   // phase when the phase is corrected. Only the phase correction and the minimum-phase
   // design take them: the other designs are spared the cepstrum.
   const bool shapedUsed = r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency);
-  Vec phaseTarget;
-  if (shapedUsed) {
-    const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
-    phaseTarget.assign(r.freq.size(), 0.0);
-    for (std::size_t k = 0; k < r.freq.size(); ++k)
-      phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
-  }
+  // The magnitudes on the fit points, as both desired responses take them.
+  Vec amplitude(d.pf.size());
   CVec zeroPhase(d.pf.size()), shaped(shapedUsed ? d.pf.size() : 0);
   ForPointChunks(d.pf.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
-      const double a = std::pow(10.0, Interp(r.freq, r.magDb, d.pf[k]) / 20);
-      zeroPhase[k] = a;
-      if (shapedUsed) shaped[k] = std::polar(a, Interp(r.freq, phaseTarget, d.pf[k]));
+      amplitude[k] = std::pow(10.0, Interp(r.freq, r.magDb, d.pf[k]) / 20);
+      zeroPhase[k] = amplitude[k];
     }
   }, 256);
+  Vec phaseTarget;
+  std::optional<ErrorBins> bins;
+  // The phases and the shaped response (`shapedPoints` of it in chunks over the pool, or
+  // alone where it shares the pool with other work).
+  const auto shapedSide = [&](bool shapedPoints) {
+    if (shapedUsed) {
+      const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
+      phaseTarget.assign(r.freq.size(), 0.0);
+      for (std::size_t k = 0; k < r.freq.size(); ++k)
+        phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
+      const auto points = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) shaped[k] = std::polar(amplitude[k], Interp(r.freq, phaseTarget, d.pf[k]));
+      };
+      if (shapedPoints)
+        ForPointChunks(d.pf.size(), points, 256);
+      else
+        points(0, d.pf.size());
+    }
+  };
+  // The automatic delay correlates both responses: the zero phase's while the phases are
+  // found, the shaped one's after, while the error's bins are taken.
+  const bool bothCorrelated = !r.phaseOn && !r.fir.MinimumPhase && !r.fir.LinearPhase && r.fir.AutoLatency;
+  Vec fromZeroPhase, fromShaped;
+  if (bothCorrelated) {
+    d.CorrelationBeside(zeroPhase, fromZeroPhase, [&] { shapedSide(false); });
+    d.CorrelationBeside(shaped, fromShaped, [&] { bins.emplace(req, phaseTarget); });
+  } else {
+    shapedSide(true);
+    bins.emplace(req, phaseTarget);
+  }
 
   const bool manualLatency = !r.fir.AutoLatency;
   const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
   struct Candidate { Vec h; int latency; double err; int delay; };
   std::vector<Candidate> cands;
-  const ErrorBins bins(req, phaseTarget);
   // The candidates: the minimum-phase design of the correlation `minimum` (solved at delay
   // 0, its latency its main tap) and the delayed designs of `delayed` on the search grid
   // (or the one manual delay), in that order. A job a panel of columns: their
@@ -888,7 +898,7 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
     // up half as long again as its solve.
     numeric::RunOnPool(int(cs.size()), CorrectionThreads(), [&](int j) {
       ErrorBins::Scratch scratch;
-      err[std::size_t(j)] = bins.Of(hs[std::size_t(j)], cs[std::size_t(j)].l, r.phaseOn, scratch);
+      err[std::size_t(j)] = bins->Of(hs[std::size_t(j)], cs[std::size_t(j)].l, r.phaseOn, scratch);
     });
     for (std::size_t j = 0; j < cs.size(); ++j) {
       const bool isMinimum = minimum && j == 0;
@@ -913,7 +923,6 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
     }
     cands.push_back({h, l, 0.0, -1});
   } else if (r.fir.AutoLatency) {
-    const auto [fromShaped, fromZeroPhase] = d.Correlations(shaped, zeroPhase);
     solve(&fromShaped, &fromZeroPhase, false);
   } else {
     const Vec c = d.Correlation(zeroPhase);

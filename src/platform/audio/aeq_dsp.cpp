@@ -187,11 +187,17 @@ std::shared_ptr<const SmoothTables> SmoothTablesFor(int m, double widthOct) {
 // The blocks follow the grid, not the threads, so that every thread count gives the same
 // bits; their length is a power of two, a shift from a bin to its block.
 constexpr int kSumBlocks = 8;
-template <typename T>
-std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
-  const int m = int(value.size());
-  std::vector<T> out = value;
-  if (m < 3 || !(widthOct > 0)) return out;
+// The smoothing of value[0 .. m - 1] in place. With kMade, make(from, to, value) first writes
+// the values of points from .. to - 1, inside the sums' jobs: a block's three sums are then
+// one job, so that each value is made once and in no pass of its own. Each chunk of points
+// smoothed is given to put(from, to, value) as it is done.
+template <typename T, bool kMade, typename Make, typename Put>
+void SmoothFixedIn(int m, double widthOct, T* value, const Make& make, const Put& put) {
+  if (m < 3 || !(widthOct > 0)) {
+    if constexpr (kMade) make(std::size_t(0), std::size_t(std::max(m, 0)), value);
+    put(std::size_t(0), std::size_t(std::max(m, 0)), static_cast<const T*>(value));
+    return;
+  }
   using L = long double;
   using LT = std::conditional_t<std::is_same_v<T, double>, L, std::complex<L>>;
   const auto tables = SmoothTablesFor(m, widthOct);
@@ -207,18 +213,37 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
   const int shift = std::bit_width((std::size_t(m) - 1 + kSumBlocks - 1) / kSumBlocks - 1);
   const std::size_t block = std::size_t(1) << shift;
   const int blocks = int((std::size_t(m) - 1 + block - 1) / block);
-  numeric::RunOnPool(3 * blocks, CorrectionThreads(), [&](int job) {
-    const int i = job / blocks;
-    LT* sum = sums[i];
-    const std::vector<L>* term = i == 1 ? &tb.cs : i == 2 ? &tb.sn : nullptr;
-    const std::size_t from = 1 + std::size_t(job % blocks) * block, to = std::min(std::size_t(m), from + block);
-    LT acc{};
-    for (std::size_t j = from; j < to; ++j) {
-      const LT v = LT(value[j]) * tb.ell[j];
-      acc += term ? v * (*term)[j] : v;
-      sum[j + 1] = acc;
-    }
-  });
+  const auto fromOf = [&](int b) { return 1 + std::size_t(b) * block; };
+  const auto toOf = [&](int b) { return std::min(std::size_t(m), fromOf(b) + block); };
+  if constexpr (kMade) {
+    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) {
+      const std::size_t from = fromOf(b), to = toOf(b);
+      make(b == 0 ? std::size_t(0) : from, to, value);
+      LT acc[3] = {};
+      for (std::size_t j = from; j < to; ++j) {
+        const LT v = LT(value[j]) * tb.ell[j];
+        acc[0] += v;
+        acc[1] += v * tb.cs[j];
+        acc[2] += v * tb.sn[j];
+        s0[j + 1] = acc[0];
+        s1[j + 1] = acc[1];
+        s2[j + 1] = acc[2];
+      }
+    });
+  } else {
+    numeric::RunOnPool(3 * blocks, CorrectionThreads(), [&](int job) {
+      const int i = job / blocks;
+      LT* sum = sums[i];
+      const std::vector<L>* term = i == 1 ? &tb.cs : i == 2 ? &tb.sn : nullptr;
+      const std::size_t from = fromOf(job % blocks), to = toOf(job % blocks);
+      LT acc{};
+      for (std::size_t j = from; j < to; ++j) {
+        const LT v = LT(value[j]) * tb.ell[j];
+        acc += term ? v * (*term)[j] : v;
+        sum[j + 1] = acc;
+      }
+    });
+  }
   LT start[3][kSumBlocks + 1];
   for (int i = 0; i < 3; ++i) {
     start[i][0] = LT{};
@@ -230,6 +255,7 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
     const LT within = sums[i][h] - sums[i][l];
     return bl == bh ? within : within + (start[i][bh] - start[i][bl]);
   };
+  // A point reads only the sums: each is smoothed in place.
   ForPointChunks(std::size_t(m), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = std::max<std::size_t>(from, 1); k < to; ++k) {
       const int lo = tb.lo[k], hi = tb.hi[k];
@@ -239,9 +265,17 @@ std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
       const std::size_t bl = l < 2 ? 0 : (l - 2) >> shift, bh = (h - 2) >> shift;
       const LT num = between(0, l, h, bl, bh) + c * between(1, l, h, bl, bh) + s * between(2, l, h, bl, bh);
       const L den = tb.den[k];
-      if (den > 0) out[k] = T(num / den);
+      if (den > 0) value[k] = T(num / den);
     }
+    put(from, to, static_cast<const T*>(value));
   });
+}
+
+template <typename T>
+std::vector<T> SmoothFixed(const std::vector<T>& value, double widthOct) {
+  std::vector<T> out = value;
+  SmoothFixedIn<T, false>(int(out.size()), widthOct, out.data(), [](std::size_t, std::size_t, T*) {},
+                          [](std::size_t, std::size_t, const T*) {});
   return out;
 }
 
@@ -304,7 +338,7 @@ std::vector<T> SmoothScheduled(const std::vector<T>& value, const AeqParamSmooth
 Vec DbToPower(const Vec& db) {
   Vec p(db.size());
   ForPointChunks(db.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) p[i] = std::pow(10.0, db[i] / 10.0);
+    for (std::size_t i = from; i < to; ++i) p[i] = PowerOfDb(db[i]);
   });
   return p;
 }
@@ -312,7 +346,7 @@ Vec DbToPower(const Vec& db) {
 Vec PowerToDb(const Vec& p) {
   Vec db(p.size());
   ForPointChunks(p.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) db[i] = p[i] > 1e-20 ? 10.0 * std::log10(p[i]) : -200.0;
+    for (std::size_t i = from; i < to; ++i) db[i] = DbOfPower(p[i]);
   });
   return db;
 }
@@ -558,10 +592,24 @@ Vec SmoothMagnitudeDb(const Vec& magDb, const AeqParamSmoothing& bands) {
 }
 
 Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct) {
-  return PowerToDb(SmoothFixed(DbToPower(magDb), widthOct));
+  Vec db(magDb.size());
+  SmoothPowerFixedBy(
+      magDb.size(), widthOct,
+      [&](std::size_t from, std::size_t to, double* p) {
+        for (std::size_t i = from; i < to; ++i) p[i] = PowerOfDb(magDb[i]);
+      },
+      [&](std::size_t from, std::size_t to, const double* p) {
+        for (std::size_t i = from; i < to; ++i) db[i] = DbOfPower(p[i]);
+      });
+  return db;
 }
 
 Vec SmoothPowerFixed(const Vec& power, double widthOct) { return SmoothFixed(power, widthOct); }
+
+void SmoothPowerFixedBy(std::size_t m, double widthOct, const PointsMake& make, const PointsPut& put) {
+  Vec power(m);
+  SmoothFixedIn<double, true>(int(m), widthOct, power.data(), make, put);
+}
 
 Vec SmoothPhase(const Vec& phaseRad, const AeqParamSmoothing& bands) {
   if (!AnySmoothing(bands)) return phaseRad;

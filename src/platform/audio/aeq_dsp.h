@@ -2,8 +2,11 @@
 // Signal helpers of the auto-EQ engine, shared with the lab: the cut window, axes, levels,
 // unwrap, group delay, FFTs, smoothing and the device bell's response.
 
+#include <cmath>
 #include <complex>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/audio/aeq_params.h"
@@ -111,8 +114,18 @@ Vec SmoothMagnitudeDbFixed(const Vec& magDb, double widthOct);
 // The same smoothing of powers, smoothed powers out; dB as powers, and powers in dB (floor
 // -200).
 Vec SmoothPowerFixed(const Vec& power, double widthOct);
+// The same of m powers that make(from, to, p) writes into p[from .. to - 1], block by block
+// inside the smoothing's own jobs; the smoothed powers of each chunk of points given to
+// put(from, to, s) in s[from .. to - 1] as they are done. Steps of each point before and
+// after the smoothing then take no passes over the grid of their own.
+using PointsMake = std::function<void(std::size_t, std::size_t, double*)>;
+using PointsPut = std::function<void(std::size_t, std::size_t, const double*)>;
+void SmoothPowerFixedBy(std::size_t m, double widthOct, const PointsMake& make, const PointsPut& put);
 Vec DbToPower(const Vec& db);
 Vec PowerToDb(const Vec& power);
+// One point of each.
+inline double PowerOfDb(double db) { return std::pow(10.0, db / 10.0); }
+inline double DbOfPower(double p) { return p > 1e-20 ? 10.0 * std::log10(p) : -200.0; }
 
 // The verify's curves onto the stored IR's references. The level: the dB to add to the
 // After (on the stored grid) so that, less the stored correction, it has the Before's power

@@ -312,8 +312,17 @@ struct Attempt : Inputs {
 
   // The asks: the bells' (dm) and the FIR's (dmFir), the part below the split, the limits.
   Vec dm, dmFir, below, boostLimit, cutLimit;
-  // The bells' asks the rules shape less (see FitBells).
+  // The bells' asks the rules shape less (see FitBells), `otherAsks` of them: made beside
+  // the asks, or at their first use (OtherAsks) where the step's fit is to start from the
+  // last one's on dm, and takes no other.
   std::vector<Vec> dmOthers;
+  int otherAsks = 0;
+  bool othersMade = false;
+  Vec dmUnshaped;
+  void OtherAsk(std::size_t j);
+  void OtherAskPost(std::size_t j);
+  const std::vector<Vec>& OtherAsks();
+  const Vec& AskOf(int which);
   double Asked(std::size_t k, double room) const;
   // Whether the FIR's boost fades in at the range's start and at its end (see EndsToFade).
   bool fadeLo = false, fadeHi = false;
@@ -427,8 +436,12 @@ struct Attempt : Inputs {
   // The FIR's request, its ask and weights, the transforms its readings take (see FirSetup).
   void FirSetup();
   Excess Response();
+  const Cplx* TapsTransform();
+  Excess ResponseOf(const Cplx* bins);
   NarrowPeak ClearPeak(const Vec& proper) const;
   double RippleOverLevel();
+  Vec RippleLevel();
+  double RippleOverLevel(const Vec& level);
   bool WorseThanRoom() const;
   bool Matches(const Reading& x) const;
   void KeepLive();

@@ -22,19 +22,27 @@ namespace audio::stage_e {
 const Vec& LevelThroughCorrection(const SmoothState& sm, const Vec& target) {
   const std::size_t m = sm.power.size();
   if (sm.levelTarget == target && sm.level.size() == m) return sm.level;
-  const Vec t = DbToPower(target);
-  Vec level = sm.thirdPower, through(m);
-  for (int pass = 0; pass < kLevelPasses; ++pass) {
-    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
-      for (std::size_t k = from; k < to; ++k) through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
-    });
-    const Vec read = SmoothPowerFixed(through, 1.0 / 3);
-    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
-      for (std::size_t k = from; k < to; ++k) level[k] *= read[k] / std::max(t[k], 1e-30);
-    });
-  }
+  Vec t(target.size()), level = sm.thirdPower, db(level.size());
+  // Each point's steps inside the smoothing's jobs: the target's powers and the through
+  // values are all made before the first point's level moves, and the last pass gives its
+  // levels in dB.
+  for (int pass = 0; pass < kLevelPasses; ++pass)
+    SmoothPowerFixedBy(
+        m, 1.0 / 3,
+        [&](std::size_t from, std::size_t to, double* through) {
+          for (std::size_t k = from; k < to; ++k) {
+            if (pass == 0) t[k] = PowerOfDb(target[k]);
+            through[k] = sm.power[k] * t[k] / std::max(level[k], 1e-30);
+          }
+        },
+        [&](std::size_t from, std::size_t to, const double* read) {
+          for (std::size_t k = from; k < to; ++k) {
+            level[k] *= read[k] / std::max(t[k], 1e-30);
+            if (pass + 1 == kLevelPasses) db[k] = DbOfPower(level[k]);
+          }
+        });
   sm.levelTarget = target;
-  sm.level = PowerToDb(level);
+  sm.level = std::move(db);
   return sm.level;
 }
 
@@ -143,7 +151,14 @@ void Attempt::Asks() {
   // shapes them: without the dips' caps, and that with narrow maxima's floors filled where
   // that changes it less than their cut.
   const bool open = kind != 0 && RuleOn(Rule::NoNarrowDip), fill = kind != 0 && RuleOn(Rule::NoNarrowMaximum);
-  dmOthers.assign((open ? 1 : 0) + (fill ? 1 : 0), dm);
+  otherAsks = (open ? 1 : 0) + (fill ? 1 : 0);
+  // A drag step whose fit starts from the last one's on dm fits no other: they wait for a
+  // fit that asks for them (see OtherAsks).
+  othersMade = !(IirStartUsable(last.iirFit, p.Iir.FilterCount) && last.iirAsk == 0);
+  if (othersMade)
+    dmOthers.assign(std::size_t(otherAsks), dm);
+  else
+    dmUnshaped = dm;
   const int jobs = firKind ? 2 : 1;
   numeric::RunOnPool(jobs + int(dmOthers.size()), CorrectionThreads(), [&](int i) {
     if (i < jobs) {
@@ -151,18 +166,40 @@ void Attempt::Asks() {
       ask = NoNarrowBoost(f, std::move(ask), cut.magDb, mLo, mHi);
       return;
     }
-    const std::size_t j = std::size_t(i - jobs);
-    const bool capped = !open, filled = fill && j + 1 == dmOthers.size();
-    dmOthers[j] = NoNarrowBoost(f, std::move(dmOthers[j]), cut.magDb, capped ? mLo : 1.0, capped ? mHi : 0.0, true,
-                                false, kMinBoostWidth, filled ? mLo : 0.0, filled ? mHi : 0.0);
+    OtherAsk(std::size_t(i - jobs));
   });
   for (std::size_t k = 0; k < m; ++k) {
     dm[k] += tg.post[k];
     dmFir[k] += tg.post[k];
   }
-  for (Vec& ask : dmOthers)
-    for (std::size_t k = 0; k < m; ++k) ask[k] += tg.post[k];
+  for (std::size_t j = 0; j < dmOthers.size(); ++j) OtherAskPost(j);
 }
+
+// The other ask j shaped by the rules (see Asks), from dm as the limits left it.
+void Attempt::OtherAsk(std::size_t j) {
+  const bool open = RuleOn(Rule::NoNarrowDip), fill = RuleOn(Rule::NoNarrowMaximum);
+  const bool capped = !open, filled = fill && j + 1 == std::size_t(otherAsks);
+  dmOthers[j] = NoNarrowBoost(f, std::move(dmOthers[j]), cut.magDb, capped ? mLo : 1.0, capped ? mHi : 0.0, true,
+                              false, kMinBoostWidth, filled ? mLo : 0.0, filled ? mHi : 0.0);
+}
+
+// And the post curve on top of it.
+void Attempt::OtherAskPost(std::size_t j) {
+  for (std::size_t k = 0; k < m; ++k) dmOthers[j][k] += tg.post[k];
+}
+
+const std::vector<Vec>& Attempt::OtherAsks() {
+  if (!othersMade) {
+    othersMade = true;
+    dmOthers.assign(std::size_t(otherAsks), dmUnshaped);
+    numeric::RunOnPool(otherAsks, CorrectionThreads(), [&](int j) { OtherAsk(std::size_t(j)); });
+    for (std::size_t j = 0; j < dmOthers.size(); ++j) OtherAskPost(j);
+  }
+  return dmOthers;
+}
+
+// Ask `which` of the bells: 0 dm, then the others.
+const Vec& Attempt::AskOf(int which) { return which > 0 ? OtherAsks()[std::size_t(which - 1)] : dm; }
 
 // dm less its mean boost over the range that the target's shape makes (its level is the
 // user's ask), which the figures do not read: they are taken about their own mean. See

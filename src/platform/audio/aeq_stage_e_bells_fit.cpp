@@ -153,7 +153,7 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   // on its floor, which a shallow valley beside it can set high: each can take a broad
   // feature from the fit, where the mends after it and the fit under the caps keep the
   // rules instead.
-  const int others = levelFree ? 0 : int(dmOthers.size());
+  const int others = levelFree ? 0 : otherAsks;
   const int firstAsk = warm ? std::min(last.iirAsk, others) : 0, lastAsk = warm ? firstAsk : others;
   if (cancelled()) return false;
   if (auto points = IirPointsOf(f); !path.bells || path.bells->points != points) {
@@ -163,9 +163,8 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   path.bells->NextStep();
   std::vector<int> asks;
   for (int which = firstAsk; which <= lastAsk; ++which) {
-    const Vec& ask = levelFree ? LevelFreeAskOf() : which > 0 ? dmOthers[std::size_t(which - 1)] : dm;
     // One the rules left as the one before it is not fitted again.
-    if (which == firstAsk || ask != (which > 1 ? dmOthers[std::size_t(which - 2)] : dm)) asks.push_back(which);
+    if (which == firstAsk || (levelFree ? LevelFreeAskOf() : AskOf(which)) != AskOf(which - 1)) asks.push_back(which);
   }
   std::vector<std::optional<FittedBells>> fits(asks.size());
   if (!FitAsks(asks, share, count, warm, levelFree, lastAsk > firstAsk, fits)) return false;
@@ -185,7 +184,7 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   }
   // Only afresh: a drag's steps start from the fit the path took.
   if (!warm && last.iirFit.empty()) {
-    const Vec& ask = levelFree ? LevelFreeAskOf() : best->ask > 0 ? dmOthers[std::size_t(best->ask - 1)] : dm;
+    const Vec& ask = levelFree ? LevelFreeAskOf() : AskOf(best->ask);
     Vec underCaps;
     if (!FitFromStoppedStart(BellsRequest(ask, share, count, {}, underCaps), share, lastAsk > firstAsk, *best))
       return false;
@@ -209,8 +208,7 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
                       std::vector<std::optional<FittedBells>>& fits) {
   std::vector<AskWays> ways;
   for (int which : asks)
-    ways.push_back(WaysOf(levelFree ? LevelFreeAskOf() : which > 0 ? dmOthers[std::size_t(which - 1)] : dm, which,
-                          share, count, warm));
+    ways.push_back(WaysOf(levelFree ? LevelFreeAskOf() : AskOf(which), which, share, count, warm));
   // Each fit's figures are its own to write: side by side on the pool.
   const auto weigh = [&] {
     if (weighed)

@@ -72,11 +72,19 @@ void Attempt::FirSetup() {
   dipsCarried = lastsStart && last.dipSlopeKept && last.narrowBoost == p.MaxBoost;
 }
 
-Excess Attempt::Response() {
+Excess Attempt::Response() { return ResponseOf(TapsTransform()); }
+
+// The taps' transform on the correction's grid.
+const Cplx* Attempt::TapsTransform() {
   double* x = fft->Input();
   std::fill(std::copy(d.taps.begin(), d.taps.end(), x), x + std::max(written, d.taps.size()), 0.0);
   written = d.taps.size();
-  const Cplx* bins = reinterpret_cast<const Cplx*>(fft->Run());
+  return reinterpret_cast<const Cplx*>(fft->Run());
+}
+
+// The correction's response and dB from the taps' transform `bins`, and where it passes a
+// limit most.
+Excess Attempt::ResponseOf(const Cplx* bins) {
   firC.resize(m);
   db.resize(m);
   ForPointChunks(m, [&](std::size_t from, std::size_t to) {
@@ -108,13 +116,20 @@ NarrowPeak Attempt::ClearPeak(const Vec& proper) const {
 
 // And where the correction proper stands as a narrow maximum or over a narrow dip: by how
 // much over what the rules leave of it.
-double Attempt::RippleOverLevel() {
+double Attempt::RippleOverLevel() { return RippleOverLevel(RippleLevel()); }
+
+// The taps' own gain on the finer transform (into binPower) and its 1/3-octave level: of
+// the taps alone.
+Vec Attempt::RippleLevel() {
   double* x = rippleFft->Input();
   const std::size_t taps = std::min(d.taps.size(), std::size_t(rippleN));
   std::fill(std::copy(d.taps.begin(), d.taps.begin() + std::ptrdiff_t(taps), x), x + rippleN, 0.0);
   const Cplx* bins = reinterpret_cast<const Cplx*>(rippleFft->Run());
   for (std::size_t j = 0; j < rippleBins; ++j) binPower[j] = std::max(std::norm(bins[j]), 1e-24);
-  const Vec level = SmoothPowerFixed(binPower, 1.0 / 3);
+  return SmoothPowerFixed(binPower, 1.0 / 3);
+}
+
+double Attempt::RippleOverLevel(const Vec& level) {
   const double binHz = double(kLabRate) / rippleN;
   Vec proper(m);
   for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
@@ -275,8 +290,17 @@ Excess Attempt::ReadDesign() {
     over = std::move(spare.over);
   }
   over.resize(m);
-  const Excess e = Response();
-  ripple = RippleOverLevel();
+  // The taps' two transforms side by side: the finer one's level reads the taps alone.
+  const Cplx* bins = nullptr;
+  Vec level;
+  numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
+    if (i == 0)
+      bins = TapsTransform();
+    else
+      level = RippleLevel();
+  });
+  const Excess e = ResponseOf(bins);
+  ripple = RippleOverLevel(level);
   live = {d.taps, iirTaken, readUncapped, readWithoutCaps, {}, {}, {}, e, rippleGain, rippleNarrow,
           overCaps, overCuts, clearLeft};
   livePending = true;
