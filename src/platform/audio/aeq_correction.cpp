@@ -1648,12 +1648,15 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
   return bands;
 }
 
-std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
+namespace {
+
+// The bands `fit` starts its joint refinement from into `params` (log f, gain, log q a band):
+// those of a nearby fit where usable, else a band on each of the target's extrema; then
+// greedy, on the largest residual left while bands remain. False where cancelled.
+bool PlaceBands(const IirRequest& r, const Fit& fit, std::vector<double>& params) {
   const std::size_t m = r.freq.size();
   const int count = std::clamp(r.count, 0, kMaxIirBands);
-  Fit fit(r);
-  fit.limitsOn = fit.wideOn = !r.rulesLate;
-  std::vector<double> params;  // log f, gain, log q a band
+  params.clear();
   std::vector<int> all;
   auto inRange = [&](std::size_t k) { return r.weight[k] > 0 && r.freq[k] >= fit.loF && r.freq[k] <= fit.hiF; };
   // A band on residual point k: its gain, and the Q of its half-gain width.
@@ -1733,7 +1736,7 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
   }
   // Then greedy: the largest weighted residual left, while bands remain.
   while (int(all.size()) < count) {
-    if (fit.Cancelled()) return {};
+    if (fit.Cancelled()) return false;
     const Vec md = modelOf();
     Vec res(m);
     std::size_t kmax = 0;
@@ -1750,6 +1753,32 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted) {
     fit.Optimise(params, {all.back()}, md, 20);
     fit.Optimise(params, all, Vec(m, 0.0), 6);
   }
+  return true;
+}
+
+Fit PlacingFit(const IirRequest& r) {
+  Fit fit(r);
+  fit.limitsOn = fit.wideOn = !r.rulesLate;
+  return fit;
+}
+
+}  // namespace
+
+std::optional<Vec> PlaceIir(const IirRequest& r) {
+  Vec params;
+  if (!PlaceBands(r, PlacingFit(r), params)) return std::nullopt;
+  return params;
+}
+
+std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted, const Vec* placed) {
+  const std::size_t m = r.freq.size();
+  Fit fit = PlacingFit(r);
+  std::vector<double> params;  // log f, gain, log q a band
+  if (placed) params = *placed;
+  else if (!PlaceBands(r, fit, params)) return {};
+  std::vector<int> all(params.size() / 3);
+  std::iota(all.begin(), all.end(), 0);
+  const bool warm = IirStartUsable(r.warm, std::clamp(r.count, 0, kMaxIirBands));
   // From a nearby fit's bands the joint refinement has little left to find.
   fit.limitsOn = fit.wideOn = true;
   if (!all.empty()) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/audio/aeq_dsp.h"
 
@@ -166,7 +167,13 @@ int CorrectionThreads();
 // frequency.
 // `fitted`, if given, takes the fit's continuous bands (log f, gain, log q a band) before
 // quantisation.
-std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted = nullptr);
+// `placed`, if given, is PlaceIir's of a request placed the same: the fit starts its joint
+// refinement from it.
+std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted = nullptr, const Vec* placed = nullptr);
+// The bands a fit of `r` places (as `fitted`) before its joint refinement, none where
+// cancelled. The limits and the least boost width are not read there where kept late, nor
+// where the request has none: requests differing only in those place the same.
+std::optional<Vec> PlaceIir(const IirRequest& r);
 // Whether a fit of at most `count` bands can start from `bands` (a fit's `fitted`).
 bool IirStartUsable(const Vec& bands, int count);
 

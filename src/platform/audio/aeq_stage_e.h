@@ -378,7 +378,10 @@ struct Attempt : Inputs {
     bool mended = false, overCaps = false;
   };
   AskWays WaysOf(const Vec& ask, int which, bool share, int count, bool warm) const;
-  bool FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out);
+  static bool PlacedAlike(const AskWays& a);
+  bool FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed = nullptr);
+  bool FitPlacedAlike(const AskWays& a, bool share, BellResponses& known0, WayFit& out0, BellResponses& known2,
+                      WayFit& out2);
   static bool KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best);
   bool FitWays(const AskWays& a, bool share, BellResponses& known, std::optional<FittedBells>& best);
   BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share, BellResponses& known);

@@ -231,9 +231,22 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
   std::vector<BellResponses> own;
   for (std::size_t j = 0; j < jobs.size(); ++j) own.push_back(BellResponses::Beside(*path.bells));
   std::vector<char> done(jobs.size(), 0);
-  numeric::RunOnPool(int(jobs.size()), CorrectionThreads(), [&](int j) {
-    const auto [i, way] = jobs[std::size_t(j)];
-    done[std::size_t(j)] = FitWay(ways[i], way, share, own[std::size_t(j)], out[std::size_t(j)]);
+  // The job of an ask's free way makes its way with the rules late too (see PlacedAlike).
+  const auto alikeJob = [&](std::size_t j) {
+    for (std::size_t l = j + 1; l < jobs.size() && jobs[l].first == jobs[j].first; ++l)
+      if (jobs[l].second == 2) return l;
+    return j;
+  };
+  numeric::RunOnPool(int(jobs.size()), CorrectionThreads(), [&](int jn) {
+    const std::size_t j = std::size_t(jn);
+    const auto [i, way] = jobs[j];
+    if (way == 2 && PlacedAlike(ways[i])) return;
+    if (way == 0 && PlacedAlike(ways[i])) {
+      const std::size_t l = alikeJob(j);
+      done[j] = done[l] = FitPlacedAlike(ways[i], share, own[j], out[j], own[l], out[l]);
+      return;
+    }
+    done[j] = FitWay(ways[i], way, share, own[j], out[j]);
   });
   if (!std::all_of(done.begin(), done.end(), [](char d) { return d != 0; })) return false;
   bool overCaps = false, next = true;
@@ -272,14 +285,31 @@ Attempt::AskWays Attempt::WaysOf(const Vec& ask, int which, bool share, int coun
   return a;
 }
 
-// The bells fitted the way `way` (see AskWays) on `a`'s request, after the rules, into `out`.
-// False where cancelled.
-bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out) {
+// Whether `a`'s free way and that with the rules late are both made: neither reads the limits
+// or the least width before the joint refinement, so both start it from the same placing.
+bool Attempt::PlacedAlike(const AskWays& a) { return a.firstWay == 0 && a.lastWay >= 2; }
+
+// The ways 0 and 2 of `a` (see PlacedAlike) side by side from the one placing, each into its
+// own. False where cancelled.
+bool Attempt::FitPlacedAlike(const AskWays& a, bool share, BellResponses& known0, WayFit& out0,
+                             BellResponses& known2, WayFit& out2) {
+  const std::optional<Vec> placed = PlaceIir(a.freely);
+  if (!placed) return false;
+  char done[2] = {0, 0};
+  numeric::RunOnPool(2, CorrectionThreads(), [&](int k) {
+    done[k] = k == 0 ? FitWay(a, 0, share, known0, out0, &*placed) : FitWay(a, 2, share, known2, out2, &*placed);
+  });
+  return done[0] && done[1];
+}
+
+// The bells fitted the way `way` (see AskWays) on `a`'s request, after the rules, into `out`;
+// from `placed` where given (see PlacedAlike). False where cancelled.
+bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed) {
   IirRequest ir = way == 0 ? a.freely : a.ir;
   ir.rulesLate = way == 2;
   if (way == kUnderCaps) ir.upper = a.underCaps;
   FittedBells& c = out.fit;
-  c.bells = DesignIir(ir, &c.params);
+  c.bells = DesignIir(ir, &c.params, placed);
   if (cancelled()) return false;
   if (way == 1 && a.capped) {
     const Vec sum = IirResponseDb(c.bells, ir.freq);
@@ -309,11 +339,13 @@ bool Attempt::KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best) {
 // cancelled.
 bool Attempt::FitWays(const AskWays& a, bool share, BellResponses& known, std::optional<FittedBells>& best) {
   if (a.ir.freq.empty()) return true;
+  std::optional<Vec> placed;
+  if (PlacedAlike(a) && !(placed = PlaceIir(a.freely))) return false;
   bool overCaps = false;
   for (int way = a.firstWay; way <= a.lastWay; ++way) {
     if (way == kUnderCaps && !overCaps) break;
     WayFit w;
-    if (!FitWay(a, way, share, known, w)) return false;
+    if (!FitWay(a, way, share, known, w, (way == 0 || way == 2) && placed ? &*placed : nullptr)) return false;
     overCaps = overCaps || w.overCaps;
     if (!KeepWay(std::move(w), way, best)) break;
   }

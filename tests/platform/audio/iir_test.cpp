@@ -210,3 +210,34 @@ TEST(Iir, ABoostBetweenCutsIsFittedWideEnough) {
     EXPECT_LT(WeightedRms(IirResponseDb(bands, r.freq), r.target, r.weight), 1.5);
   }
 }
+
+// Kept late, the limits and the least width are not read before the joint refinement: the
+// free fit's placing is that of the fit with them, whose bands from it are its own. Kept all
+// the way, they shape the placing.
+TEST(Iir, AFitWithItsRulesLatePlacesItsBandsAsTheFreeFit) {
+  IirRequest r = Request(40, 2000, 6);
+  const auto room = Cascade({RbjPeak(200, 6, 1.5, 96000), RbjPeak(320, 6, 1.5, 96000), RbjPeak(90, -8, 3, 96000)}, 96000);
+  for (double f : r.freq) {
+    r.target.push_back(20 * std::log10(std::abs(room(f))));
+    r.upper.push_back(6.0);
+  }
+  r.minBoostWidth = kMinBoostWidth;
+  IirRequest freely = r;
+  freely.upper.clear();
+  freely.minBoostWidth = 0;
+  const std::optional<Vec> placed = PlaceIir(freely);
+  ASSERT_TRUE(placed && !placed->empty());
+  EXPECT_NE(PlaceIir(r), placed) << "kept all the way";
+  r.rulesLate = true;
+  EXPECT_EQ(PlaceIir(r), placed);
+  Vec alone, fromPlaced;
+  const auto bands = DesignIir(r, &alone);
+  const auto bandsFromPlaced = DesignIir(r, &fromPlaced, &*placed);
+  EXPECT_EQ(alone, fromPlaced);
+  ASSERT_EQ(bands.size(), bandsFromPlaced.size());
+  for (std::size_t b = 0; b < bands.size(); ++b) {
+    EXPECT_EQ(bands[b].freqHz, bandsFromPlaced[b].freqHz);
+    EXPECT_EQ(bands[b].gainCode, bandsFromPlaced[b].gainCode);
+    EXPECT_EQ(bands[b].qCode, bandsFromPlaced[b].qCode);
+  }
+}
