@@ -1238,7 +1238,13 @@ struct Fit {
     // The rows' weights and targets of this iteration: at a point past a limit, the error's
     // and the excess's squares are one square about their weighted mean target.
     Vec ew = sw, et = r.target;
-    std::vector<Vec> trialPower(active.size());  // kept from try to try: no allocation each
+    // Kept from try to try and iteration to iteration: no allocation each.
+    std::vector<Vec> trialPower(active.size());
+    std::vector<double> trial;
+    Vec mdl;
+    Eigen::MatrixXd jtj = Eigen::MatrixXd::Zero(np, np), a(np, np);
+    Eigen::VectorXd jtr(np), step(np);
+    Eigen::LDLT<Eigen::MatrixXd> ldlt(np);
     // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column
     // itself and turned into the derivative in place.
     const std::function<void(int)> column = [&](int c) {
@@ -1259,6 +1265,11 @@ struct Fit {
       }
       for (std::size_t k = 0; k < m; ++k) col[k] = ew[k] * 10 * col[k] / h;
     };
+    // A block of J^T J's columns, from its diagonal down: the solve reads no other triangle.
+    const std::function<void(int)> normalBlock = [&](int i) {
+      const auto [j0, w] = blocks[std::size_t(i)];
+      jtj.block(j0, j0, np - j0, w).noalias() = jac.middleCols(j0, np - j0).transpose() * jac.middleCols(j0, w);
+    };
     for (int it = 0; it < iterations && !Cancelled(); ++it) {
       if (limited)
         for (std::size_t k = 0; k < m; ++k) {
@@ -1272,37 +1283,28 @@ struct Fit {
         res(Eigen::Index(m)) = -limitS * curNarrow;
       }
       numeric::RunOnPool(np, threads, column);
-      Eigen::MatrixXd jtj;
-      if (threads > 1) {
-        jtj.resize(np, np);
-        numeric::RunOnPool(int(blocks.size()), threads, [&](int i) {
-          const auto [j0, w] = blocks[std::size_t(i)];
-          jtj.middleCols(j0, w).noalias() = jac.transpose() * jac.middleCols(j0, w);
-        });
-      } else {
-        jtj = jac.transpose() * jac;
-      }
-      const Eigen::VectorXd jtr = jac.transpose() * res;
+      numeric::RunOnPool(int(blocks.size()), threads, normalBlock);
+      jtr.noalias() = jac.transpose() * res;
       bool improved = false;
       for (int tries = 0; tries < 10 && !improved; ++tries) {
-        Eigen::MatrixXd a = jtj;
+        a = jtj;
         for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
-        const Eigen::VectorXd step = a.ldlt().solve(jtr);
-        std::vector<double> trial = params;
+        ldlt.compute(a);
+        step = ldlt.solve(jtr);
+        trial = params;
         for (std::size_t aIdx = 0; aIdx < active.size(); ++aIdx) {
           const std::size_t b = std::size_t(3 * active[aIdx]);
           for (std::size_t j = 0; j < 3; ++j) trial[b + j] += step(Eigen::Index(3 * aIdx + j));
           Clamp(&trial[b]);
           bandPower(&trial[b], trialPower[aIdx]);
         }
-        Vec mdl;
         modelOf(trialPower, mdl);
         const double c1 = cost(mdl);
         if (c1 < c0) {
           const bool small = c0 - c1 < enough * c0;
-          params = trial;
+          params.swap(trial);
           power.swap(trialPower);
-          cur = std::move(mdl);
+          cur.swap(mdl);
           c0 = c1;
           improved = true;
           mu = std::max(mu / 3, 1e-9);
