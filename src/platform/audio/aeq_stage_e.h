@@ -122,7 +122,8 @@ inline constexpr int kRescuePasses = 8;
 // brought within the rules by then is left out, as it would be after four.
 inline constexpr int kStepPhasePasses = 2;
 // Over how many octaves from the split up the FIR + IIR taps come to take all of what the
-// bells leave to be cut: the bells' fade left the 1.6 s room's 300-360 Hz peak half cut.
+// bells leave to be cut: the bells are weighted down past the split, so a peak just above it
+// that the taps took in only slowly was left half cut by both.
 inline constexpr double kFirCutsTakenOver = 1.0 / 12;
 // The FIR's weight outside the correction range, where it is to stay at 0 dB.
 inline constexpr double kOutsideWeight = 1.0;
