@@ -63,7 +63,8 @@ double MeanDb(const Vec& freq, const Vec& db, double lo, double hi) {
   return sw > 0 ? s / sw : 0.0;
 }
 
-// Points a job of the bells' dB takes.
+// Points a job of the bells' dB takes: a point costs every bell's response, so shorter jobs
+// than the grid's usual share the target's bells over the pool at each step of a drag.
 constexpr std::size_t kBellChunk = 512;
 
 // dB of the enabled bells on the grid.
