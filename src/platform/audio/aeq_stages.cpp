@@ -74,9 +74,7 @@ Vec BellsDb(const std::array<AeqParamPeq, 10>& peq, const Vec& f) {
   for (const auto& p : peq)
     if (p.Enabled && p.FilterType == 0 && p.Gain != 0) bells.push_back(DesignBell(p.Freq, p.Q, p.Gain));
   if (bells.empty()) return db;
-  // Each point sums its bells in their order; the points in chunks over the pool, short
-  // ones: a point costs a bell's whole response, and the target's are taken at each step of
-  // a drag.
+  // Each point sums its bells in their order; the points in chunks over the pool.
   ForPointChunks(f.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k)
       for (const BiquadRecord& s : bells) db[k] += 20 * std::log10(std::abs(SectionResponse(s, f[k])));
