@@ -41,11 +41,11 @@ TEST(Pool, AJobsExceptionReachesTheCallerAfterTheOthersRan) {
 namespace {
 
 // The threads that come to a batch's jobs: each job counts its own in and waits (up to
-// `limit`, for a loaded machine) until `want` jobs have come.
+// `limit`, for a loaded machine) until `want` jobs have come; gives whether they did.
 struct Arrivals {
   std::mutex m;
   std::vector<std::thread::id> ids;
-  void ArriveAndWait(std::size_t want, std::chrono::seconds limit) {
+  bool ArriveAndWait(std::size_t want, std::chrono::seconds limit) {
     std::unique_lock<std::mutex> lock(m);
     ids.push_back(std::this_thread::get_id());
     const auto until = std::chrono::steady_clock::now() + limit;
@@ -54,6 +54,7 @@ struct Arrivals {
       std::this_thread::yield();
       lock.lock();
     }
+    return ids.size() >= want;
   }
   std::size_t Threads() {
     std::sort(ids.begin(), ids.end());
@@ -209,20 +210,24 @@ TEST(Pool, WorkForTheCallerAloneLeavesThePoolToOthers) {
 
 // Helpers asleep are woken in a tree (the caller wakes two, each of them two more): every
 // helper a batch calls comes, round after round. Each job waits (up to 10 s, for a loaded
-// machine) until every thread called has one, so that no thread takes two. On a busy machine
-// the pool calls fewer helpers after a batch they did not shorten: those it calls still come.
+// machine) until every thread called has one: no job ends before, so no thread takes two
+// and no helper called late (after a long job, see Run) stands in for one that did not come.
+// On a busy machine the pool calls fewer helpers after a batch they did not shorten: those
+// it calls still come, and those called late may join them.
 TEST(Pool, EveryHelperABatchCallsComesFromSleep) {
   constexpr int kHelpers = 6;
   Pool pool(kHelpers);
   for (int round = 0; round < 3; ++round) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the helpers asleep by now
     Arrivals arrivals;
-    pool.Run(kHelpers + 1, kHelpers,
-             [&](int) { arrivals.ArriveAndWait(std::size_t(pool.Called()) + 1, std::chrono::seconds(10)); });
+    std::atomic<int> missed{0};
+    pool.Run(kHelpers + 1, kHelpers, [&](int) {
+      if (!arrivals.ArriveAndWait(std::size_t(pool.Called()) + 1, std::chrono::seconds(10))) missed.fetch_add(1);
+    });
     if (round == 0) {
       EXPECT_EQ(pool.Called(), kHelpers) << "a new pool calls every helper";
     }
-    const std::size_t threads = arrivals.Threads();
-    EXPECT_EQ(threads, std::size_t(pool.Called()) + 1) << "round " << round;
+    EXPECT_EQ(missed.load(), 0) << "round " << round << ": a helper called did not come";
+    EXPECT_GE(arrivals.Threads(), std::size_t(pool.Called()) + 1) << "round " << round;
   }
 }
