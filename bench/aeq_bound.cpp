@@ -301,6 +301,7 @@ int main(int argc, char** argv) {
   if (bells) {
     std::vector<Bell> own, start;
     for (std::size_t i = 0; i < r.AeqIirFreq.size(); ++i) own.push_back({r.AeqIirFreq[i], r.AeqIirGainCode[i], r.AeqIirQCode[i]});
+    for (const Bell& b : own) std::printf("  the lab's bell %d Hz %+.1f dB Q %.2f\n", b.hz, b.Db(), b.Q());
     start = own;
     while (int(start.size()) < p.Iir.FilterCount) start.push_back({});
     std::unordered_map<std::int64_t, Vec> known;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -1506,30 +1507,57 @@ constexpr double kWarmEnough = 2e-4;
 
 // The fitted bands quantised to the device's codes, then a +-1 code descent on cached band
 // responses, the bands that do nothing dropped; none where the run was cancelled.
-std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fit& fit,
-                                                   const std::vector<double>& params) {
-  const std::size_t m = r.freq.size();
-  const std::int32_t gLo = std::max(0, std::int32_t(std::ceil((std::max(r.minGain, -15.0) + 15) / 0.5 - 1e-9)));
-  const std::int32_t gHi = std::min(60, std::int32_t(std::floor((std::min(r.maxGain, 15.0) + 15) / 0.5 + 1e-9)));
+namespace {
+
+// The device's codes of a fit's bands: within the request's gains, a boost's centre in the
+// range and its Q no higher than keeps the least width.
+struct Coder {
+  const Fit& fit;
+  std::int32_t gLo, gHi;
   std::unordered_map<std::int64_t, std::int32_t> maxQ;
-  const auto maxQCode = [&](const IirBand& b) {
+
+  explicit Coder(const Fit& f)
+      : fit(f),
+        gLo(std::max(0, std::int32_t(std::ceil((std::max(f.r.minGain, -15.0) + 15) / 0.5 - 1e-9)))),
+        gHi(std::min(60, std::int32_t(std::floor((std::min(f.r.maxGain, 15.0) + 15) / 0.5 + 1e-9)))) {}
+  std::int32_t MaxQCode(const IirBand& b) {
     if (b.gainCode <= 30) return std::int32_t(100);
     const auto [it, fresh] = maxQ.try_emplace((std::int64_t(b.freqHz) << 8) | b.gainCode, 0);
     if (fresh) it->second = MaxBoostQCode(b.freqHz, b.gainCode);
     return it->second;
-  };
-  std::vector<IirBand> bands;
-  for (std::size_t b = 0; b < params.size() / 3; ++b) {
+  }
+  // The band of parameters p (log f, gain, log q) on the nearest codes.
+  IirBand Of(const double* p) {
     IirBand x;
-    x.freq = std::exp(params[3 * b]);
-    x.gain = params[3 * b + 1];
-    x.q = std::exp(params[3 * b + 2]);
+    x.freq = std::exp(p[0]);
+    x.gain = p[1];
+    x.q = std::exp(p[2]);
     x.freqHz = std::int32_t(std::clamp(std::lround(x.freq), 20L, 20000L));
     x.gainCode = std::clamp(std::int32_t(std::lround((x.gain + 15) / 0.5)), gLo, gHi);
     if (x.gainCode > 30) x.freqHz = std::int32_t(std::clamp(double(x.freqHz), fit.BoostLo(), fit.BoostHi()));
-    x.qCode = std::min(QCodeOf(x.q), maxQCode(x));
-    bands.push_back(x);
+    x.qCode = std::min(QCodeOf(x.q), MaxQCode(x));
+    return x;
   }
+  // Band t one step down (dir -1) or up in its frequency (which 0), gain or Q code. A step
+  // that would make a boost too narrow, or boost outside, is no step.
+  IirBand Step(IirBand t, int which, int dir) {
+    const IirBand from = t;
+    if (which == 0) t.freqHz = std::clamp(t.freqHz + dir * std::max(1, int(t.freqHz / 150)), 20, 20000);
+    if (which == 1) t.gainCode = std::clamp(t.gainCode + dir, gLo, gHi);
+    if (which == 2) t.qCode = std::clamp(t.qCode + dir, 0, 100);
+    const bool boostOutside = t.gainCode > 30 && (t.freqHz < fit.BoostLo() || t.freqHz > fit.BoostHi());
+    return t.qCode <= MaxQCode(t) && !boostOutside ? t : from;
+  }
+};
+
+}  // namespace
+
+std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fit& fit,
+                                                   const std::vector<double>& params) {
+  const std::size_t m = r.freq.size();
+  Coder coder(fit);
+  std::vector<IirBand> bands;
+  for (std::size_t b = 0; b < params.size() / 3; ++b) bands.push_back(coder.Of(&params[3 * b]));
   // The descent tries the same codes again pass after pass, and a drag's next step on the
   // same points mostly the same codes again: each response is taken once (a thread keeps
   // those of its last points).
@@ -1604,23 +1632,13 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
     return sw > 0 ? std::sqrt(sum / sw) : 0.0;
   };
   double err = errorOfTotal();
-  // Band b one step down (dir -1) or up in its frequency (which 0), gain or Q code.
-  // A step that would make a boost too narrow is no step.
-  auto trialOf = [&](IirBand t, int which, int dir) {
-    const IirBand from = t;
-    if (which == 0) t.freqHz = std::clamp(t.freqHz + dir * std::max(1, int(t.freqHz / 150)), 20, 20000);
-    if (which == 1) t.gainCode = std::clamp(t.gainCode + dir, gLo, gHi);
-    if (which == 2) t.qCode = std::clamp(t.qCode + dir, 0, 100);
-    const bool boostOutside = t.gainCode > 30 && (t.freqHz < fit.BoostLo() || t.freqHz > fit.BoostHi());
-    return t.qCode <= maxQCode(t) && !boostOutside ? t : from;
-  };
   for (int pass = 0; pass < 20; ++pass) {
     if (fit.Cancelled()) return std::nullopt;
     bool changed = false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
       for (int which = 0; which < 3; ++which) {
         for (int dir : {-1, 1}) {
-          const IirBand trial = trialOf(bands[i], which, dir);
+          const IirBand trial = coder.Step(bands[i], which, dir);
           const Vec& v = respOf(trial);
           const double e = errorWith(i, v, err - 1e-9);
           if (e < err - 1e-9) {
@@ -1802,6 +1820,243 @@ std::vector<IirBand> DesignIir(const IirRequest& r, Vec* fitted, const Vec* plac
 
 bool IirStartUsable(const Vec& bands, int count) {
   return !bands.empty() && bands.size() % 3 == 0 && bands.size() <= 3 * std::size_t(std::clamp(count, 0, kMaxIirBands));
+}
+
+namespace {
+
+// How far past the cost's top (as a ratio) a refinement reads the request's points: a bell's
+// skirt an octave past its centre is a few tenths of a dB.
+constexpr double kRefinedReach = 4.0;
+// The refinement's iterations and its code descent's passes: it starts from a fit that ended.
+constexpr int kRefineIterations = 12, kRefinePasses = 6;
+// The share of the cost a step must still take off for the refinement to go on: less moves
+// the bands by less than their codes resolve.
+constexpr double kRefineEnough = 1e-3;
+
+// The rows of a refinement (see RefineIir) of bands of powers given at the request's points
+// and the cost's: the cost's own, the weighted error at the points left to the request
+// (an rms dB over all of them), what the sum stands past the limits, its narrowness.
+struct RefineRows {
+  const IirRequest& r;
+  const IirPowerCost& cost;
+  const Fit& fit;
+  std::vector<std::size_t> own;
+  double pointScale = 0, limitScale = std::sqrt(kRefineLimitWeight);
+  std::size_t count = 0;
+
+  RefineRows(const IirRequest& req, const IirPowerCost& c, const Fit& f) : r(req), cost(c), fit(f) {
+    double sw = 0;
+    for (std::size_t k = 0; k < r.freq.size(); ++k) {
+      sw += r.weight[k];
+      if (r.weight[k] > 0 && (r.freq[k] < c.from || r.freq[k] > c.to)) own.push_back(k);
+    }
+    pointScale = sw > 0 ? 1 / std::sqrt(sw) : 0;
+    count = c.rows + own.size() + (fit.Limited() ? r.freq.size() : 0) + (fit.Wide() ? 1 : 0);
+  }
+  // Thread-safe where the cost's rows are: the columns are read side by side.
+  double Of(const Vec& pointPower, const Vec& costPower, double* out) const {
+    double* const first = out;
+    cost.rowsOf(costPower, out);
+    out += cost.rows;
+    thread_local Vec db;  // the columns are read side by side: each thread its own
+    db.resize(pointPower.size());
+    numeric::Kernels().PowerToDb(pointPower.data(), db.data(), std::int32_t(db.size()));
+    for (std::size_t k : own) *out++ = pointScale * fit.sw[k] * (r.target[k] - db[k]);
+    if (fit.Limited())
+      for (std::size_t k = 0; k < db.size(); ++k) *out++ = limitScale * fit.Past(k, db[k]);
+    if (fit.Wide()) *out++ = limitScale * std::sqrt(fit.Narrowness([&](std::size_t k) { return db[k]; }));
+    double sum = 0;
+    for (const double* x = first; x < out; ++x) sum += *x * *x;
+    return sum;
+  }
+};
+
+// Bands' powers at the request's points and at the cost's, each band's and their products.
+struct BandPowers {
+  std::vector<Vec> point, at;
+  Vec pointAll, atAll;
+
+  static void Of(double f, double q, double g, const BellPoints& p, Vec& out) {
+    out.assign(p.phi.size(), 1.0);
+    MulBellPower(f, q, g, p, out.data(), out.size());
+  }
+  void Set(std::size_t b, double f, double q, double g, const BellPoints& pts, const BellPoints& at2) {
+    Of(f, q, g, pts, point[b]);
+    Of(f, q, g, at2, at[b]);
+  }
+  void Products() {
+    pointAll.assign(point.front().size(), 1.0);
+    atAll.assign(at.front().size(), 1.0);
+    for (const Vec& v : point)
+      for (std::size_t k = 0; k < v.size(); ++k) pointAll[k] *= v[k];
+    for (const Vec& v : at)
+      for (std::size_t k = 0; k < v.size(); ++k) atAll[k] *= v[k];
+  }
+  // The products with band b's powers replaced by p and a.
+  void With(std::size_t b, const Vec& p, const Vec& a, Vec& pOut, Vec& aOut) const {
+    pOut.resize(p.size());
+    aOut.resize(a.size());
+    for (std::size_t k = 0; k < p.size(); ++k) pOut[k] = pointAll[k] / point[b][k] * p[k];
+    for (std::size_t k = 0; k < a.size(); ++k) aOut[k] = atAll[k] / at[b][k] * a[k];
+  }
+};
+
+// Levenberg-Marquardt on `rows` from `params` (log f, gain, log q a band), each band kept in
+// the fit's bounds; false where cancelled.
+bool RefineParams(const Fit& fit, const BellPoints& at, const RefineRows& rows, std::size_t active, Vec& params) {
+  const std::size_t nb = params.size() / 3, nr = rows.count;
+  const int np = int(3 * active);
+  BandPowers w;
+  w.point.resize(nb);
+  w.at.resize(nb);
+  const auto setBand = [&](BandPowers& x, std::size_t b, const double* p) {
+    x.Set(b, std::exp(p[0]), std::exp(p[2]), p[1], fit.pts, at);
+  };
+  for (std::size_t b = 0; b < nb; ++b) setBand(w, b, &params[3 * b]);
+  w.Products();
+  Eigen::VectorXd cur(nr), moved(nr), jtr(np), step(np);
+  Eigen::MatrixXd jac(nr, np), jtj(np, np), a(np, np);
+  double c0 = rows.Of(w.pointAll, w.atAll, cur.data());
+  double mu = 1e-2;
+  // Column c: band c / 3 moved in its parameter c % 3; each with powers of its own, kept
+  // from iteration to iteration.
+  std::vector<std::array<Vec, 4>> scratch{std::size_t(np)};
+  const auto column = [&](int c) {
+    const std::size_t b = std::size_t(c / 3), j = std::size_t(c % 3);
+    double p2[3] = {params[3 * b], params[3 * b + 1], params[3 * b + 2]};
+    const double h = j == 1 ? 1e-3 : 1e-5;
+    p2[j] += h;
+    auto& [p1, a1, pm, am] = scratch[std::size_t(c)];
+    BandPowers::Of(std::exp(p2[0]), std::exp(p2[2]), p2[1], fit.pts, p1);
+    BandPowers::Of(std::exp(p2[0]), std::exp(p2[2]), p2[1], at, a1);
+    w.With(b, p1, a1, pm, am);
+    double* col = jac.col(c).data();
+    rows.Of(pm, am, col);
+    for (std::size_t k = 0; k < nr; ++k) col[k] = (col[k] - cur(Eigen::Index(k))) / h;
+  };
+  for (int it = 0; it < kRefineIterations; ++it) {
+    if (fit.Cancelled()) return false;
+    numeric::RunOnPool(np, CorrectionThreads(), column);
+    jtj.noalias() = jac.transpose() * jac;
+    jtr.noalias() = -jac.transpose() * cur;
+    bool improved = false;
+    for (int tries = 0; tries < 10 && !improved; ++tries) {
+      a = jtj;
+      for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
+      step = a.ldlt().solve(jtr);
+      Vec trial = params;
+      BandPowers tw = w;
+      for (std::size_t b = 0; b < active; ++b) {
+        for (std::size_t j = 0; j < 3; ++j) trial[3 * b + j] += step(Eigen::Index(3 * b + j));
+        fit.Clamp(&trial[3 * b]);
+        setBand(tw, b, &trial[3 * b]);
+      }
+      tw.Products();
+      const double c1 = rows.Of(tw.pointAll, tw.atAll, moved.data());
+      if (c1 < c0) {
+        const bool small = c0 - c1 < kRefineEnough * c0;
+        params.swap(trial);
+        w = std::move(tw);
+        cur = moved;
+        c0 = c1;
+        improved = true;
+        mu = std::max(mu / 3, 1e-9);
+        if (small) return true;
+      } else {
+        mu *= 4;
+      }
+    }
+    if (!improved) break;
+  }
+  return true;
+}
+
+// The bands of `params` on the device's codes: each band's nearest, then a +-1 code descent
+// on `rows` of the first `active` (a band's six steps read side by side, the best kept where
+// it betters them). None where cancelled.
+std::optional<std::vector<IirBand>> CodedOnRows(const Fit& fit, const BellPoints& at, const RefineRows& rows,
+                                                std::size_t active, const Vec& params) {
+  Coder coder(fit);
+  const std::size_t nb = params.size() / 3;
+  std::vector<IirBand> bands;
+  BandPowers w;
+  w.point.resize(nb);
+  w.at.resize(nb);
+  for (std::size_t b = 0; b < nb; ++b) {
+    const IirBand& t = bands.emplace_back(coder.Of(&params[3 * b]));
+    w.Set(b, t.freqHz, IirQTable[std::size_t(t.qCode)], GainOfCode(t.gainCode), fit.pts, at);
+  }
+  w.Products();
+  std::vector<double> out(rows.count);
+  double err = rows.Of(w.pointAll, w.atAll, out.data());
+  struct Trial {
+    IirBand band;
+    Vec p, a, pAll, aAll, rows;
+    double error = 0;
+  };
+  std::array<Trial, 6> trials;
+  for (Trial& x : trials) x.rows.resize(rows.count);
+  for (int pass = 0; pass < kRefinePasses; ++pass) {
+    if (fit.Cancelled()) return std::nullopt;
+    bool changed = false;
+    for (std::size_t i = 0; i < active; ++i) {
+      for (std::size_t t = 0; t < trials.size(); ++t) trials[t].band = coder.Step(bands[i], int(t / 2), t % 2 ? 1 : -1);
+      numeric::RunOnPool(int(trials.size()), CorrectionThreads(), [&](int t) {
+        Trial& x = trials[std::size_t(t)];
+        x.error = std::numeric_limits<double>::infinity();
+        if (CodesKey(x.band) == CodesKey(bands[i])) return;
+        const double q = IirQTable[std::size_t(x.band.qCode)], g = GainOfCode(x.band.gainCode);
+        BandPowers::Of(x.band.freqHz, q, g, fit.pts, x.p);
+        BandPowers::Of(x.band.freqHz, q, g, at, x.a);
+        w.With(i, x.p, x.a, x.pAll, x.aAll);
+        x.error = rows.Of(x.pAll, x.aAll, x.rows.data());
+      });
+      Trial* best = nullptr;
+      for (Trial& x : trials)
+        if (x.error < err - 1e-12 && (!best || x.error < best->error)) best = &x;
+      if (!best) continue;
+      bands[i] = best->band;
+      std::swap(w.point[i], best->p);
+      std::swap(w.at[i], best->a);
+      std::swap(w.pointAll, best->pAll);
+      std::swap(w.atAll, best->aAll);
+      err = best->error;
+      changed = true;
+    }
+    if (!changed) break;
+  }
+  std::erase_if(bands, [](const IirBand& b) { return b.gainCode == 30; });
+  std::sort(bands.begin(), bands.end(), [](const IirBand& x, const IirBand& y) { return x.freqHz < y.freqHz; });
+  return bands;
+}
+
+}  // namespace
+
+std::optional<std::vector<IirBand>> RefineIir(const IirRequest& request, const IirPowerCost& cost, Vec& params) {
+  // The request's points up to kRefinedReach past the cost's top, and the bands centred up
+  // to half as far: those above stand as they are, their skirts read on the cost's points.
+  const double top = cost.to * kRefinedReach;
+  IirRequest r = request;
+  std::size_t kept = 0;
+  while (kept < r.freq.size() && r.freq[kept] <= top) ++kept;
+  for (Vec* v : {&r.freq, &r.target, &r.weight, &r.upper, &r.lower})
+    if (v->size() > kept) v->resize(kept);
+  const auto moves = [&](const Vec& p, std::size_t b) { return std::exp(p[3 * b]) <= top / 2; };
+  Vec sorted;
+  std::size_t active = 0;
+  for (bool moved : {true, false})
+    for (std::size_t b = 0; b < params.size() / 3; ++b)
+      if (moves(params, b) == moved) {
+        sorted.insert(sorted.end(), params.begin() + std::ptrdiff_t(3 * b), params.begin() + std::ptrdiff_t(3 * b + 3));
+        active += moved ? 1 : 0;
+      }
+  params = std::move(sorted);
+  const Fit fit(r);
+  const BellPoints at = PointsOf(cost.freq);
+  const RefineRows rows(r, cost, fit);
+  if (params.empty()) return std::vector<IirBand>{};
+  if (!RefineParams(fit, at, rows, active, params)) return std::nullopt;
+  return CodedOnRows(fit, at, rows, active, params);
 }
 
 }  // namespace audio

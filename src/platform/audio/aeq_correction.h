@@ -177,6 +177,24 @@ std::optional<Vec> PlaceIir(const IirRequest& r);
 // Whether a fit of at most `count` bands can start from `bands` (a fit's `fitted`).
 bool IirStartUsable(const Vec& bands, int count);
 
+// What a dB past a limit, or a boost's narrowness, costs a refinement (see RefineIir) on a
+// cost near a correction's figures (about a dB): a few hundredths past one cost about as much
+// as the whole, so that the codes after it keep the rules.
+inline constexpr double kRefineLimitWeight = 400.0;
+// A cost of bands read from their power product on points of its own (Hz), as the rows whose
+// squares sum to it. The request's points from `from` to `to` Hz are left to it; the others
+// keep their weighted error to the request's target.
+struct IirPowerCost {
+  Vec freq;
+  std::size_t rows = 0;
+  std::function<void(const Vec& power, double* rows)> rowsOf;
+  double from = 0, to = 0;
+};
+// The bands of a fit of `r` (`params`, its `fitted`) refined on `cost` with r's limits, least
+// boost width and bounds kept as the fit keeps them, then on the device's codes by a +-1 code
+// descent on the same: sorted by frequency, `params` the refined ones; none where cancelled.
+std::optional<std::vector<IirBand>> RefineIir(const IirRequest& r, const IirPowerCost& cost, Vec& params);
+
 // dB of coded bells on the points, and the complex response.
 Vec IirResponseDb(const std::vector<IirBand>& bands, const Vec& freq);
 CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq);

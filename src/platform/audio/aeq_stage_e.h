@@ -210,6 +210,8 @@ Vec BoostsNoSteeper(const Vec& f, const Vec& ask, double slope);
 
 void RangeOf(const AeqParamCorrection& c, double autoLo, double autoHi, double* lo, double* hi);
 void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw);
+Vec BandErrors(const Vec& f, const Vec& sums, const Vec& wanted, double lo, double hi,
+               std::vector<std::pair<std::size_t, std::size_t>>* bins = nullptr);
 double BandDeviation(const Vec& f, const Vec& sums, const Vec& wanted, double lo, double hi);
 bool LowEndBetter(const Vec& f, const Vec& room, const Vec& wanted, const Vec& corr, double lowEnd);
 
@@ -266,6 +268,9 @@ struct Run : Inputs {
 void StartsOf(Run& run);
 // What a drag step takes from the last step (aeq_stage_e_carry.cpp).
 void CarryFromLastStep(Run& run);
+
+// A refinement's rows of the bells' band figures (aeq_stage_e_bells_fit.cpp).
+struct BandRows;
 
 // One start of a run: its ranges and weights, the asks, the bells and the FIR designed to
 // them. Its parts are the stages, each in a file of its own: ranges (aeq_stage_e_ranges.cpp),
@@ -386,7 +391,11 @@ struct Attempt : Inputs {
   static bool KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best);
   bool FitWays(const AskWays& a, bool share, BellResponses& known, std::optional<FittedBells>& best);
   BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share, BellResponses& known);
+  Vec BandSumsOf(const BellCurves& resp, bool share, Vec* firPower = nullptr) const;
   std::pair<double, double> BandFigures(const BellCurves& resp, bool share) const;
+  std::vector<Vec> DipPointsOf(double lo, double hi) const;
+  bool BandRowsOf(const FittedBells& best, BandRows& out) const;
+  bool RefineOnBands(const Vec& ask, int count, FittedBells& best);
   bool FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);
   bool BellsWorse(const Vec& corrDb) const;
   void BellsUnderTaps();

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/audio/aeq_rules.h"
 #include "platform/audio/aeq_stage_e.h"
+#include "platform/audio/point_chunks.h"
 #include "platform/numeric/pool.h"
+#include "platform/numeric/q_table.h"
 
 namespace audio::stage_e {
 
@@ -54,6 +57,13 @@ std::size_t StartToStop(const IirRequest& r) {
 // another's for the fit to be kept on a better sum: more would trade the range for the low
 // end, or back, past what the figures hold as no move.
 constexpr double kFigureSlack = 0.05;
+
+// The least figure (dB) a refinement's cost is weighed by: under it the figure's slope
+// would weigh a few hundredths more than the other's whole.
+constexpr double kFigureFloor = 0.05;
+// How much better the refined bells' figures' sum must be to be kept: less is within what the
+// taps' design after them moves.
+constexpr double kRefinedGain = 0.02;
 
 // Whether figures a are better than b: their sum lower by more than `margin`, neither worse
 // by more than the slack.
@@ -186,8 +196,10 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   if (!warm && last.iirFit.empty()) {
     const Vec& ask = levelFree ? LevelFreeAskOf() : AskOf(best->ask);
     Vec underCaps;
-    if (!FitFromStoppedStart(BellsRequest(ask, share, count, {}, underCaps), share, lastAsk > firstAsk, *best))
-      return false;
+    const IirRequest ir = BellsRequest(ask, share, count, {}, underCaps);
+    const bool weighed = lastAsk > firstAsk || share;
+    if (share && lastAsk == firstAsk) best->figures = BandFigures(best->responses, share);
+    if (!FitFromStoppedStart(ir, share, weighed, *best) || (share && !RefineOnBands(ask, count, *best))) return false;
   }
   bells = std::move(best->bells);
   bellResponses = std::move(best->responses);
@@ -358,22 +370,177 @@ bool Attempt::FitWays(const AskWays& a, bool share, BellResponses& known, std::o
 // can make of its ask on those bells (that ask averaged over their resolution): the bells'
 // skirts past the split are the FIR's to undo, and it can only as far as it resolves them.
 std::pair<double, double> Attempt::BandFigures(const BellCurves& resp, bool share) const {
-  const std::size_t n = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
-  CVec product(n, Cplx(1.0, 0.0));
-  for (const auto& h : resp) MulResponse(*h, product, 0, n);
-  Vec firDb(n, 0.0);
-  if (share) {
-    for (std::size_t k = 0; k < n; ++k) {
-      const double left = dmFir[k] - 10 * std::log10(std::norm(product[k]));
-      firDb[k] = FirShare(k, left) * left;
-    }
-    firDb = ResolutionAverage(firDb, f[1] - f[0], onePeriod);
-  }
-  Vec sums(n + 1, 0.0);
-  for (std::size_t k = 0; k < n; ++k)
-    sums[k + 1] = sums[k] + sm.power[k] * std::norm(product[k]) * std::pow(10.0, firDb[k] / 10);
+  const Vec sums = BandSumsOf(resp, share);
   const double lowTop = std::clamp(kLowEnd, mLo, mHi);
   return {BandDeviation(f, sums, tg.sum, mLo, mHi), BandDeviation(f, sums, tg.sum, mLo, lowTop)};
+}
+
+// The running sums of the power BandFigures reads, as far as its bands reach; in `firPower`
+// the FIR's share of it, point by point.
+Vec Attempt::BandSumsOf(const BellCurves& resp, bool share, Vec* firPower) const {
+  const std::size_t n = std::min(m, std::size_t(mHi * std::exp2(1.0 / 6) / (f[1] - f[0])) + 2);
+  CVec product(n, Cplx(1.0, 0.0));
+  ForPointChunks(n, [&](std::size_t a, std::size_t b) {
+    for (const auto& h : resp) MulResponse(*h, product, a, b);
+  });
+  Vec firDb(n, 0.0);
+  if (share) {
+    ForPointChunks(n, [&](std::size_t a, std::size_t b) {
+      for (std::size_t k = a; k < b; ++k) {
+        const double left = dmFir[k] - 10 * std::log10(std::norm(product[k]));
+        firDb[k] = FirShare(k, left) * left;
+      }
+    });
+    firDb = ResolutionAverage(firDb, f[1] - f[0], onePeriod);
+  }
+  // Each point's power side by side, then their running sums in order.
+  Vec power(n), fir(n, 1.0);
+  ForPointChunks(n, [&](std::size_t a, std::size_t b) {
+    for (std::size_t k = a; k < b; ++k) {
+      if (share) fir[k] = std::pow(10.0, firDb[k] / 10);
+      power[k] = sm.power[k] * std::norm(product[k]) * fir[k];
+    }
+  });
+  Vec sums(n + 1, 0.0);
+  for (std::size_t k = 0; k < n; ++k) sums[k + 1] = sums[k] + power[k];
+  if (firPower) *firPower = std::move(fir);
+  return sums;
+}
+
+// The frequencies of the room's narrow dips from lo to hi Hz, as the rule reads them on its
+// points (see NarrowDipsOn), each with those a third of an octave either side.
+std::vector<Vec> Attempt::DipPointsOf(double lo, double hi) const {
+  std::vector<Vec> out;
+  if (!RuleOn(Rule::NoNarrowDip)) return out;
+  Vec c, room;
+  const double step = f[1] - f[0], top = std::min(f.back(), kRulesTop * (1 + 1e-12));
+  for (int i = 0; 20.0 * std::exp2(double(i) / kRulePointsPerOctave) <= top; ++i) {
+    c.push_back(20.0 * std::exp2(double(i) / kRulePointsPerOctave));
+    const double x = c.back() / step;
+    const std::size_t j = std::min(m - 2, std::size_t(x));
+    room.push_back(cut.magDb[j] + (cut.magDb[j + 1] - cut.magDb[j]) * (x - double(j)));
+  }
+  if (c.size() < 3) return out;
+  const std::size_t third = std::size_t(std::lround(kMinBoostWidth * kRulePointsPerOctave));
+  for (const NarrowDip& d : NarrowDipsOn(c, room, Vec(c.size(), 0.0), lo, hi))
+    out.push_back({c[d.i], c[d.i >= third ? d.i - third : 0], c[std::min(c.size() - 1, d.i + third)]});
+  return out;
+}
+
+// The band figures of bells as the rows of a least-squares cost, from their power product on
+// the bins from..from + n - 1 and then at the dips' points (see RefineOnBands): each figure's
+// square over the figure as it stands (near it, the figures' sum's own slope), and what the
+// bells stand over a narrow dip's rule.
+struct BandRows {
+  std::size_t from = 0, n = 0, held = 0, low = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> bins;  // each band's, of those held
+  Vec base;  // the room's power through the taps' estimate on the bins
+  Vec wanted;  // less the target's level at each band held
+  double heldMean = 0, nHeld = 0, nAll = 0, rangeW = 0, lowW = 0;
+  std::vector<Vec> dips;
+
+  std::size_t Count() const { return held + 1 + low + dips.size(); }
+  void Of(const Vec& power, double* rows) const {
+    thread_local Vec partial, e;  // read side by side: each thread its own
+    partial.resize(n + 1);
+    e.resize(held);
+    partial[0] = 0;
+    for (std::size_t k = 0; k < n; ++k) partial[k + 1] = partial[k] + base[k] * power[k];
+    double rangeSum = heldMean * nHeld, lowSum = 0;
+    for (std::size_t i = 0; i < held; ++i) {
+      const auto [a, b] = bins[i];
+      const double mean = (partial[b + 1 - from] - partial[a - from]) / double(b - a + 1);
+      e[i] = 10 * std::log10(std::max(mean, 1e-30)) + wanted[i];
+      rangeSum += e[i];
+      if (i < low) lowSum += e[i];
+    }
+    const double rangeMean = rangeSum / nAll, lowMean = lowSum / double(low);
+    for (std::size_t i = 0; i < held; ++i) *rows++ = rangeW * (e[i] - rangeMean);
+    // The bands above the held ones move the range's variance only through its mean.
+    *rows++ = rangeW * std::sqrt(nHeld) * (heldMean - rangeMean);
+    for (std::size_t i = 0; i < low; ++i) *rows++ = lowW * (e[i] - lowMean);
+    // The dips' rule on the bells' sum, as the rules after the fit read it: at most the
+    // rule's fill over the higher of 0 dB and the dip's lower side, less the ask's margin.
+    const double ruleW = std::sqrt(kRefineLimitWeight);
+    const auto gain = [&](std::size_t j) { return 10 * std::log10(power[n + j]); };
+    for (std::size_t d = 0; d < dips.size(); ++d) {
+      const double cap = std::max(0.0, std::min(gain(3 * d + 1), gain(3 * d + 2))) + RuleCheck{}.dipFill;
+      *rows++ = ruleW * std::max(0.0, gain(3 * d) - (cap - kCapUnderRule));
+    }
+  }
+};
+
+// The rows of `best`'s band figures (see BandRows): the bands over the range and its low end
+// whose points the taps take no share of, read on the room through the FIR's estimate on
+// `best`; those above held as they stand. False where there are too few.
+bool Attempt::BandRowsOf(const FittedBells& best, BandRows& out) const {
+  Vec fir;
+  const Vec sums = BandSumsOf(best.responses, true, &fir);
+  std::vector<std::pair<std::size_t, std::size_t>> bins;
+  const Vec e = BandErrors(f, sums, tg.sum, mLo, mHi, &bins);
+  std::size_t top = 0;
+  while (top < m && below[top] >= 1.0) ++top;
+  std::size_t held = 0;
+  while (held < bins.size() && bins[held].second < top) ++held;
+  const std::size_t low = BandErrors(f, sums, tg.sum, mLo, std::clamp(kLowEnd, mLo, mHi)).size();
+  if (held < 2 || low > held || low < 2) return false;
+  out.held = held;
+  out.low = low;
+  out.bins.assign(bins.begin(), bins.begin() + std::ptrdiff_t(held));
+  out.from = bins.front().first;
+  out.n = bins[held - 1].second + 1 - out.from;
+  for (std::size_t i = held; i < e.size(); ++i) out.heldMean += e[i];
+  out.nHeld = double(e.size() - held);
+  out.nAll = double(e.size());
+  out.heldMean = out.nHeld > 0 ? out.heldMean / out.nHeld : 0;
+  out.rangeW = std::sqrt(1 / std::max(best.figures.first, kFigureFloor) / out.nAll);
+  out.lowW = std::sqrt(1 / std::max(best.figures.second, kFigureFloor) / double(low));
+  for (std::size_t k = out.from; k < out.from + out.n; ++k) out.base.push_back(sm.power[k] * fir[k]);
+  for (std::size_t i = 0; i < held; ++i) {
+    const auto [a, b] = bins[i];
+    out.wanted.push_back(e[i] - 10 * std::log10(std::max((sums[b + 1] - sums[a]) / double(b - a + 1), 1e-30)));
+  }
+  out.dips = DipPointsOf(f[out.from], f[out.from + out.n - 1]);
+  return true;
+}
+
+// The bells `best` of FIR + IIR refined on the figures they are judged by (see BandFigures):
+// a fit to the ask point by point leaves the band levels short where a mode the bells cut
+// sits beside a start they cannot boost past, or a dip they must not fill. The points past
+// the bands refined keep their fit to `ask`. Kept where the figures after the rules are
+// better. False where the run was cancelled.
+bool Attempt::RefineOnBands(const Vec& ask, int count, FittedBells& best) {
+  BandRows rows;
+  if (best.bells.empty() || !BandRowsOf(best, rows)) return true;
+  IirPowerCost cost;
+  cost.freq.assign(f.begin() + std::ptrdiff_t(rows.from), f.begin() + std::ptrdiff_t(rows.from + rows.n));
+  cost.from = cost.freq.front();
+  cost.to = cost.freq.back();
+  for (const Vec& d : rows.dips) cost.freq.insert(cost.freq.end(), d.begin(), d.end());
+  cost.rows = rows.Count();
+  cost.rowsOf = [&rows](const Vec& power, double* out) { rows.Of(power, out); };
+  // From the bells as the rules left them: the fit's own may stand past them.
+  Vec params;
+  for (const IirBand& b : best.bells)
+    params.insert(params.end(), {std::log(double(b.freqHz)), GainOfCode(b.gainCode),
+                                 std::log(IirQTable[std::size_t(b.qCode)])});
+  Vec underCaps;
+  const std::optional<std::vector<IirBand>> refined =
+      RefineIir(BellsRequest(ask, true, count, {}, underCaps), cost, params);
+  if (!refined) return false;
+  if (refined->empty()) return true;
+  FittedBells c;
+  c.bells = *refined;
+  c.responses = BellsUnderRules(c.bells, true, *path.bells);
+  c.figures = BandFigures(c.responses, true);
+  if (!FiguresBetter(c.figures, best.figures, kRefinedGain)) return true;
+  // A drag's steps start from the fit to the ask, as the free fit's codes do.
+  c.params = std::move(best.params);
+  c.error = best.error;
+  c.rulesInside = best.rulesInside;
+  c.ask = best.ask;
+  best = std::move(c);
+  return true;
 }
 
 // A boost asked at a start nothing is boosted below: the fit `best` once more from its own

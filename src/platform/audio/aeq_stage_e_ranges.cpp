@@ -33,29 +33,40 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
   }
 }
 
-// The standard deviation over lo..hi of the 1/3-octave band levels (the mean power over the
-// points of [c 2^-1/6, c 2^1/6], at 48 centres c an octave) less `wanted` at their centres;
-// `sums` are the running sums of a power on the uniform grid f from 0 Hz (sums[k] that of
-// the points below k), as far as the bands reach.
-double BandDeviation(const Vec& f, const Vec& sums, const Vec& wanted, double lo, double hi) {
-  if (f.size() < 2 || sums.size() < 2 || !(lo > 0) || hi < lo) return 0;
+// The 1/3-octave band levels over lo..hi (the mean power over the points of [c 2^-1/6,
+// c 2^1/6], at 48 centres c an octave from lo) less `wanted` at their centres; `sums` are
+// the running sums of a power on the uniform grid f from 0 Hz (sums[k] that of the points
+// below k), as far as the bands reach. With `bins`, each band's first and last point (the
+// same where the band holds none but its nearest).
+Vec BandErrors(const Vec& f, const Vec& sums, const Vec& wanted, double lo, double hi,
+               std::vector<std::pair<std::size_t, std::size_t>>* bins) {
+  Vec out;
+  if (f.size() < 2 || sums.size() < 2 || !(lo > 0) || hi < lo) return out;
   const std::size_t last = std::min(f.size(), sums.size() - 1) - 1;
   const double step = f[1] - f[0], ratio = std::exp2(1.0 / 48), below = std::exp2(-1.0 / 6) / step,
                above = std::exp2(1.0 / 6) / step;
-  double s1 = 0, s2 = 0;
-  int n = 0;
-  for (double c = lo; c <= hi * (1 + 1e-12); c *= ratio, ++n) {
+  for (double c = lo; c <= hi * (1 + 1e-12); c *= ratio) {
     const std::size_t a = std::min(last, std::size_t(std::ceil(c * below))), b = std::min(last, std::size_t(c * above));
     const double t = c / step;
     const std::size_t near = std::min(last, std::size_t(t + 0.5)), j = std::min(last - 1, std::size_t(t));
     const double power = b >= a ? (sums[b + 1] - sums[a]) / double(b - a + 1) : sums[near + 1] - sums[near];
-    const double e = 10 * std::log10(std::max(power, 1e-30)) - (wanted[j] + (wanted[j + 1] - wanted[j]) * (t - double(j)));
-    s1 += e;
-    s2 += e * e;
+    out.push_back(10 * std::log10(std::max(power, 1e-30)) - (wanted[j] + (wanted[j + 1] - wanted[j]) * (t - double(j))));
+    if (bins) bins->push_back(b >= a ? std::pair{a, b} : std::pair{near, near});
   }
-  if (n == 0) return 0;
-  const double mean = s1 / n;
-  return std::sqrt(std::max(0.0, s2 / n - mean * mean));
+  return out;
+}
+
+// The standard deviation of those.
+double BandDeviation(const Vec& f, const Vec& sums, const Vec& wanted, double lo, double hi) {
+  double s1 = 0, s2 = 0;
+  const Vec e = BandErrors(f, sums, wanted, lo, hi);
+  for (double x : e) {
+    s1 += x;
+    s2 += x * x;
+  }
+  if (e.empty()) return 0;
+  const double mean = s1 / double(e.size());
+  return std::sqrt(std::max(0.0, s2 / double(e.size()) - mean * mean));
 }
 
 // Whether the room corrected by corr (on the points of f) is clearly better than the

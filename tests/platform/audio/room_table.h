@@ -34,7 +34,7 @@ struct Room {
   bool levelGoal = false;
   // FIR + IIR at the first settings leaves the low end's figure no worse than this (dB), 0:
   // no goal. Where the loudspeaker rolls off at the range's start, the bells' boost must stop
-  // there: nothing is boosted below it.
+  // there: nothing is boosted below it; and the bells are weighed by the bands they leave.
   double firIirLowEndGoal = 0;
   // FIR + IIR at the first settings leaves the range's figure no worse than this (dB), 0: no
   // goal. Past the split the taps take the cuts the bells leave them.
@@ -201,13 +201,13 @@ inline Vec WooferRoom() {
 }
 
 inline std::vector<Room> Rooms() {
-  return {{"demo room", audio::GenerateDemoRoom(), true, 0.50},
+  return {{"demo room", audio::GenerateDemoRoom(), true, 0.50, 0, false, 1.10, 0.78},
           {"closed-loop room", ClosedLoopRoom(), false},
           {"closed-loop speaker, 1.6 s reverberant room", ReverberantRoom(), false, 0.65, 0, false, 0.60, 0.65},
           {"40 Hz speaker, 55 Hz axial mode, 1.2 kHz floor bounce", AxialModeRoom(), true, 0.25, 0, false, 0.60},
           {"45 Hz-16 kHz speaker, +18 dB mode at 62 Hz, +12 dB at 95 Hz", StrongModeRoom(), true, 0, 0, true, 0.82},
           {"50 Hz-15 kHz speaker, modes 28 dB over its mid band at 40 Hz, 30 dB at 70 Hz", LoudModeRoom(), true, 0, 0,
-           true, 0.92}};
+           true, 0.78}};
 }
 
 enum class Kind { Iir, FirMagnitude, FirMagnitudePhase, FirIir };

@@ -278,13 +278,15 @@ TEST(RoomTable, TheLabsMouseDragsOnTheRoomItMeasuresKeepTheRules) {
     // over the rule before the dips' slope took it out, and 8 at +12.2 on the way back; then
     // 45, two a step after the slope, the first for an ask without it; then 42. Measured
     // from 0 dB, the narrow boosts between cuts no longer count and the ask keeps more of the
-    // room's detail: 45 again.
+    // room's detail: 45 again. With the run's bells refined on the bands they leave, the taps
+    // the first step starts from were designed on other bells: 46, one step at +9.5 dB
+    // taking three.
     p.Target.AddPeq(0).Freq = 1000;
     p.Target.AddPeq(0).Gain = 0;
     auto first = audio_test::RunSync(p, measured);
     const int before = first->FirDesignsAsked();
     drag(*first, LabFirstDrag(), 0, "the first drag");
-    EXPECT_LE(first->FirDesignsAsked() - before, k == Kind::FirIir ? 45 : 75);
+    EXPECT_LE(first->FirDesignsAsked() - before, k == Kind::FirIir ? 46 : 75);
   }
 }
 
