@@ -241,3 +241,41 @@ TEST(Iir, AFitWithItsRulesLatePlacesItsBandsAsTheFreeFit) {
     EXPECT_EQ(bands[b].qCode, bandsFromPlaced[b].qCode);
   }
 }
+
+// A refinement on a cost of its own: a band level asked over what the limit lets the bells
+// give. It lowers the cost as far as the limit lets it, keeps the sum within the limit, and
+// leaves a band far above the cost's points as it was.
+TEST(Iir, ARefinementOnItsOwnCostKeepsTheLimitsAndLeavesFarBandsAlone) {
+  IirRequest r = Request(40, 8000, 4);
+  for (std::size_t k = 0; k < r.freq.size(); ++k) {
+    r.target.push_back(0.0);
+    r.upper.push_back(2.0);
+  }
+  IirPowerCost cost;
+  for (double f = 80; f <= 120; f += 1) cost.freq.push_back(f);
+  cost.from = cost.freq.front();
+  cost.to = cost.freq.back();
+  cost.rows = 1;
+  // The band's level, 3 dB asked: one dB more than the limit holds.
+  const auto level = [](const Vec& power) {
+    double sum = 0;
+    for (double p : power) sum += p;
+    return 10 * std::log10(sum / double(power.size()));
+  };
+  cost.rowsOf = [&](const Vec& power, double* rows) { rows[0] = 10 * (level(power) - 3.0); };
+  Vec params = {std::log(100.0), 1.0, std::log(1.0), std::log(5000.0), -3.0, std::log(2.0)};
+  const auto bands = RefineIir(r, cost, params);
+  ASSERT_TRUE(bands);
+  ExpectDeviceLimits(*bands, 4);
+  ASSERT_EQ(bands->size(), 2u);
+  const IirBand& low = bands->front();
+  const IirBand& far = bands->back();
+  EXPECT_EQ(far.freqHz, 5000);
+  EXPECT_EQ(far.gainCode, 24);
+  EXPECT_EQ(far.qCode, QCodeOf(2.0));
+  const Vec db = IirResponseDb({low}, cost.freq);
+  Vec power(db.size());
+  for (std::size_t k = 0; k < db.size(); ++k) power[k] = std::pow(10.0, db[k] / 10);
+  EXPECT_GT(level(power), 1.6) << "the band raised toward the limit";
+  EXPECT_LT(PastLimits(r, IirResponseDb(*bands, r.freq)), 0.05);
+}
