@@ -10,6 +10,7 @@
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stage_e.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/numeric/pool.h"
 
 namespace audio {
 
@@ -47,6 +48,30 @@ Attempt::Attempt(Run& run, std::size_t attempt)
       bells(run.bells), iirC(run.iirC), firC(run.firC), phaseLeftOut(run.phaseLeftOut), path(run.path),
       lastPhaseDesign(run.lastPhaseDesign), lastMagnitudeDesign(run.lastMagnitudeDesign),
       lastDipsDesign(run.lastDipsDesign), last(run.last), attempt(attempt), wanted(run.tg.sum), iirDb(run.m, 0.0) {}
+
+// The asks, the bells fitted to theirs and the room's figures. Beside a fit from the last
+// step's (see beside): the figures and the FIR's level, ask and request are made as a job
+// of their own while the bells are fitted. False where the run was cancelled.
+bool Attempt::AsksAndBells() {
+  Asks(!beside);
+  if (!beside) {
+    if (!FitBells(false, p.Iir.FilterCount)) return false;
+    Figures();
+    return true;
+  }
+  bool fitted = false;
+  numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
+    if (i == 0) {
+      fitted = FitBells(false, p.Iir.FilterCount);
+      return;
+    }
+    Figures();
+    FirLevel();
+    FirAsks();
+    if (firKind) FirPrepare();
+  });
+  return fitted;
+}
 
 // The FIR part: designed on the bells, the phase kept or left out, the way out where the
 // rules are broken, the path kept for the next step, the delay alone where no design betters
@@ -94,9 +119,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     a.Ranges();
     if (!a.lastStart && !a.LowerStartWorthIt()) continue;
     a.Weights();
-    a.Asks();
-    if (!a.FitBells(false, p.Iir.FilterCount)) return false;
-    a.Figures();
+    if (!a.AsksAndBells()) return false;
     r.BellsWorseThanRoom = false;
     // The FIR part.
     run.firC.assign(m, Cplx(1.0, 0.0));
