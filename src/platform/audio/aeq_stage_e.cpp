@@ -4,7 +4,9 @@
 // own (see aeq_stage_e.h); then the predictions from what the device will run.
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include "platform/audio/aeq_correction.h"
@@ -59,12 +61,18 @@ bool Attempt::AsksAndBells() {
     Figures();
     return true;
   }
+  // The fit on the caller, whichever job it takes: the descent keeps its bells' responses
+  // for the thread that ran it, and a drag's steps meet the same codes again.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> fitTaken{false}, sideTaken{false};
   bool fitted = false;
-  numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
-    if (i == 0) {
+  numeric::RunOnPool(2, CorrectionThreads(), [&](int) {
+    const bool fit = std::this_thread::get_id() == caller ? !fitTaken.exchange(true) : sideTaken.exchange(true);
+    if (fit) {
       fitted = FitBells(false, p.Iir.FilterCount);
       return;
     }
+    sideTaken = true;
     Figures();
     FirLevel();
     FirAsks();
