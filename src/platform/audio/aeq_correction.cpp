@@ -551,9 +551,13 @@ struct FirDesigner::Impl {
   // design a quarter of the room's.
   static constexpr int kDesignCepstrum = 16384;
   Vec minPhaseOf, minPhase;
+  // The cepstrum's transforms, the designer's own: a design's phases are found on whichever
+  // thread takes that job, and one new to it would make its buffers first.
+  std::unique_ptr<TransformPair> cepstrum;
   const Vec& MinimumPhaseOf(const Vec& magDb) {
     if (minPhaseOf != magDb || minPhase.size() != magDb.size()) {
-      minPhase = MinimumPhase(magDb, kDesignCepstrum);
+      if (!cepstrum) cepstrum = std::make_unique<TransformPair>(kDesignCepstrum);
+      minPhase = MinimumPhase(magDb, *cepstrum);
       minPhaseOf = magDb;
     }
     return minPhase;
