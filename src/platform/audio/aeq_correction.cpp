@@ -1508,6 +1508,28 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
 constexpr int kWarmIterations = 8;
 constexpr double kWarmEnough = 2e-4;
 
+// A trial of the descent below: at the first n points (a multiple of four) the sum with the
+// band's trial response into trialDb, and each lane's weighted squared error against the
+// target added into s[0..3], as the four scalar sums would take them.
+template <int>
+inline __attribute__((always_inline)) void TrialSumsBody(const double* rest, const double* v, const double* target,
+                                                         const double* weight, double* trialDb, std::size_t n,
+                                                         double* s) {
+  using namespace lanes;
+  D4 acc = Load(s);
+  for (std::size_t k = 0; k + 4 <= n; k += 4) {
+    const D4 t = Load(rest + k) + Load(v + k);
+    Store(trialDb + k, t);
+    const D4 e = Load(target + k) - t;
+    acc += Load(weight + k) * e * e;
+  }
+  Store(s, acc);
+}
+AEQ_LANES_DISPATCH(TrialSums, TrialSumsBody,
+                   (const double* rest, const double* v, const double* target, const double* weight, double* trialDb,
+                    std::size_t n, double* s),
+                   (rest, v, target, weight, trialDb, n, s))
+
 // The fitted bands quantised to the device's codes, then a +-1 code descent on cached band
 // responses, the bands that do nothing dropped; none where the run was cancelled.
 std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fit& fit,
@@ -1583,13 +1605,8 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
     // Four sums side by side: the descent takes hundreds of these a step, each a chain of
     // additions one after the other otherwise.
     double s[4] = {0, 0, 0, 0};
-    std::size_t k = 0;
-    for (; k + 4 <= m; k += 4)
-      for (std::size_t j = 0; j < 4; ++j) {
-        trialDb[k + j] = rest[k + j] + v[k + j];
-        const double e = r.target[k + j] - trialDb[k + j];
-        s[j] += r.weight[k + j] * e * e;
-      }
+    std::size_t k = m / 4 * 4;
+    TrialSums(rest.data(), v.data(), r.target.data(), r.weight.data(), trialDb.data(), k, s);
     for (; k < m; ++k) {
       trialDb[k] = rest[k] + v[k];
       const double e = r.target[k] - trialDb[k];
