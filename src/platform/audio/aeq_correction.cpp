@@ -1558,17 +1558,28 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
   }
   // The descent tries the same codes again pass after pass, and a drag's next step on the
   // same points mostly the same codes again: each response is taken once (a thread keeps
-  // those of its last points).
+  // those of its last points). Past kTriedKept the responses go to `older`, and those the
+  // calls after do not take back go with the next turn: a drag's codes move on, while the
+  // ones about its bands stay.
+  constexpr std::size_t kTriedKept = 512;
   thread_local Vec triedFreq;
-  thread_local std::unordered_map<std::int64_t, Vec> tried;
-  if (triedFreq != r.freq || tried.size() > 1024) {
+  thread_local std::unordered_map<std::int64_t, Vec> tried, older;
+  if (triedFreq != r.freq) {
     triedFreq = r.freq;
+    tried.clear();
+    older.clear();
+  } else if (tried.size() > kTriedKept) {
+    older = std::move(tried);
     tried.clear();
   }
   const auto keyOf = CodesKey;
   auto respOf = [&](const IirBand& b) -> const Vec& {
     auto [it, fresh] = tried.try_emplace(keyOf(b));
-    if (fresh) BandDbOn(b, fit.pts, it->second);
+    if (!fresh) return it->second;
+    if (const auto was = older.find(it->first); was != older.end())
+      it->second = std::move(was->second);
+    else
+      BandDbOn(b, fit.pts, it->second);
     return it->second;
   };
   std::vector<Vec> resp;
