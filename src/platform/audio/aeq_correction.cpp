@@ -552,9 +552,13 @@ struct FirDesigner::Impl {
   // design a quarter of the room's.
   static constexpr int kDesignCepstrum = 16384;
   Vec minPhaseOf, minPhase;
+  // The cepstrum's transforms, the designer's own: a design's phases are found on whichever
+  // thread takes that job, and one new to it would make its buffers first.
+  std::unique_ptr<TransformPair> cepstrum;
   const Vec& MinimumPhaseOf(const Vec& magDb) {
     if (minPhaseOf != magDb || minPhase.size() != magDb.size()) {
-      minPhase = MinimumPhase(magDb, kDesignCepstrum);
+      if (!cepstrum) cepstrum = std::make_unique<TransformPair>(kDesignCepstrum);
+      minPhase = MinimumPhase(magDb, *cepstrum);
       minPhaseOf = magDb;
     }
     return minPhase;
@@ -1505,6 +1509,28 @@ CVec IirResponse(const std::vector<IirBand>& bands, const Vec& freq) {
 constexpr int kWarmIterations = 8;
 constexpr double kWarmEnough = 2e-4;
 
+// A trial of the descent below: at the first n points (a multiple of four) the sum with the
+// band's trial response into trialDb, and each lane's weighted squared error against the
+// target added into s[0..3], as the four scalar sums would take them.
+template <int>
+inline __attribute__((always_inline)) void TrialSumsBody(const double* rest, const double* v, const double* target,
+                                                         const double* weight, double* trialDb, std::size_t n,
+                                                         double* s) {
+  using namespace lanes;
+  D4 acc = Load(s);
+  for (std::size_t k = 0; k + 4 <= n; k += 4) {
+    const D4 t = Load(rest + k) + Load(v + k);
+    Store(trialDb + k, t);
+    const D4 e = Load(target + k) - t;
+    acc += Load(weight + k) * e * e;
+  }
+  Store(s, acc);
+}
+AEQ_LANES_DISPATCH(TrialSums, TrialSumsBody,
+                   (const double* rest, const double* v, const double* target, const double* weight, double* trialDb,
+                    std::size_t n, double* s),
+                   (rest, v, target, weight, trialDb, n, s))
+
 // The fitted bands quantised to the device's codes, then a +-1 code descent on cached band
 // responses, the bands that do nothing dropped; none where the run was cancelled.
 namespace {
@@ -1560,17 +1586,28 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
   for (std::size_t b = 0; b < params.size() / 3; ++b) bands.push_back(coder.Of(&params[3 * b]));
   // The descent tries the same codes again pass after pass, and a drag's next step on the
   // same points mostly the same codes again: each response is taken once (a thread keeps
-  // those of its last points).
+  // those of its last points). Past kTriedKept the responses go to `older`, and those the
+  // calls after do not take back go with the next turn: a drag's codes move on, while the
+  // ones about its bands stay.
+  constexpr std::size_t kTriedKept = 512;
   thread_local Vec triedFreq;
-  thread_local std::unordered_map<std::int64_t, Vec> tried;
-  if (triedFreq != r.freq || tried.size() > 1024) {
+  thread_local std::unordered_map<std::int64_t, Vec> tried, older;
+  if (triedFreq != r.freq) {
     triedFreq = r.freq;
+    tried.clear();
+    older.clear();
+  } else if (tried.size() > kTriedKept) {
+    older = std::move(tried);
     tried.clear();
   }
   const auto keyOf = CodesKey;
   auto respOf = [&](const IirBand& b) -> const Vec& {
     auto [it, fresh] = tried.try_emplace(keyOf(b));
-    if (fresh) BandDbOn(b, fit.pts, it->second);
+    if (!fresh) return it->second;
+    if (const auto was = older.find(it->first); was != older.end())
+      it->second = std::move(was->second);
+    else
+      BandDbOn(b, fit.pts, it->second);
     return it->second;
   };
   std::vector<Vec> resp;
@@ -1607,13 +1644,8 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
     // Four sums side by side: the descent takes hundreds of these a step, each a chain of
     // additions one after the other otherwise.
     double s[4] = {0, 0, 0, 0};
-    std::size_t k = 0;
-    for (; k + 4 <= m; k += 4)
-      for (std::size_t j = 0; j < 4; ++j) {
-        trialDb[k + j] = rest[k + j] + v[k + j];
-        const double e = r.target[k + j] - trialDb[k + j];
-        s[j] += r.weight[k + j] * e * e;
-      }
+    std::size_t k = m / 4 * 4;
+    TrialSums(rest.data(), v.data(), r.target.data(), r.weight.data(), trialDb.data(), k, s);
     for (; k < m; ++k) {
       trialDb[k] = rest[k] + v[k];
       const double e = r.target[k] - trialDb[k];

@@ -536,12 +536,16 @@ Vec MinimumPhase(const Vec& magDb) {
 }
 
 Vec MinimumPhase(const Vec& magDb, int length) {
+  if (magDb.size() < 2) return Vec(magDb.size(), 0.0);
+  return MinimumPhase(magDb, CepstrumTransformsOf(std::max(4, length)));
+}
+
+Vec MinimumPhase(const Vec& magDb, TransformPair& tr) {
   const int m = int(magDb.size());
   if (m < 2) return Vec(magDb.size(), 0.0);
-  const int n = std::max(4, length);
+  const int n = tr.n;
   const int mm = n / 2 + 1;
   // Each step writes the next transform's input in place: no copies between them.
-  TransformPair& tr = CepstrumTransformsOf(n);
   // On the cepstrum's own grid (the usual case) the points are taken as they stand; else
   // they are interpolated onto it in the forward transform's buffer, free till later.
   const bool same = mm == m;

@@ -100,6 +100,8 @@ Cplx SectionResponse(const BiquadRecord& s, double f, double rate = kIirRate);
 // `length` points, a power of two, the magnitude interpolated onto its grid.
 Vec MinimumPhase(const Vec& magDb);
 Vec MinimumPhase(const Vec& magDb, int length);
+// The same on the cepstrum of tr.n points, with tr's buffers.
+Vec MinimumPhase(const Vec& magDb, TransformPair& tr);
 
 // Fractional-octave smoothing of bins 0..M-1 of a uniform grid 0..24000 Hz.
 // Magnitude: power mean of |x|^2 in dB; phase: angle of the mean unit phasor. A bin's

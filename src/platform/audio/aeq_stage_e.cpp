@@ -4,12 +4,15 @@
 // own (see aeq_stage_e.h); then the predictions from what the device will run.
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include "platform/audio/aeq_correction.h"
 #include "platform/audio/aeq_stage_e.h"
 #include "platform/audio/aeq_stages.h"
+#include "platform/numeric/pool.h"
 
 namespace audio {
 
@@ -47,6 +50,36 @@ Attempt::Attempt(Run& run, std::size_t attempt)
       bells(run.bells), iirC(run.iirC), firC(run.firC), phaseLeftOut(run.phaseLeftOut), path(run.path),
       lastPhaseDesign(run.lastPhaseDesign), lastMagnitudeDesign(run.lastMagnitudeDesign),
       lastDipsDesign(run.lastDipsDesign), last(run.last), attempt(attempt), wanted(run.tg.sum), iirDb(run.m, 0.0) {}
+
+// The asks, the bells fitted to theirs and the room's figures. Beside a fit from the last
+// step's (see beside): the figures and the FIR's level, ask and request are made as a job
+// of their own while the bells are fitted. False where the run was cancelled.
+bool Attempt::AsksAndBells() {
+  Asks(!beside);
+  if (!beside) {
+    if (!FitBells(false, p.Iir.FilterCount)) return false;
+    Figures();
+    return true;
+  }
+  // The fit on the caller, whichever job it takes: the descent keeps its bells' responses
+  // for the thread that ran it, and a drag's steps meet the same codes again.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> fitTaken{false}, sideTaken{false};
+  bool fitted = false;
+  numeric::RunOnPool(2, CorrectionThreads(), [&](int) {
+    const bool fit = std::this_thread::get_id() == caller ? !fitTaken.exchange(true) : sideTaken.exchange(true);
+    if (fit) {
+      fitted = FitBells(false, p.Iir.FilterCount);
+      return;
+    }
+    sideTaken = true;
+    Figures();
+    FirLevel();
+    FirAsks();
+    if (firKind) FirPrepare();
+  });
+  return fitted;
+}
 
 // The FIR part: designed on the bells, the phase kept or left out, the way out where the
 // rules are broken, the path kept for the next step, the delay alone where no design betters
@@ -94,9 +127,7 @@ bool ComputeCorrection(const IrState& ir, const CutState& cut, const SmoothState
     a.Ranges();
     if (!a.lastStart && !a.LowerStartWorthIt()) continue;
     a.Weights();
-    a.Asks();
-    if (!a.FitBells(false, p.Iir.FilterCount)) return false;
-    a.Figures();
+    if (!a.AsksAndBells()) return false;
     r.BellsWorseThanRoom = false;
     // The FIR part.
     run.firC.assign(m, Cplx(1.0, 0.0));

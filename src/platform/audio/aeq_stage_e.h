@@ -301,7 +301,11 @@ struct Attempt : Inputs {
   double maxBoost = 0;
   double phLo = 0, mLo = 0, mHi = 0, pLo = 0, pHi = 0;
   Vec wm, wp;
+  // A drag step's bells fit from the last step's: the FIR's inputs and the room's figures,
+  // which that fit does not read, are made beside it (see AsksAndBells).
+  bool beside = false;
   void Ranges();
+  void FirLevel();
   bool LowerStartWorthIt() const;
   const SmoothState::RangeWeight& RangeWeightOf(SmoothState::RangeWeight& w, const AeqParamCorrection& c, double lo,
                                               double hi) const;
@@ -335,7 +339,9 @@ struct Attempt : Inputs {
   void EndsToFade();
   double FirEnds(std::size_t k) const;
   double FirAsk(std::size_t k, double w) const;
-  void Asks();
+  void Asks(bool withFir);
+  void FirAsks();
+  bool AsksAndBells();
   Vec levelFreeAsk;
   bool levelFreeFound = false;
   const Vec& LevelFreeAskOf();
@@ -447,7 +453,9 @@ struct Attempt : Inputs {
   bool narrowEnded = false, dipsCarried = false, dipsFirstKept = false;
   bool slopeKept = false, dipsKept = false;
   // The FIR's request, its ask and weights, the transforms its readings take (see FirSetup).
+  bool firPrepared = false;
   void FirSetup();
+  void FirPrepare();
   Excess Response();
   const Cplx* TapsTransform();
   Excess ResponseOf(const Cplx* bins);

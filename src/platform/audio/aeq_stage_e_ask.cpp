@@ -119,10 +119,11 @@ double Attempt::FirAsk(std::size_t k, double w) const {
   return e > 0 ? e * FirEnds(k) : e;
 }
 
-// The asks and the limits, on the ranges and weights.
-void Attempt::Asks() {
+// The asks and the limits, on the ranges and weights; the FIR's ask `withFir` (else see
+// FirAsks).
+void Attempt::Asks(bool withFir) {
   dm = Vec(m);
-  dmFir = Vec(m);
+  if (withFir) dmFir = Vec(m);
   below = Vec(m);
   boostLimit = Vec(m);
   cutLimit = Vec(m);
@@ -136,7 +137,7 @@ void Attempt::Asks() {
       below[k] = x == 0 ? 1.0 : x == 1 ? 0.0 : 0.5 * (1 + std::cos(kPi * x));
       const double third = sm.third[k], mode = below[k] * std::max(0.0, sm.magDb[k] - third);
       dm[k] = LimitCorrection(wm[k] * Asked(k, third + mode), maxBoost);
-      dmFir[k] = firKind ? FirAsk(k, wm[k]) : 0.0;
+      if (withFir) dmFir[k] = firKind ? FirAsk(k, wm[k]) : 0.0;
       // The post curve is asked for on top of the correction.
       // Held from 20 Hz to 20 kHz, the band the rules are read on.
       const bool heard = f[k] >= 20 && f[k] <= 20000;
@@ -159,7 +160,7 @@ void Attempt::Asks() {
     dmOthers.assign(std::size_t(otherAsks), dm);
   else
     dmUnshaped = dm;
-  const int jobs = firKind ? 2 : 1;
+  const int jobs = firKind && withFir ? 2 : 1;
   numeric::RunOnPool(jobs + int(dmOthers.size()), CorrectionThreads(), [&](int i) {
     if (i < jobs) {
       Vec& ask = i == 0 ? dm : dmFir;
@@ -170,9 +171,19 @@ void Attempt::Asks() {
   });
   for (std::size_t k = 0; k < m; ++k) {
     dm[k] += tg.post[k];
-    dmFir[k] += tg.post[k];
+    if (withFir) dmFir[k] += tg.post[k];
   }
   for (std::size_t j = 0; j < dmOthers.size(); ++j) OtherAskPost(j);
+}
+
+// The FIR's ask where Asks left it out: as it makes it, after the bells' part (`below`).
+void Attempt::FirAsks() {
+  dmFir = Vec(m);
+  ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) dmFir[k] = firKind ? FirAsk(k, wm[k]) : 0.0;
+  });
+  if (firKind) dmFir = NoNarrowBoost(f, std::move(dmFir), cut.magDb, mLo, mHi);
+  for (std::size_t k = 0; k < m; ++k) dmFir[k] += tg.post[k];
 }
 
 // The other ask j shaped by the rules (see Asks), from dm as the limits left it.

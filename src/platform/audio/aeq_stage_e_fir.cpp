@@ -20,9 +20,19 @@ constexpr std::size_t kReadingsKept = 4;
 
 }  // namespace
 
+// What the FIR's request and readings take of the bells: its ask on top of theirs.
 void Attempt::FirSetup() {
-  fr.freq = f;
+  if (!firPrepared) FirPrepare();
   fr.magDb = FirAskOn(iirDb);
+  magDb = fr.magDb;
+  total = CVec(bells.empty() ? 0 : m);
+}
+
+// The rest of the request, its weights and the transforms its readings take: of the ranges,
+// the weights and the last step alone.
+void Attempt::FirPrepare() {
+  firPrepared = true;
+  fr.freq = f;
   // The post curve's share of the FIR's ask.
   firPost = Vec(m);
   for (std::size_t k = 0; k < m; ++k) firPost[k] = (kind == 2 ? 1 - below[k] : 1.0) * tg.post[k];
@@ -37,13 +47,11 @@ void Attempt::FirSetup() {
     excessPhase = sm.excess;
   }
   fr.fir = p.Fir;
-  magDb = fr.magDb;
   // One transform and its buffers serve every response of the design: past the taps its
   // input stays zero. The FIR's bins, the whole correction's dB and their excesses are
   // taken chunk by chunk, the chunks' worst in order.
   fft.emplace(cut.Nc);
   std::fill(fft->Input(), fft->Input() + cut.Nc, 0.0);
-  total = CVec(bells.empty() ? 0 : m);
   chunks = (m + kChunk - 1) / kChunk;
   overOf = std::vector<Excess>(chunks);
   underOf = std::vector<Excess>(chunks);

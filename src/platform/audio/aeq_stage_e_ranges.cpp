@@ -107,8 +107,9 @@ void StartsOf(Run& run) {
     sm.third = PowerToDb(sm.thirdPower);
     sm.level.clear();
   }
+  // Found with the start's ranges (see Attempt::FirLevel), where sm keeps it.
   static const Vec none;
-  run.level = run.firKind ? &LevelThroughCorrection(sm, run.tg.target) : &none;
+  run.level = run.firKind ? &sm.level : &none;
 }
 
 // The start's ranges: the magnitude's and the phase's, as the results give them.
@@ -133,6 +134,13 @@ void Attempt::Ranges() {
   r.PhaseCorrResult.AutoMaxFreq = hi;
   RangeOf(p.CorrMagn, lo, hi, &mLo, &mHi);
   RangeOf(p.CorrPhase, phLo, hi, &pLo, &pHi);
+  beside = kind != 0 && IirStartUsable(last.iirFit, p.Iir.FilterCount);
+  if (!beside) FirLevel();
+}
+
+// The FIR's level and the ends its boost fades in at: of the target and the ranges alone.
+void Attempt::FirLevel() {
+  if (firKind) LevelThroughCorrection(sm, tg.target);
   EndsToFade();
 }
 
