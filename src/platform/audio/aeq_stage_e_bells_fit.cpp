@@ -167,27 +167,29 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     if (which == firstAsk || (levelFree ? LevelFreeAskOf() : AskOf(which)) != AskOf(which - 1)) asks.push_back(which);
   }
   std::vector<std::optional<FittedBells>> fits(asks.size());
-  if (!FitAsks(asks, share, count, warm, levelFree, lastAsk > firstAsk, fits)) return false;
-  std::optional<FittedBells> best;
-  for (std::optional<FittedBells>& fitted : fits) {
-    // The asks differ: their fits are weighed by the band levels they leave. Another's fit
-    // is kept over that of the bells' own ask where it betters them by more than the slack:
-    // within it the figures hold no move, and a drag's steps follow the ask the fit kept.
-    if (!fitted) continue;
-    if (!best || FiguresBetter(fitted->figures, best->figures, best->ask == 0 ? kFigureSlack : 0.0))
-      best = std::move(fitted);
-  }
-  if (!best) {
+  std::vector<StoppedAhead> stopped(asks.size());
+  if (!FitAsks(asks, share, count, warm, levelFree, lastAsk > firstAsk, fits, stopped)) return false;
+  std::vector<const FittedBells*> kept;
+  for (const std::optional<FittedBells>& fitted : fits) kept.push_back(fitted ? &*fitted : nullptr);
+  const std::size_t chosen = ChosenFit(kept);
+  if (chosen == fits.size()) {
     if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
     TakeBellResponses();
     return true;
   }
+  std::optional<FittedBells>& best = fits[chosen];
   // Only afresh: a drag's steps start from the fit the path took.
   if (!warm && last.iirFit.empty()) {
-    const Vec& ask = levelFree ? LevelFreeAskOf() : AskOf(best->ask);
-    Vec underCaps;
-    if (!FitFromStoppedStart(BellsRequest(ask, share, count, {}, underCaps), share, lastAsk > firstAsk, *best))
-      return false;
+    if (StoppedAhead& ahead = stopped[chosen]; ahead.made) {
+      path.bells->Take(std::move(ahead.own));
+      best = std::move(ahead.fit);
+    } else {
+      const Vec& ask = levelFree ? LevelFreeAskOf() : AskOf(best->ask);
+      Vec underCaps;
+      if (!FitFromStoppedStart(BellsRequest(ask, share, count, {}, underCaps), share, lastAsk > firstAsk, *best,
+                               *path.bells))
+        return false;
+    }
   }
   bells = std::move(best->bells);
   bellResponses = std::move(best->responses);
@@ -199,34 +201,55 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   return true;
 }
 
+// Which of the asks' `fits` (null where none) is kept: the asks differ, so their fits are
+// weighed by the band levels they leave. Another's fit is kept over that of the bells' own
+// ask where it betters them by more than the slack: within it the figures hold no move, and a
+// drag's steps follow the ask the fit kept. Their count where none is.
+std::size_t Attempt::ChosenFit(const std::vector<const FittedBells*>& fits) {
+  std::size_t best = fits.size();
+  for (std::size_t i = 0; i < fits.size(); ++i) {
+    if (!fits[i]) continue;
+    if (best == fits.size() ||
+        FiguresBetter(fits[i]->figures, fits[best]->figures, fits[best]->ask == 0 ? kFigureSlack : 0.0))
+      best = i;
+  }
+  return best;
+}
+
 // The bells fitted to each of `asks` (see FitBells) into `fits`, with their band figures
 // where `weighed`. On more than one thread every way of every ask is fitted side by side on
 // the pool, each on responses of its own; then the ways made one after another would have
-// taken (see FitWays) are kept in that order, and their responses brought back in it. False
-// where cancelled.
+// taken (see FitWays) are kept in that order, and their responses brought back in it. A
+// fresh fit's stopped start is made in `stopped` on each ask's kept fit once its ways have
+// run while other asks' still run, and dropped once another ask's fit is chosen. False where
+// cancelled.
 bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool warm, bool levelFree, bool weighed,
-                      std::vector<std::optional<FittedBells>>& fits) {
+                      std::vector<std::optional<FittedBells>>& fits, std::vector<StoppedAhead>& stopped) {
   std::vector<AskWays> ways;
-  for (int which : asks)
-    ways.push_back(WaysOf(levelFree ? LevelFreeAskOf() : AskOf(which), which, share, count, warm));
-  // Each fit's figures are its own to write: side by side on the pool.
-  const auto weigh = [&] {
+  std::vector<const Vec*> askOf;
+  for (int which : asks) {
+    askOf.push_back(&(levelFree ? LevelFreeAskOf() : AskOf(which)));
+    ways.push_back(WaysOf(*askOf.back(), which, share, count, warm));
+  }
+  if (asks.size() < 2 || CorrectionThreads() == 1) {
+    for (std::size_t i = 0; i < ways.size(); ++i)
+      if (!FitWays(ways[i], share, *path.bells, fits[i])) return false;
+    // Each fit's figures are its own to write: side by side on the pool.
     if (weighed)
       numeric::RunOnPool(int(fits.size()), CorrectionThreads(), [&](int i) {
         if (std::optional<FittedBells>& fit = fits[std::size_t(i)]) fit->figures = BandFigures(fit->responses, share);
       });
-  };
-  if (asks.size() < 2 || CorrectionThreads() == 1) {
-    for (std::size_t i = 0; i < ways.size(); ++i)
-      if (!FitWays(ways[i], share, *path.bells, fits[i])) return false;
-    weigh();
     return true;
   }
   // Each ask's ways, in their order; that under the caps only where the ask has caps.
   std::vector<std::pair<std::size_t, int>> jobs;
+  std::vector<std::atomic<int>> left(ways.size());
   for (std::size_t i = 0; i < ways.size(); ++i)
     for (int way = ways[i].firstWay; way <= ways[i].lastWay && !ways[i].ir.freq.empty(); ++way)
-      if (way != kUnderCaps || ways[i].capped) jobs.push_back({i, way});
+      if (way != kUnderCaps || ways[i].capped) {
+        jobs.push_back({i, way});
+        ++left[i];
+      }
   std::vector<WayFit> out(jobs.size());
   std::vector<BellResponses> own;
   for (std::size_t j = 0; j < jobs.size(); ++j) own.push_back(BellResponses::Beside(*path.bells));
@@ -237,28 +260,63 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
       if (jobs[l].second == 2) return l;
     return j;
   };
+  // The ways of ask i made one after another would have taken, in their order.
+  const auto takenOf = [&](std::size_t i) {
+    std::vector<std::size_t> taken;
+    bool overCaps = false;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      const auto [ask, way] = jobs[j];
+      if (ask != i || (way == kUnderCaps && !overCaps)) continue;
+      overCaps = overCaps || out[j].overCaps;
+      taken.push_back(j);
+      if (!NextWay(out[j], way)) break;
+    }
+    return taken;
+  };
+  std::vector<FittedBells*> kept(ways.size(), nullptr);
+  const bool ahead = !warm && last.iirFit.empty();
+  std::atomic<int> asksLeft = int(std::count_if(left.begin(), left.end(), [](const auto& n) { return n > 0; }));
+  std::vector<std::atomic<bool>> dropped(ways.size());
+  // Ask i's ways have all run: its kept fit weighed and, while others run, stopped at the
+  // start. The last ask's choice drops those made for the others.
+  const auto askDone = [&](std::size_t i) {
+    for (std::size_t j : takenOf(i))
+      if (Keeps(out[j].fit, kept[i])) kept[i] = &out[j].fit;
+    if (kept[i] && weighed) kept[i]->figures = BandFigures(kept[i]->responses, share);
+    if (asksLeft.fetch_sub(1) == 1) {
+      const std::size_t chosen = ChosenFit({kept.begin(), kept.end()});
+      for (std::size_t k = 0; k < ways.size(); ++k)
+        if (k != chosen) dropped[k] = true;
+      return;
+    }
+    if (!ahead || !kept[i]) return;
+    StoppedAhead& a = stopped[i];
+    a.fit = *kept[i];
+    a.own = BellResponses::Beside(*path.bells);
+    Vec underCaps;
+    a.made = FitFromStoppedStart(BellsRequest(*askOf[i], share, count, {}, underCaps), share, weighed, a.fit, a.own,
+                                 &dropped[i]) &&
+             !dropped[i];
+  };
   numeric::RunOnPool(int(jobs.size()), CorrectionThreads(), [&](int jn) {
     const std::size_t j = std::size_t(jn);
     const auto [i, way] = jobs[j];
-    if (way == 2 && PlacedAlike(ways[i])) return;
-    if (way == 0 && PlacedAlike(ways[i])) {
+    if (way == 2 && PlacedAlike(ways[i])) {
+      done[j] = 1;
+    } else if (way == 0 && PlacedAlike(ways[i])) {
       const std::size_t l = alikeJob(j);
       done[j] = done[l] = FitPlacedAlike(ways[i], share, own[j], out[j], own[l], out[l]);
-      return;
+    } else {
+      done[j] = FitWay(ways[i], way, share, own[j], out[j]);
     }
-    done[j] = FitWay(ways[i], way, share, own[j], out[j]);
+    if (left[i].fetch_sub(1) == 1) askDone(i);
   });
   if (!std::all_of(done.begin(), done.end(), [](char d) { return d != 0; })) return false;
-  bool overCaps = false, next = true;
-  for (std::size_t j = 0; j < jobs.size(); ++j) {
-    const auto [i, way] = jobs[j];
-    if (j == 0 || jobs[j - 1].first != i) overCaps = false, next = true;
-    if (!next || (way == kUnderCaps && !overCaps)) continue;
-    overCaps = overCaps || out[j].overCaps;
-    path.bells->Take(std::move(own[j]));
-    next = KeepWay(std::move(out[j]), way, fits[i]);
-  }
-  weigh();
+  for (std::size_t i = 0; i < ways.size(); ++i)
+    for (std::size_t j : takenOf(i)) {
+      path.bells->Take(std::move(own[j]));
+      KeepWay(std::move(out[j]), jobs[j].second, fits[i]);
+    }
   return true;
 }
 
@@ -324,11 +382,19 @@ bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known
   return true;
 }
 
-// A way's fit into `best` where it ends nearer the ask; whether the next way is to be made.
+// Whether a way's fit `c` is kept over `best` (none where null): it ends nearer the ask.
+bool Attempt::Keeps(const FittedBells& c, const FittedBells* best) {
+  return !best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain);
+}
+
+// Whether the way after `way` is made, `w` its fit.
+bool Attempt::NextWay(const WayFit& w, int way) { return way != 0 || w.mended; }
+
+// A way's fit into `best` where it is kept; whether the next way is to be made.
 bool Attempt::KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best) {
-  FittedBells& c = w.fit;
-  if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
-  return way != 0 || w.mended;
+  const bool next = NextWay(w, way);
+  if (Keeps(w.fit, best ? &*best : nullptr)) best = std::move(w.fit);
+  return next;
 }
 
 // The bells fitted to `a`'s ask the ways a fit is made, one after another, into `best`.
@@ -379,13 +445,17 @@ std::pair<double, double> Attempt::BandFigures(const BellCurves& resp, bool shar
 // A boost asked at a start nothing is boosted below: the fit `best` once more from its own
 // bands with a boost at the start and a cut below it (see StartToStop), kept where the bands
 // it leaves follow the target better, over the range and its low end alike. `weighed`: the
-// figures of `best` are those of its responses already. False where the run was cancelled.
-bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed, FittedBells& best) {
+// figures of `best` are those of its responses already. Its responses from and to `known`.
+// False where the run was cancelled, or `dropped` came to hold.
+bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed, FittedBells& best,
+                                  BellResponses& known, const std::atomic<bool>* dropped) {
   const std::size_t k = StartToStop(ir);
   if (k >= ir.freq.size() || best.params.empty()) return true;
   IirRequest stopped = ir;
   stopped.rulesLate = false;
   stopped.warm = best.params;
+  const auto over = [&] { return cancelled() || (dropped && dropped->load()); };
+  if (dropped) stopped.cancelled = over;
   // Its weakest bands make room for the pair.
   Vec& w = stopped.warm;
   while (w.size() / 3 + 2 > std::size_t(ir.count) && !w.empty()) {
@@ -398,8 +468,8 @@ bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed
                      -ir.target[k], std::log(kStartCutQ)});
   FittedBells c;
   c.bells = DesignIir(stopped, &c.params);
-  if (cancelled()) return false;
-  c.responses = BellsUnderRules(c.bells, share, *path.bells);
+  if (over()) return false;
+  c.responses = BellsUnderRules(c.bells, share, known);
   c.rulesInside = true;
   c.ask = best.ask;
   c.figures = BandFigures(c.responses, share);
