@@ -452,6 +452,7 @@ struct Attempt : Inputs {
   bool slopeKept = false, dipsKept = false;
   // The FIR's request, its ask and weights, the transforms its readings take (see FirSetup).
   void FirSetup();
+  void RoomExcessPhase();
   Excess Response();
   const Cplx* TapsTransform();
   Excess ResponseOf(const Cplx* bins);

@@ -298,8 +298,11 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
                                  &dropped[i]) &&
              !dropped[i];
   };
-  numeric::RunOnPool(int(jobs.size()), CorrectionThreads(), [&](int jn) {
+  // The FIR's phase design reads the room's excess phase, not the bells: a job beside theirs.
+  const bool phaseBeside = phaseOn;
+  numeric::RunOnPool(int(jobs.size()) + (phaseBeside ? 1 : 0), CorrectionThreads(), [&](int jn) {
     const std::size_t j = std::size_t(jn);
+    if (j == jobs.size()) return RoomExcessPhase();
     const auto [i, way] = jobs[j];
     if (way == 2 && PlacedAlike(ways[i])) {
       done[j] = 1;
