@@ -582,9 +582,11 @@ void FillIrResults(const IrState& ir, AeqResults* out) {
     points[std::size_t(n)] = -double(ir.nNeg) / kLabRate + double(n - 1) / kLabRate;
     r.Times = {first, std::move(points)};
     r.IrTime = TimeAxisOf(r.Times, -ir.nNeg, std::size_t(n));
-    Vec lin(static_cast<std::size_t>(n)), db;
-    for (int i = 0; i < n; ++i) lin[std::size_t(i)] = 100.0 * ir.h[std::size_t(i)] / ir.peak;
-    LevelDb(lin, db);
+    Vec lin(static_cast<std::size_t>(n)), db(lin.size());
+    ForPointChunks(lin.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) lin[i] = 100.0 * ir.h[i] / ir.peak;
+      LevelDb(lin.data() + from, db.data() + from, to - from);
+    });
     r.IrLin = std::move(lin);
     r.IrDb = std::move(db);
     Vec fl(ir.spectrum.size()), fg(ir.spectrum.size());
