@@ -298,11 +298,12 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
                                  &dropped[i]) &&
              !dropped[i];
   };
-  // The FIR's phase design reads the room's excess phase, not the bells: a job beside theirs.
-  const bool phaseBeside = phaseOn;
-  numeric::RunOnPool(int(jobs.size()) + (phaseBeside ? 1 : 0), CorrectionThreads(), [&](int jn) {
-    const std::size_t j = std::size_t(jn);
-    if (j == jobs.size()) return RoomExcessPhase();
+  // The FIR's phase design reads the room's excess phase, not the bells: a job beside theirs,
+  // the first, which the caller mostly takes (it keeps the transforms the phase is taken on).
+  const int phaseBeside = phaseOn ? 1 : 0;
+  numeric::RunOnPool(int(jobs.size()) + phaseBeside, CorrectionThreads(), [&](int jn) {
+    if (jn < phaseBeside) return RoomExcessPhase();
+    const std::size_t j = std::size_t(jn - phaseBeside);
     const auto [i, way] = jobs[j];
     if (way == 2 && PlacedAlike(ways[i])) {
       done[j] = 1;
