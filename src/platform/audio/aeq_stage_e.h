@@ -391,9 +391,11 @@ struct Attempt : Inputs {
   };
   AskWays WaysOf(const Vec& ask, int which, bool share, int count, bool warm) const;
   static bool PlacedAlike(const AskWays& a);
-  bool FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed = nullptr);
+  bool FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed = nullptr,
+              const std::atomic<bool>* dropped = nullptr);
   bool FitPlacedAlike(const AskWays& a, bool share, BellResponses& known0, WayFit& out0, BellResponses& known2,
-                      WayFit& out2);
+                      WayFit& out2, const std::atomic<bool>* dropped2, const std::function<void()>& unmended);
+  std::function<bool()> CancelledOr(const std::atomic<bool>* dropped) const;
   static bool Keeps(const FittedBells& c, const FittedBells* best);
   static bool KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best);
   static bool NextWay(const WayFit& w, int way);

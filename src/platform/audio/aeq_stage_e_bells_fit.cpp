@@ -221,8 +221,8 @@ std::size_t Attempt::ChosenFit(const std::vector<const FittedBells*>& fits) {
 // the pool, each on responses of its own; then the ways made one after another would have
 // taken (see FitWays) are kept in that order, and their responses brought back in it. A
 // fresh fit's stopped start is made in `stopped` on each ask's kept fit once its ways have
-// run while other asks' still run, and dropped once another ask's fit is chosen. False where
-// cancelled.
+// run while other asks' still run, and dropped once the choice passes over that ask. False
+// where cancelled.
 bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool warm, bool levelFree, bool weighed,
                       std::vector<std::optional<FittedBells>>& fits, std::vector<StoppedAhead>& stopped) {
   std::vector<AskWays> ways;
@@ -254,6 +254,14 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
   std::vector<BellResponses> own;
   for (std::size_t j = 0; j < jobs.size(); ++j) own.push_back(BellResponses::Beside(*path.bells));
   std::vector<char> done(jobs.size(), 0);
+  // Ways one after another would not make (see takenOf), dropped once that is known: those
+  // after a free way the rules left as it was, and that under the caps after a fit with the
+  // rules inside that keeps them.
+  std::vector<std::atomic<bool>> unneeded(jobs.size());
+  const auto drop = [&](std::size_t i, int fromWay) {
+    for (std::size_t l = 0; l < jobs.size(); ++l)
+      if (jobs[l].first == i && jobs[l].second >= fromWay) unneeded[l] = true;
+  };
   // The job of an ask's free way makes its way with the rules late too (see PlacedAlike).
   const auto alikeJob = [&](std::size_t j) {
     for (std::size_t l = j + 1; l < jobs.size() && jobs[l].first == jobs[j].first; ++l)
@@ -276,20 +284,22 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
   std::vector<FittedBells*> kept(ways.size(), nullptr);
   const bool ahead = !warm && last.iirFit.empty();
   std::atomic<int> asksLeft = int(std::count_if(left.begin(), left.end(), [](const auto& n) { return n > 0; }));
-  std::vector<std::atomic<bool>> dropped(ways.size());
+  std::vector<std::atomic<bool>> dropped(ways.size()), weighedAsk(ways.size());
+  for (std::size_t i = 0; i < ways.size(); ++i) weighedAsk[i] = left[i] == 0;
   // Ask i's ways have all run: its kept fit weighed and, while others run, stopped at the
-  // start. The last ask's choice drops those made for the others.
+  // start. The choice among the asks weighed up to the first still fitting passes over all
+  // but one of them for good: those are dropped.
   const auto askDone = [&](std::size_t i) {
     for (std::size_t j : takenOf(i))
       if (Keeps(out[j].fit, kept[i])) kept[i] = &out[j].fit;
     if (kept[i] && weighed) kept[i]->figures = BandFigures(kept[i]->responses, share);
-    if (asksLeft.fetch_sub(1) == 1) {
-      const std::size_t chosen = ChosenFit({kept.begin(), kept.end()});
-      for (std::size_t k = 0; k < ways.size(); ++k)
-        if (k != chosen) dropped[k] = true;
-      return;
-    }
-    if (!ahead || !kept[i]) return;
+    weighedAsk[i] = true;
+    std::size_t upTo = 0;
+    while (upTo < ways.size() && weighedAsk[upTo]) ++upTo;
+    const std::size_t chosen = ChosenFit({kept.begin(), kept.begin() + std::ptrdiff_t(upTo)});
+    for (std::size_t k = 0; k < upTo; ++k)
+      if (k != chosen) dropped[k] = true;
+    if (asksLeft.fetch_sub(1) == 1 || !ahead || !kept[i] || dropped[i]) return;
     StoppedAhead& a = stopped[i];
     a.fit = *kept[i];
     a.own = BellResponses::Beside(*path.bells);
@@ -309,9 +319,12 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
       done[j] = 1;
     } else if (way == 0 && PlacedAlike(ways[i])) {
       const std::size_t l = alikeJob(j);
-      done[j] = done[l] = FitPlacedAlike(ways[i], share, own[j], out[j], own[l], out[l]);
+      done[j] = done[l] =
+          FitPlacedAlike(ways[i], share, own[j], out[j], own[l], out[l], &unneeded[l], [&, i = i] { drop(i, 1); });
     } else {
-      done[j] = FitWay(ways[i], way, share, own[j], out[j]);
+      done[j] = FitWay(ways[i], way, share, own[j], out[j], nullptr, &unneeded[j]);
+      if (done[j] && way == 0 && !out[j].mended) drop(i, 1);
+      if (done[j] && way == 1 && !out[j].overCaps) drop(i, kUnderCaps);
     }
     if (left[i].fetch_sub(1) == 1) askDone(i);
   });
@@ -347,32 +360,48 @@ Attempt::AskWays Attempt::WaysOf(const Vec& ask, int which, bool share, int coun
   return a;
 }
 
+// The run's cancel, or `dropped` come to hold.
+std::function<bool()> Attempt::CancelledOr(const std::atomic<bool>* dropped) const {
+  return [this, dropped] { return cancelled() || dropped->load(); };
+}
+
 // Whether `a`'s free way and that with the rules late are both made: neither reads the limits
 // or the least width before the joint refinement, so both start it from the same placing.
 bool Attempt::PlacedAlike(const AskWays& a) { return a.firstWay == 0 && a.lastWay >= 2; }
 
 // The ways 0 and 2 of `a` (see PlacedAlike) side by side from the one placing, each into its
-// own. False where cancelled.
+// own; `unmended` called where the rules left the free fit as it was, way 2 given up where
+// `dropped2` comes to hold. False where cancelled.
 bool Attempt::FitPlacedAlike(const AskWays& a, bool share, BellResponses& known0, WayFit& out0,
-                             BellResponses& known2, WayFit& out2) {
+                             BellResponses& known2, WayFit& out2, const std::atomic<bool>* dropped2,
+                             const std::function<void()>& unmended) {
   const std::optional<Vec> placed = PlaceIir(a.freely);
   if (!placed) return false;
   char done[2] = {0, 0};
   numeric::RunOnPool(2, CorrectionThreads(), [&](int k) {
-    done[k] = k == 0 ? FitWay(a, 0, share, known0, out0, &*placed) : FitWay(a, 2, share, known2, out2, &*placed);
+    if (k == 1) {
+      done[1] = FitWay(a, 2, share, known2, out2, &*placed, dropped2);
+      return;
+    }
+    done[0] = FitWay(a, 0, share, known0, out0, &*placed);
+    if (done[0] && !out0.mended) unmended();
   });
   return done[0] && done[1];
 }
 
 // The bells fitted the way `way` (see AskWays) on `a`'s request, after the rules, into `out`;
-// from `placed` where given (see PlacedAlike). False where cancelled.
-bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed) {
+// from `placed` where given (see PlacedAlike), given up where `dropped` comes to hold. False
+// where cancelled.
+bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed,
+                     const std::atomic<bool>* dropped) {
   IirRequest ir = way == 0 ? a.freely : a.ir;
   ir.rulesLate = way == 2;
   if (way == kUnderCaps) ir.upper = a.underCaps;
+  if (dropped) ir.cancelled = CancelledOr(dropped);
   FittedBells& c = out.fit;
   c.bells = DesignIir(ir, &c.params, placed);
   if (cancelled()) return false;
+  if (dropped && dropped->load()) return true;
   if (way == 1 && a.capped) {
     const Vec sum = IirResponseDb(c.bells, ir.freq);
     for (std::size_t i = 0; i < sum.size() && !out.overCaps; ++i) out.overCaps = sum[i] > a.underCaps[i] + kCapsPassed;
@@ -458,8 +487,7 @@ bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed
   IirRequest stopped = ir;
   stopped.rulesLate = false;
   stopped.warm = best.params;
-  const auto over = [&] { return cancelled() || (dropped && dropped->load()); };
-  if (dropped) stopped.cancelled = over;
+  if (dropped) stopped.cancelled = CancelledOr(dropped);
   // Its weakest bands make room for the pair.
   Vec& w = stopped.warm;
   while (w.size() / 3 + 2 > std::size_t(ir.count) && !w.empty()) {
@@ -472,7 +500,7 @@ bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed
                      -ir.target[k], std::log(kStartCutQ)});
   FittedBells c;
   c.bells = DesignIir(stopped, &c.params);
-  if (over()) return false;
+  if (cancelled() || (dropped && dropped->load())) return false;
   c.responses = BellsUnderRules(c.bells, share, known);
   c.rulesInside = true;
   c.ask = best.ask;
