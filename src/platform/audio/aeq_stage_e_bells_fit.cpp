@@ -220,9 +220,9 @@ std::size_t Attempt::ChosenFit(const std::vector<const FittedBells*>& fits) {
 // where `weighed`. On more than one thread every way of every ask is fitted side by side on
 // the pool, each on responses of its own; then the ways made one after another would have
 // taken (see FitWays) are kept in that order, and their responses brought back in it. A
-// fresh fit's stopped start is made in `stopped` on each ask's kept fit once its ways have
-// run while other asks' still run, and dropped once the choice passes over that ask. False
-// where cancelled.
+// fresh fit's stopped start is made in `stopped` on the kept fit of the ask chosen among
+// those weighed so far while others still fit, and dropped once the choice passes over it.
+// False where cancelled.
 bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool warm, bool levelFree, bool weighed,
                       std::vector<std::optional<FittedBells>>& fits, std::vector<StoppedAhead>& stopped) {
   std::vector<AskWays> ways;
@@ -283,12 +283,11 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
   };
   std::vector<FittedBells*> kept(ways.size(), nullptr);
   const bool ahead = !warm && last.iirFit.empty();
-  std::atomic<int> asksLeft = int(std::count_if(left.begin(), left.end(), [](const auto& n) { return n > 0; }));
-  std::vector<std::atomic<bool>> dropped(ways.size()), weighedAsk(ways.size());
+  std::vector<std::atomic<bool>> dropped(ways.size()), begun(ways.size()), weighedAsk(ways.size());
   for (std::size_t i = 0; i < ways.size(); ++i) weighedAsk[i] = left[i] == 0;
-  // Ask i's ways have all run: its kept fit weighed and, while others run, stopped at the
-  // start. The choice among the asks weighed up to the first still fitting passes over all
-  // but one of them for good: those are dropped.
+  // Ask i's ways have all run: its kept fit weighed. The choice among the asks weighed up to
+  // the first still fitting passes over all but one of them for good: those are dropped, and
+  // that one is stopped at the start while the others fit.
   const auto askDone = [&](std::size_t i) {
     for (std::size_t j : takenOf(i))
       if (Keeps(out[j].fit, kept[i])) kept[i] = &out[j].fit;
@@ -296,17 +295,17 @@ bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool 
     weighedAsk[i] = true;
     std::size_t upTo = 0;
     while (upTo < ways.size() && weighedAsk[upTo]) ++upTo;
-    const std::size_t chosen = ChosenFit({kept.begin(), kept.begin() + std::ptrdiff_t(upTo)});
+    const std::size_t c = ChosenFit({kept.begin(), kept.begin() + std::ptrdiff_t(upTo)});
     for (std::size_t k = 0; k < upTo; ++k)
-      if (k != chosen) dropped[k] = true;
-    if (asksLeft.fetch_sub(1) == 1 || !ahead || !kept[i] || dropped[i]) return;
-    StoppedAhead& a = stopped[i];
-    a.fit = *kept[i];
+      if (k != c) dropped[k] = true;
+    if (!ahead || upTo == ways.size() || c >= upTo || dropped[c] || begun[c].exchange(true)) return;
+    StoppedAhead& a = stopped[c];
+    a.fit = *kept[c];
     a.own = BellResponses::Beside(*path.bells);
     Vec underCaps;
-    a.made = FitFromStoppedStart(BellsRequest(*askOf[i], share, count, {}, underCaps), share, weighed, a.fit, a.own,
-                                 &dropped[i]) &&
-             !dropped[i];
+    a.made = FitFromStoppedStart(BellsRequest(*askOf[c], share, count, {}, underCaps), share, weighed, a.fit, a.own,
+                                 &dropped[c]) &&
+             !dropped[c];
   };
   // The FIR's phase design reads the room's excess phase, not the bells: a job beside theirs,
   // the first, which the caller mostly takes (it keeps the transforms the phase is taken on).
