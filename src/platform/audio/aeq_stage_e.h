@@ -3,6 +3,7 @@
 // The limits and margins the rules are kept by, the bells' responses carried from step to
 // step, and the stages' functions.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -372,9 +373,19 @@ struct Attempt : Inputs {
   };
   IirRequest BellsRequest(const Vec& ask, bool share, int count, const std::vector<BinCap>& dipCaps,
                           Vec& underCaps) const;
-  bool FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed, FittedBells& best);
+  bool FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed, FittedBells& best, BellResponses& known,
+                           const std::atomic<bool>* dropped = nullptr);
+  // The fit from a stopped start on an ask's kept fit, made beside the other asks' fits
+  // (see FitAsks): `fit` as it leaves that fit, the responses it took in `own`; `made`
+  // where it ran to its end.
+  struct StoppedAhead {
+    bool made = false;
+    FittedBells fit;
+    BellResponses own;
+  };
   bool FitAsks(const std::vector<int>& asks, bool share, int count, bool warm, bool levelFree, bool weighed,
-               std::vector<std::optional<FittedBells>>& fits);
+               std::vector<std::optional<FittedBells>>& fits, std::vector<StoppedAhead>& stopped);
+  static std::size_t ChosenFit(const std::vector<const FittedBells*>& fits);
   // A fit to one ask, the ways it is made (see FitWays): its request, freely too, and the
   // upper limits under the dips' caps (`capped`: the ask has some).
   struct AskWays {
@@ -391,10 +402,14 @@ struct Attempt : Inputs {
   };
   AskWays WaysOf(const Vec& ask, int which, bool share, int count, bool warm) const;
   static bool PlacedAlike(const AskWays& a);
-  bool FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed = nullptr);
+  bool FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed = nullptr,
+              const std::atomic<bool>* dropped = nullptr);
   bool FitPlacedAlike(const AskWays& a, bool share, BellResponses& known0, WayFit& out0, BellResponses& known2,
-                      WayFit& out2);
+                      WayFit& out2, const std::atomic<bool>* dropped2, const std::function<void()>& unmended);
+  std::function<bool()> CancelledOr(const std::atomic<bool>* dropped) const;
+  static bool Keeps(const FittedBells& c, const FittedBells* best);
   static bool KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best);
+  static bool NextWay(const WayFit& w, int way);
   bool FitWays(const AskWays& a, bool share, BellResponses& known, std::optional<FittedBells>& best);
   BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share, BellResponses& known);
   Vec BandSumsOf(const BellCurves& resp, bool share, Vec* firPower = nullptr) const;
@@ -456,6 +471,7 @@ struct Attempt : Inputs {
   bool firPrepared = false;
   void FirSetup();
   void FirPrepare();
+  void RoomExcessPhase();
   Excess Response();
   const Cplx* TapsTransform();
   Excess ResponseOf(const Cplx* bins);

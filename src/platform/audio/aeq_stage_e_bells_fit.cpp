@@ -177,29 +177,31 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
     if (which == firstAsk || (levelFree ? LevelFreeAskOf() : AskOf(which)) != AskOf(which - 1)) asks.push_back(which);
   }
   std::vector<std::optional<FittedBells>> fits(asks.size());
-  if (!FitAsks(asks, share, count, warm, levelFree, lastAsk > firstAsk, fits)) return false;
-  std::optional<FittedBells> best;
-  for (std::optional<FittedBells>& fitted : fits) {
-    // The asks differ: their fits are weighed by the band levels they leave. Another's fit
-    // is kept over that of the bells' own ask where it betters them by more than the slack:
-    // within it the figures hold no move, and a drag's steps follow the ask the fit kept.
-    if (!fitted) continue;
-    if (!best || FiguresBetter(fitted->figures, best->figures, best->ask == 0 ? kFigureSlack : 0.0))
-      best = std::move(fitted);
-  }
-  if (!best) {
+  std::vector<StoppedAhead> stopped(asks.size());
+  if (!FitAsks(asks, share, count, warm, levelFree, lastAsk > firstAsk, fits, stopped)) return false;
+  std::vector<const FittedBells*> kept;
+  for (const std::optional<FittedBells>& fitted : fits) kept.push_back(fitted ? &*fitted : nullptr);
+  const std::size_t chosen = ChosenFit(kept);
+  if (chosen == fits.size()) {
     if (path.iirFirst.empty()) path.iirFirst = path.iirFit;
     TakeBellResponses();
     return true;
   }
+  std::optional<FittedBells>& best = fits[chosen];
   // Only afresh: a drag's steps start from the fit the path took.
   if (!warm && last.iirFit.empty()) {
     const Vec& ask = levelFree ? LevelFreeAskOf() : AskOf(best->ask);
-    Vec underCaps;
-    const IirRequest ir = BellsRequest(ask, share, count, {}, underCaps);
-    const bool weighed = lastAsk > firstAsk || share;
-    if (share && lastAsk == firstAsk) best->figures = BandFigures(best->responses, share);
-    if (!FitFromStoppedStart(ir, share, weighed, *best) || (share && !RefineOnBands(ask, count, *best))) return false;
+    if (StoppedAhead& ahead = stopped[chosen]; ahead.made) {
+      path.bells->Take(std::move(ahead.own));
+      best = std::move(ahead.fit);
+    } else {
+      Vec underCaps;
+      const IirRequest ir = BellsRequest(ask, share, count, {}, underCaps);
+      const bool weighed = lastAsk > firstAsk || share;
+      if (share && lastAsk == firstAsk) best->figures = BandFigures(best->responses, share);
+      if (!FitFromStoppedStart(ir, share, weighed, *best, *path.bells)) return false;
+    }
+    if (share && !RefineOnBands(ask, count, *best)) return false;
   }
   bells = std::move(best->bells);
   bellResponses = std::move(best->responses);
@@ -211,66 +213,138 @@ bool Attempt::FitBells(bool alone, int count, bool levelFree) {
   return true;
 }
 
+// Which of the asks' `fits` (null where none) is kept: the asks differ, so their fits are
+// weighed by the band levels they leave. Another's fit is kept over that of the bells' own
+// ask where it betters them by more than the slack: within it the figures hold no move, and a
+// drag's steps follow the ask the fit kept. Their count where none is.
+std::size_t Attempt::ChosenFit(const std::vector<const FittedBells*>& fits) {
+  std::size_t best = fits.size();
+  for (std::size_t i = 0; i < fits.size(); ++i) {
+    if (!fits[i]) continue;
+    if (best == fits.size() ||
+        FiguresBetter(fits[i]->figures, fits[best]->figures, fits[best]->ask == 0 ? kFigureSlack : 0.0))
+      best = i;
+  }
+  return best;
+}
+
 // The bells fitted to each of `asks` (see FitBells) into `fits`, with their band figures
 // where `weighed`. On more than one thread every way of every ask is fitted side by side on
 // the pool, each on responses of its own; then the ways made one after another would have
-// taken (see FitWays) are kept in that order, and their responses brought back in it. False
-// where cancelled.
+// taken (see FitWays) are kept in that order, and their responses brought back in it. A
+// fresh fit's stopped start is made in `stopped` on the kept fit of the ask chosen among
+// those weighed so far while others still fit, and dropped once the choice passes over it.
+// False where cancelled.
 bool Attempt::FitAsks(const std::vector<int>& asks, bool share, int count, bool warm, bool levelFree, bool weighed,
-                      std::vector<std::optional<FittedBells>>& fits) {
+                      std::vector<std::optional<FittedBells>>& fits, std::vector<StoppedAhead>& stopped) {
   std::vector<AskWays> ways;
-  for (int which : asks)
-    ways.push_back(WaysOf(levelFree ? LevelFreeAskOf() : AskOf(which), which, share, count, warm));
-  // Each fit's figures are its own to write: side by side on the pool.
-  const auto weigh = [&] {
+  std::vector<const Vec*> askOf;
+  for (int which : asks) {
+    askOf.push_back(&(levelFree ? LevelFreeAskOf() : AskOf(which)));
+    ways.push_back(WaysOf(*askOf.back(), which, share, count, warm));
+  }
+  if (asks.size() < 2 || CorrectionThreads() == 1) {
+    for (std::size_t i = 0; i < ways.size(); ++i)
+      if (!FitWays(ways[i], share, *path.bells, fits[i])) return false;
+    // Each fit's figures are its own to write: side by side on the pool.
     if (weighed)
       numeric::RunOnPool(int(fits.size()), CorrectionThreads(), [&](int i) {
         if (std::optional<FittedBells>& fit = fits[std::size_t(i)]) fit->figures = BandFigures(fit->responses, share);
       });
-  };
-  if (asks.size() < 2 || CorrectionThreads() == 1) {
-    for (std::size_t i = 0; i < ways.size(); ++i)
-      if (!FitWays(ways[i], share, *path.bells, fits[i])) return false;
-    weigh();
     return true;
   }
   // Each ask's ways, in their order; that under the caps only where the ask has caps.
   std::vector<std::pair<std::size_t, int>> jobs;
+  std::vector<std::atomic<int>> left(ways.size());
   for (std::size_t i = 0; i < ways.size(); ++i)
     for (int way = ways[i].firstWay; way <= ways[i].lastWay && !ways[i].ir.freq.empty(); ++way)
-      if (way != kUnderCaps || ways[i].capped) jobs.push_back({i, way});
+      if (way != kUnderCaps || ways[i].capped) {
+        jobs.push_back({i, way});
+        ++left[i];
+      }
   std::vector<WayFit> out(jobs.size());
   std::vector<BellResponses> own;
   for (std::size_t j = 0; j < jobs.size(); ++j) own.push_back(BellResponses::Beside(*path.bells));
   std::vector<char> done(jobs.size(), 0);
+  // Ways one after another would not make (see takenOf), dropped once that is known: those
+  // after a free way the rules left as it was, and that under the caps after a fit with the
+  // rules inside that keeps them.
+  std::vector<std::atomic<bool>> unneeded(jobs.size());
+  const auto drop = [&](std::size_t i, int fromWay) {
+    for (std::size_t l = 0; l < jobs.size(); ++l)
+      if (jobs[l].first == i && jobs[l].second >= fromWay) unneeded[l] = true;
+  };
   // The job of an ask's free way makes its way with the rules late too (see PlacedAlike).
   const auto alikeJob = [&](std::size_t j) {
     for (std::size_t l = j + 1; l < jobs.size() && jobs[l].first == jobs[j].first; ++l)
       if (jobs[l].second == 2) return l;
     return j;
   };
-  numeric::RunOnPool(int(jobs.size()), CorrectionThreads(), [&](int jn) {
-    const std::size_t j = std::size_t(jn);
-    const auto [i, way] = jobs[j];
-    if (way == 2 && PlacedAlike(ways[i])) return;
-    if (way == 0 && PlacedAlike(ways[i])) {
-      const std::size_t l = alikeJob(j);
-      done[j] = done[l] = FitPlacedAlike(ways[i], share, own[j], out[j], own[l], out[l]);
-      return;
+  // The ways of ask i made one after another would have taken, in their order.
+  const auto takenOf = [&](std::size_t i) {
+    std::vector<std::size_t> taken;
+    bool overCaps = false;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      const auto [ask, way] = jobs[j];
+      if (ask != i || (way == kUnderCaps && !overCaps)) continue;
+      overCaps = overCaps || out[j].overCaps;
+      taken.push_back(j);
+      if (!NextWay(out[j], way)) break;
     }
-    done[j] = FitWay(ways[i], way, share, own[j], out[j]);
+    return taken;
+  };
+  std::vector<FittedBells*> kept(ways.size(), nullptr);
+  const bool ahead = !warm && last.iirFit.empty();
+  std::vector<std::atomic<bool>> dropped(ways.size()), begun(ways.size()), weighedAsk(ways.size());
+  for (std::size_t i = 0; i < ways.size(); ++i) weighedAsk[i] = left[i] == 0;
+  // Ask i's ways have all run: its kept fit weighed. The choice among the asks weighed up to
+  // the first still fitting passes over all but one of them for good: those are dropped, and
+  // that one is stopped at the start while the others fit.
+  const auto askDone = [&](std::size_t i) {
+    for (std::size_t j : takenOf(i))
+      if (Keeps(out[j].fit, kept[i])) kept[i] = &out[j].fit;
+    if (kept[i] && weighed) kept[i]->figures = BandFigures(kept[i]->responses, share);
+    weighedAsk[i] = true;
+    std::size_t upTo = 0;
+    while (upTo < ways.size() && weighedAsk[upTo]) ++upTo;
+    const std::size_t c = ChosenFit({kept.begin(), kept.begin() + std::ptrdiff_t(upTo)});
+    for (std::size_t k = 0; k < upTo; ++k)
+      if (k != c) dropped[k] = true;
+    if (!ahead || upTo == ways.size() || c >= upTo || dropped[c] || begun[c].exchange(true)) return;
+    StoppedAhead& a = stopped[c];
+    a.fit = *kept[c];
+    a.own = BellResponses::Beside(*path.bells);
+    Vec underCaps;
+    a.made = FitFromStoppedStart(BellsRequest(*askOf[c], share, count, {}, underCaps), share, weighed, a.fit, a.own,
+                                 &dropped[c]) &&
+             !dropped[c];
+  };
+  // The FIR's phase design reads the room's excess phase, not the bells: a job beside theirs,
+  // the first, which the caller mostly takes (it keeps the transforms the phase is taken on).
+  const int phaseBeside = phaseOn ? 1 : 0;
+  numeric::RunOnPool(int(jobs.size()) + phaseBeside, CorrectionThreads(), [&](int jn) {
+    if (jn < phaseBeside) return RoomExcessPhase();
+    const std::size_t j = std::size_t(jn - phaseBeside);
+    const auto [i, way] = jobs[j];
+    if (way == 2 && PlacedAlike(ways[i])) {
+      done[j] = 1;
+    } else if (way == 0 && PlacedAlike(ways[i])) {
+      const std::size_t l = alikeJob(j);
+      done[j] = done[l] =
+          FitPlacedAlike(ways[i], share, own[j], out[j], own[l], out[l], &unneeded[l], [&, i = i] { drop(i, 1); });
+    } else {
+      done[j] = FitWay(ways[i], way, share, own[j], out[j], nullptr, &unneeded[j]);
+      if (done[j] && way == 0 && !out[j].mended) drop(i, 1);
+      if (done[j] && way == 1 && !out[j].overCaps) drop(i, kUnderCaps);
+    }
+    if (left[i].fetch_sub(1) == 1) askDone(i);
   });
   if (!std::all_of(done.begin(), done.end(), [](char d) { return d != 0; })) return false;
-  bool overCaps = false, next = true;
-  for (std::size_t j = 0; j < jobs.size(); ++j) {
-    const auto [i, way] = jobs[j];
-    if (j == 0 || jobs[j - 1].first != i) overCaps = false, next = true;
-    if (!next || (way == kUnderCaps && !overCaps)) continue;
-    overCaps = overCaps || out[j].overCaps;
-    path.bells->Take(std::move(own[j]));
-    next = KeepWay(std::move(out[j]), way, fits[i]);
-  }
-  weigh();
+  for (std::size_t i = 0; i < ways.size(); ++i)
+    for (std::size_t j : takenOf(i)) {
+      path.bells->Take(std::move(own[j]));
+      KeepWay(std::move(out[j]), jobs[j].second, fits[i]);
+    }
   return true;
 }
 
@@ -297,32 +371,48 @@ Attempt::AskWays Attempt::WaysOf(const Vec& ask, int which, bool share, int coun
   return a;
 }
 
+// The run's cancel, or `dropped` come to hold.
+std::function<bool()> Attempt::CancelledOr(const std::atomic<bool>* dropped) const {
+  return [this, dropped] { return cancelled() || dropped->load(); };
+}
+
 // Whether `a`'s free way and that with the rules late are both made: neither reads the limits
 // or the least width before the joint refinement, so both start it from the same placing.
 bool Attempt::PlacedAlike(const AskWays& a) { return a.firstWay == 0 && a.lastWay >= 2; }
 
 // The ways 0 and 2 of `a` (see PlacedAlike) side by side from the one placing, each into its
-// own. False where cancelled.
+// own; `unmended` called where the rules left the free fit as it was, way 2 given up where
+// `dropped2` comes to hold. False where cancelled.
 bool Attempt::FitPlacedAlike(const AskWays& a, bool share, BellResponses& known0, WayFit& out0,
-                             BellResponses& known2, WayFit& out2) {
+                             BellResponses& known2, WayFit& out2, const std::atomic<bool>* dropped2,
+                             const std::function<void()>& unmended) {
   const std::optional<Vec> placed = PlaceIir(a.freely);
   if (!placed) return false;
   char done[2] = {0, 0};
   numeric::RunOnPool(2, CorrectionThreads(), [&](int k) {
-    done[k] = k == 0 ? FitWay(a, 0, share, known0, out0, &*placed) : FitWay(a, 2, share, known2, out2, &*placed);
+    if (k == 1) {
+      done[1] = FitWay(a, 2, share, known2, out2, &*placed, dropped2);
+      return;
+    }
+    done[0] = FitWay(a, 0, share, known0, out0, &*placed);
+    if (done[0] && !out0.mended) unmended();
   });
   return done[0] && done[1];
 }
 
 // The bells fitted the way `way` (see AskWays) on `a`'s request, after the rules, into `out`;
-// from `placed` where given (see PlacedAlike). False where cancelled.
-bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed) {
+// from `placed` where given (see PlacedAlike), given up where `dropped` comes to hold. False
+// where cancelled.
+bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known, WayFit& out, const Vec* placed,
+                     const std::atomic<bool>* dropped) {
   IirRequest ir = way == 0 ? a.freely : a.ir;
   ir.rulesLate = way == 2;
   if (way == kUnderCaps) ir.upper = a.underCaps;
+  if (dropped) ir.cancelled = CancelledOr(dropped);
   FittedBells& c = out.fit;
   c.bells = DesignIir(ir, &c.params, placed);
   if (cancelled()) return false;
+  if (dropped && dropped->load()) return true;
   if (way == 1 && a.capped) {
     const Vec sum = IirResponseDb(c.bells, ir.freq);
     for (std::size_t i = 0; i < sum.size() && !out.overCaps; ++i) out.overCaps = sum[i] > a.underCaps[i] + kCapsPassed;
@@ -336,11 +426,19 @@ bool Attempt::FitWay(const AskWays& a, int way, bool share, BellResponses& known
   return true;
 }
 
-// A way's fit into `best` where it ends nearer the ask; whether the next way is to be made.
+// Whether a way's fit `c` is kept over `best` (none where null): it ends nearer the ask.
+bool Attempt::Keeps(const FittedBells& c, const FittedBells* best) {
+  return !best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain);
+}
+
+// Whether the way after `way` is made, `w` its fit.
+bool Attempt::NextWay(const WayFit& w, int way) { return way != 0 || w.mended; }
+
+// A way's fit into `best` where it is kept; whether the next way is to be made.
 bool Attempt::KeepWay(WayFit&& w, int way, std::optional<FittedBells>& best) {
-  FittedBells& c = w.fit;
-  if (!best || c.error < best->error - (best->rulesInside ? 0.0 : kRulesInsideGain)) best = std::move(c);
-  return way != 0 || w.mended;
+  const bool next = NextWay(w, way);
+  if (Keeps(w.fit, best ? &*best : nullptr)) best = std::move(w.fit);
+  return next;
 }
 
 // The bells fitted to `a`'s ask the ways a fit is made, one after another, into `best`.
@@ -546,13 +644,16 @@ bool Attempt::RefineOnBands(const Vec& ask, int count, FittedBells& best) {
 // A boost asked at a start nothing is boosted below: the fit `best` once more from its own
 // bands with a boost at the start and a cut below it (see StartToStop), kept where the bands
 // it leaves follow the target better, over the range and its low end alike. `weighed`: the
-// figures of `best` are those of its responses already. False where the run was cancelled.
-bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed, FittedBells& best) {
+// figures of `best` are those of its responses already. Its responses from and to `known`.
+// False where the run was cancelled, or `dropped` came to hold.
+bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed, FittedBells& best,
+                                  BellResponses& known, const std::atomic<bool>* dropped) {
   const std::size_t k = StartToStop(ir);
   if (k >= ir.freq.size() || best.params.empty()) return true;
   IirRequest stopped = ir;
   stopped.rulesLate = false;
   stopped.warm = best.params;
+  if (dropped) stopped.cancelled = CancelledOr(dropped);
   // Its weakest bands make room for the pair.
   Vec& w = stopped.warm;
   while (w.size() / 3 + 2 > std::size_t(ir.count) && !w.empty()) {
@@ -565,8 +666,8 @@ bool Attempt::FitFromStoppedStart(const IirRequest& ir, bool share, bool weighed
                      -ir.target[k], std::log(kStartCutQ)});
   FittedBells c;
   c.bells = DesignIir(stopped, &c.params);
-  if (cancelled()) return false;
-  c.responses = BellsUnderRules(c.bells, share, *path.bells);
+  if (cancelled() || (dropped && dropped->load())) return false;
+  c.responses = BellsUnderRules(c.bells, share, known);
   c.rulesInside = true;
   c.ask = best.ask;
   c.figures = BandFigures(c.responses, share);

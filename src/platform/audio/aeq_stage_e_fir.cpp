@@ -40,10 +40,7 @@ void Attempt::FirPrepare() {
   for (std::size_t k = 0; k < m; ++k) fr.weight[k] = std::max({wm[k], wp[k], kOutsideWeight});
   fr.phaseOn = phaseOn;
   if (phaseOn) {
-    if (sm.excessWeight != wp) {
-      sm.excess = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
-      sm.excessWeight = wp;
-    }
+    RoomExcessPhase();
     excessPhase = sm.excess;
   }
   fr.fir = p.Fir;
@@ -78,6 +75,14 @@ void Attempt::FirPrepare() {
   // A target drag step after one that kept the dips' slope: that slope's design starts from
   // the last one's (see CorrectionPath::dipSlopeKept).
   dipsCarried = lastsStart && last.dipSlopeKept && last.narrowBoost == p.MaxBoost;
+}
+
+// The room's excess phase under the phase's weights, kept for the runs after while they hold.
+void Attempt::RoomExcessPhase() {
+  if (sm.excessWeight != wp) {
+    sm.excess = ExcessPhase(f, sm.magDb, sm.phaseRad, wp);
+    sm.excessWeight = wp;
+  }
 }
 
 Excess Attempt::Response() { return ResponseOf(TapsTransform()); }

@@ -155,13 +155,22 @@ bool Attempt::LowerStartWorthIt() const {
   return LowEndBetter(low, sm.magDb, tg.sum, ResolutionAverage(ask, f[1] - f[0], onePeriod), roomLo);
 }
 
-const SmoothState::RangeWeight& Attempt::RangeWeightOf(SmoothState::RangeWeight& w, const AeqParamCorrection& c,
-                                                     double lo, double hi) const {
+namespace {
+
+// Whether `w` is the weight of range lo..hi with the bands of `c`.
+bool RangeWeightHolds(const SmoothState::RangeWeight& w, const AeqParamCorrection& c, double lo, double hi) {
   const auto same = [](const AeqParamCorrBand& x, const AeqParamCorrBand& y) {
     return x.Freq == y.Freq && x.Amount == y.Amount && x.Bandwidth == y.Bandwidth;
   };
-  if (!w.valid || w.lo != lo || w.hi != hi || w.automatic != c.AutoBands ||
-      (!c.AutoBands && !std::equal(w.bands.begin(), w.bands.end(), c.Bands.begin(), c.Bands.end(), same))) {
+  return w.valid && w.lo == lo && w.hi == hi && w.automatic == c.AutoBands &&
+         (c.AutoBands || std::equal(w.bands.begin(), w.bands.end(), c.Bands.begin(), c.Bands.end(), same));
+}
+
+}  // namespace
+
+const SmoothState::RangeWeight& Attempt::RangeWeightOf(SmoothState::RangeWeight& w, const AeqParamCorrection& c,
+                                                     double lo, double hi) const {
+  if (!RangeWeightHolds(w, c, lo, hi)) {
     w.found = FindAutoBands(f, sm.magDb, sm.octave, lo, hi);
     w.weight = CorrectionWeight(f, lo, hi, c.AutoBands ? w.found : c.Bands);
     w.bands = c.Bands;
@@ -176,8 +185,15 @@ const SmoothState::RangeWeight& Attempt::RangeWeightOf(SmoothState::RangeWeight&
 // The weights of the ranges, their bands found where automatic.
 void Attempt::Weights() {
   if (sm.octave.size() != m) sm.octave = PowerToDb(SmoothPowerFixed(sm.power, 1.0));
-  const SmoothState::RangeWeight &magnW = RangeWeightOf(sm.magnWeight, p.CorrMagn, mLo, mHi),
-                                 &phaseW = RangeWeightOf(sm.phaseWeight, p.CorrPhase, pLo, pHi);
+  // The magnitude's and the phase's each write their own: side by side where both are new.
+  const SmoothState::RangeWeight* of[2] = {nullptr, nullptr};
+  const bool bothNew = !RangeWeightHolds(sm.magnWeight, p.CorrMagn, mLo, mHi) &&
+                       !RangeWeightHolds(sm.phaseWeight, p.CorrPhase, pLo, pHi);
+  numeric::RunOnPool(2, bothNew ? CorrectionThreads() : 1, [&](int i) {
+    of[i] = i == 0 ? &RangeWeightOf(sm.magnWeight, p.CorrMagn, mLo, mHi)
+                   : &RangeWeightOf(sm.phaseWeight, p.CorrPhase, pLo, pHi);
+  });
+  const SmoothState::RangeWeight &magnW = *of[0], &phaseW = *of[1];
   const auto& autoMagn = magnW.found;
   const auto& autoPhase = phaseW.found;
   r.MagnCorrResult.Bands = autoMagn;

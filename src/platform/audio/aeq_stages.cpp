@@ -138,7 +138,9 @@ CVec SpectrumFromTriple(const Vec& freqHz, const Vec& magnDb, const Vec& phaseDe
   if (UniformFullBand(f)) {
     *nOut = int(2 * (n - 1));
     s.resize(n);
-    for (std::size_t k = 0; k < n; ++k) s[k] = std::polar(std::pow(10.0, magnDb[k] / 20), phaseDeg[k] * kPi / 180);
+    ForPointChunks(n, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) s[k] = std::polar(std::pow(10.0, magnDb[k] / 20), phaseDeg[k] * kPi / 180);
+    });
     return s;
   }
   // Any other grid: magnitude and unwrapped phase interpolated on log f.
@@ -479,7 +481,9 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* kno
   // aligned.
   if (tau != 0 && known) TurnSpectrum(x, n, tau);
   else if (tau != 0)
-    for (std::size_t k = 0; k < x.size(); ++k) x[k] *= std::polar(1.0, 2 * kPi * double(k) * tau / n);
+    ForPointChunks(x.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) x[k] *= std::polar(1.0, 2 * kPi * double(k) * tau / n);
+    });
   InverseTransform inverse(n);
   Cplx* in = reinterpret_cast<Cplx*>(inverse.Input());
   for (std::size_t k = 0; k < std::size_t(n / 2 + 1); ++k) in[k] = k < x.size() ? x[k] : Cplx();
@@ -506,7 +510,9 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* kno
     const CutState& cut = level->cut;
     const std::size_t m = cut.spectrum.size();
     level->magnitude.resize(m);
-    for (std::size_t k = 0; k < m; ++k) level->magnitude[k] = std::abs(cut.spectrum[k]);
+    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) level->magnitude[k] = std::abs(cut.spectrum[k]);
+    });
     double lo, hi;
     if (known) {
       // The verify's level within rounding: the powers smoothed as they are, not by way of
@@ -522,7 +528,9 @@ IrState ComputeIrFromSpectrum(CVec x, int n, int aeqMode, const LowPassedIr* kno
       ir.levelShift = -MedianBandLevelDbOf(cut.freq, lo, hi, [&](double x) { return ReadAt(db, x); });
     } else {
       level->db.resize(m);
-      for (std::size_t k = 0; k < m; ++k) level->db[k] = 20 * std::log10(std::max(level->magnitude[k], 1e-10));
+      ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) level->db[k] = 20 * std::log10(std::max(level->magnitude[k], 1e-10));
+      });
       const Vec sm = SmoothMagnitudeDbFixed(level->db, 1.0 / 3);
       AutoRange(cut.freq, SmoothMagnitudeDbFixed(level->db, 1.0), &lo, &hi);
       ir.levelShift = -MedianBandLevelDbOf(cut.freq, lo, hi, [&](double x) { return ReadAt(sm, x); });
@@ -536,10 +544,12 @@ void AnalyseCut(CutState& cut) {
   Vec db(cut.spectrum.size());
   // Above the floor these are the cut's own dB, when they were made.
   const bool made = cut.magDb.size() == db.size();
-  for (std::size_t k = 0; k < db.size(); ++k) {
-    const double a = std::abs(cut.spectrum[k]);
-    db[k] = made && a > 1e-10 ? cut.magDb[k] : 20 * std::log10(std::max(a, 1e-10)) + cut.levelShift;
-  }
+  ForPointChunks(db.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const double a = std::abs(cut.spectrum[k]);
+      db[k] = made && a > 1e-10 ? cut.magDb[k] : 20 * std::log10(std::max(a, 1e-10)) + cut.levelShift;
+    }
+  });
   cut.octave = SmoothMagnitudeDbFixed(db, 1.0);
   AutoRange(cut.freq, cut.octave, &cut.autoLo, &cut.autoHi);
 }
@@ -572,9 +582,11 @@ void FillIrResults(const IrState& ir, AeqResults* out) {
     points[std::size_t(n)] = -double(ir.nNeg) / kLabRate + double(n - 1) / kLabRate;
     r.Times = {first, std::move(points)};
     r.IrTime = TimeAxisOf(r.Times, -ir.nNeg, std::size_t(n));
-    Vec lin(static_cast<std::size_t>(n)), db;
-    for (int i = 0; i < n; ++i) lin[std::size_t(i)] = 100.0 * ir.h[std::size_t(i)] / ir.peak;
-    LevelDb(lin, db);
+    Vec lin(static_cast<std::size_t>(n)), db(lin.size());
+    ForPointChunks(lin.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) lin[i] = 100.0 * ir.h[i] / ir.peak;
+      LevelDb(lin.data() + from, db.data() + from, to - from);
+    });
     r.IrLin = std::move(lin);
     r.IrDb = std::move(db);
     Vec fl(ir.spectrum.size()), fg(ir.spectrum.size());

@@ -50,3 +50,26 @@ TEST(FitThreads, TheCorrectionStageGivesTheSerialBitsOnEveryThreadCount) {
     EXPECT_TRUE(SameBits(StageNumbers(e->Results()), serial));
   }
 }
+
+// A new IR's own arrays, taken point by point in chunks over the pool, are the serial ones.
+TEST(FitThreads, ANewIrGivesTheSerialBitsOnEveryThreadCount) {
+  const Triple t = RoomTriple();
+  const auto numbers = [&] {
+    const auto e = RunStage(kStageCases[0], t);
+    const AeqResults& r = e->Results();
+    Vec v;
+    for (const ResultVec* a : {&r.IrLin, &r.IrDb, &r.IrMagn, &r.IrPhase, &r.IrCutMagn}) {
+      const Vec& x = *a;
+      v.push_back(double(x.size()));
+      v.insert(v.end(), x.begin(), x.end());
+    }
+    return v;
+  };
+  Vec serial;
+  {
+    Threads one(1);
+    serial = numbers();
+  }
+  Threads spread(3);
+  EXPECT_TRUE(SameBits(numbers(), serial));
+}
