@@ -1065,6 +1065,13 @@ void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
   }
 }
 
+// log10 x as ln x times the library's own 1/ln 10 within an octave of 1, where its log10
+// takes just those steps (its exponent term is 0): the same bits for half the work.
+inline double Log10Near1(double x) {
+  constexpr double kLog10OfE = 0x1.bcb7b1526e50ep-2;
+  return x >= 0.5 && x < 2 ? kLog10OfE * std::log(x) : std::log10(x);
+}
+
 // The largest continuous Q a boost of each half dB may take (at 1 kHz, where the 96 kHz
 // design has no warping to speak of), a little under the width's limit so that the
 // quantised band keeps it.
@@ -1175,7 +1182,7 @@ struct Fit {
       for (std::size_t k = 0; k < m; ++k) {
         double prod = 1.0;
         for (const Vec& v : pw) prod *= v[k];
-        out[k] += 10 * std::log10(prod);
+        out[k] += 10 * Log10Near1(prod);
       }
     };
     const bool limited = Limited();
@@ -1227,7 +1234,7 @@ struct Fit {
       // model moved by it several times a point.
       double most = 0;
       for (std::size_t k = 0; k < m; ++k) {
-        col[k] = std::log10(col[k] / pw[k]);
+        col[k] = Log10Near1(col[k] / pw[k]);
         most = std::max(most, std::fabs(col[k]));
       }
       if (rows > m) {
