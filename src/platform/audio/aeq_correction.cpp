@@ -1,4 +1,5 @@
 #include "platform/audio/aeq_correction.h"
+#include "platform/audio/aeq_narrowness.h"
 #include "platform/audio/aeq_rules.h"
 
 #include <Eigen/Dense>
@@ -1069,6 +1070,13 @@ void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
   }
 }
 
+// log10 x as ln x times the library's own 1/ln 10 within an octave of 1, where its log10
+// takes just those steps (its exponent term is 0): the same bits for half the work.
+inline double Log10Near1(double x) {
+  constexpr double kLog10OfE = 0x1.bcb7b1526e50ep-2;
+  return x >= 0.5 && x < 2 ? kLog10OfE * std::log(x) : std::log10(x);
+}
+
 // The largest continuous Q a boost of each half dB may take (at 1 kHz, where the 96 kHz
 // design has no warping to speak of), a little under the width's limit so that the
 // quantised band keeps it.
@@ -1095,11 +1103,6 @@ double MaxBoostQNear(double gain) {
 // A dB past a limit costs this many times a dB of error at the heaviest weight: enough to
 // keep the fit within a few hundredths of it, little enough to leave the steps smooth.
 constexpr double kLimitWeight = 400.0;
-// A boost's sum is kept wide from this height at its centre (the rule counts from 2 dB), and
-// this far over half that height at the width's ends: the codes then stand clear of the rule.
-constexpr double kWideFrom = 1.5, kWideMargin = 0.02;
-// What an octave of a boost's narrowness costs, as dB of excess over a limit.
-constexpr double kWideDbPerOctave = 20.0;
 
 struct Fit {
   const IirRequest& r;
@@ -1112,41 +1115,12 @@ struct Fit {
   bool limitsOn = true, wideOn = true;
   bool Limited() const { return limitsOn && (!r.upper.empty() || !r.lower.empty()); }
   bool Wide() const { return wideOn && r.minBoostWidth > 0; }
-  // The sum's narrow boosts (its dB at point k from dbAt): for each maximum over 0 dB
-  // standing kWideFrom or more over its floor (0 dB or the higher neighbouring minimum,
-  // whichever is higher), how much narrower than the least width it is at half that height,
-  // squared and summed (in dB: kWideDbPerOctave).
+  // Made when read: a copy of the fit reads its own points.
+  BoostNarrowness Narrow() const { return {logF, r.minBoostWidth}; }
+  // The sum's narrow boosts (its dB at point k from dbAt), as BoostNarrowness::Sum.
   template <typename DbAt>
   double Narrowness(const DbAt& dbAt) const {
-    const std::size_t n = r.freq.size();
-    double sum = 0;
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-      const double top = dbAt(i);
-      if (!(top > 0 && top >= dbAt(i - 1) && top > dbAt(i + 1))) continue;
-      // The neighbouring minima, then the half-height crossings, each side.
-      std::size_t a = i, b = i;
-      while (a > 0 && dbAt(a - 1) <= dbAt(a)) --a;
-      while (b + 1 < n && dbAt(b + 1) <= dbAt(b)) ++b;
-      const double floor = std::max({0.0, dbAt(a), dbAt(b)});
-      if (top - floor < kWideFrom) continue;
-      const double half = (top + floor) / 2;
-      const auto crossing = [&](std::size_t from, int dir) {
-        std::size_t k = from;
-        for (;;) {
-          if ((dir < 0 && k == 0) || (dir > 0 && k + 1 == n)) return logF[k];
-          const std::size_t next = dir < 0 ? k - 1 : k + 1;
-          const double v = dbAt(next);
-          if (v <= half) {
-            const double u = (dbAt(k) - half) / (dbAt(k) - v);
-            return logF[k] + u * (logF[next] - logF[k]);
-          }
-          k = next;
-        }
-      };
-      const double deficit = r.minBoostWidth + kWideMargin - (crossing(i, 1) - crossing(i, -1));
-      if (deficit > 0) sum += (kWideDbPerOctave * deficit) * (kWideDbPerOctave * deficit);
-    }
-    return sum;
+    return Narrow().Sum(dbAt);
   }
   // How far the model's dB v at point k stands past a limit (signed: over upper > 0, under
   // lower < 0), 0 within them.
@@ -1213,14 +1187,13 @@ struct Fit {
       for (std::size_t k = 0; k < m; ++k) {
         double prod = 1.0;
         for (const Vec& v : pw) prod *= v[k];
-        out[k] += 10 * std::log10(prod);
+        out[k] += 10 * Log10Near1(prod);
       }
     };
     const bool limited = Limited();
     // A row more where boosts are kept wide: the root of the sum's narrowness.
     const std::size_t rows = m + (Wide() ? 1 : 0);
     const double limitS = std::sqrt(limitW);
-    const auto narrowOf = [&](const auto& dbAt) { return std::sqrt(Narrowness(dbAt)); };
     auto cost = [&](const Vec& mdl) {
       double c = 0;
       if (rows > m) c += limitW * Narrowness([&](std::size_t k) { return mdl[k]; });
@@ -1240,6 +1213,8 @@ struct Fit {
     Eigen::MatrixXd jac(rows, np);
     Eigen::VectorXd res(rows);
     double curNarrow = 0;
+    const BoostNarrowness narrow = Narrow();
+    BoostNarrowness::Trace trace;  // of the model each column moves a little
     // The rows' weights and targets of this iteration: at a point past a limit, the error's
     // and the excess's squares are one square about their weighted mean target.
     Vec ew = sw, et = r.target;
@@ -1262,11 +1237,17 @@ struct Fit {
       const double* pw = power[a].data();
       // The band's change in log10 at each point, taken once: the narrowness reads the
       // model moved by it several times a point.
-      for (std::size_t k = 0; k < m; ++k) col[k] = std::log10(col[k] / pw[k]);
+      double most = 0;
+      for (std::size_t k = 0; k < m; ++k) {
+        col[k] = Log10Near1(col[k] / pw[k]);
+        most = std::max(most, std::fabs(col[k]));
+      }
       if (rows > m) {
-        // The model with the band moved, read where the narrowness is.
+        // The model with the band moved, read where the narrowness is: from the maxima of
+        // the model unmoved, where the move cannot change which they are.
         const auto moved = [&](std::size_t k) { return cur[k] + 10 * col[k]; };
-        col[m] = limitS * (narrowOf(moved) - curNarrow) / h;
+        const std::optional<double> near = narrow.Near(trace, moved, 10 * most);
+        col[m] = limitS * (std::sqrt(near ? *near : Narrowness(moved)) - curNarrow) / h;
       }
       for (std::size_t k = 0; k < m; ++k) col[k] = ew[k] * 10 * col[k] / h;
     };
@@ -1284,7 +1265,8 @@ struct Fit {
         }
       for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = ew[k] * (et[k] - cur[k]);
       if (rows > m) {
-        curNarrow = narrowOf([&](std::size_t k) { return cur[k]; });
+        narrow.TraceOf([&](std::size_t k) { return cur[k]; }, trace);
+        curNarrow = std::sqrt(trace.sum);
         res(Eigen::Index(m)) = -limitS * curNarrow;
       }
       numeric::RunOnPool(np, threads, column);
