@@ -349,6 +349,17 @@ std::vector<std::size_t> RuleBins(const Vec& freq) {
   return bins;
 }
 
+std::vector<Vec> NarrowDipPoints(const Vec& freq, const Vec& roomDb, double lo, double hi) {
+  std::vector<Vec> out;
+  if (freq.size() < 3 || !RuleOn(Rule::NoNarrowDip)) return out;
+  const Vec c = OctavePoints(freq);
+  if (c.size() < 3) return out;
+  const std::size_t third = std::size_t(std::lround(kMinBoostWidth * kPointsPerOctave));
+  for (const NarrowDip& d : NarrowDipsOn(c, PointsOf(freq, roomDb, c), Vec(c.size(), 0.0), lo, hi))
+    out.push_back({c[d.i], c[d.i >= third ? d.i - third : 0], c[std::min(c.size() - 1, d.i + third)]});
+  return out;
+}
+
 NarrowPeak NarrowMaximum(const Vec& freq, const Vec& db) {
   // With a margin on the width for what the rest of the correction adds.
   return NarrowMaximum(freq, db, 2.0, kWidthMargin, 0.0, 1e300);

@@ -70,6 +70,10 @@ NarrowPeak NarrowMaximumUnderRule(const Vec& freq, const Vec& db, double hi);
 // The bins of such a grid that these two read of a curve, in order: the two about each of
 // their points.
 std::vector<std::size_t> RuleBins(const Vec& freq);
+// The frequencies of the room's narrow dips (roomDb on the grid) from lo to hi Hz, as the
+// rule reads them on the same points (see NarrowDipsOn), each with those a third of an
+// octave either side.
+std::vector<Vec> NarrowDipPoints(const Vec& freq, const Vec& roomDb, double lo, double hi);
 
 // Boost limited softly (a knee up to 1 dB wide) at maxBoost, cuts at -40 dB.
 double LimitCorrection(double db, double maxBoost);

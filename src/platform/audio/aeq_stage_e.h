@@ -414,7 +414,6 @@ struct Attempt : Inputs {
   BellCurves BellsUnderRules(std::vector<IirBand>& fitted, bool share, BellResponses& known);
   Vec BandSumsOf(const BellCurves& resp, bool share, Vec* firPower = nullptr) const;
   std::pair<double, double> BandFigures(const BellCurves& resp, bool share) const;
-  std::vector<Vec> DipPointsOf(double lo, double hi) const;
   bool BandRowsOf(const FittedBells& best, BandRows& out) const;
   bool RefineOnBands(const Vec& ask, int count, FittedBells& best);
   bool FewerBellsWhileWorse(const std::function<bool()>& worse, bool shapeAtLast, bool shape = false);

@@ -505,25 +505,6 @@ Vec Attempt::BandSumsOf(const BellCurves& resp, bool share, Vec* firPower) const
   return sums;
 }
 
-// The frequencies of the room's narrow dips from lo to hi Hz, as the rule reads them on its
-// points (see NarrowDipsOn), each with those a third of an octave either side.
-std::vector<Vec> Attempt::DipPointsOf(double lo, double hi) const {
-  std::vector<Vec> out;
-  if (!RuleOn(Rule::NoNarrowDip)) return out;
-  Vec c, room;
-  const double step = f[1] - f[0], top = std::min(f.back(), kRulesTop * (1 + 1e-12));
-  for (int i = 0; 20.0 * std::exp2(double(i) / kRulePointsPerOctave) <= top; ++i) {
-    c.push_back(20.0 * std::exp2(double(i) / kRulePointsPerOctave));
-    const double x = c.back() / step;
-    const std::size_t j = std::min(m - 2, std::size_t(x));
-    room.push_back(cut.magDb[j] + (cut.magDb[j + 1] - cut.magDb[j]) * (x - double(j)));
-  }
-  if (c.size() < 3) return out;
-  const std::size_t third = std::size_t(std::lround(kMinBoostWidth * kRulePointsPerOctave));
-  for (const NarrowDip& d : NarrowDipsOn(c, room, Vec(c.size(), 0.0), lo, hi))
-    out.push_back({c[d.i], c[d.i >= third ? d.i - third : 0], c[std::min(c.size() - 1, d.i + third)]});
-  return out;
-}
 
 // The band figures of bells as the rows of a least-squares cost, from their power product on
 // the bins from..from + n - 1 and then at the dips' points (see RefineOnBands): each figure's
@@ -598,7 +579,7 @@ bool Attempt::BandRowsOf(const FittedBells& best, BandRows& out) const {
     const auto [a, b] = bins[i];
     out.wanted.push_back(e[i] - 10 * std::log10(std::max((sums[b + 1] - sums[a]) / double(b - a + 1), 1e-30)));
   }
-  out.dips = DipPointsOf(f[out.from], f[out.from + out.n - 1]);
+  out.dips = NarrowDipPoints(f, cut.magDb, f[out.from], f[out.from + out.n - 1]);
   return true;
 }
 
