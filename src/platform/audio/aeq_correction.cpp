@@ -5,6 +5,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -1000,6 +1001,7 @@ namespace {
 constexpr int kSpreadColumns = 3;
 
 numeric::ThreadSetting correctionThreads;
+std::atomic<int> jacobianUlps{0};
 
 // Column blocks of the normal matrix J^T J that the matrix library computes with the bits
 // of the whole product: four columns or a multiple wide, as its kernel takes them, the
@@ -1183,6 +1185,8 @@ struct Fit {
     // work: each job writes columns of its own.
     const int threads = np >= kSpreadColumns ? CorrectionThreads() : 1;
     const auto blocks = NormalBlocks(np);
+    const int ulps = jacobianUlps.load(std::memory_order_relaxed);
+    const double jacobianScale = 1.0 + ulps * std::ldexp(1.0, -52);
     auto bandPowerInto = [&](const double* p, double* out) {
       std::fill(out, out + m, 1.0);
       MulBellPower(std::exp(p[0]), std::exp(p[2]), p[1], pts, out, m);
@@ -1261,6 +1265,8 @@ struct Fit {
         col[m] = limitS * (std::sqrt(near ? *near : Narrowness(moved)) - curNarrow) / h;
       }
       for (std::size_t k = 0; k < m; ++k) col[k] = ew[k] * 10 * col[k] / h;
+      if (ulps != 0)
+        for (std::size_t k = 0; k < rows; ++k) col[k] *= jacobianScale;
     };
     // A block of J^T J's columns, from its diagonal down: the solve reads no other triangle.
     const std::function<void(int)> normalBlock = [&](int i) {
@@ -1361,6 +1367,7 @@ std::int32_t MaxBoostQCode(std::int32_t freqHz, std::int32_t gainCode) {
 }
 
 void SetCorrectionThreads(int threads) { correctionThreads.Set(threads); }
+void SetFitJacobianUlps(int ulps) { jacobianUlps.store(ulps, std::memory_order_relaxed); }
 int CorrectionThreads() { return correctionThreads.Threads(); }
 
 double GainOfCode(std::int32_t code) { return code * 0.5 - 15.0; }

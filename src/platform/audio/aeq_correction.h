@@ -166,6 +166,11 @@ struct IirRequest {
 void SetCorrectionThreads(int threads);
 int CorrectionThreads();
 
+// For tests only: the bells' fit's Jacobian scaled by 1 + ulps * 2^-52, a last-bit difference
+// such as another machine's transforms make, to show the fit's figures do not hinge on it.
+// 0 (the default) leaves it as it is; each fit reads it once, as it starts.
+void SetFitJacobianUlps(int ulps);
+
 // Device bells on codes fitted to the target: greedy, bounded Levenberg-Marquardt, joint
 // refinement, quantisation and a +-1 code descent; useless bands dropped, sorted by
 // frequency.

@@ -73,3 +73,22 @@ TEST(FitThreads, ANewIrGivesTheSerialBitsOnEveryThreadCount) {
   Threads spread(3);
   EXPECT_TRUE(SameBits(numbers(), serial));
 }
+
+// The switch that moves the fit's Jacobian by a unit in the last place reaches the fit (the
+// room table reads what such a difference moves), and 0 gives the fit its own bits back.
+TEST(FitThreads, AJacobianALastBitOffMovesTheFitAndZeroGivesItsBitsBack) {
+  const auto cases = FitCases();
+  std::vector<Vec> own;
+  for (const auto& r : cases) own.push_back(FitNumbers(DesignIir(r)));
+  struct Back {
+    ~Back() { SetFitJacobianUlps(0); }
+  } back;
+  for (int ulps : {1, -1}) {
+    SetFitJacobianUlps(ulps);
+    int moved = 0;
+    for (const auto& r : cases) moved += SameBits(FitNumbers(DesignIir(r)), own[&r - &cases[0]]) ? 0 : 1;
+    EXPECT_GT(moved, 0) << ulps << " ulp";
+  }
+  SetFitJacobianUlps(0);
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(SameBits(FitNumbers(DesignIir(cases[i])), own[i])) << i;
+}

@@ -70,6 +70,14 @@ TEST(RoomTable, EveryCorrectionBetterThanTheRoomAndVerifiedAsPredicted) {
       if (off) audio::SetRuleOn(rule, true);
     }
   } back{ruleOff, off};
+  // ROOM_TABLE_ULPS=<k>: the bells' fit's Jacobian k units in the last place off.
+  if (const char* ulps = std::getenv("ROOM_TABLE_ULPS"); ulps && *ulps) {
+    audio::SetFitJacobianUlps(std::atoi(ulps));
+    std::printf("The bells' fit's Jacobian %s ulp off:\n", ulps);
+  }
+  struct UlpsBack {
+    ~UlpsBack() { audio::SetFitJacobianUlps(0); }
+  } ulpsBack;
   std::printf(
       "| room | settings | correction | range Hz | uncorrected dB | predicted dB | verified dB | LF before dB | LF after "
       "dB | mean offset dB | max boost dB | level offset dB |\n");
