@@ -193,6 +193,7 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   void Load();
   void InitEditorControls();
   void CreateControls();
+  struct ControlBuilder;  // CreateControls' parts, one a page
   void CreateFocusBoxes();
   void ApplyDesignForm();
   void WireEvents();
