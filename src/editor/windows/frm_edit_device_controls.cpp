@@ -534,20 +534,34 @@ void FrmEditDevice::CreateFocusBoxes() {
   }
 }
 
-void FrmEditDevice::InitEditorControls() {
-  const std::int16_t model = DeviceTable[std::size_t(CurrentDevice)].ModelType;
-  auto btn = [this](const char* n, int i, const QString& cap, const QString& tip, int status, float w, float h) {
-    if (auto* b = ControlAs<UCButton>(S(n), i)) b->Initialize(cap, 8, tip, std::int16_t(status), kBack, 0x000000, true, h, w);
-  };
-  auto fader = [this](const char* n, int i, int max, int start, const QString& text, bool dec, bool dbl, int reset) {
-    if (auto* f = ControlAs<ui::controls::PictureFader>(S(n), i))
+// Sets the controls up for the load, one member a group of blocks; the members run in the
+// order the set-up always ran.
+struct FrmEditDevice::ControlInit {
+  FrmEditDevice& form;
+  std::int16_t model;
+  QString on, off;
+
+  void btn(const char* n, int i, const QString& cap, const QString& tip, int status, float w, float h) {
+    if (auto* b = form.ControlAs<UCButton>(S(n), i)) b->Initialize(cap, 8, tip, std::int16_t(status), kBack, 0x000000, true, h, w);
+  }
+  void fader(const char* n, int i, int max, int start, const QString& text, bool dec, bool dbl, int reset) {
+    if (auto* f = form.ControlAs<ui::controls::PictureFader>(S(n), i))
       f->Inizialize(std::int16_t(max), 0, std::int16_t(start), true, 8, text, dec, dbl, std::int16_t(reset));
-  };
-  const QString on = OnOffTexts.value(1), off = OnOffTexts.value(0);
+  }
+
+  void PagesAndStrip();
+  void Dynamics();
+  void DelayRoutingAndBlocks();
+  void EqControls();
+  void FirAndCrossover();
+};
+
+// 1-5: page buttons, plug-in buttons, gain faders, polarity, mutes, links, AUTO EQ.
+void FrmEditDevice::ControlInit::PagesAndStrip() {
   // 1-2: page tips and buttons.
   FillDesignPageTips();
   for (int i = 0; i < 14; ++i)
-    if (auto* p = ControlAs<UCButtonPage>(S("UCBtnPage"), i))
+    if (auto* p = form.ControlAs<UCButtonPage>(S("UCBtnPage"), i))
       p->Initialize(ChannelLetters[std::size_t(i)], 8, PageTipTexts[std::size_t(i)], 0, 0x000000, 0xC0C0C0, true, 375, 345);
   // 3: plug-in buttons.
   btn("UCBtnAppFirByp", 0, on, S("Enable ON/OFF"), 0, 555, 285);
@@ -562,6 +576,10 @@ void FrmEditDevice::InitEditorControls() {
   for (int i = 0; i < 12; ++i) btn("UCBtnLink", i, ChannelLetters[std::size_t(i)], QString(), 0, 285, 285);
   for (int i = 0; i < 2; ++i) btn("UCBtnLinkGain", i, off, QString(), 0, 465, 285);
   btn("UCButtonAEQ", 0, T("StrAEQ"), T("StrOpenAutoEQ"), 0, 855, 285);
+}
+
+// 6-9: gate, loudness filter, compressors, limiters.
+void FrmEditDevice::ControlInit::Dynamics() {
   // 6: gate.
   btn("UCBtnNGByp", 0, off, QString(), 0, 765, 285);
   fader("UCSliderNG", 0, 6, 4, S("-60"), false, false, 0);
@@ -592,34 +610,42 @@ void FrmEditDevice::InitEditorControls() {
   fader("UCSliderLim", 2, 28, 10, S("10"), true, false, 0);
   fader("UCSliderHLim", 0, 60, 60, S("0"), true, false, 0);
   btn("UCBtnHLim", 0, S("ATK:10ms"), QString(), 0, 975, 285);
-  if (auto* h = ControlAs<UCSlderSimple>(S("UCSliderHLim"))) {
+  if (auto* h = form.ControlAs<UCSlderSimple>(S("UCSliderHLim"))) {
     h->LedVisible(true);
     h->LedColor(0);
   }
-  if (Entry* e = Find(S("ImageLedLim"), 3)) {
+  if (Entry* e = form.Find(S("ImageLedLim"), 3)) {
     e->left = 5000;
-    Place(*e);
+    form.Place(*e);
   }
+}
+
+// 10-12: delay, routing cells, block strips.
+void FrmEditDevice::ControlInit::DelayRoutingAndBlocks() {
   // 10: delay.
   btn("UCBtnDelayUnit", 0, S("ms"), T("StrTimems"), 0, 405, 285);
   btn("UCBtnDelayUnit", 1, S("m"), T("StrDistancem"), 0, 405, 285);
-  if (auto* u = ControlAs<UCUpDown>(S("UCUpDownDlyA"))) u->Inizialize(0, 300, 0, true, 420, 225);
-  if (auto* u = ControlAs<UCUpDown>(S("UCUpDownDlyF"))) u->Inizialize(0, 95, 0, true, 420, 225);
+  if (auto* u = form.ControlAs<UCUpDown>(S("UCUpDownDlyA"))) u->Inizialize(0, 300, 0, true, 420, 225);
+  if (auto* u = form.ControlAs<UCUpDown>(S("UCUpDownDlyF"))) u->Inizialize(0, 95, 0, true, 420, 225);
   // 11: routing cells in use start at 0 dB, off.
   for (int c = 0; c < 16; ++c)
-    if (auto* r = ControlAs<UCRout>(S("UCRoutOut"), c)) r->Inizialize(30, 0);
+    if (auto* r = form.ControlAs<UCRout>(S("UCRoutOut"), c)) r->Inizialize(30, 0);
   for (int c = 0; c < 32; ++c)
-    if (auto* r = ControlAs<UCRout>(S("UCRoutOutOut"), c)) r->Inizialize(30, 0);
+    if (auto* r = form.ControlAs<UCRout>(S("UCRoutOutOut"), c)) r->Inizialize(30, 0);
   // 12: block strips.
   for (int i = 0; i < 4; ++i)
-    if (auto* s = ControlAs<UCBlockInput>(S("UCBlockInp"), i))
+    if (auto* s = form.ControlAs<UCBlockInput>(S("UCBlockInp"), i))
       s->Initialize(S("M"), 0, TraceColours[std::size_t(i)], S("CH-") + ChannelLetters[std::size_t(i)], model < 5 ? 0 : 1);
   for (int i = 0; i < 8; ++i)
-    if (auto* s = ControlAs<UCBlockOutput>(S("UCBlockOut"), i))
+    if (auto* s = form.ControlAs<UCBlockOutput>(S("UCBlockOut"), i))
       s->Initialize(S("M"), 1, TraceColours[std::size_t(4 + i)], S("CH-") + ChannelLetters[std::size_t(4 + i)]);
+}
+
+// 13-15: input EQ controls, the PEQ band strips stacked with the handle on top.
+void FrmEditDevice::ControlInit::EqControls() {
   // 13: input EQ controls.
   for (int i = 0; i < 2; ++i)
-    if (auto* c = ControlAs<UCCombo>(S("UCComboEqMode"), i))
+    if (auto* c = form.ControlAs<UCCombo>(S("UCComboEqMode"), i))
       c->Initialize(EqInputModeTexts.value(0), 8, S("EQUALIZER Mode Select"), kBack, 0xC0C0C0, true, 285, 2925);
   btn("UCBtnOpenInpEQ", 0, OpenCloseTexts.value(0), QString(), 0, 795, 285);
   btn("UCBtnOpenInpEQ", 1, OpenCloseTexts.value(1), QString(), 0, 795, 285);
@@ -630,11 +656,11 @@ void FrmEditDevice::InitEditorControls() {
   for (int i = 0; i < 2; ++i) btn("UCBtnInpEqFlat", i, T("StrFLAT"), QString(), 0, 795, 285);
   for (int i = 0; i < 4; ++i) btn("UCBtnInpEqByp", i, off, QString(), 0, 795, 285);
   // 14-15: PEQ band strips stacked, the handle on top.
-  const double bandTop = Find(S("FramePEQInp"), 0)->top;
+  const double bandTop = form.Find(S("FramePEQInp"), 0)->top;
   for (int b = 0; b < 31; ++b) {
-    if (Entry* f = Find(S("FramePEQInp"), b)) f->top = bandTop, Place(*f);
+    if (Entry* f = form.Find(S("FramePEQInp"), b)) f->top = bandTop, form.Place(*f);
     for (const char* part : kInBandParts)
-      if (QWidget* w = Control(S(part), b)) w->raise();
+      if (QWidget* w = form.Control(S(part), b)) w->raise();
   }
   PeqHandleBottom = 1475;
   PeqHandleTop = 630;
@@ -642,18 +668,30 @@ void FrmEditDevice::InitEditorControls() {
   btn("UCBtnOutEqByp", 0, off, QString(), 0, 795, 285);
   for (int b = 0; b < 8; ++b)
     for (const char* part : kOutBandParts)
-      if (QWidget* w = Control(S(part), b)) w->raise();
-  // 16: FIR and crossover.
+      if (QWidget* w = form.Control(S(part), b)) w->raise();
+}
+
+// 16: FIR and crossover.
+void FrmEditDevice::ControlInit::FirAndCrossover() {
   for (int i : {0, 2, 1}) btn("UCBtnFirByp", i, off, QString(), 0, 795, 285);
   btn("UCBtnFirEdit", 0, T("StrEDIT"), QString(), 0, 795, 285);
-  if (auto* c = ControlAs<UCCombo>(S("UCComboXoverMode")))
+  if (auto* c = form.ControlAs<UCCombo>(S("UCComboXoverMode")))
     c->Initialize(OutModeNames.value(0), 8, S("Out Mode Select"), kBack, 0xC0C0C0, true, 285, 2865);
   for (int i = 0; i < 2; ++i)
-    if (auto* c = ControlAs<UCCombo>(S("UCComboHpLpS"), i))
+    if (auto* c = form.ControlAs<UCCombo>(S("UCComboHpLpS"), i))
       c->Initialize(XoverTypeNames.value(0), 8, QString(), kBack, 0xC0C0C0, true, 285, 1875);
-  if (auto* t = ControlAs<UCShapeTextCtrl>(S("UCTextHpLpF"), 0)) t->Inizialize(8, S("20"), false, 285, 1035);
-  if (auto* t = ControlAs<UCShapeTextCtrl>(S("UCTextHpLpF"), 1)) t->Inizialize(8, S("20000"), false, 285, 1035);
+  if (auto* t = form.ControlAs<UCShapeTextCtrl>(S("UCTextHpLpF"), 0)) t->Inizialize(8, S("20"), false, 285, 1035);
+  if (auto* t = form.ControlAs<UCShapeTextCtrl>(S("UCTextHpLpF"), 1)) t->Inizialize(8, S("20000"), false, 285, 1035);
   btn("UCBtnLatency", 0, T("StrLOWLATENCY"), QString(), 1, 1455, 285);
+}
+
+void FrmEditDevice::InitEditorControls() {
+  ControlInit init{*this, DeviceTable[std::size_t(CurrentDevice)].ModelType, OnOffTexts.value(1), OnOffTexts.value(0)};
+  init.PagesAndStrip();
+  init.Dynamics();
+  init.DelayRoutingAndBlocks();
+  init.EqControls();
+  init.FirAndCrossover();
   // 17: the plot window exists, set up for the device, hidden.
   if (QWidget* plot = PlotWindow.Window ? PlotWindow.Window() : nullptr) {
     plot->show();
