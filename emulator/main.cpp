@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -96,9 +97,8 @@ std::string Join(const std::vector<int>& ids) {
   return o.str();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Options {
   struct TcpArg {
     std::string address;
     int port;
@@ -118,178 +118,188 @@ int main(int argc, char** argv) {
   std::vector<int> busIds;
   emulator::Identity identity;
   bool uidGiven = false;
+};
 
-  switch (program_info::AskedOnCommandLine(argc, argv)) {
-    case program_info::Ask::Help: return Help();
-    case program_info::Ask::Version: return program_info::Answer(program_info::Ask::Version, "dravik-emulator", "");
-    case program_info::Ask::Nothing: break;
+// Takes the argument's value from the command line: false when there is none.
+using ValueReader = std::function<bool(std::string&)>;
+
+enum class Read { NotMine, Done, Bad };
+
+// The endpoints and how the emulator runs.
+Read ReadEndpointArgument(const std::string& a, const ValueReader& value, Options& o, std::string& why) {
+  auto bad = [&why](std::string text) {
+    why = std::move(text);
+    return Read::Bad;
+  };
+  std::string v;
+  if (a == "--usb") {
+    o.usb = true;
+  } else if (a == "--announce") {
+    if (!value(v) || !ParseInt(v, 1, 65535, o.announcePort)) return bad("--announce takes a UDP port");
+  } else if (a == "--moving-levels") {
+    o.movingLevels = true;
+  } else if (a == "--reply-delay") {
+    if (!value(v) || !ParseInt(v, 1, 10000, o.replyDelayMs)) return bad("--reply-delay takes 1..10000 ms");
+  } else if (a == "--edits") {
+    if (!value(v) || !ParseInt(v, 1, 3600, o.editSeconds)) return bad("--edits takes 1..3600 seconds");
+  } else if (a == "--log-frames") {
+    if (!value(o.logPath) || o.logPath.empty()) return bad("--log-frames needs a file");
+  } else if (a == "--silent-pty") {
+    o.silentPty = true;
+  } else if (a == "--dead-port") {
+    o.deadPort = true;
+  } else if (a == "--tcp-range") {
+    if (!value(v)) return bad("--tcp-range needs ADDR:PORT:COUNT");
+    const auto c2 = v.rfind(':');
+    const auto c1 = c2 == std::string::npos || c2 == 0 ? std::string::npos : v.rfind(':', c2 - 1);
+    int port = 0, count = 0;
+    if (c1 == std::string::npos || !ParseInt(v.substr(c1 + 1, c2 - c1 - 1), 0, 65535, port) ||
+        !ParseInt(v.substr(c2 + 1), 1, 32, count))
+      return bad("bad --tcp-range " + v);
+    o.ranges.push_back({v.substr(0, c1), port, count});
+  } else if (a == "--tcp") {
+    if (!value(v)) return bad("--tcp needs ADDR:PORT");
+    const auto colon = v.rfind(':');
+    int port = 0;
+    if (colon == std::string::npos || !ParseInt(v.substr(colon + 1), 0, 65535, port))
+      return bad("bad --tcp " + v);
+    o.tcp.push_back({v.substr(0, colon), port});
+  } else if (a == "--rs485") {
+    if (!value(v)) return bad("--rs485 needs ID,ID,...");
+    std::stringstream ss(v);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+      int id = 0;
+      if (!ParseInt(item, 1, 63, id)) return bad("bad bus id " + item);
+      o.busIds.push_back(id);
+    }
+    if (o.busIds.empty()) return bad("--rs485 needs at least one id");
+  } else {
+    return Read::NotMine;
   }
+  return Read::Done;
+}
+
+// What the devices are: every device's identity, or one device's by its number.
+Read ReadDeviceArgument(const std::string& a, const ValueReader& value, Options& o, std::string& why) {
+  auto bad = [&why](std::string text) {
+    why = std::move(text);
+    return Read::Bad;
+  };
+  std::string v;
+  if (a == "--model-of" || a == "--uid-of") {
+    if (!value(v)) return bad(a + " needs K:VALUE");
+    const auto colon = v.find(':');
+    int k = 0;
+    if (colon == std::string::npos || !ParseInt(v.substr(0, colon), 0, 1000, k)) return bad("bad " + a + " " + v);
+    const std::string rest = v.substr(colon + 1);
+    if (a == "--model-of") {
+      int m = 0;
+      if (!ParseInt(rest, 0, 14, m)) return bad("--model-of takes K:0..14");
+      o.modelOf[k] = m;
+    } else {
+      std::array<std::uint8_t, 6> uid{};
+      if (!ParseUid(rest, uid)) return bad("--uid-of takes K:HEX12");
+      o.uidOf[k] = uid;
+    }
+  } else if (a == "--dyneq-of") {
+    int k = 0;
+    if (!value(v) || !ParseInt(v, 0, 1000, k)) return bad("--dyneq-of takes a device number");
+    o.dynEqOf.insert(k);
+  } else if (a == "--fir-inputs-of") {
+    int k = 0;
+    if (!value(v) || !ParseInt(v, 0, 1000, k)) return bad("--fir-inputs-of takes a device number");
+    o.firInputsOf.insert(k);
+  } else if (a == "--model") {
+    int m = 0;
+    if (!value(v) || !ParseInt(v, 0, 14, m)) return bad("--model takes 0..14");
+    o.identity.modelType = std::uint8_t(m);
+  } else if (a == "--name") {
+    if (!value(v) || v.size() > 16) return bad("--name takes up to 16 characters");
+    o.identity.name = v;
+  } else if (a == "--uid") {
+    if (!value(v) || !ParseUid(v, o.identity.uniqueId)) return bad("--uid takes 12 hex digits");
+    o.uidGiven = true;
+  } else {
+    return Read::NotMine;
+  }
+  return Read::Done;
+}
+
+// Reads the command line into `o`: false with `why` set at the first bad argument.
+bool ReadArguments(int argc, char** argv, Options& o, std::string& why) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&](std::string& out) {
+    const ValueReader value = [&](std::string& out) {
       if (i + 1 >= argc) return false;
       out = argv[++i];
       return true;
     };
-    std::string v;
-    if (a == "--usb") {
-      usb = true;
-    } else if (a == "--announce") {
-      if (!value(v) || !ParseInt(v, 1, 65535, announcePort)) return Usage("--announce takes a UDP port");
-    } else if (a == "--moving-levels") {
-      movingLevels = true;
-    } else if (a == "--reply-delay") {
-      if (!value(v) || !ParseInt(v, 1, 10000, replyDelayMs)) return Usage("--reply-delay takes 1..10000 ms");
-    } else if (a == "--edits") {
-      if (!value(v) || !ParseInt(v, 1, 3600, editSeconds)) return Usage("--edits takes 1..3600 seconds");
-    } else if (a == "--log-frames") {
-      if (!value(logPath) || logPath.empty()) return Usage("--log-frames needs a file");
-    } else if (a == "--silent-pty") {
-      silentPty = true;
-    } else if (a == "--dead-port") {
-      deadPort = true;
-    } else if (a == "--tcp-range") {
-      if (!value(v)) return Usage("--tcp-range needs ADDR:PORT:COUNT");
-      const auto c2 = v.rfind(':');
-      const auto c1 = c2 == std::string::npos || c2 == 0 ? std::string::npos : v.rfind(':', c2 - 1);
-      int port = 0, count = 0;
-      if (c1 == std::string::npos || !ParseInt(v.substr(c1 + 1, c2 - c1 - 1), 0, 65535, port) ||
-          !ParseInt(v.substr(c2 + 1), 1, 32, count))
-        return Usage("bad --tcp-range " + v);
-      ranges.push_back({v.substr(0, c1), port, count});
-    } else if (a == "--model-of" || a == "--uid-of") {
-      if (!value(v)) return Usage(a + " needs K:VALUE");
-      const auto colon = v.find(':');
-      int k = 0;
-      if (colon == std::string::npos || !ParseInt(v.substr(0, colon), 0, 1000, k))
-        return Usage("bad " + a + " " + v);
-      const std::string rest = v.substr(colon + 1);
-      if (a == "--model-of") {
-        int m = 0;
-        if (!ParseInt(rest, 0, 14, m)) return Usage("--model-of takes K:0..14");
-        modelOf[k] = m;
-      } else {
-        std::array<std::uint8_t, 6> uid{};
-        if (!ParseUid(rest, uid)) return Usage("--uid-of takes K:HEX12");
-        uidOf[k] = uid;
-      }
-    } else if (a == "--dyneq-of") {
-      int k = 0;
-      if (!value(v) || !ParseInt(v, 0, 1000, k)) return Usage("--dyneq-of takes a device number");
-      dynEqOf.insert(k);
-    } else if (a == "--fir-inputs-of") {
-      int k = 0;
-      if (!value(v) || !ParseInt(v, 0, 1000, k)) return Usage("--fir-inputs-of takes a device number");
-      firInputsOf.insert(k);
-    } else if (a == "--tcp") {
-      if (!value(v)) return Usage("--tcp needs ADDR:PORT");
-      const auto colon = v.rfind(':');
-      int port = 0;
-      if (colon == std::string::npos || !ParseInt(v.substr(colon + 1), 0, 65535, port))
-        return Usage("bad --tcp " + v);
-      tcp.push_back({v.substr(0, colon), port});
-    } else if (a == "--rs485") {
-      if (!value(v)) return Usage("--rs485 needs ID,ID,...");
-      std::stringstream ss(v);
-      std::string item;
-      while (std::getline(ss, item, ',')) {
-        int id = 0;
-        if (!ParseInt(item, 1, 63, id)) return Usage("bad bus id " + item);
-        busIds.push_back(id);
-      }
-      if (busIds.empty()) return Usage("--rs485 needs at least one id");
-    } else if (a == "--model") {
-      int m = 0;
-      if (!value(v) || !ParseInt(v, 0, 14, m)) return Usage("--model takes 0..14");
-      identity.modelType = std::uint8_t(m);
-    } else if (a == "--name") {
-      if (!value(v) || v.size() > 16) return Usage("--name takes up to 16 characters");
-      identity.name = v;
-    } else if (a == "--uid") {
-      if (!value(v) || !ParseUid(v, identity.uniqueId)) return Usage("--uid takes 12 hex digits");
-      uidGiven = true;
-    } else {
-      return Usage("unknown argument " + a);
+    Read r = ReadEndpointArgument(a, value, o, why);
+    if (r == Read::NotMine) r = ReadDeviceArgument(a, value, o, why);
+    if (r == Read::Bad) return false;
+    if (r == Read::NotMine) {
+      why = "unknown argument " + a;
+      return false;
     }
   }
-  if (tcp.empty() && ranges.empty() && !usb && busIds.empty() && !silentPty && !deadPort)
-    return Usage("no endpoint given");
+  if (o.tcp.empty() && o.ranges.empty() && !o.usb && o.busIds.empty() && !o.silentPty && !o.deadPort) {
+    why = "no endpoint given";
+    return false;
+  }
+  return true;
+}
 
-  // Signals are taken by sigwait below; the emulator's thread must not get them.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+// The devices behind an endpoint: a bus's ids, or the one device (id 0).
+std::vector<int> DeviceIds(emulator::Emulator& emu, int ep) {
+  return emu.Kind(ep) == emulator::EndpointKind::Rs485 ? emu.BusIds(ep) : std::vector<int>{0};
+}
 
-  emulator::Emulator emu;
-  std::vector<int> endpoints;
-  for (const TcpArg& t : tcp) endpoints.push_back(emu.AddTcp(t.address, std::uint16_t(t.port)));
-  for (const RangeArg& r : ranges)
-    for (int ep : emu.AddTcpRange(r.address, r.count, std::uint16_t(r.port))) endpoints.push_back(ep);
-  if (usb) endpoints.push_back(emu.AddUsb());
-  if (!busIds.empty()) endpoints.push_back(emu.AddRs485(busIds));
-  std::vector<int> deviceless;
-  if (silentPty) deviceless.push_back(emu.AddSilentPty());
-  if (deadPort) deviceless.push_back(emu.AddUnopenablePort());
-
-  // Every device gets the identity; the unique ids differ by the device's number.
+// Gives every device the identity (the unique ids differ by the device's number) and what
+// the options ask of it by number; false with `why` set when an option names a device there
+// is not, or asks what its model cannot run.
+bool SetUpDevices(emulator::Emulator& emu, const Options& o, const std::vector<int>& endpoints, std::string& why) {
   int k = 0;
   for (int ep : endpoints) {
-    const std::vector<int> ids =
-        emu.Kind(ep) == emulator::EndpointKind::Rs485 ? emu.BusIds(ep) : std::vector<int>{0};
-    for (int id : ids) {
-      emulator::Identity own = identity;
-      if (!uidGiven) own.uniqueId[5] = std::uint8_t(k);
+    for (int id : DeviceIds(emu, ep)) {
+      emulator::Identity own = o.identity;
+      if (!o.uidGiven) own.uniqueId[5] = std::uint8_t(k);
       else own.uniqueId[5] = std::uint8_t(own.uniqueId[5] + k);
       own.frameId = id > 0 ? std::uint8_t(id) : 1;
-      if (auto m = modelOf.find(k); m != modelOf.end()) own.modelType = std::uint8_t(m->second);
-      if (auto u = uidOf.find(k); u != uidOf.end()) own.uniqueId = u->second;
+      if (auto m = o.modelOf.find(k); m != o.modelOf.end()) own.modelType = std::uint8_t(m->second);
+      if (auto u = o.uidOf.find(k); u != o.uidOf.end()) own.uniqueId = u->second;
       emu.SetIdentity(ep, id, own);
-      if (dynEqOf.count(k) != 0) {
-        if (!emulator::HasPlugin(own.modelType))
-          return Usage("--dyneq-of names device " + std::to_string(k) + ", whose model runs no plug-in");
+      if (o.dynEqOf.count(k) != 0) {
+        if (!emulator::HasPlugin(own.modelType)) {
+          why = "--dyneq-of names device " + std::to_string(k) + ", whose model runs no plug-in";
+          return false;
+        }
         emu.WithDevice(ep, id, [](emulator::Device& d) { emulator::RunDynEq(d.memory); });
       }
-      if (firInputsOf.count(k) != 0)
+      if (o.firInputsOf.count(k) != 0)
         emu.WithDevice(ep, id, [&own](emulator::Device& d) {
           for (int in = 0; in < emulator::EmulatedInputs(own.modelType); ++in) emulator::SetInputEqMode(d, in, kFirEqMode);
         });
       ++k;
     }
   }
-  for (const auto& [K, m] : modelOf)
-    if (K >= k) return Usage("--model-of names device " + std::to_string(K) + " of " + std::to_string(k));
-  for (int K : dynEqOf)
-    if (K >= k) return Usage("--dyneq-of names device " + std::to_string(K) + " of " + std::to_string(k));
-  for (int K : firInputsOf)
-    if (K >= k) return Usage("--fir-inputs-of names device " + std::to_string(K) + " of " + std::to_string(k));
-  for (const auto& [K, u] : uidOf)
-    if (K >= k) return Usage("--uid-of names device " + std::to_string(K) + " of " + std::to_string(k));
-
-  emu.onPtyReopened = [&emu](int ep, const std::string& path) {
-    if (emu.Kind(ep) == emulator::EndpointKind::Usb)
-      std::cout << "usb " << path << std::endl;
-    else
-      std::cout << "rs485 " << path << " ids " << Join(emu.BusIds(ep)) << std::endl;
+  auto past = [&](const char* option, int K) {
+    why = std::string(option) + " names device " + std::to_string(K) + " of " + std::to_string(k);
+    return false;
   };
+  for (const auto& [K, m] : o.modelOf)
+    if (K >= k) return past("--model-of", K);
+  for (int K : o.dynEqOf)
+    if (K >= k) return past("--dyneq-of", K);
+  for (int K : o.firInputsOf)
+    if (K >= k) return past("--fir-inputs-of", K);
+  for (const auto& [K, u] : o.uidOf)
+    if (K >= k) return past("--uid-of", K);
+  return true;
+}
 
-  std::string error;
-  if (!emu.Start(&error)) {
-    std::cerr << "dravik-emulator: " << error << "\n";
-    return 1;
-  }
-  if (replyDelayMs > 0)
-    for (int ep : endpoints) {
-      const std::vector<int> ids = emu.Kind(ep) == emulator::EndpointKind::Rs485 ? emu.BusIds(ep) : std::vector<int>{0};
-      for (int id : ids) emu.SetReplyDelay(ep, id, replyDelayMs);
-    }
-  if (movingLevels)
-    for (int ep : endpoints) {
-      const std::vector<int> ids = emu.Kind(ep) == emulator::EndpointKind::Rs485 ? emu.BusIds(ep) : std::vector<int>{0};
-      for (int id : ids)
-        emu.WithDevice(ep, id, [](emulator::Device& d) { d.statusScript.movingLevels = true; });
-    }
+// The endpoints as the lines a caller waits for: one line each, then the deviceless ports.
+void PrintEndpoints(emulator::Emulator& emu, const std::vector<int>& endpoints, const std::vector<int>& deviceless) {
   for (int ep : endpoints) {
     switch (emu.Kind(ep)) {
       case emulator::EndpointKind::Tcp:
@@ -306,50 +316,114 @@ int main(int argc, char** argv) {
     std::cout << (emu.Kind(ep) == emulator::EndpointKind::Usb ? "silent " : "dead ")
               << emu.PtyPath(ep) << "\n";
   std::cout << std::flush;
+}
 
-  std::ofstream log;
-  if (!logPath.empty()) {
-    log.open(logPath, std::ios::app);
-    if (!log) return Usage("cannot write " + logPath);
+// Each frame received since the last call: where it came in, the bus id, the command,
+// whether a device took it, and its bytes.
+class FrameLog {
+ public:
+  explicit FrameLog(emulator::Emulator& emu) : emu_(emu) {}
+  bool Open(const std::string& path) {
+    log_.open(path, std::ios::app);
+    return bool(log_);
   }
-  std::size_t logged = 0;
-  // Each frame received since the last call: where it came in, the bus id, the command,
-  // whether a device took it, and its bytes.
-  auto logFrames = [&] {
-    if (!log.is_open()) return;
-    const std::vector<emulator::FrameRecord> frames = emu.Frames();
-    const std::size_t first = emu.FramesDropped();  // the log's first frame
+  bool IsOpen() const { return log_.is_open(); }
+  void WriteNew() {
+    if (!log_.is_open()) return;
+    const std::vector<emulator::FrameRecord> frames = emu_.Frames();
+    const std::size_t first = emu_.FramesDropped();  // the log's first frame
     const std::size_t total = first + frames.size();
-    if (logged < first) log << "(" << first - logged << " frames not logged)\n";
-    for (std::size_t i = std::max(logged, first); i < total; ++i) {
+    if (logged_ < first) log_ << "(" << first - logged_ << " frames not logged)\n";
+    for (std::size_t i = std::max(logged_, first); i < total; ++i) {
       const emulator::FrameRecord& f = frames[i - first];
-      const char* kind = emu.Kind(f.endpoint) == emulator::EndpointKind::Tcp   ? "tcp"
-                         : emu.Kind(f.endpoint) == emulator::EndpointKind::Usb ? "usb"
-                                                                               : "rs485";
-      log << kind << " endpoint " << f.endpoint << " bus " << f.busId << " command " << int(f.Command())
-          << (f.addressed ? " taken" : " nobody") << (f.answered ? " answered" : "") << " :";
+      const char* kind = emu_.Kind(f.endpoint) == emulator::EndpointKind::Tcp   ? "tcp"
+                         : emu_.Kind(f.endpoint) == emulator::EndpointKind::Usb ? "usb"
+                                                                                : "rs485";
+      log_ << kind << " endpoint " << f.endpoint << " bus " << f.busId << " command " << int(f.Command())
+           << (f.addressed ? " taken" : " nobody") << (f.answered ? " answered" : "") << " :";
       for (std::size_t b = 0; b < f.bytes.size() && b < 24; ++b)
-        log << ' ' << std::hex << std::setw(2) << std::setfill('0') << int(f.bytes[b]) << std::dec;
-      log << (f.bytes.size() > 24 ? " ...\n" : "\n");
+        log_ << ' ' << std::hex << std::setw(2) << std::setfill('0') << int(f.bytes[b]) << std::dec;
+      log_ << (f.bytes.size() > 24 ? " ...\n" : "\n");
     }
-    logged = total;
-    log.flush();
+    logged_ = total;
+    log_.flush();
+  }
+
+ private:
+  emulator::Emulator& emu_;
+  std::ofstream log_;
+  std::size_t logged_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  switch (program_info::AskedOnCommandLine(argc, argv)) {
+    case program_info::Ask::Help: return Help();
+    case program_info::Ask::Version: return program_info::Answer(program_info::Ask::Version, "dravik-emulator", "");
+    case program_info::Ask::Nothing: break;
+  }
+  Options o;
+  std::string why;
+  if (!ReadArguments(argc, argv, o, why)) return Usage(why);
+
+  // Signals are taken by sigwait below; the emulator's thread must not get them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  emulator::Emulator emu;
+  std::vector<int> endpoints;
+  for (const Options::TcpArg& t : o.tcp) endpoints.push_back(emu.AddTcp(t.address, std::uint16_t(t.port)));
+  for (const Options::RangeArg& r : o.ranges)
+    for (int ep : emu.AddTcpRange(r.address, r.count, std::uint16_t(r.port))) endpoints.push_back(ep);
+  if (o.usb) endpoints.push_back(emu.AddUsb());
+  if (!o.busIds.empty()) endpoints.push_back(emu.AddRs485(o.busIds));
+  std::vector<int> deviceless;
+  if (o.silentPty) deviceless.push_back(emu.AddSilentPty());
+  if (o.deadPort) deviceless.push_back(emu.AddUnopenablePort());
+  if (!SetUpDevices(emu, o, endpoints, why)) return Usage(why);
+
+  emu.onPtyReopened = [&emu](int ep, const std::string& path) {
+    if (emu.Kind(ep) == emulator::EndpointKind::Usb)
+      std::cout << "usb " << path << std::endl;
+    else
+      std::cout << "rs485 " << path << " ids " << Join(emu.BusIds(ep)) << std::endl;
   };
+
+  std::string error;
+  if (!emu.Start(&error)) {
+    std::cerr << "dravik-emulator: " << error << "\n";
+    return 1;
+  }
+  if (o.replyDelayMs > 0)
+    for (int ep : endpoints)
+      for (int id : DeviceIds(emu, ep)) emu.SetReplyDelay(ep, id, o.replyDelayMs);
+  if (o.movingLevels)
+    for (int ep : endpoints)
+      for (int id : DeviceIds(emu, ep))
+        emu.WithDevice(ep, id, [](emulator::Device& d) { d.statusScript.movingLevels = true; });
+  PrintEndpoints(emu, endpoints, deviceless);
+
+  FrameLog log(emu);
+  if (!o.logPath.empty() && !log.Open(o.logPath)) return Usage("cannot write " + o.logPath);
 
   // Every TCP device announces itself to loopback every two seconds when asked to; the
   // first device changes on its own every `editSeconds`.
   for (int second = 1;; ++second) {
-    logFrames();
-    if (announcePort > 0 && second % 2 == 1)
+    log.WriteNew();
+    if (o.announcePort > 0 && second % 2 == 1)
       for (int ep : endpoints)
-        if (emu.Kind(ep) == emulator::EndpointKind::Tcp) emu.Announce(ep, std::uint16_t(announcePort));
-    if (editSeconds > 0 && !endpoints.empty() && second % editSeconds == 0)
-      emu.WithDevice(endpoints[0], [&](emulator::Device& d) { emulator::DemoEdit(d, second / editSeconds); });
+        if (emu.Kind(ep) == emulator::EndpointKind::Tcp) emu.Announce(ep, std::uint16_t(o.announcePort));
+    if (o.editSeconds > 0 && !endpoints.empty() && second % o.editSeconds == 0)
+      emu.WithDevice(endpoints[0], [&](emulator::Device& d) { emulator::DemoEdit(d, second / o.editSeconds); });
     const timespec period{1, 0};
-    const bool timed = announcePort > 0 || editSeconds > 0 || log.is_open();
+    const bool timed = o.announcePort > 0 || o.editSeconds > 0 || log.IsOpen();
     if (sigtimedwait(&stop, nullptr, timed ? &period : nullptr) > 0) break;
   }
-  logFrames();
+  log.WriteNew();
   emu.Stop();
   return 0;
 }

@@ -90,21 +90,25 @@ void SetInputEqMode(Device& d, int in, int mode) {
   ResetInputForMode(d, in, mode);
 }
 
-void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
-  if (f.size() < 13) return;
-  ApplyAlignmentAndPluginBypass(d, f);
-  ApplyCrossoverCommand(d, f);
-  NoteFirApply(d, f);
-  const int inputs = EmulatedInputs(d.identity.modelType), outputs = EmulatedOutputs(d.identity.modelType);
-  Program p(d);
-  const std::uint8_t* a = f.data() + 4;  // payload bytes b4..
-  const int side = a[0], ch = a[1];
-  const bool in = side == 0 && ch < inputs, out = side == 1 && ch < outputs;
-  switch (f[3]) {
+namespace {
+
+// A command's payload (b4 on) and the channel it names, with the device's channel counts.
+struct Addressed {
+  const std::uint8_t* a;
+  int side, ch, inputs, outputs;
+  bool in, out;
+};
+
+// The channel settings: mute, gain, polarity, delay, routing, bypass. False for another command.
+bool ApplyChannelCommand(Device& d, Program& p, int command, const Addressed& x) {
+  const std::uint8_t* a = x.a;
+  const int side = x.side, ch = x.ch, inputs = x.inputs, outputs = x.outputs;
+  const bool in = x.in, out = x.out;
+  switch (command) {
     case 3:  // mute
       if (in) p.Bit(kInpMute, ch, a[2]);
       if (out) p.Bit(kOutMute, ch, a[2]);
-      break;
+      return true;
     case 4:  // gain
       if (in) {
         p.At(kInpGainHigh + ch) = a[2];
@@ -118,11 +122,11 @@ void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
         d.memory[67 + std::size_t(ch)] = a[2];
         d.memory[71 + std::size_t(ch)] = a[3];
       }
-      break;
+      return true;
     case 5:  // polarity
       if (in) p.Bit(kInpPolarity, ch, a[2]);
       if (out) p.Bit(kOutPolarity, ch, a[2]);
-      break;
+      return true;
     case 6:  // delay
       if (in) {
         p.At(kInpDelayHigh + ch) = a[2];
@@ -134,15 +138,26 @@ void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
         p.At(kOutDelayLow + ch) = a[3];
         p.At(kOutDelayFine + ch) = a[4];
       }
-      break;
+      return true;
     case 7:  // routing: [0, in, out, byte] or [1, src, dst, byte]
       if (side == 0 && a[1] < inputs && a[2] < outputs) p.At(kInpRouting + a[2] * 4 + a[1]) = a[3];
       if (side == 1 && a[1] < outputs && a[2] < outputs) p.At(kOutMix + a[2] * 8 + a[1]) = a[3];
-      break;
+      return true;
     case 8:  // bypass: input EQ section bit number, output EQ
       if (side == 0 && ch < 8 && (ch & 3) < inputs) p.Bit(kInpEqBypass, ch, a[2]);
       if (out) p.Bit(kOutEqBypass, ch, a[2]);
-      break;
+      return true;
+    default: return false;
+  }
+}
+
+// The blocks' settings: PEQ bands, dynamics, EQ and crossover modes, FIR bypass, loudness.
+// False for another command.
+bool ApplyBlockCommand(Device& d, Program& p, const std::vector<std::uint8_t>& f, const Addressed& x) {
+  const std::uint8_t* a = x.a;
+  const int ch = x.ch, inputs = x.inputs, outputs = x.outputs;
+  const bool in = x.in, out = x.out;
+  switch (f[3]) {
     case 9:  // PEQ band [side, ch, band, type, freq high, freq low, Q, gain]
       if (in && a[2] < 31)
         for (int k = 0; k < 5; ++k)
@@ -152,7 +167,7 @@ void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
         for (int k = 0; k < 5; ++k)
           p.At(kOutBand[std::size_t(k)] +
                ch * 8 + a[2]) = a[3 + k];
-      break;
+      return true;
     case 10:  // compressor: side, ch, attack, release, threshold, ratio, knee, level, flags
       if (f.size() >= 14 && (in || out)) {
         // Threshold, attack, release, ratio, knee, level and (inputs) flags tables.
@@ -161,41 +176,56 @@ void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
         for (int k = 0; k < 6; ++k) p.At(base + order[k] * n + ch) = a[2 + k];
         if (in) p.At(base + 6 * n + ch) = a[8];
       }
-      break;
+      return true;
     case 11:  // limiter [o, attack, release, threshold]
       if (a[0] < outputs) {
         p.At(kOutLimAttack + a[0]) = a[1];
         p.At(kOutLimRelease + a[0]) = a[2];
         p.At(kOutLimThreshold + a[0]) = a[3];
       }
-      break;
+      return true;
     case 13:  // noise gate [n, attack, release, threshold]
       if (a[0] < inputs) {
         p.At(kInpGateAttack + a[0]) = a[1];
         p.At(kInpGateRelease + a[0]) = a[2];
         p.At(kInpGateThreshold + a[0]) = a[3];
       }
-      break;
+      return true;
     case 17:  // EQ mode
       if (in && a[2] <= 3) SetInputEqMode(d, ch, a[2]);
       if (out && a[2] <= 3) p.At(kOutXoverMode + ch) = a[2];
-      break;
+      return true;
     case 18:  // hard limiter [o, threshold, time]
       if (a[0] < outputs) {
         p.At(kOutHardLimThreshold + a[0]) = a[1];
         p.At(kOutHardLimTime + a[0]) = a[2];
       }
-      break;
+      return true;
     case 33:  // FIR bypass
       if (in) p.Bit(kInpFirBypass, ch, a[2]);
       if (out) p.Bit(kOutFirBypass, ch, a[2]);
-      break;
+      return true;
     case 34:  // loudness [n, low boost, high boost, parameter, time]
       if (a[0] < inputs)
         for (int k = 0; k < 4; ++k) p.At(kInpLoudness + k * 4 + a[0]) = a[1 + k];
-      break;
-    default: break;
+      return true;
+    default: return false;
   }
+}
+
+}  // namespace
+
+void ApplyParameterCommand(Device& d, const std::vector<std::uint8_t>& f) {
+  if (f.size() < 13) return;
+  ApplyAlignmentAndPluginBypass(d, f);
+  ApplyCrossoverCommand(d, f);
+  NoteFirApply(d, f);
+  const int inputs = EmulatedInputs(d.identity.modelType), outputs = EmulatedOutputs(d.identity.modelType);
+  Program p(d);
+  const std::uint8_t* a = f.data() + 4;  // payload bytes b4..
+  const int side = a[0], ch = a[1];
+  const Addressed x{a, side, ch, inputs, outputs, side == 0 && ch < inputs, side == 1 && ch < outputs};
+  if (!ApplyChannelCommand(d, p, f[3], x)) ApplyBlockCommand(d, p, f, x);
 }
 
 }  // namespace emulator

@@ -125,12 +125,11 @@ void ReleaseConnectingDevice(std::int16_t slot) {
   CloseConnectingLink(slot);
 }
 
-bool SendConnectDevice(std::int16_t slot) {
-  if (!IsDeviceSlot(slot)) return false;
-  DeviceRecord& d = Rec(slot);
-  if (d.InUse == 0 || d.Connected == -1) return true;
-  SuppressSend = 0;
+namespace {
 
+// Opens the device's link: the one USB device's port, the bus's port or the TCP link. False,
+// with ConnectState set, when it cannot be opened.
+bool OpenDeviceLink(std::int16_t slot, DeviceRecord& d) {
   if (d.LinkKind == LinkKindUsb) {
     for (int s = 1; s <= 32; ++s)
       if (s != slot && Rec(std::int16_t(s)).InUse != 0 && Rec(std::int16_t(s)).LinkKind == LinkKindUsb &&
@@ -164,7 +163,12 @@ bool SendConnectDevice(std::int16_t slot) {
       return false;
     }
   }
+  return true;
+}
 
+// Asks the device who it is: the model must be the slot's, and a device with another unique
+// id goes on only when the user says so. True when the slot takes it (in use, connected).
+bool IdentifyDevice(std::int16_t slot, DeviceRecord& d) {
   d.Connected = -1;
   if (SendDeviceCommand(slot, CmdIdentify) != 0 || !LastExchangeReplied) {
     // A time-out has dropped the link already; a wrong marker leaves it open.
@@ -198,7 +202,12 @@ bool SendConnectDevice(std::int16_t slot) {
   // nothing) goes back first, so that neither the read nor the load starts from a device
   // that differs from its own values there.
   devices::RestoreLabProcesses(slot);
+  return true;
+}
 
+// Loads the slot's settings into the device, or reads the device's when asked or when the
+// load's checks say so.
+bool LoadOrReadDevice(std::int16_t slot, DeviceRecord& d) {
   bool read = ConnectReadMode;
   if (!read) {
     const int check = LoadChecks(slot);
@@ -231,6 +240,19 @@ bool SendConnectDevice(std::int16_t slot) {
   }
   FirTable[std::size_t(slot)].OutPresetChanged.fill(0);
   return true;
+}
+
+}  // namespace
+
+bool SendConnectDevice(std::int16_t slot) {
+  if (!IsDeviceSlot(slot)) return false;
+  DeviceRecord& d = Rec(slot);
+  if (d.InUse == 0 || d.Connected == -1) return true;
+  SuppressSend = 0;
+
+  if (!OpenDeviceLink(slot, d)) return false;
+  if (!IdentifyDevice(slot, d)) return false;
+  return LoadOrReadDevice(slot, d);
 }
 
 bool ReadAllFromDevice(std::int16_t slot) {

@@ -131,16 +131,31 @@ void RefreshHeaderAndLocks(std::int16_t slot) {
   h.HdrGroupMask() = std::uint8_t(h.HdrGroupMask() | repaired);
 }
 
-void RefreshProgramAndChannels(std::int16_t slot) {
-  if (slot < 1 || slot > 32) return;
-  auto& c = Calls();
-  ProgramRecord& p = ProgramTable[std::size_t(slot)];
-  const ProgramRecord& r = ProgramSpare;
-  FirRecord& f = FirTable[std::size_t(slot)];
-  const int inputs = InputCountOf(slot), outputs = OutputCountOf(slot);
-  const auto s = slot;
-  auto ch16 = [](int ch) { return std::int16_t(ch); };
+namespace {
 
+// One refresh of a slot's program and channels from the copy just read: the slot's records,
+// the copy, the block routines to run, and the channels.
+struct ProgramRefresh {
+  std::int16_t s;
+  devices::AutoUpdateHooks& c;
+  ProgramRecord& p;
+  const ProgramRecord& r;
+  FirRecord& f;
+  int inputs, outputs;
+
+  static std::int16_t ch16(int ch) { return std::int16_t(ch); }
+
+  void TakeChannelNames();
+  void TakeLinkGroup(int side, std::uint8_t& mask, std::uint8_t theirMask, std::uint8_t& gain, std::uint8_t theirGain,
+                     int count);
+  void RunBlockRoutines();
+  void RunEqRoutines();
+  void RunOutputModeRoutines();
+  void TakeFirNames();
+};
+
+// The channels' names: each one that differs is taken and its text made again.
+void ProgramRefresh::TakeChannelNames() {
   bool namesChanged = false;
   for (int i = 0; i < inputs; ++i)
     if (TakeEach(6, [&](int k) { return std::pair<std::uint8_t&, std::uint8_t>(p.InpName(i, k), r.InpName(i, k)); })) {
@@ -153,36 +168,36 @@ void RefreshProgramAndChannels(std::int16_t slot) {
       namesChanged = true;
     }
   if (namesChanged && c.RefreshChannelNames) c.RefreshChannelNames(s);
+}
 
-  // The link groups: buttons of the side's channels and its link-gain button.
-  auto links = [&](int side, std::uint8_t& mask, std::uint8_t theirMask, std::uint8_t& gain,
-                   std::uint8_t theirGain, int count) {
-    bool copied = false;
-    if (mask != theirMask) {
-      mask = theirMask;
-      copied = true;
-      for (int n = 0; n < count; ++n) {
-        const int ch = side * 4 + n;
-        f.LinkFlags[std::size_t(ch)] = Bit(mask, n) ? 1 : 0;
-        if (c.SetLinkButton) c.SetLinkButton(ch, Bit(mask, n) ? 1 : 0, ChannelLetters[std::size_t(ch)]);
-      }
+// A link group: the buttons of the side's channels and its link-gain button.
+void ProgramRefresh::TakeLinkGroup(int side, std::uint8_t& mask, std::uint8_t theirMask, std::uint8_t& gain,
+                                   std::uint8_t theirGain, int count) {
+  bool copied = false;
+  if (mask != theirMask) {
+    mask = theirMask;
+    copied = true;
+    for (int n = 0; n < count; ++n) {
+      const int ch = side * 4 + n;
+      f.LinkFlags[std::size_t(ch)] = Bit(mask, n) ? 1 : 0;
+      if (c.SetLinkButton) c.SetLinkButton(ch, Bit(mask, n) ? 1 : 0, ChannelLetters[std::size_t(ch)]);
     }
-    if (gain != theirGain) {
-      gain = theirGain;
-      copied = true;
-    }
-    if (!copied) return;
-    if (mask != 0) {
-      if (c.SetLinkGainButton) c.SetLinkGainButton(side, true, gain, OnOff(gain));
-    } else {
-      gain = 0;
-      if (c.SetLinkGainButton) c.SetLinkGainButton(side, false, 0, OnOff(0));
-    }
-  };
-  links(0, p.InpLinkMask(), r.InpLinkMask(), p.InpLinkGainMode(), r.InpLinkGainMode(), inputs);
-  links(1, p.OutLinkMask(), r.OutLinkMask(), p.OutLinkGainMode(), r.OutLinkGainMode(), outputs);
+  }
+  if (gain != theirGain) {
+    gain = theirGain;
+    copied = true;
+  }
+  if (!copied) return;
+  if (mask != 0) {
+    if (c.SetLinkGainButton) c.SetLinkGainButton(side, true, gain, OnOff(gain));
+  } else {
+    gain = 0;
+    if (c.SetLinkGainButton) c.SetLinkGainButton(side, false, 0, OnOff(0));
+  }
+}
 
-  // The block routines, in a fixed order.
+// The block routines, in a fixed order.
+void ProgramRefresh::RunBlockRoutines() {
   auto each = [&](const devices::AutoUpdateHooks::SlotCh& fn, bool ins, bool outs) {
     if (!fn) return;
     if (ins)
@@ -211,6 +226,11 @@ void RefreshProgramAndChannels(std::int16_t slot) {
   if (c.RoutOutOut)
     for (int o = 0; o < outputs; ++o)
       for (int j = 0; j < outputs; ++j) c.RoutOutOut(s, ch16(o * 8 + j));
+}
+
+// The input EQs: a changed mode runs its routine, else every band of the mode does; then the
+// output EQs' bands.
+void ProgramRefresh::RunEqRoutines() {
   const bool bigModel = HasPluginArea(s);
   for (int i = 0; i < inputs; ++i) {
     if (p.InpEqMode(i) != r.InpEqMode(i)) {
@@ -225,6 +245,11 @@ void RefreshProgramAndChannels(std::int16_t slot) {
   if (c.OutPeq)
     for (int o = 0; o < outputs; ++o)
       for (int b = 0; b < 8; ++b) c.OutPeq(s, ch16(o + 4), ch16(b));
+}
+
+// The output modes: the crossover's or the FIR's routine where what it shows differs, then the
+// FIR bypasses.
+void ProgramRefresh::RunOutputModeRoutines() {
   for (int o = 0; o < outputs; ++o) {
     const std::int16_t ch = ch16(o + 4);
     auto differs = [&](std::initializer_list<int> positions) {
@@ -256,7 +281,10 @@ void RefreshProgramAndChannels(std::int16_t slot) {
     for (int o = 0; o < outputs; ++o)
       if (p.OutXoverMode(o) > 1) c.FirByp(s, ch16(o + 4));
   }
+}
 
+// The FIR names: each one that differs is taken and shown when its page is up.
+void ProgramRefresh::TakeFirNames() {
   bool firNames = false;
   for (int i = 0; i < inputs; ++i)
     if (TakeEach(16, [&](int k) { return std::pair<std::uint8_t&, std::uint8_t>(p.InpFirName(i, k), r.InpFirName(i, k)); })) {
@@ -269,11 +297,28 @@ void RefreshProgramAndChannels(std::int16_t slot) {
       firNames = true;
     }
   if (firNames && SelectedPage[std::size_t(s)] < 12) ShowFirName(s, SelectedPage[std::size_t(s)]);
+}
 
+}  // namespace
+
+void RefreshProgramAndChannels(std::int16_t slot) {
+  if (slot < 1 || slot > 32) return;
+  ProgramRefresh x{slot, Calls(), ProgramTable[std::size_t(slot)], ProgramSpare, FirTable[std::size_t(slot)],
+                   InputCountOf(slot), OutputCountOf(slot)};
+  x.TakeChannelNames();
+  x.TakeLinkGroup(0, x.p.InpLinkMask(), x.r.InpLinkMask(), x.p.InpLinkGainMode(), x.r.InpLinkGainMode(), x.inputs);
+  x.TakeLinkGroup(1, x.p.OutLinkMask(), x.r.OutLinkMask(), x.p.OutLinkGainMode(), x.r.OutLinkGainMode(), x.outputs);
+  x.RunBlockRoutines();
+  x.RunEqRoutines();
+  x.RunOutputModeRoutines();
+  x.TakeFirNames();
+
+  ProgramRecord& p = x.p;
+  const ProgramRecord& r = x.r;
   if (p.AppKind() != r.AppKind()) p.AppKind() = r.AppKind();
   if (p.ProgramProtected() != r.ProgramProtected()) {
     p.ProgramProtected() = r.ProgramProtected();
-    f.ProgramFlags[std::size_t(image::CurrentProgramNumber(HeaderTable[std::size_t(s)]))] = p.ProgramProtected();
+    x.f.ProgramFlags[std::size_t(image::CurrentProgramNumber(HeaderTable[std::size_t(slot)]))] = p.ProgramProtected();
   }
   p = r;
 }

@@ -181,6 +181,56 @@ SingleTraces ThreadSingles() {
   return {firM, firP, appM, appP, extIrP};
 }
 
+// The input EQ of its mode into the sum: PEQ bands, the target's and the PEQ's sections,
+// the FIR, each unless bypassed; each also into its own trace.
+void AddInputEq(std::int16_t slot, int c, const ProgramRecord& rec, int lastBand, int lastFirModeBand, Trace& sum,
+                Trace& peq, Trace& target, Trace& fir) {
+  const std::uint8_t bypass = rec.InpEqBypass();
+  auto addBands = [&](Trace& t, int from, int to) {
+    std::array<Stage, 31> bands;
+    int count = 0;
+    for (int b = from; b <= to; ++b) bands[std::size_t(count++)] = Stored(slot, c * 31 + b, BandCurveMagnitude, BandCurvePhase);
+    AddAll(t, std::span(bands).first(std::size_t(count)));
+  };
+  auto firStep = [&] {
+    if (Bit(c, rec.InpFirBypass())) return;
+    const Stage f = Stored(slot, c, FirCurveMagnitude, FirCurvePhase);
+    sum.Add(f);
+    fir.Set(f);
+  };
+  switch (rec.InpEqMode(c)) {
+    case 0:
+      if (!Bit(c, bypass)) {
+        addBands(peq, 0, lastBand);
+        sum.Add(peq);
+      }
+      break;
+    case 1:
+    case 3: {
+      const int last = rec.InpEqMode(c) == 1 ? lastBand : lastFirModeBand;
+      if (!Bit(c, bypass)) {
+        addBands(target, 0, 6);
+        sum.Add(target);
+      }
+      if (!Bit(c + 4, bypass)) {
+        addBands(peq, 7, last);
+        sum.Add(peq);
+      }
+      if (rec.InpEqMode(c) == 3) firStep();
+      break;
+    }
+    case 2:
+      if (!Bit(c, bypass)) {
+        addBands(peq, 0, lastFirModeBand);
+        sum.Add(peq);
+      }
+      firStep();
+      break;
+    default:  // no EQ and no FIR
+      break;
+  }
+}
+
 void SumInput(std::int16_t slot, int c, const SingleTraces& singles) {
   const ProgramRecord& rec = ProgramTable[std::size_t(slot)];
   const int model = DeviceTable[std::size_t(slot)].ModelType;
@@ -202,52 +252,7 @@ void SumInput(std::int16_t slot, int c, const SingleTraces& singles) {
   fir.Zero();
   if (Bit(c, rec.InpPolarityMask())) Fill(sum.p, 0.0 - kPi);
 
-  if (!IsStageHidden(slot, kLockInputEq)) {
-    const std::uint8_t bypass = rec.InpEqBypass();
-    auto addBands = [&](Trace& t, int from, int to) {
-      std::array<Stage, 31> bands;
-      int count = 0;
-      for (int b = from; b <= to; ++b) bands[std::size_t(count++)] = Stored(slot, c * 31 + b, BandCurveMagnitude, BandCurvePhase);
-      AddAll(t, std::span(bands).first(std::size_t(count)));
-    };
-    auto firStep = [&] {
-      if (Bit(c, rec.InpFirBypass())) return;
-      const Stage f = Stored(slot, c, FirCurveMagnitude, FirCurvePhase);
-      sum.Add(f);
-      fir.Set(f);
-    };
-    switch (rec.InpEqMode(c)) {
-      case 0:
-        if (!Bit(c, bypass)) {
-          addBands(peq, 0, lastBand);
-          sum.Add(peq);
-        }
-        break;
-      case 1:
-      case 3: {
-        const int last = rec.InpEqMode(c) == 1 ? lastBand : lastFirModeBand;
-        if (!Bit(c, bypass)) {
-          addBands(target, 0, 6);
-          sum.Add(target);
-        }
-        if (!Bit(c + 4, bypass)) {
-          addBands(peq, 7, last);
-          sum.Add(peq);
-        }
-        if (rec.InpEqMode(c) == 3) firStep();
-        break;
-      }
-      case 2:
-        if (!Bit(c, bypass)) {
-          addBands(peq, 0, lastFirModeBand);
-          sum.Add(peq);
-        }
-        firStep();
-        break;
-      default:  // no EQ and no FIR
-        break;
-    }
-  }
+  if (!IsStageHidden(slot, kLockInputEq)) AddInputEq(slot, c, rec, lastBand, lastFirModeBand, sum, peq, target, fir);
 
   const bool pluginHidden = IsStageHidden(slot, kLockPlugin);
   const PluginFeed feed = InputFeed(slot, c);

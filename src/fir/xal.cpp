@@ -43,6 +43,76 @@ SideCode DesignerCode(int code) {
 
 }  // namespace
 
+namespace {
+
+// The channel's taps 0..255 from the design (one tap of 1.0 when it designs nothing) as codes,
+// their bytes and values; taps 256..511 keep what they hold. False, told, when the design is
+// longer than the device holds.
+bool TakeXalTaps(const fir::XalDesigner& designer, std::int32_t latency, int hpCode, int lpCode,
+                 image::FirTaps& words, std::array<std::uint8_t, 3 * fir::kXalTaps>& bytes, std::vector<double>& tap,
+                 int& n) {
+  if (latency != 0 && (hpCode != 0 || lpCode != 0)) {
+    const std::vector<double>& coef = designer.XalCoefficients();
+    if (coef.size() > std::size_t(fir::kXalTaps)) {
+      // The device's XAL FIR holds 256 taps: a longer design cannot be loaded.
+      gui::MsgBox(QStringLiteral("The crossover FIR is longer than %1 taps and was not loaded.").arg(fir::kXalTaps),
+                  QStringLiteral("Dravik"), gui::Icon::Exclamation);
+      return false;
+    }
+    n = int(coef.size());
+    for (int j = 0; j < fir::kXalTaps; ++j) {
+      const std::int32_t code = j < n ? ui::TapToCode(coef[std::size_t(j)]) : 0;
+      words[std::size_t(j)] = code;
+      bytes[std::size_t(3 * j)] = std::uint8_t(code >> 16);
+      bytes[std::size_t(3 * j + 1)] = std::uint8_t(code >> 8);
+      bytes[std::size_t(3 * j + 2)] = std::uint8_t(code);
+      tap[std::size_t(j)] = ui::TapCodeToValue(code);
+    }
+  } else {
+    for (int j = 0; j < fir::kXalTaps; ++j) words[std::size_t(j)] = 0;
+    words[0] = 0x200000;
+    bytes[0] = 0x20;
+    tap[0] = 1.0;
+  }
+  return true;
+}
+
+// The channel's FIR curves: the prototype sum stands in for the phase where the FIR is far down.
+void XalCurves(std::int16_t slot, std::int16_t c, int o, int lpCode, const std::vector<double>& tap, int n,
+               std::int32_t latency) {
+  std::vector<double> protoMag(kProto), protoPhase(kProto);
+  const auto hpMag = XoverProtoMagnitude.Read(slot, 2 * o), lpMag = XoverProtoMagnitude.Read(slot, 2 * o + 1);
+  const auto hpPh = XoverProtoPhase.Read(slot, 2 * o), lpPh = XoverProtoPhase.Read(slot, 2 * o + 1);
+  for (int i = 0; i < kProto; ++i) {
+    protoMag[std::size_t(i)] = double(hpMag[std::size_t(i)]) + double(lpMag[std::size_t(i)]);
+    protoPhase[std::size_t(i)] = double(hpPh[std::size_t(i)]) + double(lpPh[std::size_t(i)]);
+  }
+  fdWrapPhase(protoPhase.data(), protoPhase.data(), kProto);
+  const std::int32_t lpFlag = lpCode == 0 ? 1 : 0;
+  std::vector<double> magOut(kLength), phaseOut(kLength);
+  const auto run = [&](const std::vector<double>& mag, std::int32_t flag) {
+    return fdComputeXal48kFreqRes96k(XalDecIntCascade.data(), XalDecIntResponse.data(),
+                                     std::int32_t(XalDecIntCascade.size()), 2 * XalDecIntPeak, tap.data(), n,
+                                     latency, mag.data(), protoPhase.data(), flag, magOut.data(),
+                                     phaseOut.data(), kLength);
+  };
+  if (run(protoMag, lpFlag) == 0) {
+    auto m = FirCurveMagnitude.Write(slot, c);
+    for (int k = 0; k <= ResponsePointMax; ++k) m[std::size_t(k)] = float(magOut[std::size_t(k)]);
+  }
+  const std::vector<double> flat(kProto, 0.0);
+  if (run(flat, 1) == 0) {
+    std::vector<double> u(GridPoints);
+    fdUnwrapPhase(phaseOut.data(), u.data(), 0, GridPoints);
+    const double delay = 2.0 * XalDecIntPeak + 2.0 * latency;
+    auto ph = FirCurvePhase.Write(slot, c);
+    for (int k = 0; k <= ResponsePointMax; ++k)
+      ph[std::size_t(k)] = float(u[std::size_t(k)] + k * GridStepHz * kPi * delay / 48000.0);
+  }
+}
+
+}  // namespace
+
 void LoadXalCrossover(std::int16_t slot, std::int16_t c) {
   if (!image::IsValidSlot(slot) || c < 4 || c > 11) return;
   const int o = c - 4;
@@ -74,62 +144,9 @@ void LoadXalCrossover(std::int16_t slot, std::int16_t c) {
   std::vector<double> tap(fir::kXalTaps, 0.0);
   int n = 1;
   image::FirTaps& words = fir.Taps[std::size_t(c)];
-  if (latency != 0 && (hpCode != 0 || lpCode != 0)) {
-    const std::vector<double>& coef = designer.XalCoefficients();
-    if (coef.size() > std::size_t(fir::kXalTaps)) {
-      // The device's XAL FIR holds 256 taps: a longer design cannot be loaded.
-      gui::MsgBox(QStringLiteral("The crossover FIR is longer than %1 taps and was not loaded.").arg(fir::kXalTaps),
-                  QStringLiteral("Dravik"), gui::Icon::Exclamation);
-      return;
-    }
-    n = int(coef.size());
-    for (int j = 0; j < fir::kXalTaps; ++j) {
-      const std::int32_t code = j < n ? ui::TapToCode(coef[std::size_t(j)]) : 0;
-      words[std::size_t(j)] = code;
-      bytes[std::size_t(3 * j)] = std::uint8_t(code >> 16);
-      bytes[std::size_t(3 * j + 1)] = std::uint8_t(code >> 8);
-      bytes[std::size_t(3 * j + 2)] = std::uint8_t(code);
-      tap[std::size_t(j)] = ui::TapCodeToValue(code);
-    }
-  } else {
-    for (int j = 0; j < fir::kXalTaps; ++j) words[std::size_t(j)] = 0;
-    words[0] = 0x200000;
-    bytes[0] = 0x20;
-    tap[0] = 1.0;
-  }
+  if (!TakeXalTaps(designer, latency, hpCode, lpCode, words, bytes, tap, n)) return;
 
-  // Curves: the prototype sum stands in for the phase where the FIR is far down.
-  if (!XalDecIntResponse.empty()) {
-    std::vector<double> protoMag(kProto), protoPhase(kProto);
-    const auto hpMag = XoverProtoMagnitude.Read(slot, 2 * o), lpMag = XoverProtoMagnitude.Read(slot, 2 * o + 1);
-    const auto hpPh = XoverProtoPhase.Read(slot, 2 * o), lpPh = XoverProtoPhase.Read(slot, 2 * o + 1);
-    for (int i = 0; i < kProto; ++i) {
-      protoMag[std::size_t(i)] = double(hpMag[std::size_t(i)]) + double(lpMag[std::size_t(i)]);
-      protoPhase[std::size_t(i)] = double(hpPh[std::size_t(i)]) + double(lpPh[std::size_t(i)]);
-    }
-    fdWrapPhase(protoPhase.data(), protoPhase.data(), kProto);
-    const std::int32_t lpFlag = lpCode == 0 ? 1 : 0;
-    std::vector<double> magOut(kLength), phaseOut(kLength);
-    const auto run = [&](const std::vector<double>& mag, std::int32_t flag) {
-      return fdComputeXal48kFreqRes96k(XalDecIntCascade.data(), XalDecIntResponse.data(),
-                                       std::int32_t(XalDecIntCascade.size()), 2 * XalDecIntPeak, tap.data(), n,
-                                       latency, mag.data(), protoPhase.data(), flag, magOut.data(),
-                                       phaseOut.data(), kLength);
-    };
-    if (run(protoMag, lpFlag) == 0) {
-      auto m = FirCurveMagnitude.Write(slot, c);
-      for (int k = 0; k <= ResponsePointMax; ++k) m[std::size_t(k)] = float(magOut[std::size_t(k)]);
-    }
-    const std::vector<double> flat(kProto, 0.0);
-    if (run(flat, 1) == 0) {
-      std::vector<double> u(GridPoints);
-      fdUnwrapPhase(phaseOut.data(), u.data(), 0, GridPoints);
-      const double delay = 2.0 * XalDecIntPeak + 2.0 * latency;
-      auto ph = FirCurvePhase.Write(slot, c);
-      for (int k = 0; k <= ResponsePointMax; ++k)
-        ph[std::size_t(k)] = float(u[std::size_t(k)] + k * GridStepHz * kPi * delay / 48000.0);
-    }
-  }
+  if (!XalDecIntResponse.empty()) XalCurves(slot, c, o, lpCode, tap, n, latency);
 
   StoreWordBE(latency, 0);
   p.OutFirLatencyHigh(o) = WordScratch[2];

@@ -1,5 +1,7 @@
 #include "shell/announce.h"
 
+#include <optional>
+
 #include "devices/device_slots.h"
 #include "devices/hooks.h"
 #include "devices/state.h"
@@ -172,13 +174,16 @@ void ConnectAnnouncedDevice(std::int16_t slot) {
   DeviceTaskBusy = 0;
 }
 
-void DeviceAnnounce(const QString& host, const QByteArray& message, bool reachable) {
-  if (ModalBusy == -1 || LabClientConnected == -1 || message.size() != 26) return;
+namespace {
+
+// The announcement in a message: 26 bytes, the checksum last, a model or a boot loader.
+std::optional<Announcement> ReadAnnouncement(const QString& host, const QByteArray& message) {
+  if (message.size() != 26) return std::nullopt;
   const auto* b = reinterpret_cast<const std::uint8_t*>(message.constData());
   unsigned sum = 0;
   for (int i = 0; i < 25; ++i) sum += b[i];
-  if (b[25] != (sum & 0xFF) || b[0] != 0x99) return;
-  if (b[2] != 6 && b[2] != 9 && b[2] != 255) return;
+  if (b[25] != (sum & 0xFF) || b[0] != 0x99) return std::nullopt;
+  if (b[2] != 6 && b[2] != 9 && b[2] != 255) return std::nullopt;
 
   Announcement a;
   a.kind = b[2];
@@ -188,46 +193,40 @@ void DeviceAnnounce(const QString& host, const QByteArray& message, bool reachab
   while (name.endsWith(QLatin1Char(' '))) name.chop(1);
   a.name = name;
   a.host = host;
+  return a;
+}
 
-  for (int s = 1; s <= 32; ++s)
-    if (InUse(s) && Rec(s).Connected == -1 && Rec(s).LinkText == host) return;
-
-  if (!reachable) {
-    bool quiet = Holds(AskedDeviceList, a.udid);
-    for (int s = 1; s <= 32 && !quiet; ++s)
-      quiet = InUse(s) && Rec(s).UniqueId == a.udid && Rec(s).LinkKind == LinkKindTcp &&
-              Rec(s).Connected == -1;
-    if (!quiet) {
-      gui::MsgBox(Found(a) + QStringLiteral(").") + kCrLf + T("StrThedeviceisUNREACHABLE") + kCrLf +
-                      T("StrPleasecheckyournetworksettings") + QStringLiteral("."),
-                  Title(), gui::Icon::Information, gui::Buttons::Ok);
-      AddListPair(AskedDeviceList, a.udid, kLan);
-    }
+// A device that cannot be reached: told once, unless it is already on line over TCP/IP.
+void WarnUnreachable(const Announcement& a) {
+  bool quiet = Holds(AskedDeviceList, a.udid);
+  for (int s = 1; s <= 32 && !quiet; ++s)
+    quiet = InUse(s) && Rec(s).UniqueId == a.udid && Rec(s).LinkKind == LinkKindTcp &&
+            Rec(s).Connected == -1;
+  if (!quiet) {
+    gui::MsgBox(Found(a) + QStringLiteral(").") + kCrLf + T("StrThedeviceisUNREACHABLE") + kCrLf +
+                    T("StrPleasecheckyournetworksettings") + QStringLiteral("."),
+                Title(), gui::Icon::Information, gui::Buttons::Ok);
+    AddListPair(AskedDeviceList, a.udid, kLan);
   }
+}
 
-  if (a.kind == 255) {
-    // Firmware goes only to a boot loader found reachable at the announcing address.
-    if (!reachable || Holds(AskedDeviceList, a.udid)) return;
-    if (!AskContinue(a)) {
-      AddListPair(AskedDeviceList, a.udid, kLan);
-      return;
-    }
-    BootloaderHost = host;
-    BootloaderUniqueId = a.udid;
-    BootloaderLoaded = 0;
-    hook::Need(AnnounceCalls.ShowBootloader)();
-    if (BootloaderLoaded != -1) AddListPair(AskedDeviceList, a.udid, kLan);
+// A boot loader: firmware goes only to one found reachable at the announcing address.
+void OfferBootloader(const QString& host, const Announcement& a, bool reachable) {
+  if (!reachable || Holds(AskedDeviceList, a.udid)) return;
+  if (!AskContinue(a)) {
+    AddListPair(AskedDeviceList, a.udid, kLan);
     return;
   }
+  BootloaderHost = host;
+  BootloaderUniqueId = a.udid;
+  BootloaderLoaded = 0;
+  hook::Need(AnnounceCalls.ShowBootloader)();
+  if (BootloaderLoaded != -1) AddListPair(AskedDeviceList, a.udid, kLan);
+}
 
-  for (int s = 1; s <= 32; ++s)
-    if (InUse(s) && Rec(s).UniqueId == a.udid && Rec(s).LinkKind == LinkKindTcp) {
-      KnownDevice(s, a);
-      return;
-    }
-
-  if (Holds(RefusedDeviceList, a.udid)) return;
-
+// A device the project does not hold by its id: into the slot waiting at its address for its
+// model, in place of another model there when the user agrees, or into a free slot.
+void PlaceNewDevice(const QString& host, const Announcement& a) {
   int take = 0;
   for (int s = 1; s <= 32 && !take; ++s)
     if (InUse(s) && Rec(s).LinkText == host && Rec(s).UniqueId.isEmpty() && Rec(s).ModelType == a.kind)
@@ -277,6 +276,35 @@ void DeviceAnnounce(const QString& host, const QByteArray& message, bool reachab
   const int slot = FirstFreeSlot();
   if (!slot) return;
   Add(slot, a, AskConnect(a));
+}
+
+}  // namespace
+
+void DeviceAnnounce(const QString& host, const QByteArray& message, bool reachable) {
+  if (ModalBusy == -1 || LabClientConnected == -1) return;
+  const std::optional<Announcement> read = ReadAnnouncement(host, message);
+  if (!read) return;
+  const Announcement& a = *read;
+
+  for (int s = 1; s <= 32; ++s)
+    if (InUse(s) && Rec(s).Connected == -1 && Rec(s).LinkText == host) return;
+
+  if (!reachable) WarnUnreachable(a);
+
+  if (a.kind == 255) {
+    OfferBootloader(host, a, reachable);
+    return;
+  }
+
+  for (int s = 1; s <= 32; ++s)
+    if (InUse(s) && Rec(s).UniqueId == a.udid && Rec(s).LinkKind == LinkKindTcp) {
+      KnownDevice(s, a);
+      return;
+    }
+
+  if (Holds(RefusedDeviceList, a.udid)) return;
+
+  PlaceNewDevice(host, a);
 }
 
 void InstallAnnouncementHandler() { Hooks.DeviceAnnounce = DeviceAnnounce; }

@@ -43,6 +43,12 @@ QString Codes(const programs::Password& p) {
   return s;
 }
 
+// A typed password and the message that refuses it (nullptr: accepted).
+struct PasswordCase {
+  QString text;
+  const char* message;
+};
+
 class ProgramWindowsTest : public programs_testing::ProgramsFixture {
  protected:
   void Slot(std::int16_t model = 9) {
@@ -62,121 +68,122 @@ class ProgramWindowsTest : public programs_testing::ProgramsFixture {
     EXPECT_TRUE(WriteCurrentProgram(1, 0));
     return ep;
   }
-};
-
-// One table of typed passwords for the store panel, the export dialog and the prompt.
-TEST_F(ProgramWindowsTest, PasswordCasesInTheThreeWindows) {
-  const int ep = Online();
-  struct Case {
-    QString text;
-    const char* message;  // nullptr: accepted
-  };
-  const QString c128 = QStringLiteral("abc") + QChar(0x80) + QStringLiteral("de");
-  const std::vector<Case> cases{{QStringLiteral("ab cd1"), nullptr},
-                                {QStringLiteral("      "), "StrWrongPassword"},
-                                {QStringLiteral("abcde"), "StrPleaseinput6charactersLC"},
-                                {c128, "StrSymbollc"}};
-  auto expectBox = [&](const Case& c, const char* where) {
+  // Shown a box that starts with the case's message (and, for a symbol, names it).
+  void ExpectRefused(const PasswordCase& c, const char* where) {
     ASSERT_FALSE(Gui().Boxes().empty()) << where;
     EXPECT_TRUE(Gui().Boxes().back().text.startsWith(GetLangText(c.message))) << where << " " << c.text.toStdString();
     if (QString(c.message) == QStringLiteral("StrSymbollc")) {
       EXPECT_TRUE(Gui().Boxes().back().text.contains(QChar(0x80))) << where;
     }
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text.toStdString());
-    // Export dialog, Enter in the new-password box: a refused text stays in the box.
-    {
-      SetSlotPassword(1, nullptr);
-      FrmExportProgram w;
-      w.Panel()->AdminBox()->setChecked(false);
-      w.Panel()->Box(2)->setText(c.text);
-      if (c.message) Gui().Expect(gui::Answer::Ok);
-      w.Panel()->Enter(2);
-      if (c.message) {
-        expectBox(c, "export Enter");
-        EXPECT_EQ(w.Panel()->Box(2)->text(), c.text);
-      } else {
-        EXPECT_EQ(Codes(w.Model().Pending()), c.text);
-      }
-    }
-    // Export dialog, typed and the focus moved on without Enter, then OK: the box keeps
-    // what was typed and OK takes it.
-    {
-      FrmExportProgram w;
-      w.show();
-      w.Panel()->AdminBox()->setChecked(false);
-      w.Panel()->Box(2)->setFocus();
-      w.Panel()->Box(2)->setText(c.text);
-      w.Panel()->Check(0)->setFocus();
-      QCoreApplication::processEvents();
+  }
+  // Export dialog, Enter in the new-password box: a refused text stays in the box.
+  void ExportByEnter(const PasswordCase& c) {
+    SetSlotPassword(1, nullptr);
+    FrmExportProgram w;
+    w.Panel()->AdminBox()->setChecked(false);
+    w.Panel()->Box(2)->setText(c.text);
+    if (c.message) Gui().Expect(gui::Answer::Ok);
+    w.Panel()->Enter(2);
+    if (c.message) {
+      ExpectRefused(c, "export Enter");
       EXPECT_EQ(w.Panel()->Box(2)->text(), c.text);
-      ExportLockOn = 0;
-      if (c.message) Gui().Expect(gui::Answer::Ok);
-      w.LabelButton_Click(0);
-      if (c.message) {
-        expectBox(c, "export OK");
-        EXPECT_EQ(ExportLockOn, 0);
-      } else {
-        EXPECT_EQ(ExportLockOn, -1);
-        QString got;
-        for (auto v : ExportPassword) got += QChar(v);
-        EXPECT_EQ(got, c.text);
-      }
+    } else {
+      EXPECT_EQ(Codes(w.Model().Pending()), c.text);
     }
-    // Store window, admin, state 0 unticked: Enter empties a refused box; OK without Enter
-    // stores the typed password or refuses before the question.
-    {
-      StoreDialogMode = 1;
-      FrmStore w;
-      w.show();
-      LockPanelView* p = w.Panel();
-      p->AdminBox()->setChecked(false);
-      p->Box(2)->setText(c.text);
-      if (c.message) Gui().Expect(gui::Answer::Ok);
-      p->Enter(2);
-      if (c.message) {
-        expectBox(c, "store Enter");
-        EXPECT_TRUE(p->Box(2)->text().isEmpty());
-      }
-      p->Box(2)->setText(c.text);
-      w.NameBox()->setFocus();
-      w.NameBox()->setText(QStringLiteral("PW TEST"));
-      QCoreApplication::processEvents();
-      Gui().Expect(c.message ? gui::Answer::Ok : gui::Answer::Yes);
-      w.LabelButton_Click(0);
-      if (c.message) {
-        expectBox(c, "store OK");
-        EXPECT_TRUE(w.isVisible());
-      } else {
-        const int n = w.SelectedIndex();
-        const Bytes lock = emu.ReadMemory(ep, 0, std::uint32_t(image::StoredProgramLockAddress(n)), 6);
-        EXPECT_EQ(image::BytesToText(lock), c.text);
-        EXPECT_FALSE(w.isVisible());
-      }
+  }
+  // Export dialog, typed and the focus moved on without Enter, then OK: the box keeps
+  // what was typed and OK takes it.
+  void ExportByOk(const PasswordCase& c) {
+    FrmExportProgram w;
+    w.show();
+    w.Panel()->AdminBox()->setChecked(false);
+    w.Panel()->Box(2)->setFocus();
+    w.Panel()->Box(2)->setText(c.text);
+    w.Panel()->Check(0)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Panel()->Box(2)->text(), c.text);
+    ExportLockOn = 0;
+    if (c.message) Gui().Expect(gui::Answer::Ok);
+    w.LabelButton_Click(0);
+    if (c.message) {
+      ExpectRefused(c, "export OK");
+      EXPECT_EQ(ExportLockOn, 0);
+    } else {
+      EXPECT_EQ(ExportLockOn, -1);
+      QString got;
+      for (auto v : ExportPassword) got += QChar(v);
+      EXPECT_EQ(got, c.text);
     }
-    // The prompt: Enter only; a refused text stays, a wrong password is emptied.
-    {
-      SetSlotPassword(1, "ab cd1");
-      FrmPwdProgram w;
-      w.Box()->setText(c.text);
-      if (c.message) Gui().Expect(gui::Answer::Ok);
-      w.Enter();
-      if (c.message) {
-        if (QString(c.message) == QStringLiteral("StrPleaseinput6charactersLC")) {
-          EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrWrongPassword"));
-          EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrPROGRAMPASSWORDlc"));
-        } else {
-          expectBox(c, "prompt");
-        }
-        EXPECT_EQ(w.Box()->text(), c.text);
-      } else {
-        EXPECT_EQ(w.result(), QDialog::Accepted);
-        EXPECT_TRUE(IsProgramPasswordEntered(1));
-      }
-      Gui().Reset();
-      EnteredProgramPasswords[1].fill(0);
+  }
+  // Store window, admin, state 0 unticked: Enter empties a refused box; OK without Enter
+  // stores the typed password or refuses before the question.
+  void StoreByEnterAndOk(const PasswordCase& c, int ep) {
+    StoreDialogMode = 1;
+    FrmStore w;
+    w.show();
+    LockPanelView* p = w.Panel();
+    p->AdminBox()->setChecked(false);
+    p->Box(2)->setText(c.text);
+    if (c.message) Gui().Expect(gui::Answer::Ok);
+    p->Enter(2);
+    if (c.message) {
+      ExpectRefused(c, "store Enter");
+      EXPECT_TRUE(p->Box(2)->text().isEmpty());
     }
+    p->Box(2)->setText(c.text);
+    w.NameBox()->setFocus();
+    w.NameBox()->setText(QStringLiteral("PW TEST"));
+    QCoreApplication::processEvents();
+    Gui().Expect(c.message ? gui::Answer::Ok : gui::Answer::Yes);
+    w.LabelButton_Click(0);
+    if (c.message) {
+      ExpectRefused(c, "store OK");
+      EXPECT_TRUE(w.isVisible());
+    } else {
+      const int n = w.SelectedIndex();
+      const Bytes lock = emu.ReadMemory(ep, 0, std::uint32_t(image::StoredProgramLockAddress(n)), 6);
+      EXPECT_EQ(image::BytesToText(lock), c.text);
+      EXPECT_FALSE(w.isVisible());
+    }
+  }
+  // The prompt: Enter only; a refused text stays, a wrong password is emptied.
+  void PromptByEnter(const PasswordCase& c) {
+    SetSlotPassword(1, "ab cd1");
+    FrmPwdProgram w;
+    w.Box()->setText(c.text);
+    if (c.message) Gui().Expect(gui::Answer::Ok);
+    w.Enter();
+    if (c.message) {
+      if (QString(c.message) == QStringLiteral("StrPleaseinput6charactersLC")) {
+        EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrWrongPassword"));
+        EXPECT_EQ(Gui().Boxes().back().title, GetLangText("StrPROGRAMPASSWORDlc"));
+      } else {
+        ExpectRefused(c, "prompt");
+      }
+      EXPECT_EQ(w.Box()->text(), c.text);
+    } else {
+      EXPECT_EQ(w.result(), QDialog::Accepted);
+      EXPECT_TRUE(IsProgramPasswordEntered(1));
+    }
+    Gui().Reset();
+    EnteredProgramPasswords[1].fill(0);
+  }
+};
+
+// One table of typed passwords for the store panel, the export dialog and the prompt.
+TEST_F(ProgramWindowsTest, PasswordCasesInTheThreeWindows) {
+  const int ep = Online();
+  const QString c128 = QStringLiteral("abc") + QChar(0x80) + QStringLiteral("de");
+  const std::vector<PasswordCase> cases{{QStringLiteral("ab cd1"), nullptr},
+                                        {QStringLiteral("      "), "StrWrongPassword"},
+                                        {QStringLiteral("abcde"), "StrPleaseinput6charactersLC"},
+                                        {c128, "StrSymbollc"}};
+  for (const PasswordCase& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    ExportByEnter(c);
+    ExportByOk(c);
+    StoreByEnterAndOk(c, ep);
+    PromptByEnter(c);
   }
 }
 

@@ -192,12 +192,18 @@ class FrmEditDevice : public QWidget, public blocks::EditorView, public EditorFo
   explicit FrmEditDevice(QWidget* parent = nullptr);
   void Load();
   void InitEditorControls();
+  struct ControlInit;  // InitEditorControls' parts, one a group of blocks
   void CreateControls();
+  struct ControlBuilder;  // CreateControls' parts, one a page
   void CreateFocusBoxes();
   void ApplyDesignForm();
   void WireEvents();
   void WireBlockHandlers();
   void WireEqHandlers();
+  void WireEqButtons();
+  void WireFirButtons();
+  void WireCrossover();
+  void WirePeqBand(int side, int b);
   void PopupAt(int menu, QWidget* under);
   void ShowNotice(int index, const QString& text);
   void ShowPluginMarks(std::int16_t slot);

@@ -127,40 +127,49 @@ void FillGeneric(const std::vector<int>& items, const QStringList& captions, int
 }
 }  // namespace
 
-void FrmEditDevice::WireEqHandlers() {
-  auto buttons = [this](const char* name, int first, int last, auto run) {
-    for (int i = first; i <= last; ++i)
-      if (auto* b = ControlAs<UCButton>(S(name), i)) connect(b, &UCButton::Click, this, [run, i] { run(i); });
-  };
-  auto images = [this](const char* name, int first, int last, auto run) {
-    for (int i = first; i <= last; ++i)
-      if (auto* b = ControlAs<EdImage>(S(name), i)) connect(b, &EdImage::Clicked, this, [run, i] { run(i); });
-  };
+namespace {
+// Runs `run(i)` on a click of each button `name`(first..last) of the window.
+template <class Run>
+void OnButtons(FrmEditDevice* w, const char* name, int first, int last, Run run) {
+  for (int i = first; i <= last; ++i)
+    if (auto* b = w->ControlAs<UCButton>(S(name), i)) QObject::connect(b, &UCButton::Click, w, [run, i] { run(i); });
+}
+// The same for the images `name`(first..last).
+template <class Run>
+void OnImages(FrmEditDevice* w, const char* name, int first, int last, Run run) {
+  for (int i = first; i <= last; ++i)
+    if (auto* b = w->ControlAs<EdImage>(S(name), i)) QObject::connect(b, &EdImage::Clicked, w, [run, i] { run(i); });
+}
+}  // namespace
 
-  // EQ mode and EQ buttons.
+
+// EQ mode and EQ buttons.
+void FrmEditDevice::WireEqButtons() {
   for (int i = 0; i < 2; ++i)
     if (auto* c = ControlAs<UCCombo>(S("UCComboEqMode"), i)) connect(c, &UCCombo::Click, this, [this, i] { UCComboEqModeClick(i); });
   GenericMenuReceivers[3] = [](int item) { EqModeSelectedItem(CurrentDevice, item); };
-  buttons("UCBtnOpenInpEQ", 0, 1, [this](int i) {
+  OnButtons(this, "UCBtnOpenInpEQ", 0, 1, [this](int i) {
     const std::int16_t s = CurrentDevice;
     const int ch = ShownChannel();
     if (!blocks::IsInput(ch)) return;
     FirTable[std::size_t(s)].InpEqPageOpen[std::size_t(ch)] = i == 0 ? 1 : 0;
     SetPageChannel(s, std::int16_t(ch));
   });
-  buttons("UCBtnInpEqFlat", 0, 1, [this](int i) {
+  OnButtons(this, "UCBtnInpEqFlat", 0, 1, [this](int i) {
     InpEqFlatClick(CurrentDevice, i, [this, i](int st) { SetStatusOf(S("UCBtnInpEqFlat"), i, st, GetLangText(S("StrFLAT"))); });
   });
-  buttons("UCBtnOutEqFlat", 0, 0, [this](int) {
+  OnButtons(this, "UCBtnOutEqFlat", 0, 0, [this](int) {
     OutEqFlatClick(CurrentDevice, [this](int st) { SetStatusOf(S("UCBtnOutEqFlat"), 0, st, GetLangText(S("StrFLAT"))); });
   });
-  buttons("UCBtnInpEqByp", 0, 3, [](int i) { InpEqBypClick(CurrentDevice, i); });
-  buttons("UCBtnOutEqByp", 0, 0, [](int) { OutEqBypClick(CurrentDevice); });
+  OnButtons(this, "UCBtnInpEqByp", 0, 3, [](int i) { InpEqBypClick(CurrentDevice, i); });
+  OnButtons(this, "UCBtnOutEqByp", 0, 0, [](int) { OutEqBypClick(CurrentDevice); });
+}
 
-  // FIR buttons.
-  buttons("UCBtnFirByp", 0, 2, [](int i) { FirBypassClick(CurrentDevice, i); });
-  buttons("UCBtnFirEdit", 0, 0, [this](int) { UCBtnFirEditClick(); });
-  images("ImageLoadInpFirext", 0, 1, [](int) {
+// FIR buttons.
+void FrmEditDevice::WireFirButtons() {
+  OnButtons(this, "UCBtnFirByp", 0, 2, [](int i) { FirBypassClick(CurrentDevice, i); });
+  OnButtons(this, "UCBtnFirEdit", 0, 0, [this](int) { UCBtnFirEditClick(); });
+  OnImages(this, "ImageLoadInpFirext", 0, 1, [](int) {
     const std::int16_t s = CurrentDevice;
     const int ch = ShownChannel();
     if (!blocks::IsInput(ch)) return;
@@ -172,12 +181,14 @@ void FrmEditDevice::WireEqHandlers() {
     ModalBusy = 0;
     RefreshChannelResponse(s, std::int16_t(ch));
   });
-  images("ImageSaveFirFix", 0, 1, [](int) {
+  OnImages(this, "ImageSaveFirFix", 0, 1, [](int) {
     const int ch = ShownChannel();
     if (ch >= 0 && ch <= 11 && Calls.SaveFirFile) Calls.SaveFirFile(CurrentDevice, std::int16_t(ch));
   });
+}
 
-  // Crossover and output mode.
+// Crossover and output mode.
+void FrmEditDevice::WireCrossover() {
   for (int i = 0; i < 2; ++i)
     if (auto* c = ControlAs<UCCombo>(S("UCComboHpLpS"), i)) connect(c, &UCCombo::Click, this, [this, i] { UCComboHpLpSClick(i); });
   if (auto* c = ControlAs<UCCombo>(S("UCComboXoverMode"))) connect(c, &UCCombo::Click, this, [this] { UCComboXoverModeClick(); });
@@ -201,51 +212,60 @@ void FrmEditDevice::WireEqHandlers() {
         }
         StoreXoverFrequency(s, i, TypedXoverFrequency(ProgramTable[std::size_t(s)].OutXoverMode(ch - 4), i, *hz));
       });
-  buttons("UCBtnLatency", 0, 0, [](int) { XalLatencyClick(CurrentDevice); });
+  OnButtons(this, "UCBtnLatency", 0, 0, [](int) { XalLatencyClick(CurrentDevice); });
+}
+
+// One PEQ band editor: type, bypass, gain handle and slider, the value boxes, Q steps.
+void FrmEditDevice::WirePeqBand(int side, int b) {
+  if (auto* l = ControlAs<EdLabel>(S(Part(side, "LabelPeqType", "LabelPeqOutType")), b))
+    connect(l, &EdLabel::Clicked, this, [this, side, b] { LabelPeqTypeClick(side, b); });
+  if (auto* l = ControlAs<EdLabel>(S(Part(side, "LabelPeqsByp", "LabelPeqOutsByp")), b))
+    connect(l, &EdLabel::Clicked, this, [side, b] { PeqBypassClick(CurrentDevice, side, b); });
+  if (QWidget* h = Control(S(Part(side, "ImgEQGain", "ImgEQOutGain")), b))
+    new MouseTap(h, [this, side, b](QEvent::Type t, QMouseEvent* e) {
+      if (t == QEvent::MouseButtonPress) HandlePress(side, b, e->position().y() * kTw);
+      else if (t == QEvent::MouseMove) HandleMove(side, b, e->position().y() * kTw);
+      else if (t == QEvent::MouseButtonDblClick) HandleDoubleClick(side, b);
+      else HandleRelease();
+      return t != QEvent::UngrabMouse;
+    });
+  if (auto* sl = ControlAs<QSlider>(S(Part(side, "Slider2", "SliderOut2")), b)) {
+    // Only the user's steps: a value the editor sets raises nothing, nor a key at the end.
+    connect(sl, &QSlider::actionTriggered, this, [sl, side, b](int) {
+      if (sl->sliderPosition() == sl->value()) return;
+      SetPeqGainCode(CurrentDevice, side, b, sl->maximum() - sl->sliderPosition());
+    });
+    new FocusTap(sl, [side, b](bool got) { PeqSliderFocus(CurrentDevice, side, b, got); });
+  }
+  static const char* const kIn[] = {"TextPeqGain", "TextPeqFreq", "TextPeqQ", "TextPeqBw"};
+  static const char* const kOut[] = {"TextPeqOutGain", "TextPeqOutFreq", "TextPeqOutQ", "TextPeqOutBw"};
+  for (int k = 0; k < 4; ++k) {
+    const QString name = S(side == 0 ? kIn[k] : kOut[k]);
+    if (auto* t = ControlAs<QLineEdit>(name, b))
+      new NumericKeys(t, [this, side, name, b] { PeqTextEnter(side, name, b); }, k != 1);
+  }
+  for (int up = 0; up < 2; ++up) {
+    const char* n = up ? Part(side, "LabelQUp", "LabelQOutUp") : Part(side, "LabelQDn", "LabelQOutDn");
+    if (QWidget* l = Control(S(n), b))
+      new MouseTap(l, [this, side, b, up](QEvent::Type t, QMouseEvent*) {
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) QStepPress(side, b, up == 1);
+        else if (t == QEvent::MouseButtonRelease || t == QEvent::UngrabMouse) QStepRelease();
+        return false;
+      });
+  }
+}
+
+void FrmEditDevice::WireEqHandlers() {
+  WireEqButtons();
+  WireFirButtons();
+  WireCrossover();
 
   // PEQ band editors.
   PeqMenuReceivers[0] = [](int item) { PeqTypeSelected(CurrentDevice, 0, PeqPopupBand, item); };
   PeqMenuReceivers[1] = [](int item) { PeqTypeSelected(CurrentDevice, 1, PeqPopupBand, item); };
   for (int side = 0; side < 2; ++side) {
     const int bands = side == 0 ? 31 : 8;
-    for (int b = 0; b < bands; ++b) {
-      if (auto* l = ControlAs<EdLabel>(S(Part(side, "LabelPeqType", "LabelPeqOutType")), b))
-        connect(l, &EdLabel::Clicked, this, [this, side, b] { LabelPeqTypeClick(side, b); });
-      if (auto* l = ControlAs<EdLabel>(S(Part(side, "LabelPeqsByp", "LabelPeqOutsByp")), b))
-        connect(l, &EdLabel::Clicked, this, [side, b] { PeqBypassClick(CurrentDevice, side, b); });
-      if (QWidget* h = Control(S(Part(side, "ImgEQGain", "ImgEQOutGain")), b))
-        new MouseTap(h, [this, side, b](QEvent::Type t, QMouseEvent* e) {
-          if (t == QEvent::MouseButtonPress) HandlePress(side, b, e->position().y() * kTw);
-          else if (t == QEvent::MouseMove) HandleMove(side, b, e->position().y() * kTw);
-          else if (t == QEvent::MouseButtonDblClick) HandleDoubleClick(side, b);
-          else HandleRelease();
-          return t != QEvent::UngrabMouse;
-        });
-      if (auto* sl = ControlAs<QSlider>(S(Part(side, "Slider2", "SliderOut2")), b)) {
-        // Only the user's steps: a value the editor sets raises nothing, nor a key at the end.
-        connect(sl, &QSlider::actionTriggered, this, [sl, side, b](int) {
-          if (sl->sliderPosition() == sl->value()) return;
-          SetPeqGainCode(CurrentDevice, side, b, sl->maximum() - sl->sliderPosition());
-        });
-        new FocusTap(sl, [side, b](bool got) { PeqSliderFocus(CurrentDevice, side, b, got); });
-      }
-      static const char* const kIn[] = {"TextPeqGain", "TextPeqFreq", "TextPeqQ", "TextPeqBw"};
-      static const char* const kOut[] = {"TextPeqOutGain", "TextPeqOutFreq", "TextPeqOutQ", "TextPeqOutBw"};
-      for (int k = 0; k < 4; ++k) {
-        const QString name = S(side == 0 ? kIn[k] : kOut[k]);
-        if (auto* t = ControlAs<QLineEdit>(name, b))
-          new NumericKeys(t, [this, side, name, b] { PeqTextEnter(side, name, b); }, k != 1);
-      }
-      for (int up = 0; up < 2; ++up) {
-        const char* n = up ? Part(side, "LabelQUp", "LabelQOutUp") : Part(side, "LabelQDn", "LabelQOutDn");
-        if (QWidget* l = Control(S(n), b))
-          new MouseTap(l, [this, side, b, up](QEvent::Type t, QMouseEvent*) {
-            if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) QStepPress(side, b, up == 1);
-            else if (t == QEvent::MouseButtonRelease || t == QEvent::UngrabMouse) QStepRelease();
-            return false;
-          });
-      }
-    }
+    for (int b = 0; b < bands; ++b) WirePeqBand(side, b);
   }
   repeatTimer = new QTimer(this);
   repeatTimer->setObjectName(S("TimerUpDwon"));

@@ -455,7 +455,10 @@ void FrmEditDevice::WireEvents() {
 
 // --- the hooks the window fills ---------------------------------------------------------
 
-void InstallEditorWindowHooks() {
+namespace {
+
+// The device layer's view of the editor: showing, closing, captions, status and the plot.
+void InstallEditorDeviceHooks() {
   devices::Hooks.ShowEditor = [] {
     FrmEditDevice* w = FrmEditDevice::ShowWindow();
     if (QWidget* f = w->Control(S("TextFocus"), 14)) f->setFocus();
@@ -521,6 +524,10 @@ void InstallEditorWindowHooks() {
     hook::Need(Calls.ShowPwdProgram)();
     ModalBusy = 0;
   };
+}
+
+// The page tabs, the lab's client, the plot's clicks and handles, the FIR names.
+void InstallEditorPlotHooks() {
   EditorWindow.SetPageTab = [](std::int16_t slot, std::int16_t page) {
     if (FrmEditDevice* w = FrmEditDevice::Current()) w->SetPageTab(slot, page);
   };
@@ -555,6 +562,13 @@ void InstallEditorWindowHooks() {
     for (int i = 0; i <= (input ? 3 : 0); i += 3)
       if (auto* l = w->ControlAs<QLabel>(input ? S("LabelinpFIrInfoIn") : S("LabelInfoFir"), i)) l->setText(name);
   };
+}
+
+}  // namespace
+
+void InstallEditorWindowHooks() {
+  InstallEditorDeviceHooks();
+  InstallEditorPlotHooks();
 }
 
 void ResetEditorWindowHooks() {

@@ -18,24 +18,35 @@
 namespace editor {
 
 namespace {
-}  // namespace
 
-void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
-  if (slot < 0 || slot > 32) return;
-  auto cap = [this](const char* name, int index, const QString& text) {
-    if (auto* l = ControlAs<QLabel>(S(name), index)) l->setText(text);
-  };
-  auto tip = [this](const char* name, int index, const QString& text) {
-    if (QWidget* w = Control(S(name), index)) w->setToolTip(text);
-  };
-  auto caps = [&](const char* name, std::initializer_list<std::pair<int, const char*>> list) {
+// Sets the window's captions and tool tips by control name, one member a group of them.
+struct WindowTexts {
+  FrmEditDevice& form;
+  std::int16_t slot;
+
+  void cap(const char* name, int index, const QString& text) {
+    if (auto* l = form.ControlAs<QLabel>(S(name), index)) l->setText(text);
+  }
+  void tip(const char* name, int index, const QString& text) {
+    if (QWidget* w = form.Control(S(name), index)) w->setToolTip(text);
+  }
+  void caps(const char* name, std::initializer_list<std::pair<int, const char*>> list) {
     for (const auto& [i, key] : list) cap(name, i, T(key));
-  };
-  auto tips = [&](const char* name, std::initializer_list<std::pair<int, const char*>> list) {
+  }
+  void tips(const char* name, std::initializer_list<std::pair<int, const char*>> list) {
     for (const auto& [i, key] : list) tip(name, i, T(key));
-  };
+  }
 
-  // 1. Command bar and page titles.
+  void CommandBar();
+  void PagesAndStrips();
+  void LevelsAndChannelButtons();
+  void InputStrip();
+  void DynamicsAndCrossover();
+  void PluginAndPresets();
+};
+
+// 1. Command bar and page titles.
+void WindowTexts::CommandBar() {
   tips("ImageBtnPreset", {{0, "StrLoadlc"}, {1, "strSavelc"}});
   caps("LblBtn", {{0, "StrLoadlc"}, {1, "strSavelc"}, {2, "StrStorelc"}, {3, "StrRecalllc"}, {14, "StrFactorylc"},
                   {16, "StrCopylc"}, {13, "StrSettingsLC"}});
@@ -53,11 +64,14 @@ void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
   cap("LblBtn", 7, T("StrSgnGenlc"));
   tip("ImageBtn", 8, S("RTA"));
   cap("LblBtn", 8, S("RTA"));
+}
 
+// 2-5. Page buttons, the online label, link and routing titles, block strips.
+void WindowTexts::PagesAndStrips() {
   // 2. Page buttons.
   FillLanguagePageTips();
   for (int i = 0; i < 14; ++i)
-    if (auto* p = ControlAs<UCButtonPage>(S("UCBtnPage"), i))
+    if (auto* p = form.ControlAs<UCButtonPage>(S("UCBtnPage"), i))
       p->Initialize(ChannelLetters[std::size_t(i)], 8, PageTipTexts[std::size_t(i)], 0, 0x000000, 0xC0C0C0, true, 375, 345);
 
   // 3. Online label.
@@ -75,10 +89,13 @@ void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
 
   // 5. Block strips.
   for (int i = 0; i < 4; ++i)
-    if (auto* s = ControlAs<UCBlockInput>(S("UCBlockInp"), i)) s->RefreshCaptions();
+    if (auto* s = form.ControlAs<UCBlockInput>(S("UCBlockInp"), i)) s->RefreshCaptions();
   for (int i = 0; i < 8; ++i)
-    if (auto* s = ControlAs<UCBlockOutput>(S("UCBlockOut"), i)) s->RefreshCaptions();
+    if (auto* s = form.ControlAs<UCBlockOutput>(S("UCBlockOut"), i)) s->RefreshCaptions();
+}
 
+// 6-8. Levels page, channel-page buttons, EQ titles and delay labels.
+void WindowTexts::LevelsAndChannelButtons() {
   // 6. Levels page.
   cap("Label6", 0, T("StrKeeplinkedCHsleveloffset"));
   cap("Label6", 1, T("StrKeeplinkedCHsleveloffset"));
@@ -89,14 +106,14 @@ void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
   for (int i = 0; i < 12; ++i) cap("LabelMterTitle", i, T(i < 4 ? "StrBeforeGainlc" : "StrAfterProcesslc"));
 
   // 7. Channel-page buttons.
-  if (auto* b = ControlAs<UCButton>(S("UCButtonAEQ")))
+  if (auto* b = form.ControlAs<UCButton>(S("UCButtonAEQ")))
     b->Initialize(T("StrAEQ"), 8, T("StrOpenAutoEQ"), 0, kBack, 0x000000, true, 285, 855);
   const std::int16_t unit = FirTable[std::size_t(slot)].DelayUnitMetres;
-  if (auto* b = ControlAs<UCButton>(S("UCBtnDelayUnit"), 0))
+  if (auto* b = form.ControlAs<UCButton>(S("UCBtnDelayUnit"), 0))
     b->Initialize(S("ms"), 8, T("StrTimems"), unit == 0 ? 1 : 0, kBack, 0x000000, true, 285, 405);
-  if (auto* b = ControlAs<UCButton>(S("UCBtnDelayUnit"), 1))
+  if (auto* b = form.ControlAs<UCButton>(S("UCBtnDelayUnit"), 1))
     b->Initialize(S("m"), 8, T("StrDistancem"), unit == 1 ? 1 : 0, kBack, 0x000000, true, 285, 405);
-  if (auto* b = ControlAs<UCButton>(S("UCBtnFirEdit"))) b->eStatus(0, T("StrEDIT"));
+  if (auto* b = form.ControlAs<UCButton>(S("UCBtnFirEdit"))) b->eStatus(0, T("StrEDIT"));
 
   // 8. EQ titles and delay labels.
   cap("LabelEqTitle", 0, S("PEQ"));
@@ -104,9 +121,12 @@ void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
   cap("Label10", 10, T("StrDELAY"));
   cap("Label2", 8, T("StrAdjlc"));
   cap("Label3", 8, T("StrFinelc"));
-  if (auto* b = ControlAs<UCButton>(S("UCBtnOpenInpEQ"), 0)) b->eStatus(0, OpenCloseTexts.value(0));
-  if (auto* b = ControlAs<UCButton>(S("UCBtnOpenInpEQ"), 1)) b->eStatus(0, OpenCloseTexts.value(1));
+  if (auto* b = form.ControlAs<UCButton>(S("UCBtnOpenInpEQ"), 0)) b->eStatus(0, OpenCloseTexts.value(0));
+  if (auto* b = form.ControlAs<UCButton>(S("UCBtnOpenInpEQ"), 1)) b->eStatus(0, OpenCloseTexts.value(1));
+}
 
+// 9-10. Gate, loudness filter, EQ and FIR file images.
+void WindowTexts::InputStrip() {
   // 9. Gate and loudness filter.
   cap("Label10", 3, T("StrGATE"));
   caps("LabelCmpPar", {{13, "StrThresholdlc"}, {20, "StrReleaselc1"}, {22, "StrAttacklc1"}});
@@ -123,7 +143,10 @@ void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
   cap("LabelinpFIrInfoFix", 4, T("StrLatencylc") + S(" [ms]"));
   cap("LabelinpFIrInfoFix", 1, T("StrLatencylc") + S(" [ms]"));
   caps("LabelinpFIrInfoFix", {{3, "StrTapslc"}, {2, "StrTapslc"}});
+}
 
+// 11-12. Compressors, limiters, crossover and FIR.
+void WindowTexts::DynamicsAndCrossover() {
   // 11. Compressors and limiters.
   caps("Label10", {{16, "StrEQUALIZER"}, {1, "StrRMSCOMPRESSOR"}});
   caps("LabelCmpPar", {{10, "StrThresholdlc"}, {6, "StrRatiolc"}, {8, "StrKneelc"}, {12, "StrReleaselc1"},
@@ -147,7 +170,10 @@ void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
   cap("Label13", 26, T("StrFreqHlc") + S(" [Hz]"));
   cap("Label13", 27, T("StrFreqLlc") + S(" [Hz]"));
   caps("Label13", {{28, "StrWinlc"}, {29, "StrAttlc"}, {30, "StrNamelc"}});
+}
 
+// 13-15. AUTO EQ and plug-in, flat buttons, preset and A/B titles.
+void WindowTexts::PluginAndPresets() {
   // 13. AUTO EQ and plug-in.
   cap("Label10", 22, T("StrAUTOEQ"));
   cap("LabelAppsTitle", 0, T("StrPLUGIN"));
@@ -157,12 +183,25 @@ void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
 
   // 14. Flat buttons.
   for (int i = 0; i < 2; ++i)
-    if (auto* b = ControlAs<UCButton>(S("UCBtnInpEqFlat"), i)) b->eStatus(0, T("StrFLAT"));
-  if (auto* b = ControlAs<UCButton>(S("UCBtnOutEqFlat"))) b->eStatus(0, T("StrFLAT"));
+    if (auto* b = form.ControlAs<UCButton>(S("UCBtnInpEqFlat"), i)) b->eStatus(0, T("StrFLAT"));
+  if (auto* b = form.ControlAs<UCButton>(S("UCBtnOutEqFlat"))) b->eStatus(0, T("StrFLAT"));
 
   // 15. Preset and A/B titles.
   caps("Label10", {{23, "StrCHANNEL"}, {24, "StrPRESET"}});
   caps("LabelEqTitle", {{4, "StrCOMPARE"}, {5, "StrLOAD"}, {6, "StrSAVE"}, {9, "StrCOMPARE"}, {8, "StrLOAD"}, {7, "StrSAVE"}});
+}
+
+}  // namespace
+
+void FrmEditDevice::refreshLanguageFrm(std::int16_t slot) {
+  if (slot < 0 || slot > 32) return;
+  WindowTexts t{*this, slot};
+  t.CommandBar();
+  t.PagesAndStrips();
+  t.LevelsAndChannelButtons();
+  t.InputStrip();
+  t.DynamicsAndCrossover();
+  t.PluginAndPresets();
 
   // 16. The over-long FIR file warning, by the language rule of the tables.
   lang::SetFirTapLimitText();

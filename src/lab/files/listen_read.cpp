@@ -69,13 +69,10 @@ void RegisterListenCurves() {
   }
 }
 
-void ApplyListenFile(const AeqFileData& f) {
-  // Taps as 24-bit codes; an IIR-only ZOV passes one tap of 1.0.
-  ListenFirTaps = f.Coefs.TapCount > 0 ? f.Coefs.TapCodes : std::vector<std::int32_t>{2097152};
-  ListenIirFreq = f.Coefs.IirFreq;
-  ListenIirGainCode = f.Coefs.IirGainCode;
-  ListenIirQCode = f.Coefs.IirQCode;
+namespace {
 
+// The measured cut's traces: its IR, spectrum and smoothed spectrum.
+void ListenCutTraces(const AeqFileData& f) {
   ListenIrCutLin = f.IrCutLin;
   TimeTrace(ListenIrCutLin, f.IrCutTime0, ListenIrCutDb, ListenIrCutTime);
   ListenIrCutMagn = f.IrCutMagn;
@@ -87,7 +84,10 @@ void ApplyListenFile(const AeqFileData& f) {
   ListenIrCutSmoothMagn = f.IrCutSmoothMagn;
   ListenIrCutSmoothPhase = f.IrCutSmoothPhase;
   PhaseTraces(ListenIrCutSmoothPhase, ListenIrCutSmoothPhaseUnwrap, ListenIrCutFreqLin, &ListenIrCutSmoothGroupDly);
+}
 
+// The target and the correction's traces, and the corrected cut's.
+void ListenCorrectionTraces(const AeqFileData& f) {
   ListenTargetMagn = f.TargetMagn;
   ListenAeqFreqLin.assign(ListenTargetMagn.size(), 0.0);
   ListenAeqFreqLog.assign(ListenTargetMagn.size(), 0.0);
@@ -113,8 +113,11 @@ void ApplyListenFile(const AeqFileData& f) {
   ListenIrCutEqGroupDly = f.IrCutEqGroupDly;
   PhaseTraces(ListenIrCutSmoothEqPhase, ListenIrCutSmoothEqPhaseUnwrap, ListenAeqFreqLin, nullptr);
   ListenIrCutSmoothEqGroupDly = f.IrCutSmoothEqGroupDly;
+}
 
-  // The time range comes from the rebuilt axes, not from the stored items.
+// The plots' ranges: time from the rebuilt axes, the phase views' as stored, the magnitude's
+// fixed.
+void ListenPlotRanges(const AeqFileData& f) {
   bool any = false;
   for (const ResultArray* t : {&ListenIrCutTime, &ListenIrCutEqTime, &ListenAeqTime}) {
     if (t->empty()) continue;
@@ -146,6 +149,20 @@ void ApplyListenFile(const AeqFileData& f) {
     t.XMin = ListenTimeFirst;
     t.XMax = ListenTimeLast;
   }
+}
+
+}  // namespace
+
+void ApplyListenFile(const AeqFileData& f) {
+  // Taps as 24-bit codes; an IIR-only ZOV passes one tap of 1.0.
+  ListenFirTaps = f.Coefs.TapCount > 0 ? f.Coefs.TapCodes : std::vector<std::int32_t>{2097152};
+  ListenIirFreq = f.Coefs.IirFreq;
+  ListenIirGainCode = f.Coefs.IirGainCode;
+  ListenIirQCode = f.Coefs.IirQCode;
+
+  ListenCutTraces(f);
+  ListenCorrectionTraces(f);
+  ListenPlotRanges(f);
 
   StageAeqFile(f);
   ListenAeqMode = f.AeqMode.AeqMode;

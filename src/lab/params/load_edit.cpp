@@ -146,34 +146,10 @@ bool StoredStateFits() {
          Finite(w.TaperPercent) && w.TaperPercent >= 0 && w.TaperPercent <= 100 && Finite(w.IrWinValueC) && Finite(iir.MaxGainDb) && Finite(iir.MinGainDb);
 }
 
-void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
-  QString irName;
-  std::vector<double> irF, irM, irP;
-  const bool haveIr = LoadEditHooks.StoredIr && LoadEditHooks.StoredIr(irName, irF, irM, irP);
-  // A staged state that does not fit would leave the editor half loaded.
-  if (!StoredStateFits()) {
-    gui::MsgBox(Lang("StrLoadEditRefused"), Lang("StrAEQ"), gui::Icon::Exclamation, gui::Buttons::Ok);
-    return;
-  }
-  if (haveIr && !IrHoldsSound(irF, irM, irP)) {
-    gui::MsgBox(RefusedIrText(irF), Lang("StrAEQ"), gui::Icon::Exclamation, gui::Buttons::Ok);
-    return;
-  }
-  const QString inUse = LoadEditHooks.IrNameInUse ? LoadEditHooks.IrNameInUse() : QString();
-  if (haveIr && inUse != irName &&
-      gui::MsgBox(Lang("StrMsgBox_19"), Lang("StrMsgBox_20"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) !=
-          gui::Answer::Yes)
-    return;
+namespace {
 
-  ResetUnusedFilters = StoredResetUnusedFilters;
-  if (haveIr) {
-    hook::Need(LoadEditHooks.SetIrNameInUse)(irName);
-    hook::Need(LoadEditHooks.LoadIr)(irF, irM, irP);
-    hook::Need(FileHooks.SaveIrTmp)(irName, irF, irM, irP);
-  }
-  hook::Need(LoadEditHooks.AEQModeItemSelected)(std::int16_t(StoredAeqMode.AeqMode));
-
-  // IR window (its switch last of all).
+// The IR window's values (its switch is set last of all).
+void LoadIrWindowValues() {
   audio::AeqParamIrWindow& w = IrWindowParams;
   const IrWindowRecord& sw = StoredIrWindow;
   w.AutoTaper = std::int32_t(RoundEven(sw.IrWinValueC));
@@ -187,7 +163,10 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
   w.CutStartMode1 = sw.CutStart1;
   w.IrCutWinTaper = std::int32_t(RoundEven(sw.TaperPercent));
   w.AutoWindow = sw.AutoWindow != 0;
+}
 
+// Both smoothing groups.
+void LoadSmoothingGroups() {
   LoadSmoothing(StoredSmoothMagnStart, StoredSmoothMagnStop, StoredSmoothMagnValue, StoredSmoothMagnBands,
                 SmoothMagnStart, SmoothMagnStop, SmoothMagnValue, SmoothMagnParams, SmoothMagnBands, GridId::SmoothMagn);
   LoadSmoothing(StoredSmoothPhaseStart, StoredSmoothPhaseStop, StoredSmoothPhaseValue, StoredSmoothPhaseBands,
@@ -198,10 +177,11 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
     gAeq->SmoothMagnChanged(SmoothMagnParams);
     gAeq->SmoothPhaseChanged(SmoothPhaseParams);
   }
+}
 
-  // Target.
-  FindPreset(TargetPresetNames, StoredTargetPresetName, SetFileTarget);
-  // Every row is rebuilt: rows above the stored ones would still be sent by SendTargetPoint.
+// The target's segments. Every row is rebuilt: rows above the stored ones would still be sent
+// by SendTargetPoint.
+void LoadTargetSegments() {
   ClearRows(TargetSegments, kTargetSegMaxRow);
   WithGrid(GridId::TargetSeg, [](EditGrid& g) {
     g.RemoveRow(true, 0);
@@ -231,6 +211,12 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
     }
   }
   WithGrid(GridId::TargetSeg, [](EditGrid& g) { g.refreshGrid(); });
+}
+
+// The target: preset, segments, filters, level and kind.
+void LoadTarget() {
+  FindPreset(TargetPresetNames, StoredTargetPresetName, SetFileTarget);
+  LoadTargetSegments();
   LoadFilters(StoredTargetEqBands, StoredTargetFilters, TargetPeqFilters, TargetEqBands, GridId::EqTarget,
               LoadPEQRemove);
   TargetPresetIndex = StoredTargetPresetIndex;
@@ -250,8 +236,10 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
   TargetModified = StoredTargetModified;
   if (TargetModified && TargetPresetIndex >= 0 && TargetPresetIndex < TargetPresetNames.size())
     Panel.TargetPresetCaption = TargetPresetNames[TargetPresetIndex] + QStringLiteral(" *");
+}
 
-  // Post-EQ.
+// The post-EQ: preset and filters.
+void LoadPostEq() {
   FindPreset(PostTargetPresetNames, StoredPostPresetName, SetFileTargetPost);
   LoadFilters(StoredPostEqBands, StoredPostFilters, PostPeqFilters, PostEqBands, GridId::EqPostTarget,
               LoadPEQPostRemove);
@@ -263,8 +251,10 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
   if (PostEqModified && PostTargetPresetIndex >= 0 && PostTargetPresetIndex < PostTargetPresetNames.size())
     Panel.PostPresetCaption = PostTargetPresetNames[PostTargetPresetIndex] + QStringLiteral(" *");
   PanelChanged();
+}
 
-  // FIR and IIR options, boost, kind.
+// The FIR's and the IIR's options, the boost, the kind, both corrections.
+void LoadOptionsAndCorrections() {
   audio::AeqParamFir& f = FirParams;
   const FirOptionsRecord& sf = StoredFirOptions;
   f.FirFixedValue = 18000.0;
@@ -290,8 +280,11 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
 
   LoadCorrection(0, StoredMagnCorr, MagnCorrParams);
   LoadCorrection(1, StoredPhaseCorr, PhaseCorrParams);
+}
 
-  // The taps are held to the channel as a typed count is; a manual latency follows.
+// The taps are held to the channel as a typed count is; a manual latency follows.
+void HoldFirToChannel() {
+  audio::AeqParamFir& f = FirParams;
   const std::int32_t tapLimit = GetChannelFirLimit();
   f.Taps = std::clamp(f.Taps, std::int32_t(256), std::max<std::int32_t>(256, tapLimit));
   MaxFirLatency = FirLatencyLimit(f.Taps);
@@ -300,7 +293,10 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
   CorrPanel.TextLatency = RoundedText(f.Latency, 2);
   f.AutoLatency = !f.AutoLatency;
   LabelAutoLatency_Click();
+}
 
+// The IIR's band count is held to the channel.
+void HoldIirToChannel() {
   lab::UpdatingControls = true;
   const std::int32_t iirLimit = GetChannelIirLimit(&IirParams);
   IirParams.FilterCount = std::clamp(IirParams.FilterCount, std::int32_t(1), std::max<std::int32_t>(1, iirLimit));
@@ -310,6 +306,44 @@ void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
   lab::UpdatingControls = false;
   if (gAeq) gAeq->IirChanged(IirParams);
   LayoutCorrPanel();
+}
+
+}  // namespace
+
+void LoadEdit(std::int16_t /*slot*/, std::int16_t /*channel*/) {
+  QString irName;
+  std::vector<double> irF, irM, irP;
+  const bool haveIr = LoadEditHooks.StoredIr && LoadEditHooks.StoredIr(irName, irF, irM, irP);
+  // A staged state that does not fit would leave the editor half loaded.
+  if (!StoredStateFits()) {
+    gui::MsgBox(Lang("StrLoadEditRefused"), Lang("StrAEQ"), gui::Icon::Exclamation, gui::Buttons::Ok);
+    return;
+  }
+  if (haveIr && !IrHoldsSound(irF, irM, irP)) {
+    gui::MsgBox(RefusedIrText(irF), Lang("StrAEQ"), gui::Icon::Exclamation, gui::Buttons::Ok);
+    return;
+  }
+  const QString inUse = LoadEditHooks.IrNameInUse ? LoadEditHooks.IrNameInUse() : QString();
+  if (haveIr && inUse != irName &&
+      gui::MsgBox(Lang("StrMsgBox_19"), Lang("StrMsgBox_20"), gui::Icon::None, gui::Buttons::YesNoDefaultNo) !=
+          gui::Answer::Yes)
+    return;
+
+  ResetUnusedFilters = StoredResetUnusedFilters;
+  if (haveIr) {
+    hook::Need(LoadEditHooks.SetIrNameInUse)(irName);
+    hook::Need(LoadEditHooks.LoadIr)(irF, irM, irP);
+    hook::Need(FileHooks.SaveIrTmp)(irName, irF, irM, irP);
+  }
+  hook::Need(LoadEditHooks.AEQModeItemSelected)(std::int16_t(StoredAeqMode.AeqMode));
+
+  LoadIrWindowValues();
+  LoadSmoothingGroups();
+  LoadTarget();
+  LoadPostEq();
+  LoadOptionsAndCorrections();
+  HoldFirToChannel();
+  HoldIirToChannel();
 
   IrWindowParams.AutoWindow = StoredIrWindow.AutoWindow == 0;
   ToggleAutoIrCutWindow();

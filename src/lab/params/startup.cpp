@@ -76,10 +76,8 @@ void RestoreCorrection(const std::function<bool()>& reader, const CorrectionReco
   }
 }
 
-void Run(int& step) {
-  step = 2;
-  hook::Need(StartHooks.PageSetupFirstHalf)();
-  step = 3;
+// Step 3: no results, one neutral tap and band, one flat target segment.
+void ClearResults() {
   ZeroResultArrays();
   AeqFirTaps.assign(1, 0.0);
   AeqIirFreq.assign(1, 0);
@@ -88,22 +86,22 @@ void Run(int& step) {
   TargetSegStart = {0.0};
   TargetSegStop = {0.0};
   TargetSegSlope = {0.0};
+}
 
-  step = 4;
-  ShowChannelCapability(LabChannel);
-
-  step = 5;
+// Step 5: the plots' view as stored, or the device's model with all plots.
+void RestoreView() {
   if (!Read(FileHooks.LoadDeviceTmp) || ViewState.PlotCountIndex < 0 || ViewState.PlotCountIndex > 2) {
     ViewState.ModelType = std::int16_t(LabDevice.ModelType);
     ViewState.PlotCountIndex = 2;
   }
   ViewState.ShowCorrHandles = {0, 0};
+}
 
-  audio::AeqParamSet startup;
-  audio::AeqParamSet editor = AeqSettings;
+using TenFilters = std::array<audio::AeqParamPeq, 10>;
 
-  step = 6;
-  std::array<audio::AeqParamPeq, 10> startTarget{}, editTarget{};
+// Step 6: the target's filters as stored, or the octave bands (on in the start-up set);
+// true when the stored target was taken.
+bool RestoreTargetFilters(TenFilters& startTarget, TenFilters& editTarget) {
   const bool targetRestored = TargetStateRestored = Read(FileHooks.LoadPeqTmp) && FiltersFit(StoredTargetFilters) &&
                               ListFits(StoredTargetSegments) && ListFits(StoredTargetEqBands) &&
                               Finite(StoredTarget.TargetLevelDb) && StoredTarget.TargetKind >= 0 &&
@@ -124,9 +122,11 @@ void Run(int& step) {
     StoredTargetSegments.LastRow = -1;
     StoredTargetEqBands.LastRow = -1;
   }
+  return targetRestored;
+}
 
-  step = 7;
-  std::array<audio::AeqParamPeq, 10> startPost{}, editPost{};
+// Step 7: the post-EQ's filters as stored, or their first places.
+void RestorePostFilters(TenFilters& startPost, TenFilters& editPost) {
   const bool postRestored = PostStateRestored = Read(FileHooks.LoadPostPeqTmp) && FiltersFit(StoredPostFilters) && ListFits(StoredPostEqBands);
   for (std::size_t i = 0; i < 10; ++i) {
     if (postRestored) {
@@ -138,19 +138,11 @@ void Run(int& step) {
     }
   }
   if (!postRestored) StoredPostEqBands.LastRow = -1;
+}
 
-  step = 8;
-  RestoreSmoothing(FileHooks.LoadSmoothMagnTmp, StoredSmoothMagnStart, StoredSmoothMagnStop, StoredSmoothMagnValue,
-                   StoredSmoothMagnBands, SmoothMagnStart, SmoothMagnStop, SmoothMagnValue, startup.SmoothMagn,
-                   editor.SmoothMagn);
-  ListenSmoothMagnParams = audio::AeqParamSmoothing{};
-  step = 9;
-  RestoreSmoothing(FileHooks.LoadSmoothPhaseTmp, StoredSmoothPhaseStart, StoredSmoothPhaseStop, StoredSmoothPhaseValue,
-                   StoredSmoothPhaseBands, SmoothPhaseStart, SmoothPhaseStop, SmoothPhaseValue, startup.SmoothPhase,
-                   editor.SmoothPhase);
-  ListenSmoothPhaseParams = audio::AeqParamSmoothing{};
-
-  step = 10;
+// Step 10: both sets' targets: level, kind, segments and each set's own filters.
+void SetTargets(bool targetRestored, audio::AeqParamSet& startup, audio::AeqParamSet& editor,
+                const TenFilters& startTarget, const TenFilters& editTarget) {
   if (targetRestored) {
     TargetSegStart = StoredTargetSegStart;
     TargetSegStop = StoredTargetSegStop;
@@ -170,14 +162,10 @@ void Run(int& step) {
     const auto& own = t == &startup.Target ? startTarget : editTarget;
     for (int i = 0; i < 10; ++i) t->AddPeq(i) = own[std::size_t(i)];
   }
+}
 
-  step = 11;
-  for (int i = 0; i < 10; ++i) {
-    startup.PostEq.AddPeq(i) = startPost[std::size_t(i)];
-    editor.PostEq.AddPeq(i) = editPost[std::size_t(i)];
-  }
-
-  step = 12;
+// Step 12: the IR window as stored, or the defaults.
+void RestoreIrWindow(audio::AeqParamSet& startup, audio::AeqParamSet& editor) {
   const IrWindowRecord& w = StoredIrWindow;
   const bool windowRestored = Read(FileHooks.LoadIrCutParamTmp) && Finite(w.CutStart0) && Finite(w.CutStop0) &&
                               Finite(w.CutStart1) && Finite(w.CutStop1) && Finite(w.TaperPercent) &&
@@ -201,14 +189,10 @@ void Run(int& step) {
     }
   }
   ListenIrWindowParams = audio::AeqParamIrWindow{};
+}
 
-  step = 13;
-  RestoreCorrection(FileHooks.LoadMagnCorrTmp, StoredMagnCorr, StoredCorrMagnBands, startup.CorrMagn, editor.CorrMagn);
-  step = 14;
-  RestoreCorrection(FileHooks.LoadPhaseCorrTmp, StoredPhaseCorr, StoredCorrPhaseBands, startup.CorrPhase,
-                    editor.CorrPhase);
-
-  step = 15;
+// Step 15: the FIR's options as stored, or the defaults.
+void RestoreFirOptions(audio::AeqParamSet& startup, audio::AeqParamSet& editor) {
   const FirOptionsRecord& f = StoredFirOptions;
   const bool firRestored = Read(FileHooks.LoadAeqFirTmp) && f.Taps >= 256 && f.Taps <= 512 && Finite(f.LatencyMs);
   for (audio::AeqParamFir* p : {&startup.Fir, &editor.Fir}) {
@@ -224,8 +208,10 @@ void Run(int& step) {
       p->MinimizeError = f.MinimizeError != 0;
     }
   }
+}
 
-  step = 16;
+// Step 16: the IIR's options as stored, or the defaults.
+void RestoreIirOptions(audio::AeqParamSet& startup, audio::AeqParamSet& editor) {
   const IirOptionsRecord& ii = StoredIirOptions;
   const bool iirRestored = Read(FileHooks.LoadAeqIirTmp) && ii.SampleRate > 0 && ii.FilterCount >= 1 &&
                            ii.FilterCount <= audio::kMaxIirBands && Finite(ii.MaxGainDb) && Finite(ii.MinGainDb);
@@ -239,8 +225,10 @@ void Run(int& step) {
       p->MinGain = ii.MinGainDb;
     }
   }
+}
 
-  step = 17;
+// Step 17: the mode, the correction's kind and the boost limit as stored, or the defaults.
+void RestoreModeAndBoost(audio::AeqParamSet& startup, audio::AeqParamSet& editor) {
   const AeqModeRecord& m = StoredAeqMode;
   const bool settingsRestored = Read(FileHooks.LoadParamTmp) && m.AeqMode >= 0 && m.AeqMode <= 1 &&
                                 m.CorrectionKind >= 0 && m.CorrectionKind <= 2 && Finite(m.MaxBoostDb);
@@ -249,16 +237,10 @@ void Run(int& step) {
     s->CorrectionKind = settingsRestored ? m.CorrectionKind : 0;
     s->MaxBoost = settingsRestored ? m.MaxBoostDb : 20.0;
   }
+}
 
-  step = 18;
-  // Each set holds its own children; the editor's globals are references into AeqSettings.
-  AeqSettings = editor;
-
-  step = 19;
-  g_startup = startup;
-  if (gAeq) gAeq->SetParameters(startup);
-
-  step = 20;
+// Step 20: the editors' controls from the editor's set.
+void FillEditors() {
   FillTargetEditor();
   FillPostEditor();
   FillSmoothingEditors();
@@ -283,6 +265,78 @@ void Run(int& step) {
   lab::UpdatingControls = true;
   hook::Need(StartHooks.ShowIirOptions)();
   lab::UpdatingControls = false;
+}
+
+// The steps in order; `step` names the one under way for the failure message.
+void Run(int& step) {
+  step = 2;
+  hook::Need(StartHooks.PageSetupFirstHalf)();
+  step = 3;
+  ClearResults();
+
+  step = 4;
+  ShowChannelCapability(LabChannel);
+
+  step = 5;
+  RestoreView();
+
+  audio::AeqParamSet startup;
+  audio::AeqParamSet editor = AeqSettings;
+
+  step = 6;
+  TenFilters startTarget{}, editTarget{};
+  const bool targetRestored = RestoreTargetFilters(startTarget, editTarget);
+
+  step = 7;
+  TenFilters startPost{}, editPost{};
+  RestorePostFilters(startPost, editPost);
+
+  step = 8;
+  RestoreSmoothing(FileHooks.LoadSmoothMagnTmp, StoredSmoothMagnStart, StoredSmoothMagnStop, StoredSmoothMagnValue,
+                   StoredSmoothMagnBands, SmoothMagnStart, SmoothMagnStop, SmoothMagnValue, startup.SmoothMagn,
+                   editor.SmoothMagn);
+  ListenSmoothMagnParams = audio::AeqParamSmoothing{};
+  step = 9;
+  RestoreSmoothing(FileHooks.LoadSmoothPhaseTmp, StoredSmoothPhaseStart, StoredSmoothPhaseStop, StoredSmoothPhaseValue,
+                   StoredSmoothPhaseBands, SmoothPhaseStart, SmoothPhaseStop, SmoothPhaseValue, startup.SmoothPhase,
+                   editor.SmoothPhase);
+  ListenSmoothPhaseParams = audio::AeqParamSmoothing{};
+
+  step = 10;
+  SetTargets(targetRestored, startup, editor, startTarget, editTarget);
+
+  step = 11;
+  for (int i = 0; i < 10; ++i) {
+    startup.PostEq.AddPeq(i) = startPost[std::size_t(i)];
+    editor.PostEq.AddPeq(i) = editPost[std::size_t(i)];
+  }
+
+  step = 12;
+  RestoreIrWindow(startup, editor);
+
+  step = 13;
+  RestoreCorrection(FileHooks.LoadMagnCorrTmp, StoredMagnCorr, StoredCorrMagnBands, startup.CorrMagn, editor.CorrMagn);
+  step = 14;
+  RestoreCorrection(FileHooks.LoadPhaseCorrTmp, StoredPhaseCorr, StoredCorrPhaseBands, startup.CorrPhase,
+                    editor.CorrPhase);
+
+  step = 15;
+  RestoreFirOptions(startup, editor);
+  step = 16;
+  RestoreIirOptions(startup, editor);
+  step = 17;
+  RestoreModeAndBoost(startup, editor);
+
+  step = 18;
+  // Each set holds its own children; the editor's globals are references into AeqSettings.
+  AeqSettings = editor;
+
+  step = 19;
+  g_startup = startup;
+  if (gAeq) gAeq->SetParameters(startup);
+
+  step = 20;
+  FillEditors();
 
   step = 21;
   hook::Need(StartHooks.PageSetupSecondHalf)();

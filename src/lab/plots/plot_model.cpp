@@ -182,203 +182,218 @@ double PlotModel::MagnToPlotY(double v) const {
   return (1 - (v - r.YMin) / span) * PlotHeightPx;
 }
 
+// Thirteen grid rows over the height, a label at every second from the bottom.
+void PlotModel::GridTwelveRows(GridModel& g, double H, const std::function<QString(int)>& levelText) const {
+  for (int i = 0; i <= 12; ++i) g.Rows.push_back(double(float(i / 12.0f)) * (H - 1));
+  for (int i = 0; i <= 6; ++i) {
+    AxisLabel& l = g.Y[std::size_t(6 - i)];
+    l.Visible = true;
+    l.Text = levelText(i);
+    l.Pos = (6 - i) * 0.166666666666666 * H;
+  }
+}
+
+// A grid row and label `i` at value `v` of the current Y scale.
+void PlotModel::GridYLabel(GridModel& g, int i, double v, int decimals) const {
+  const double y = double(float(YOriginPx - v * YPxPerUnit));
+  g.Rows.push_back(y);
+  AxisLabel& l = g.Y[std::size_t(i)];
+  l.Visible = true;
+  l.Text = NumberText(v - YOffset, decimals);
+  l.Pos = y;
+}
+
+// The frequency views' X scale: the grid's columns and the five labelled ones.
+void PlotModel::GridFreqAxis(GridModel& g, double W, int view) {
+  const bool lin = XLinear[std::size_t(view)] == 1;
+  XPxPerUnit = W * (lin ? FreqLinScale : FreqLogScale);
+  static const int labelled[5] = {0, 8, 17, 26, 27};
+  static const char* const texts[5] = {"20", "100", "1K", "10K", "20K"};
+  for (int k = 0; k < 28; ++k) {
+    const double f = kGridFreqs[std::size_t(k)];
+    if (lin && k >= 1 && k <= 7) continue;
+    const double u = lin ? f - FreqMin : std::log10(f) - FreqLogMin;
+    double x = std::nearbyint(u * XPxPerUnit);
+    if (k == 27) x -= 1;
+    g.Cols.push_back(x);
+    for (int j = 0; j < 5; ++j)
+      if (labelled[j] == k) {
+        AxisLabel& l = g.X[std::size_t(j)];
+        l.Text = QString::fromLatin1(texts[j]);
+        l.Pos = x;
+        l.Visible = !(j == 1 && lin);
+      }
+  }
+}
+
+// Views 3 and 4: the scale hangs from the top of the range; false (the labels kept) when
+// the range has no height.
+bool PlotModel::GridHangingScale(GridModel& g, const PlotRange& r, double shift, double H) {
+  const double span = r.YMax - r.YMin;
+  if (!(span > 0)) {
+    g.KeepYLabels = g.KeepXLabels = true;
+    return false;
+  }
+  YPxPerUnit = H / span;
+  YOriginPx = r.YMax * YPxPerUnit;
+  YOffset = RoundHalfEven(shift, 1);
+  for (int j = 7; j <= 15; ++j) g.Y[std::size_t(j)].Visible = false;
+  return true;
+}
+
+// View 0: linear or dB level rows, time ticks at a step that suits the span.
+void PlotModel::TimeGrid(GridModel& g, double W, double H) {
+  const PlotRange& r = TimeRange();
+  if (XLinear[0] == 1) {
+    YPxPerUnit = H * 0.005;
+    YOriginPx = 100 * YPxPerUnit;
+    GridTwelveRows(g, H, [](int i) { return NumberText(i / 3.0 - 1, 2); });
+  } else {
+    YPxPerUnit = H * Variant->IrDbScale;
+    YOriginPx = 0;
+    const double floor = Variant->IrDbFloor;
+    GridTwelveRows(g, H, [floor](int i) { return NumberText(RoundHalfEven(floor - i * floor / 6, 0), 0); });
+  }
+  YOffset = 0;
+  const double span = (r.XMax - r.XMin) * 1000;
+  if (!(span > 0)) {  // no time ticks: the X labels stay as they were
+    g.KeepXLabels = true;
+    return;
+  }
+  XPxPerUnit = W / span;
+  const double step = span <= 20 ? 0.001 : span <= 100 ? 0.005 : span <= 200 ? 0.01
+                    : span <= 500 ? 0.025 : span <= 1000 ? 0.05 : span <= 2000 ? 0.1
+                    : span <= 4000 ? 0.2 : 0.4;
+  auto tick = [&](int k, double t) {
+    const double x = double(float((t - r.XMin) * 1000 * XPxPerUnit));
+    AxisLabel& l = g.X[std::size_t(k)];
+    // A span beyond what a double holds in milliseconds puts the tick nowhere (0 px per
+    // unit times an infinite distance): no line and no label rather than one at NaN.
+    if (!std::isfinite(x)) {
+      l.Visible = false;
+      return;
+    }
+    g.Cols.push_back(x);
+    l.Visible = true;
+    l.Text = NumberText((t - ShiftTimeMs * 0.001) * 1000, 3);
+    l.Pos = x;
+  };
+  if (Variant->TicksInsideRange && (r.XMin > 0 || r.XMax < 0)) {
+    const double first = std::ceil(r.XMin / step - 1e-9);
+    int k = 0;
+    for (; k <= 20; ++k) {
+      const double t = (first + k) * step;
+      if (t > r.XMax) break;
+      tick(k, t);
+    }
+    for (; k <= 20; ++k) g.X[std::size_t(k)].Visible = false;
+    return;
+  }
+  int n = 0;
+  for (;; ++n) {
+    const double t = n * step;
+    if (t > r.XMax || n > 20) break;
+    tick(n, t);
+  }
+  if (n > 20) return;
+  for (int j = n; j <= 20; ++j) {
+    const double t = -(j - n + 1) * step;
+    if (t >= r.XMin) tick(j, t);
+    else g.X[std::size_t(j)].Visible = false;
+  }
+}
+
+// View 1: the magnitude's dB rows over the range, the handles' scale.
+void PlotModel::MagnGrid(GridModel& g, double W, double H) {
+  const PlotRange& r = MagnRange();
+  SetFreqAxisRange(r.XMin, r.XMax);
+  HandleDbScale = H / 600;
+  HandleZeroPx = H / 2;
+  const double span = r.YMax - r.YMin;
+  if (!(span > 0) || !(r.XMax > r.XMin)) {
+    g.KeepYLabels = g.KeepXLabels = true;
+    return;
+  }
+  YPxPerUnit = H / span;
+  YOriginPx = MagnToPlotY(0);
+  YOffset = ShiftMagnDb;
+  GridTwelveRows(g, H, [&](int i) {
+    const double v = RoundHalfEven(r.YMin + span * (i * 0.166666666666666), 2);
+    return NumberText(v - YOffset, span < 20 ? 2 : 1);
+  });
+  GridFreqAxis(g, W, 1);
+}
+
+// View 2: the wrapped phase, -180 to +180 degrees.
+void PlotModel::PhaseGrid(GridModel& g, double W, double H) {
+  YPxPerUnit = H / 360;
+  YOriginPx = 180 * YPxPerUnit;
+  YOffset = 0;
+  GridTwelveRows(g, H, [](int i) { return QString::fromLatin1(kPhaseTexts[i]); });
+  GridFreqAxis(g, W, 2);
+}
+
+// View 3: the unwrapped phase, rows down from the top at a step that suits the span.
+void PlotModel::UnwrapGrid(GridModel& g, double W, double H) {
+  const PlotRange& r = UnwrapRange();
+  const double span = r.YMax - r.YMin;
+  if (!GridHangingScale(g, r, ShiftUnwrapDeg, H)) return;
+  const double step = span <= 360 ? 45 : span <= 720 ? 60 : span <= 2700 ? 180
+                    : span <= 5400 ? 360 : span <= 10800 ? 720 : 1440;
+  for (int i = 0; i <= 15; ++i) {
+    const double v = r.YMax - i * step;
+    if (v < r.YMin) g.Y[std::size_t(i)].Visible = false;
+    else GridYLabel(g, i, v, 1);
+  }
+  GridFreqAxis(g, W, 3);
+}
+
+// View 4: the group delay, rows at a tenth of the span from zero (or inside the range).
+void PlotModel::GroupDelayGrid(GridModel& g, double W, double H) {
+  const PlotRange& r = GroupDlyRange();
+  const double span = r.YMax - r.YMin;
+  if (!GridHangingScale(g, r, ShiftGroupDlyMs, H)) return;
+  double step = std::trunc(0.1 * span);
+  if (step == 0) step = 1;
+  if (Variant->TicksInsideRange && (r.YMin > 0 || r.YMax < 0)) {
+    const double first = std::ceil(r.YMin / step - 1e-9);
+    int k = 0;
+    for (; k <= 15; ++k) {
+      const double v = (first + k) * step;
+      if (v > r.YMax) break;
+      GridYLabel(g, k, v, 1);
+    }
+    for (; k <= 15; ++k) g.Y[std::size_t(k)].Visible = false;
+    GridFreqAxis(g, W, 4);
+    return;
+  }
+  int n = 0;
+  for (; n <= 15; ++n) {
+    const double v = n * step;
+    if (v > r.YMax) break;
+    GridYLabel(g, n, v, 1);
+  }
+  for (int j = n; j <= 15; ++j) {
+    const double v = -(j - n + 1) * step;
+    if (v >= r.YMin) GridYLabel(g, j, v, 1);
+    else g.Y[std::size_t(j)].Visible = false;
+  }
+  GridFreqAxis(g, W, 4);
+}
+
 GridModel PlotModel::ComputeGrid(double W, double H) {
   GridModel g;
   PlotHeightPx = H;
   PlotWidthPx = W;
   for (int j = 0; j <= 6; ++j) g.Y[std::size_t(j)].Visible = true;
   for (int k = 0; k <= 4; ++k) g.X[std::size_t(k)].Visible = true;
-  const int view = ucPlotType;
-  if (view < 0 || view > 4) return g;
-
-  auto twelve = [&](auto levelText) {
-    for (int i = 0; i <= 12; ++i) g.Rows.push_back(double(float(i / 12.0f)) * (H - 1));
-    for (int i = 0; i <= 6; ++i) {
-      AxisLabel& l = g.Y[std::size_t(6 - i)];
-      l.Visible = true;
-      l.Text = levelText(i);
-      l.Pos = (6 - i) * 0.166666666666666 * H;
-    }
-  };
-  auto yLabel = [&](int i, double v, int decimals) {
-    const double y = double(float(YOriginPx - v * YPxPerUnit));
-    g.Rows.push_back(y);
-    AxisLabel& l = g.Y[std::size_t(i)];
-    l.Visible = true;
-    l.Text = NumberText(v - YOffset, decimals);
-    l.Pos = y;
-  };
-  auto freqAxis = [&] {
-    const bool lin = XLinear[std::size_t(view)] == 1;
-    XPxPerUnit = W * (lin ? FreqLinScale : FreqLogScale);
-    static const int labelled[5] = {0, 8, 17, 26, 27};
-    static const char* const texts[5] = {"20", "100", "1K", "10K", "20K"};
-    for (int k = 0; k < 28; ++k) {
-      const double f = kGridFreqs[std::size_t(k)];
-      if (lin && k >= 1 && k <= 7) continue;
-      const double u = lin ? f - FreqMin : std::log10(f) - FreqLogMin;
-      double x = std::nearbyint(u * XPxPerUnit);
-      if (k == 27) x -= 1;
-      g.Cols.push_back(x);
-      for (int j = 0; j < 5; ++j)
-        if (labelled[j] == k) {
-          AxisLabel& l = g.X[std::size_t(j)];
-          l.Text = QString::fromLatin1(texts[j]);
-          l.Pos = x;
-          l.Visible = !(j == 1 && lin);
-        }
-    }
-  };
-
-  // Views 3 and 4: the scale hangs from the top of the range.
-  auto hangingScale = [&](const PlotRange& r, double shift) {
-    const double span = r.YMax - r.YMin;
-    if (!(span > 0)) {
-      g.KeepYLabels = g.KeepXLabels = true;
-      return false;
-    }
-    YPxPerUnit = H / span;
-    YOriginPx = r.YMax * YPxPerUnit;
-    YOffset = RoundHalfEven(shift, 1);
-    for (int j = 7; j <= 15; ++j) g.Y[std::size_t(j)].Visible = false;
-    return true;
-  };
-
-  switch (view) {
-    case 0: {
-      const PlotRange& r = TimeRange();
-      if (XLinear[0] == 1) {
-        YPxPerUnit = H * 0.005;
-        YOriginPx = 100 * YPxPerUnit;
-        twelve([](int i) { return NumberText(i / 3.0 - 1, 2); });
-      } else {
-        YPxPerUnit = H * Variant->IrDbScale;
-        YOriginPx = 0;
-        const double floor = Variant->IrDbFloor;
-        twelve([floor](int i) { return NumberText(RoundHalfEven(floor - i * floor / 6, 0), 0); });
-      }
-      YOffset = 0;
-      const double span = (r.XMax - r.XMin) * 1000;
-      if (!(span > 0)) {  // no time ticks: the X labels stay as they were
-        g.KeepXLabels = true;
-        return g;
-      }
-      XPxPerUnit = W / span;
-      const double step = span <= 20 ? 0.001 : span <= 100 ? 0.005 : span <= 200 ? 0.01
-                        : span <= 500 ? 0.025 : span <= 1000 ? 0.05 : span <= 2000 ? 0.1
-                        : span <= 4000 ? 0.2 : 0.4;
-      auto tick = [&](int k, double t) {
-        const double x = double(float((t - r.XMin) * 1000 * XPxPerUnit));
-        AxisLabel& l = g.X[std::size_t(k)];
-        // A span beyond what a double holds in milliseconds puts the tick nowhere (0 px per
-        // unit times an infinite distance): no line and no label rather than one at NaN.
-        if (!std::isfinite(x)) {
-          l.Visible = false;
-          return;
-        }
-        g.Cols.push_back(x);
-        l.Visible = true;
-        l.Text = NumberText((t - ShiftTimeMs * 0.001) * 1000, 3);
-        l.Pos = x;
-      };
-      if (Variant->TicksInsideRange && (r.XMin > 0 || r.XMax < 0)) {
-        const double first = std::ceil(r.XMin / step - 1e-9);
-        int k = 0;
-        for (; k <= 20; ++k) {
-          const double t = (first + k) * step;
-          if (t > r.XMax) break;
-          tick(k, t);
-        }
-        for (; k <= 20; ++k) g.X[std::size_t(k)].Visible = false;
-        return g;
-      }
-      int n = 0;
-      for (;; ++n) {
-        const double t = n * step;
-        if (t > r.XMax || n > 20) break;
-        tick(n, t);
-      }
-      if (n > 20) return g;
-      for (int j = n; j <= 20; ++j) {
-        const double t = -(j - n + 1) * step;
-        if (t >= r.XMin) tick(j, t);
-        else g.X[std::size_t(j)].Visible = false;
-      }
-      return g;
-    }
-    case 1: {
-      const PlotRange& r = MagnRange();
-      SetFreqAxisRange(r.XMin, r.XMax);
-      HandleDbScale = H / 600;
-      HandleZeroPx = H / 2;
-      const double span = r.YMax - r.YMin;
-      if (!(span > 0) || !(r.XMax > r.XMin)) {
-        g.KeepYLabels = g.KeepXLabels = true;
-        return g;
-      }
-      YPxPerUnit = H / span;
-      YOriginPx = MagnToPlotY(0);
-      YOffset = ShiftMagnDb;
-      twelve([&](int i) {
-        const double v = RoundHalfEven(r.YMin + span * (i * 0.166666666666666), 2);
-        return NumberText(v - YOffset, span < 20 ? 2 : 1);
-      });
-      freqAxis();
-      return g;
-    }
-    case 2:
-      YPxPerUnit = H / 360;
-      YOriginPx = 180 * YPxPerUnit;
-      YOffset = 0;
-      twelve([](int i) { return QString::fromLatin1(kPhaseTexts[i]); });
-      freqAxis();
-      return g;
-    case 3: {
-      const PlotRange& r = UnwrapRange();
-      const double span = r.YMax - r.YMin;
-      if (!hangingScale(r, ShiftUnwrapDeg)) return g;
-      const double step = span <= 360 ? 45 : span <= 720 ? 60 : span <= 2700 ? 180
-                        : span <= 5400 ? 360 : span <= 10800 ? 720 : 1440;
-      for (int i = 0; i <= 15; ++i) {
-        const double v = r.YMax - i * step;
-        if (v < r.YMin) g.Y[std::size_t(i)].Visible = false;
-        else yLabel(i, v, 1);
-      }
-      freqAxis();
-      return g;
-    }
-    case 4: {
-      const PlotRange& r = GroupDlyRange();
-      const double span = r.YMax - r.YMin;
-      if (!hangingScale(r, ShiftGroupDlyMs)) return g;
-      double step = std::trunc(0.1 * span);
-      if (step == 0) step = 1;
-      if (Variant->TicksInsideRange && (r.YMin > 0 || r.YMax < 0)) {
-        const double first = std::ceil(r.YMin / step - 1e-9);
-        int k = 0;
-        for (; k <= 15; ++k) {
-          const double v = (first + k) * step;
-          if (v > r.YMax) break;
-          yLabel(k, v, 1);
-        }
-        for (; k <= 15; ++k) g.Y[std::size_t(k)].Visible = false;
-        freqAxis();
-        return g;
-      }
-      int n = 0;
-      for (; n <= 15; ++n) {
-        const double v = n * step;
-        if (v > r.YMax) break;
-        yLabel(n, v, 1);
-      }
-      for (int j = n; j <= 15; ++j) {
-        const double v = -(j - n + 1) * step;
-        if (v >= r.YMin) yLabel(j, v, 1);
-        else g.Y[std::size_t(j)].Visible = false;
-      }
-      freqAxis();
-      return g;
-    }
+  switch (ucPlotType) {
+    case 0: TimeGrid(g, W, H); break;
+    case 1: MagnGrid(g, W, H); break;
+    case 2: PhaseGrid(g, W, H); break;
+    case 3: UnwrapGrid(g, W, H); break;
+    case 4: GroupDelayGrid(g, W, H); break;
+    default: break;
   }
   return g;
 }

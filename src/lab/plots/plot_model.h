@@ -203,6 +203,16 @@ class PlotModel {
   bool ApplyAreaY(double y0, double y1);
   double& ViewShift();
   void RestartView(int view);
+  // ComputeGrid's parts: one view's scale, grid and labels each, and what they share.
+  void TimeGrid(GridModel& g, double W, double H);
+  void MagnGrid(GridModel& g, double W, double H);
+  void PhaseGrid(GridModel& g, double W, double H);
+  void UnwrapGrid(GridModel& g, double W, double H);
+  void GroupDelayGrid(GridModel& g, double W, double H);
+  void GridTwelveRows(GridModel& g, double H, const std::function<QString(int)>& levelText) const;
+  void GridYLabel(GridModel& g, int i, double v, int decimals) const;
+  void GridFreqAxis(GridModel& g, double W, int view);
+  bool GridHangingScale(GridModel& g, const PlotRange& r, double shift, double H);
 };
 
 }  // namespace lab::plots

@@ -114,48 +114,30 @@ void BuildAudioTexts() {
   audio::SetTexts(t);
 }
 
-}  // namespace
 
-void BuildLabTextTables() {
-  BuildAudioTexts();
-  TxtMainBtn_2 = GetLangText("StrMainBtn_2");
-  TxtMainBtn_3 = GetLangText("StrMainBtn_3");
-  TxtENABLE = GetLangText("StrENABLE");
-  TxtSAVE = GetLangText("StrSAVE");
-  TxtMainBtn_5 = GetLangText("StrMainBtn_5");
-  TxtMainBtn_6 = GetLangText("StrMainBtn_6");
-  TxtMainBtn_7 = GetLangText("StrMainBtn_7");
-  TxtMainBtn_8 = GetLangText("StrMainBtn_8");
-  TxtSTORE = GetLangText("StrSTORE");
-  TxtEDIT = GetLangText("StrEDIT");
-  TxtMainBtn_9 = GetLangText("StrMainBtn_9");
-  TxtEnableDisable = GetLangText("StrEnableDisable");
-  TxtMAGNuc = GetLangText("StrMAGNuc");
-  TxtMagnlc = GetLangText("StrMagnlc");
-  TxtPHASE = GetLangText("StrPHASE");
-  TxtPhaselc = GetLangText("StrPhaselc");
-  TxtRemoveuc = GetLangText("StrRemoveuc");
-  IrCutWinCaption = GetLangText("StrIRCutWin");
-  TxtEditlc = GetLangText("StrEditlc");
-  TxtDeletelc = GetLangText("StrDeletelc");
-  TxtAreyuoSure = GetLangText("StrAreyuoSure");
-  Txtdoyouwanttocontinue = GetLangText("Strdoyouwanttocontinue");
-  TxtFrequencylc = GetLangText("StrFrequencylc");
-  TxtFREQuc = GetLangText("StrFREQuc");
-  TxtGAIN = GetLangText("StrGAIN");
-  TxtSTART = GetLangText("StrSTART");
-  TxtSTOPuc = GetLangText("StrSTOPuc");
-  TxtFilterlc = GetLangText("StrFilterlc");
-  TxtDEVICE = GetLangText("StrDEVICE");
-  TxtIRWINuc = GetLangText("StrIRWINuc");
-  TxtSMOOTHuc = GetLangText("StrSMOOTHuc");
-  TxtIMPORTIRuc = GetLangText("StrIMPORTIRuc");
-  TxtAddSession = GetLangText("StrAddSession");
-  TxtNotAvailable = GetLangText("StrNotAvailable");
-  TxtTargetLevel = GetLangText("StrTargetLevel");
-  TxtNumberFilters = GetLangText("StrNumberFilters");
-  TxtNamelc = GetLangText("StrNamelc");
+// The single words, each read under its key, in the order they were always read.
+struct SingleText {
+  QString* text;
+  const char* key;
+};
+const SingleText kSingleTexts[] = {
+    {&TxtMainBtn_2, "StrMainBtn_2"}, {&TxtMainBtn_3, "StrMainBtn_3"}, {&TxtENABLE, "StrENABLE"},
+    {&TxtSAVE, "StrSAVE"}, {&TxtMainBtn_5, "StrMainBtn_5"}, {&TxtMainBtn_6, "StrMainBtn_6"},
+    {&TxtMainBtn_7, "StrMainBtn_7"}, {&TxtMainBtn_8, "StrMainBtn_8"}, {&TxtSTORE, "StrSTORE"},
+    {&TxtEDIT, "StrEDIT"}, {&TxtMainBtn_9, "StrMainBtn_9"}, {&TxtEnableDisable, "StrEnableDisable"},
+    {&TxtMAGNuc, "StrMAGNuc"}, {&TxtMagnlc, "StrMagnlc"}, {&TxtPHASE, "StrPHASE"}, {&TxtPhaselc, "StrPhaselc"},
+    {&TxtRemoveuc, "StrRemoveuc"}, {&IrCutWinCaption, "StrIRCutWin"}, {&TxtEditlc, "StrEditlc"},
+    {&TxtDeletelc, "StrDeletelc"}, {&TxtAreyuoSure, "StrAreyuoSure"},
+    {&Txtdoyouwanttocontinue, "Strdoyouwanttocontinue"}, {&TxtFrequencylc, "StrFrequencylc"},
+    {&TxtFREQuc, "StrFREQuc"}, {&TxtGAIN, "StrGAIN"}, {&TxtSTART, "StrSTART"}, {&TxtSTOPuc, "StrSTOPuc"},
+    {&TxtFilterlc, "StrFilterlc"}, {&TxtDEVICE, "StrDEVICE"}, {&TxtIRWINuc, "StrIRWINuc"},
+    {&TxtSMOOTHuc, "StrSMOOTHuc"}, {&TxtIMPORTIRuc, "StrIMPORTIRuc"}, {&TxtAddSession, "StrAddSession"},
+    {&TxtNotAvailable, "StrNotAvailable"}, {&TxtTargetLevel, "StrTargetLevel"},
+    {&TxtNumberFilters, "StrNumberFilters"}, {&TxtNamelc, "StrNamelc"},
+};
 
+// The welcome page: its pages, the correction modes and its captions.
+void BuildWelcomeTexts() {
   WelcomePageTexts = QStringList{
       GetLangText("StrInfoPage_0"),
       GetLangText("StrInfoPage_1"),
@@ -183,6 +165,10 @@ void BuildLabTextTables() {
       GetLangText("StrInfoPageLbl_8"),
       GetLangText("StrInfoPageLbl_9"),
   };
+}
+
+// The measurement panels: titles, IR buttons, the sound device frame, tool tips, page buttons.
+void BuildIrPanelTexts() {
   PanelTitleTexts = QStringList{
       GetLangText("StrIRTitleFrame_0"),
       GetLangText("StrIRTitleFrame_1"),
@@ -224,6 +210,10 @@ void BuildLabTextTables() {
       PanelTitleTexts[8],
       GetLangText("StrMainBtn_1"),
   };
+}
+
+// The information rows, the IR window and the plot views.
+void BuildInfoTexts() {
   InfoFixTexts = QStringList{
       GetLangText("StrLabelInfosFix_0"),
       GetLangText("StrLabelInfosFix_1"),
@@ -253,6 +243,10 @@ void BuildLabTextTables() {
       GetLangText("StrUcMenu_4"),
       GetLangText("StrUcMenu_5"),
   };
+}
+
+// The target and correction panels: magnitude, FIR and IIR options, the post-EQ panel.
+void BuildCorrectionTexts() {
   TargetPanelTexts = QStringList{
       GetLangText("StrLevellc") + QStringLiteral(" [dB]"),
       GetLangText("StrLabelTarget_0"),
@@ -282,6 +276,10 @@ void BuildLabTextTables() {
       TargetPanelTexts[2],
       TargetPanelTexts[3],
   };
+}
+
+// The message boxes and the save dialogs' captions.
+void BuildMessageTexts() {
   MessageTexts = QStringList{
       GetLangText("StrMsgBox_0"),
       GetLangText("StrCantstorefLC"),
@@ -333,6 +331,10 @@ void BuildLabTextTables() {
       GetLangText("StrCaptionSave_9"),
       GetLangText("StrCaptionSave_10"),
   };
+}
+
+// The settings, measurement and microphone test windows.
+void BuildWindowTexts() {
   SettingsTexts = QStringList{
       GetLangText("StrAeqSet_0"),
       GetLangText("StrPLOT"),
@@ -373,7 +375,10 @@ void BuildLabTextTables() {
       GetLangText("strMicWin_5"),
       GetLangText("strMicWin_6"),
   };
+}
 
+// Captions made of words and units.
+void BuildUnitCaptions() {
   AsioChooseCaption = GetLangText("StrMainBtn_4") + QStringLiteral(" ...");
   FrequencyHzText = TxtFrequencylc + QStringLiteral(" [Hz]");
   EqFrequencyText = QStringLiteral("EQ ") + FrequencyHzText;
@@ -388,6 +393,20 @@ void BuildLabTextTables() {
   FilterGainText = TxtFilterlc + QStringLiteral(" ") + GetLangText("StrGainlc") + QStringLiteral(" [dB]");
   AddCaption = BilingualText("ADD", "添加");
   SettingsCaption = BilingualText("Settings", "设置");
+}
+
+}  // namespace
+
+void BuildLabTextTables() {
+  BuildAudioTexts();
+  for (const SingleText& t : kSingleTexts) *t.text = GetLangText(t.key);
+  BuildWelcomeTexts();
+  BuildIrPanelTexts();
+  BuildInfoTexts();
+  BuildCorrectionTexts();
+  BuildMessageTexts();
+  BuildWindowTexts();
+  BuildUnitCaptions();
 }
 
 void ResetLabTexts() {
@@ -415,43 +434,7 @@ void ResetLabTexts() {
   SettingsTexts.clear();
   MeasureWindowTexts.clear();
   MicTestWindowTexts.clear();
-  TxtMainBtn_2.clear();
-  TxtMainBtn_3.clear();
-  TxtENABLE.clear();
-  TxtSAVE.clear();
-  TxtMainBtn_5.clear();
-  TxtMainBtn_6.clear();
-  TxtMainBtn_7.clear();
-  TxtMainBtn_8.clear();
-  TxtSTORE.clear();
-  TxtEDIT.clear();
-  TxtMainBtn_9.clear();
-  TxtEnableDisable.clear();
-  TxtMAGNuc.clear();
-  TxtMagnlc.clear();
-  TxtPHASE.clear();
-  TxtPhaselc.clear();
-  TxtRemoveuc.clear();
-  IrCutWinCaption.clear();
-  TxtEditlc.clear();
-  TxtDeletelc.clear();
-  TxtAreyuoSure.clear();
-  Txtdoyouwanttocontinue.clear();
-  TxtFrequencylc.clear();
-  TxtFREQuc.clear();
-  TxtGAIN.clear();
-  TxtSTART.clear();
-  TxtSTOPuc.clear();
-  TxtFilterlc.clear();
-  TxtDEVICE.clear();
-  TxtIRWINuc.clear();
-  TxtSMOOTHuc.clear();
-  TxtIMPORTIRuc.clear();
-  TxtAddSession.clear();
-  TxtNotAvailable.clear();
-  TxtTargetLevel.clear();
-  TxtNumberFilters.clear();
-  TxtNamelc.clear();
+  for (const SingleText& t : kSingleTexts) t.text->clear();
   AsioChooseCaption.clear();
   FrequencyHzText.clear();
   EqFrequencyText.clear();

@@ -376,16 +376,16 @@ void FrmWizPellix::BuildMeasurePage() {
   for (int i = 0; i < 3; ++i) RaiseTitle(this, col, i);
 }
 
-void FrmWizPellix::BuildZovPage() {
-  const int tops[6] = {0, 1410, 2820, 4230, 5610, 6990};
-  BuildColumn(2, 6, tops);
-  const PanelColumn& col = ColumnOfPage(2);
-  auto field = [&](QWidget* parent, int index, const char* text, int left, int top, int width = 2100) {
-    Register("Label6", index, NewLabel(parent, QString::fromLatin1(text), LabelLook::Field, left, top, width, 255));
-  };
+// The ZOV page's panels, one member each, and the look of their fields.
+struct FrmWizPellix::ZovBuilder {
+  FrmWizPellix& form;
+
+  void field(QWidget* parent, int index, const char* text, int left, int top, int width = 2100) {
+    form.Register("Label6", index, NewLabel(parent, QString::fromLatin1(text), LabelLook::Field, left, top, width, 255));
+  }
   // A value box sits 30 twips inside its rounded shape.
-  auto valueBox = [&](const char* name, int index, QWidget* parent, int left, int top, int width, int height,
-                      bool dec, bool numOnly, bool neg, const char* design = "") {
+  Shape* valueBox(const char* name, int index, QWidget* parent, int left, int top, int width, int height, bool dec,
+                  bool numOnly, bool neg, const char* design = "") {
     auto* shape = new Shape(parent, 0x848182, true, 0x000000);
     shape->setGeometry(Px(left - 30), Px(top - 30), Px(width + 60), Px(height + 60));
     auto* box = new LabTextBox(dec, numOnly, neg, parent);
@@ -394,95 +394,119 @@ void FrmWizPellix::BuildZovPage() {
     TextColour(box, 0xC0C0C0, 0x000000);
     box->setText(QString::fromLatin1(design));
     box->setCursor(ui::controls::PointerCursor(99));
-    Register(name, index, box);
+    form.Register(name, index, box);
     return shape;
-  };
-  auto button = [&](const char* name, int index, QWidget* parent, int left, int top) {
-    return Add<UCButton>(name, index, parent, left, top, 1095, 285);
-  };
-  auto check = [&](const char* label, const char* image, int index, QWidget* parent, const char* text, int lt, int pl,
-                   int pt) {
-    Register(label, index, NewLabel(parent, QString::fromLatin1(text), LabelLook::Bold, 240, lt, 2900, 255));
-    auto* pic = Add<ClickLabel>(image, index, parent, pl, pt, 195, 195);
+  }
+  UCButton* button(const char* name, int index, QWidget* parent, int left, int top) {
+    return form.Add<UCButton>(name, index, parent, left, top, 1095, 285);
+  }
+  void check(const char* label, const char* image, int index, QWidget* parent, const char* text, int lt, int pl,
+             int pt) {
+    form.Register(label, index, NewLabel(parent, QString::fromLatin1(text), LabelLook::Bold, 240, lt, 2900, 255));
+    auto* pic = form.Add<ClickLabel>(image, index, parent, pl, pt, 195, 195);
     pic->setPixmap(windows::CheckPicture(false, Px(195)));
-  };
+  }
 
-  QWidget* p0 = Control(col.panel, 0);
+  void DevicePanel(QWidget* p0);
+  void IrWindowPanel(QWidget* p1);
+  void SmoothingPanel(QWidget* p2);
+  void TargetPanel(QWidget* p3);
+  void CorrectionKinds(QWidget* p4);
+  Frame* MagnFrame(QWidget* p4);
+  Frame* PhaseFrame(QWidget* p4);
+  Frame* IirFrame(QWidget* p4);
+  Frame* FirFrame(QWidget* p4);
+  void PostPanel(QWidget* p5);
+};
+
+// The device: channel, IIR and FIR limits.
+void FrmWizPellix::ZovBuilder::DevicePanel(QWidget* p0) {
   const int devLabels[3] = {6, 4, 9};
   const char* devTexts[3] = {"Channel", "IIR", "FIR"};
   const char* devCombos[3] = {"UCComboLabelChannel", "UCComboLabelIIRMax", "UCComboLabelFIRMax"};
   for (int i = 0; i < 3; ++i) {
-    Register("Label5", devLabels[i], NewLabel(p0, QString::fromLatin1(devTexts[i]), LabelLook::Field, i == 0 ? 270 : 300, 450 + 540 * i, 1200, 255));
-    Add<UCComboLabel>(devCombos[i], -1, p0, 1590, 390 + 570 * i - (i == 2 ? 30 : 0), 1920, 315);
+    form.Register("Label5", devLabels[i], NewLabel(p0, QString::fromLatin1(devTexts[i]), LabelLook::Field, i == 0 ? 270 : 300, 450 + 540 * i, 1200, 255));
+    form.Add<UCComboLabel>(devCombos[i], -1, p0, 1590, 390 + 570 * i - (i == 2 ? 30 : 0), 1920, 315);
   }
+}
 
-  QWidget* p1 = Control(col.panel, 1);
+// The IR window: cut start and stop, length, taper, auto window.
+void FrmWizPellix::ZovBuilder::IrWindowPanel(QWidget* p1) {
   const int winLabels[5] = {17, 16, 15, 14, 12};
   const char* winTexts[5] = {"Cut Start [ms]", "Cut Stop [ms]", "Length [ms]", "Taper [%]", "Auto Win"};
   const int winTops[5] = {510, 900, 1290, 1680, 2160};
   for (int i = 0; i < 5; ++i)
-    Register("Label5", winLabels[i], NewLabel(p1, QString::fromLatin1(winTexts[i]), LabelLook::Field, 270, winTops[i], 2000, 255));
+    form.Register("Label5", winLabels[i], NewLabel(p1, QString::fromLatin1(winTexts[i]), LabelLook::Field, 270, winTops[i], 2000, 255));
   valueBox("TextIrCutWin", 0, p1, 2400, 510, 1065, 255, true, true, true);
   valueBox("TextIrCutWin", 1, p1, 2400, 900, 1065, 255, true, true, true);
   auto* length = NewLabel(p1, QString(), LabelLook::Value, 2400, 1290, 1065, 255);
-  Register("LabelIrCutWin", -1, length);
+  form.Register("LabelIrCutWin", -1, length);
   valueBox("TextTaper", -1, p1, 2400, 1680, 735, 255, false, true, false, "50");
-  Add<UCUpDown>("UCUpDownTaper", -1, p1, 3150, 1680, 285, 255);
+  form.Add<UCUpDown>("UCUpDownTaper", -1, p1, 3150, 1680, 285, 255);
   button("UCLabelAutotIrCutWin", -1, p1, 2385, 2160);
+}
 
-  QWidget* p2 = Control(col.panel, 2);
+// Smoothing: the magnitude's and the phase's captions (their grids come last).
+void FrmWizPellix::ZovBuilder::SmoothingPanel(QWidget* p2) {
   auto* magn = NewLabel(p2, QStringLiteral("MAGN"), LabelLook::Field, 270, 330, 2000, 255);
   TextColour(magn, 0x808080);
-  Register("Label1", -1, magn);
+  form.Register("Label1", -1, magn);
   auto* phase = NewLabel(p2, QStringLiteral("PHASE"), LabelLook::Field, 270, 2610, 2000, 255);
   TextColour(phase, 0x808080);
-  Register("Label3", -1, phase);
+  form.Register("Label3", -1, phase);
+}
 
-  QWidget* p3 = Control(col.panel, 3);
+// The target: level, preset list, segments and PEQ captions, save.
+void FrmWizPellix::ZovBuilder::TargetPanel(QWidget* p3) {
   field(p3, 1, "Level [dB]", 270, 360);
   auto* levelFrame = new Frame(p3, 0x202020);
   levelFrame->setGeometry(Px(2355), Px(300), Px(1200), Px(465));
-  Register("FrameParam", 32, levelFrame);
+  form.Register("FrameParam", 32, levelFrame);
   auto* levelShape = valueBox("TextTargetLevel", -1, levelFrame, 30 + 30, 60 + 30, 735 - 60, 240 - 60, true, true, true);
-  Register("ShapeTargetLevel", -1, levelShape);
-  Add<UCUpDown>("UCUpDownTargetLevel", -1, levelFrame, 765, 60, 285, 255);
+  form.Register("ShapeTargetLevel", -1, levelShape);
+  form.Add<UCUpDown>("UCUpDownTargetLevel", -1, levelFrame, 765, 60, 285, 255);
   field(p3, 14, "PRESET", 270, 750);
-  auto* presets = Add<UCCombo>("UCLabelFileList", -1, p3, 270, 1050, 3210, 315);
-  connect(presets, &UCCombo::Click, this, [this, presets] {
-    Menu("FileListMenu")->popup(presets->mapToGlobal(QPoint(0, presets->height())));
+  auto* presets = form.Add<UCCombo>("UCLabelFileList", -1, p3, 270, 1050, 3210, 315);
+  QObject::connect(presets, &UCCombo::Click, &form, [&f = form, presets] {
+    f.Menu("FileListMenu")->popup(presets->mapToGlobal(QPoint(0, presets->height())));
   });
   field(p3, 12, "SEGMENTS", 270, 1560);
   field(p3, 13, "PEQ", 270, 2820);
   button("UCLabelSaveTarget", -1, p3, 2355, 3990);
+}
 
-  QWidget* p4 = Control(col.panel, 4);
+// The correction: its three kinds and the magnitude and phase options.
+void FrmWizPellix::ZovBuilder::CorrectionKinds(QWidget* p4) {
   const char* kinds[3] = {"FIR", "IIR", "FIR+IIR"};
   for (int i = 0; i < 3; ++i) {
     auto* shape = new Shape(p4, 0x836352, true, 0x646464);
     shape->setGeometry(Px(240 + 1080 * i), Px(420), Px(i == 2 ? 1050 : 1035), Px(285));
-    Register("ShapeSelCorr", i, shape);
+    form.Register("ShapeSelCorr", i, shape);
     auto* l = NewLabel(p4, QString::fromLatin1(kinds[i]), LabelLook::Bold, 240 + 1080 * i, 420, i == 2 ? 1050 : 1035, 285);
     l->setAlignment(Qt::AlignCenter);
     l->setFont(ui::controls::CaptionFont(8.25, true));
     TextColour(l, 0x000000);
-    Register("LabelSelCorr", i, l);
+    form.Register("LabelSelCorr", i, l);
   }
   for (int i = 0; i < 2; ++i) {
-    auto* pic = Add<ClickLabel>("ImgOptionCorr", i, p4, i == 0 ? 240 : 2520, 1020, 195, 195);
+    auto* pic = form.Add<ClickLabel>("ImgOptionCorr", i, p4, i == 0 ? 240 : 2520, 1020, 195, 195);
     pic->setPixmap(windows::CheckPicture(true, Px(195)));
-    Register("LabelOptionCorr", i,
+    form.Register("LabelOptionCorr", i,
              NewLabel(p4, i == 0 ? QStringLiteral("MAGN") : QStringLiteral("PHASE"), LabelLook::Bold, (i == 0 ? 240 : 2550) + 255, 1005, 1000, 255));
   }
+}
+
+Frame* FrmWizPellix::ZovBuilder::MagnFrame(QWidget* p4) {
   auto* fMagn = new Frame(p4, 0x202020);
   fMagn->setGeometry(Px(30), Px(1380), Px(3675), Px(2955));
-  Register("FrameMagn", -1, fMagn);
-  Register("Label7", 0, NewLabel(fMagn, QStringLiteral("--------------------- MAGN ---------------------"), LabelLook::Divider, 210, 0, 3255, 240));
+  form.Register("FrameMagn", -1, fMagn);
+  form.Register("Label7", 0, NewLabel(fMagn, QStringLiteral("--------------------- MAGN ---------------------"), LabelLook::Divider, 210, 0, 3255, 240));
   auto* boost = new Frame(fMagn, 0x202020);
   boost->setGeometry(0, Px(270), Px(3645), Px(375));
-  Register("FrameBoost", -1, boost);
+  form.Register("FrameBoost", -1, boost);
   field(boost, 6, "Max Boost [dB]", 240, 30);
-  Register("ShapeBoost", -1, valueBox("TextBoost", -1, boost, 2385, 60, 735, 240, false, true, false));
-  Add<UCUpDown>("UCUpDownBoost", -1, boost, 3120, 60, 285, 255);
+  form.Register("ShapeBoost", -1, valueBox("TextBoost", -1, boost, 2385, 60, 735, 240, false, true, false));
+  form.Add<UCUpDown>("UCUpDownBoost", -1, boost, 3120, 60, 285, 255);
   field(fMagn, 4, "Min Freq [Hz]", 240, 720);
   valueBox("TextFreqMinMax", 0, fMagn, 2385, 720, 1035, 240, false, true, false);
   field(fMagn, 5, "Max Freq [Hz]", 240, 1110);
@@ -490,11 +514,14 @@ void FrmWizPellix::BuildZovPage() {
   field(fMagn, 7, "Auto Range", 240, 1470);
   button("UCLabelAutoFreq", 0, fMagn, 2355, 1470);
   button("UCLabelShow", 0, fMagn, 2355, 2730);
+  return fMagn;
+}
 
+Frame* FrmWizPellix::ZovBuilder::PhaseFrame(QWidget* p4) {
   auto* fPhase = new Frame(p4, 0x202020);
   fPhase->setGeometry(0, Px(3840), Px(3675), Px(2835));
-  Register("FramePhase", -1, fPhase);
-  Register("Label7", 1, NewLabel(fPhase, QStringLiteral("--------------------- PHASE --------------------"), LabelLook::Divider, 150, 0, 3375, 240));
+  form.Register("FramePhase", -1, fPhase);
+  form.Register("Label7", 1, NewLabel(fPhase, QStringLiteral("--------------------- PHASE --------------------"), LabelLook::Divider, 150, 0, 3375, 240));
   field(fPhase, 11, "Min Freq [Hz]", 240, 330);
   valueBox("TextFreqMinMax", 2, fPhase, 2385, 330, 1035, 240, false, true, false);
   field(fPhase, 10, "Max Freq [Hz]", 240, 720);
@@ -502,21 +529,27 @@ void FrmWizPellix::BuildZovPage() {
   field(fPhase, 9, "Auto Range", 240, 1080);
   button("UCLabelAutoFreq", 1, fPhase, 2355, 1080);
   button("UCLabelShow", 1, fPhase, 2355, 2490);
+  return fPhase;
+}
 
+Frame* FrmWizPellix::ZovBuilder::IirFrame(QWidget* p4) {
   auto* fIir = new Frame(p4, 0x202020);
   fIir->setGeometry(0, Px(3960), Px(3675), Px(2925));
-  Register("FrameIir", -1, fIir);
-  Register("Label6", 15, NewLabel(fIir, QStringLiteral("------------------------ IIR ------------------------"), LabelLook::Divider, 150, 30, 3375, 240));
+  form.Register("FrameIir", -1, fIir);
+  form.Register("Label6", 15, NewLabel(fIir, QStringLiteral("------------------------ IIR ------------------------"), LabelLook::Divider, 150, 30, 3375, 240));
   field(fIir, 8, "Nr. Filters", 240, 390);
   valueBox("TextnFilterIIR", -1, fIir, 2415, 390, 675, 240, false, true, false, "10");
-  Add<UCUpDown>("UCUpDownnFilterIIR", -1, fIir, 3120, 390, 285, 255);
-  Register("LabelOptionIIR", -1, NewLabel(fIir, QStringLiteral("Reset unused filters"), LabelLook::Bold, 240, 810, 2985, 255));
-  Add<ClickLabel>("ImgOptionIIR", -1, fIir, 3240, 840, 195, 195)->setPixmap(windows::CheckPicture(false, Px(195)));
+  form.Add<UCUpDown>("UCUpDownnFilterIIR", -1, fIir, 3120, 390, 285, 255);
+  form.Register("LabelOptionIIR", -1, NewLabel(fIir, QStringLiteral("Reset unused filters"), LabelLook::Bold, 240, 810, 2985, 255));
+  form.Add<ClickLabel>("ImgOptionIIR", -1, fIir, 3240, 840, 195, 195)->setPixmap(windows::CheckPicture(false, Px(195)));
+  return fIir;
+}
 
+Frame* FrmWizPellix::ZovBuilder::FirFrame(QWidget* p4) {
   auto* fFir = new Frame(p4, 0x202020);
   fFir->setGeometry(Px(30), Px(5970), Px(3675), Px(3165));
-  Register("FrameFir", -1, fFir);
-  Register("Label6", 16, NewLabel(fFir, QStringLiteral("----------------------- FIR -----------------------"), LabelLook::Divider, 150, 0, 3375, 240));
+  form.Register("FrameFir", -1, fFir);
+  form.Register("Label6", 16, NewLabel(fFir, QStringLiteral("----------------------- FIR -----------------------"), LabelLook::Divider, 150, 0, 3375, 240));
   field(fFir, 0, "Taps", 270, 300);
   valueBox("TextTaps", -1, fFir, 2385, 300, 1035, 240, false, true, false);
   check("LabelCheckMinPhase", "ImgCheckMinPhase", -1, fFir, "Minimum Phase", 720, 3210, 750);
@@ -526,27 +559,54 @@ void FrmWizPellix::BuildZovPage() {
   field(fFir, 3, "Auto Latency", 240, 1980);
   auto* autoShape = new Shape(fFir, 0x836352, true, 0x646464);
   autoShape->setGeometry(Px(2355), Px(1980), Px(1095), Px(285));
-  Register("ShapeAutoLatency", -1, autoShape);
+  form.Register("ShapeAutoLatency", -1, autoShape);
   auto* autoLatency = NewLabel(fFir, QStringLiteral("ENABLE"), LabelLook::Bold, 2355, 1980, 1095, 285);
   autoLatency->setAlignment(Qt::AlignCenter);
   autoLatency->setFont(ui::controls::CaptionFont(8.25, true));
   TextColour(autoLatency, 0x000000);
-  Register("LabelAutoLatency", -1, autoLatency);
+  form.Register("LabelAutoLatency", -1, autoLatency);
   check("LabelCheckMinLatency", "ImgCheckMinLatency", -1, fFir, "Minimize Latency", 2400, 3210, 2430);
   check("LabelCheckMinError", "ImgCheckMinError", -1, fFir, "Minimize Error", 2790, 3210, 2820);
+  return fFir;
+}
+
+// The post-EQ: preset list, PEQ caption, save.
+void FrmWizPellix::ZovBuilder::PostPanel(QWidget* p5) {
+  field(p5, 17, "PRESET", 270, 300);
+  auto* post = form.Add<UCCombo>("UCLabelFileListPPeq", -1, p5, 270, 570, 3210, 315);
+  QObject::connect(post, &UCCombo::Click, &form, [&f = form, post] {
+    f.Menu("FileListMenuPost")->popup(post->mapToGlobal(QPoint(0, post->height())));
+  });
+  field(p5, 18, "PEQ", 270, 990);
+  button("UCLabelSavePost", -1, p5, 2370, 3240);
+}
+
+void FrmWizPellix::BuildZovPage() {
+  const int tops[6] = {0, 1410, 2820, 4230, 5610, 6990};
+  BuildColumn(2, 6, tops);
+  const PanelColumn& col = ColumnOfPage(2);
+  ZovBuilder b{*this};
+  QWidget* p0 = Control(col.panel, 0);
+  b.DevicePanel(p0);
+  QWidget* p1 = Control(col.panel, 1);
+  b.IrWindowPanel(p1);
+  QWidget* p2 = Control(col.panel, 2);
+  b.SmoothingPanel(p2);
+  QWidget* p3 = Control(col.panel, 3);
+  b.TargetPanel(p3);
+  QWidget* p4 = Control(col.panel, 4);
+  b.CorrectionKinds(p4);
+  Frame* fMagn = b.MagnFrame(p4);
+  Frame* fPhase = b.PhaseFrame(p4);
+  Frame* fIir = b.IirFrame(p4);
+  Frame* fFir = b.FirFrame(p4);
   // Which sub-frames show follows the correction kind; the FIR kind shows these two.
   fPhase->setVisible(false);
   fIir->setVisible(false);
   fFir->move(Px(30), Px(4335) + Px(60));
 
   QWidget* p5 = Control(col.panel, 5);
-  field(p5, 17, "PRESET", 270, 300);
-  auto* post = Add<UCCombo>("UCLabelFileListPPeq", -1, p5, 270, 570, 3210, 315);
-  connect(post, &UCCombo::Click, this, [this, post] {
-    Menu("FileListMenuPost")->popup(post->mapToGlobal(QPoint(0, post->height())));
-  });
-  field(p5, 18, "PEQ", 270, 990);
-  button("UCLabelSavePost", -1, p5, 2370, 3240);
+  b.PostPanel(p5);
 
   // The lists come from their subsystem; stand-ins until then.
   const struct {

@@ -121,6 +121,7 @@ class FrmWizPellix : public QWidget, public lab::LabForm {
   void BuildAsioPanel(QWidget* panel, int copy, const int* labels);
   void BuildMeasurePage();
   void BuildZovPage();
+  struct ZovBuilder;  // BuildZovPage's parts, one a panel
   void BuildListenPage();
   void BuildColumn(int page, int panels, const int* pictureTops);
   void BuildPlots();

@@ -96,6 +96,74 @@ void PresetCheck::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && isEnabled()) emit Clicked(index_);
 }
 
+// A device's row of the list: its name and link, the press area of the information box and
+// the eight channels' ticks.
+void FrmPresetChDevice::BuildDeviceRow(int s) {
+  QFrame* row = Box(mobile_, Tw(0, 0, kFixWidth, 315), kRowBack);
+  row->setFrameStyle(QFrame::Box | QFrame::Plain);
+  QPalette rp = row->palette();
+  rp.setColor(QPalette::WindowText, kBorder);
+  row->setPalette(rp);
+  row->setObjectName(QStringLiteral("FrameDevice%1").arg(s));
+  // The name and link labels take the presses of the device information box.
+  QLabel* name = ListCaption(row, QString(), Tw(60, 60, 1980, 195));
+  name->setObjectName(QStringLiteral("LabelName"));
+  QLabel* link = ListCaption(row, QString(), Tw(2100, 60, 1215, 195));
+  link->setObjectName(QStringLiteral("LabelIP"));
+  for (QLabel* l : {name, link}) {
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  auto* info = new QWidget(row);
+  info->setGeometry(Tw(0, 0, 3405, 315));
+  info->installEventFilter(this);
+  info->setProperty("slot", s);
+  for (int k = 0; k < 8; ++k) {
+    const int index = s * 8 + k;
+    auto* c = new PresetCheck(row, index);
+    c->move(Px(3510 + 270 * k), Px(60));
+    connect(c, &PresetCheck::Clicked, this, &FrmPresetChDevice::ClickCheck);
+    checks_[std::size_t(index)] = c;
+  }
+  rows_[std::size_t(s)] = row;
+  row->hide();
+}
+
+// The device list: its header, the viewport, the rows and the scroll bar.
+void FrmPresetChDevice::BuildDeviceList() {
+  QFrame* tab = Box(this, Tw(kFixLeft, 150, kFixWidth, 435), kBack);
+  ListCaption(tab, T("StrDEVICELIST"), Tw(30, 120, 2295, 255), true);
+  ListCaption(tab, T("StrOUTPUTCHANNELS"), Tw(3420, 0, 2295, 195));
+  // The heads centred over their column of ticks.
+  for (int k = 0; k < 8; ++k)
+    ListCaption(tab, QString::number(k + 1), Tw(3510 + 270 * k, 210, 195, 195))->setAlignment(Qt::AlignCenter);
+  fix_ = Box(this, Tw(kFixLeft, kFixTop, kFixWidth, kFixHeight), kBack);
+  mobile_ = new QWidget(fix_);
+  mobile_->setGeometry(Tw(0, 0, kFixWidth, 32 * kRowPitch));
+  for (int s = 1; s <= image::kLastSlot; ++s) BuildDeviceRow(s);
+  scroll_ = new UCvScroll(this);
+  scroll_->setGeometry(Px(kFixLeft + kFixWidth), Px(kFixTop), Px(250), Px(kFixHeight));
+  connect(scroll_, &UCvScroll::ValueChanged, this, [this](std::int32_t v) { ScrollTo(v); });
+  connect(scroll_, &UCvScroll::ValueScrollChanged, this, [this] { ScrollTo(scroll_->ucmValue()); });
+}
+
+// The device information box, shown while a row's name is pressed.
+void FrmPresetChDevice::BuildInfoBox() {
+  info_ = Box(this, Tw(0, 0, 4365, 3390), QColor(40, 40, 40));
+  static_cast<QFrame*>(info_)->setFrameStyle(QFrame::Box | QFrame::Plain);
+  infoTitle_ = ListCaption(info_, T("StrMsgboxChn_6"), Tw(30, 30, 4305, 255), true);
+  const char* fixed[3] = {"NAME:", "INTERFACE", "UNIQUE ID "};
+  for (int i = 0; i < 3; ++i) {
+    ListCaption(info_, QLatin1String(fixed[i]), Tw(90, 390 + 240 * i, 1050, 195));
+    infoValues_[std::size_t(i)] = ListCaption(info_, QString(), Tw(1170, 390 + 240 * i, 3100, 195));
+  }
+  for (int i = 0; i < 8; ++i) {
+    infoCaptions_[std::size_t(i)] =
+        ListCaption(info_, QStringLiteral("OUTPUT %1:").arg(i + 1), Tw(90, 1140 + 270 * i, 1050, 225));
+    infoNames_[std::size_t(i)] = ListCaption(info_, QString(), Tw(1170, 1140 + 270 * i, 3100, 195));
+  }
+  info_->hide();
+}
+
 FrmPresetChDevice::FrmPresetChDevice(QWidget* parent) : QDialog(parent) {
   setWindowTitle(T("StrMsgboxChn_5"));
   QPalette pal = palette();
@@ -113,49 +181,7 @@ FrmPresetChDevice::FrmPresetChDevice(QWidget* parent) : QDialog(parent) {
     if (!fillingList_) ClickList(row);
   });
 
-  // The device list's header, viewport and moving frame.
-  QFrame* tab = Box(this, Tw(kFixLeft, 150, kFixWidth, 435), kBack);
-  ListCaption(tab, T("StrDEVICELIST"), Tw(30, 120, 2295, 255), true);
-  ListCaption(tab, T("StrOUTPUTCHANNELS"), Tw(3420, 0, 2295, 195));
-  // The heads centred over their column of ticks.
-  for (int k = 0; k < 8; ++k)
-    ListCaption(tab, QString::number(k + 1), Tw(3510 + 270 * k, 210, 195, 195))->setAlignment(Qt::AlignCenter);
-  fix_ = Box(this, Tw(kFixLeft, kFixTop, kFixWidth, kFixHeight), kBack);
-  mobile_ = new QWidget(fix_);
-  mobile_->setGeometry(Tw(0, 0, kFixWidth, 32 * kRowPitch));
-  for (int s = 1; s <= image::kLastSlot; ++s) {
-    QFrame* row = Box(mobile_, Tw(0, 0, kFixWidth, 315), kRowBack);
-    row->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QPalette rp = row->palette();
-    rp.setColor(QPalette::WindowText, kBorder);
-    row->setPalette(rp);
-    row->setObjectName(QStringLiteral("FrameDevice%1").arg(s));
-    // The name and link labels take the presses of the device information box.
-    QLabel* name = ListCaption(row, QString(), Tw(60, 60, 1980, 195));
-    name->setObjectName(QStringLiteral("LabelName"));
-    QLabel* link = ListCaption(row, QString(), Tw(2100, 60, 1215, 195));
-    link->setObjectName(QStringLiteral("LabelIP"));
-    for (QLabel* l : {name, link}) {
-      l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    auto* info = new QWidget(row);
-    info->setGeometry(Tw(0, 0, 3405, 315));
-    info->installEventFilter(this);
-    info->setProperty("slot", s);
-    for (int k = 0; k < 8; ++k) {
-      const int index = s * 8 + k;
-      auto* c = new PresetCheck(row, index);
-      c->move(Px(3510 + 270 * k), Px(60));
-      connect(c, &PresetCheck::Clicked, this, &FrmPresetChDevice::ClickCheck);
-      checks_[std::size_t(index)] = c;
-    }
-    rows_[std::size_t(s)] = row;
-    row->hide();
-  }
-  scroll_ = new UCvScroll(this);
-  scroll_->setGeometry(Px(kFixLeft + kFixWidth), Px(kFixTop), Px(250), Px(kFixHeight));
-  connect(scroll_, &UCvScroll::ValueChanged, this, [this](std::int32_t v) { ScrollTo(v); });
-  connect(scroll_, &UCvScroll::ValueScrollChanged, this, [this] { ScrollTo(scroll_->ucmValue()); });
+  BuildDeviceList();
 
   const char* captions[4] = {"StrLOAD", "StrCLOSE", "StrRESET", "StrBROWSE"};
   for (int i = 0; i < 4; ++i) {
@@ -168,21 +194,7 @@ FrmPresetChDevice::FrmPresetChDevice(QWidget* parent) : QDialog(parent) {
   connect(buttons_[2], &UCButton::Click, this, &FrmPresetChDevice::ClickReset);
   connect(buttons_[3], &UCButton::Click, this, &FrmPresetChDevice::ClickBrowse);
 
-  // The device information box, shown while a row's name is pressed.
-  info_ = Box(this, Tw(0, 0, 4365, 3390), QColor(40, 40, 40));
-  static_cast<QFrame*>(info_)->setFrameStyle(QFrame::Box | QFrame::Plain);
-  infoTitle_ = ListCaption(info_, T("StrMsgboxChn_6"), Tw(30, 30, 4305, 255), true);
-  const char* fixed[3] = {"NAME:", "INTERFACE", "UNIQUE ID "};
-  for (int i = 0; i < 3; ++i) {
-    ListCaption(info_, QLatin1String(fixed[i]), Tw(90, 390 + 240 * i, 1050, 195));
-    infoValues_[std::size_t(i)] = ListCaption(info_, QString(), Tw(1170, 390 + 240 * i, 3100, 195));
-  }
-  for (int i = 0; i < 8; ++i) {
-    infoCaptions_[std::size_t(i)] =
-        ListCaption(info_, QStringLiteral("OUTPUT %1:").arg(i + 1), Tw(90, 1140 + 270 * i, 1050, 225));
-    infoNames_[std::size_t(i)] = ListCaption(info_, QString(), Tw(1170, 1140 + 270 * i, 3100, 195));
-  }
-  info_->hide();
+  BuildInfoBox();
 
   ShowToast = [this](const QString& text) {
     InfoToastText = text;

@@ -70,6 +70,9 @@ class FrmPresetChDevice : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  void BuildDeviceList();
+  void BuildDeviceRow(int s);
+  void BuildInfoBox();
   void FillPresetList(const QString& folder);
   void SetPathLabel(const QString& folder);
   void RefreshChannelCheck(int index);

@@ -62,19 +62,8 @@ void ColourCheck(QCheckBox* b) {
 
 }  // namespace
 
-FrmStore::FrmStore(QWidget* parent) : QDialog(parent) {
-  slot_ = CurrentDevice;
-  store_ = StoreDialogMode != 0;
-  const std::size_t s = std::size_t(slot_);
-  const FirRecord& fir = FirTable[s];
-  admin_ = fir.AdminMode == 1;
-  const bool connected = DeviceTable[s].Connected == -1;
-  setWindowTitle(T(store_ ? "StrStoreProgram" : "StrRecallProgram"));
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ui::ColorFromBgr(ui::colours::kBackground));
-  setPalette(pal);
-  setAutoFillBackground(true);
-
+// The program list: each memory's number and name, in columns.
+void FrmStore::BuildProgramList(const FirRecord& fir) {
   Text(this, T("StrMemoryProgram"), kLeft, 120, kListWidth);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("List1"));
@@ -94,8 +83,10 @@ FrmStore::FrmStore(QWidget* parent) : QDialog(parent) {
   list_->setToolTip(store_ ? T("StrDoubleclicktocopyname") : QString());
   connect(list_, &QListWidget::itemClicked, this, [this] { ListClick(); });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { ListDoubleClick(); });
+}
 
-  const int top = kListTop + kListHeight + 180;
+// Under the list: the position, the name box, the lock, the reading note and its progress.
+void FrmStore::BuildNameAndLock(int top) {
   selectLabel_ = Text(this, T("StrSelectPosition"), kLeft, top, 1800);
   comboFix_ = new ClickLabel(this);
   comboFix_->setObjectName(QStringLiteral("LabelComboFix"));
@@ -138,8 +129,10 @@ FrmStore::FrmStore(QWidget* parent) : QDialog(parent) {
   progress_->setTextVisible(false);
   progress_->setValue(0);
   progress_->hide();
+}
 
-  const int buttonsTop = !store_ ? top : admin_ ? kListTop + LockPanelView::kHeightTwips + 180 : top + 2100;
+// The OK and Cancel buttons, on one row at `buttonsTop`.
+void FrmStore::BuildButtons(int buttonsTop, bool connected) {
   ok_ = new ShapeButton(this, 0, buttonsTop, 1260, 450);
   ok_->setText(T(store_ ? "StrSTORE" : "StrRECALL"));
   ok_->setEnabled(connected);
@@ -147,13 +140,12 @@ FrmStore::FrmStore(QWidget* parent) : QDialog(parent) {
   cancel_->setText(T("StrCANCEL"));
   connect(ok_, &ShapeButton::Clicked, this, [this] { LabelButton_Click(0); });
   connect(cancel_, &ShapeButton::Clicked, this, [this] { LabelButton_Click(1); });
+}
 
-  const int cp = image::CurrentProgramNumber(HeaderTable[s]);
-  const int selected = cp <= 31 ? cp : 0;
-  guard_ = true;
-  list_->setCurrentRow(selected);
-  guard_ = false;
-
+// What the mode shows: storing names the selected program and, for the administrator, shows
+// the lock panel beside the list; recalling hides the name and lock controls. Gives the right
+// edge of what the window shows.
+int FrmStore::ShowForMode(int selected) {
   int right = kLeft + kListWidth;  // the right edge of what the window shows
   if (store_) {
     text1_->setText(list_->item(selected)->text().mid(4));
@@ -173,6 +165,37 @@ FrmStore::FrmStore(QWidget* parent) : QDialog(parent) {
                                                        checkLock_})
       w->hide();
   }
+  return right;
+}
+
+FrmStore::FrmStore(QWidget* parent) : QDialog(parent) {
+  slot_ = CurrentDevice;
+  store_ = StoreDialogMode != 0;
+  const std::size_t s = std::size_t(slot_);
+  const FirRecord& fir = FirTable[s];
+  admin_ = fir.AdminMode == 1;
+  const bool connected = DeviceTable[s].Connected == -1;
+  setWindowTitle(T(store_ ? "StrStoreProgram" : "StrRecallProgram"));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ui::ColorFromBgr(ui::colours::kBackground));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  BuildProgramList(fir);
+
+  const int top = kListTop + kListHeight + 180;
+  BuildNameAndLock(top);
+
+  const int buttonsTop = !store_ ? top : admin_ ? kListTop + LockPanelView::kHeightTwips + 180 : top + 2100;
+  BuildButtons(buttonsTop, connected);
+
+  const int cp = image::CurrentProgramNumber(HeaderTable[s]);
+  const int selected = cp <= 31 ? cp : 0;
+  guard_ = true;
+  list_->setCurrentRow(selected);
+  guard_ = false;
+
+  const int right = ShowForMode(selected);
   ShowLockState(selected);
   ok_->move(Px(right - 1260), Px(buttonsTop));
   cancel_->move(Px(right - 1260 - 360 - 1260), Px(buttonsTop));

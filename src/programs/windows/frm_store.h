@@ -15,6 +15,7 @@ class QListWidget;
 class QProgressBar;
 class LockPanelView;
 class ShapeButton;
+struct FirRecord;
 
 class FrmStore : public QDialog {
  public:
@@ -42,6 +43,10 @@ class FrmStore : public QDialog {
   bool StoreMode() const { return store_; }
 
  private:
+  void BuildProgramList(const FirRecord& fir);
+  void BuildNameAndLock(int top);
+  void BuildButtons(int buttonsTop, bool connected);
+  int ShowForMode(int selected);
   void ShowLockState(int index);
   void ListClick();
   void ListDoubleClick();

@@ -311,9 +311,8 @@ QWidget* FrmMain::Control(MainControl c, int index) const {
   }
 }
 
-void FrmMain::InstallHooks() {
-  // Sizes the plot curves and clears the plot hooks before this window installs its own.
-  ResetPlotsState();
+// The language tables' view of this window: its controls and its menus' items.
+void FrmMain::InstallLanguageHooks() {
   auto item = [this](MainControl c, int index) -> QAction* {
     const SharedMenu m = c == MainControl::LanguageItem ? SharedMenu::Language
                          : c == MainControl::PlotMenuItem ? SharedMenu::Plot
@@ -352,7 +351,10 @@ void FrmMain::InstallHooks() {
     if (QWidget* w = Control(c, index)) w->setToolTip(tip);
   };
   CreatePopupMenuItemsHook = [this] { CreatePopupMenuItems(); };
+}
 
+// The shared pop-up menus and the plot's menu.
+void FrmMain::InstallMenuHooks() {
   auto shared = [this](SharedMenu m, int index) -> QAction* {
     const auto& list = items_[M(m)];
     return index >= 0 && index < int(list.size()) ? list[std::size_t(index)] : nullptr;
@@ -373,7 +375,10 @@ void FrmMain::InstallHooks() {
   plots::Hooks.PopupPlotMenu = [this](QWidget*, QPoint pos) {
     menus_[M(SharedMenu::Plot)]->exec(pos);
   };
+}
 
+// The timers, the updating label, the tiles' language and the device dialogs.
+void FrmMain::InstallShellHooks() {
   shell::Hooks.StartDiscoveryTimer = [this] { discovery_->start(); };
   shell::Hooks.StartMeterTimer = [this] { vuMeter_->start(); };
   // Shown for the whole re-read, painted at once: the exchanges block the event loop.
@@ -401,6 +406,14 @@ void FrmMain::InstallHooks() {
   GenericMenuReceivers[1] = [](int item) {
     if (FrmAddDevice* w = FrmAddDevice::Current()) w->DeviceListItemID(item);
   };
+}
+
+void FrmMain::InstallHooks() {
+  // Sizes the plot curves and clears the plot hooks before this window installs its own.
+  ResetPlotsState();
+  InstallLanguageHooks();
+  InstallMenuHooks();
+  InstallShellHooks();
 
   InstallDeviceWindows(client_);
   editor::InstallPlotWindowHooks();

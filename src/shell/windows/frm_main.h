@@ -58,6 +58,9 @@ class FrmMain : public QMainWindow {
   void CreatePopupMenuItems();
   QAction* AddItem(SharedMenu m, int index);
   void InstallHooks();
+  void InstallLanguageHooks();
+  void InstallMenuHooks();
+  void InstallShellHooks();
   QWidget* Control(lang::MainControl c, int index) const;
   void DiscoveryTick();
 

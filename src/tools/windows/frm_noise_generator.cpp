@@ -179,6 +179,14 @@ void FrmNoiseGenerator::BuildControls() {
   FramePar[5] = Panel(this, 3210, 3210, 1275, 3795);
   FramePar[6] = Panel(this, 4530, 3210, 8565, 3795);
 
+  BuildSwitchAndChannels();
+  BuildSignalPanel();
+  BuildLevelAndMeter();
+  BuildEqPanel();
+}
+
+// The enable switch, the source and the channel buttons.
+void FrmNoiseGenerator::BuildSwitchAndChannels() {
   Caption(FramePar[0], QString(), 120, 60, 2500)->setObjectName(QStringLiteral("Label1_0"));
   UCBtnNGenEn = new UCButton(FramePar[0]);
   UCBtnNGenEn->Initialize(Entry(OnOffTexts, 0), 8, QString(), 0, 0x141414, 0, true, 285, 795);
@@ -207,7 +215,10 @@ void FrmNoiseGenerator::BuildControls() {
       ShowChannelButtons();
     });
   }
+}
 
+// The signal types, the parameter list and START.
+void FrmNoiseGenerator::BuildSignalPanel() {
   Caption(FramePar[3], QString(), 90, 60, 1800)->setObjectName(QStringLiteral("Label10_48"));
   for (int i = 0; i < 6; ++i) {
     UCBtnNGenType[std::size_t(i)] = new UCButton(FramePar[3]);
@@ -231,7 +242,10 @@ void FrmNoiseGenerator::BuildControls() {
   UCBtnStart->Initialize(T("StrSTART"), 8, QString(), 0, 0x141414, 0, true, 285, 705);
   UCBtnStart->move(Px(135), Px(3330));
   connect(UCBtnStart, &UCButton::Click, this, [this] { StartClick(); });
+}
 
+// The level fader and the meter.
+void FrmNoiseGenerator::BuildLevelAndMeter() {
   Caption(FramePar[4], QString(), 90, 60, 1000)->setObjectName(QStringLiteral("Label10_1"));
   UCSliderNGen = new UCSliderGain(FramePar[4]);
   UCSliderNGen->Inizialize(40, 0, 0, true, 8, QStringLiteral("-30"), false, false, 0);
@@ -256,7 +270,10 @@ void FrmNoiseGenerator::BuildControls() {
   const char* scale[] = {"20dBu", "10dBu", "0dBu", "-10dBu", "-20dBu", "-30dBu"};
   for (int i = 0; i < 6; ++i) Caption(FramePar[5], QString::fromLatin1(scale[i]), 555, 570 + 500 * i, 700);
   Caption(FramePar[5], QStringLiteral("Limit"), 555, 3450, 700);
+}
 
+// The EQ: its plot, bypass and flat buttons, row captions and bands.
+void FrmNoiseGenerator::BuildEqPanel() {
   UCPlotNGen = new plots::UCPlotNoiseGen(this);
   Place(UCPlotNGen, 4530, 90, 8565, 3075);
   connect(UCPlotNGen, &plots::UCPlotNoiseGen::ReceivePEQGenFromPlot, this,

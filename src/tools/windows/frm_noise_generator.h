@@ -101,6 +101,10 @@ class FrmNoiseGenerator : public QWidget {
 
  private:
   void BuildControls();
+  void BuildSwitchAndChannels();
+  void BuildSignalPanel();
+  void BuildLevelAndMeter();
+  void BuildEqPanel();
   void BuildBand(int b);
   void ShowGeneratorTypeChoice(int flag);
   void ShowGeneratorSettings(int flag);

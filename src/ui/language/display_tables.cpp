@@ -20,31 +20,9 @@ void SetToolTip(MainControl c, int index, const QString& tip) {
   hook::Need(lang::MainWindow.setToolTip)(c, index, tip);
 }
 
-}  // namespace
 
-namespace lang {
-
-void SetEqInputModeTexts(std::int16_t modelType) {
-  if (modelType > 4) {
-    EqInputModeTexts = {GetLangText("StrEqInpMode_4"), GetLangText("StrEqInpMode_5"),
-                        GetLangText("StrEqInpMode_6"), GetLangText("StrEqInpMode_7")};
-  } else {
-    EqInputModeTexts = {GetLangText("StrEqInpMode_0"), GetLangText("StrEqInpMode_1"),
-                        GetLangText("StrEqInpMode_2"), GetLangText("StrEqInpMode_3")};
-  }
-}
-
-void SetFirTapLimitText() {
-  FirTapLimitText = LanguageIndex == 0 ? QStringLiteral("Please load a file with 512 taps or less.")
-                                       : QStringLiteral("请加载 512 次或更少的文件.");
-}
-
-}  // namespace lang
-
-void BuildLanguageTables() {
-  // Taken first: the plug-in list names the current device's inputs.
-  const int inputs = lang::CurrentDeviceInputCount ? lang::CurrentDeviceInputCount() : 0;
-
+// The RTA's averages, the language menu and the plot menu.
+void BuildMenuTexts() {
   RtaAverageTexts.clear();
   for (int n = 0; n < 7; ++n) RtaAverageTexts.append(QString::number(1 << n));
 
@@ -61,7 +39,10 @@ void BuildLanguageTables() {
   PlotKindTexts = {GetLangText("StrMAGNITUDE"), GetLangText("StrPHASE")};
   for (int i = 0; i < PlotKindTexts.size(); ++i)
     SetCaption(MainControl::PlotMenuItem, i, PlotKindTexts.at(i));
+}
 
+// The plug-ins' names (the current device's inputs in one) and titles.
+void BuildDspAppTexts(int inputs) {
   DspAppNames = {
       QStringLiteral("1x ") + GetLangText("StrDspApp_00"),
       QStringLiteral("2x ") + GetLangText("StrDspApp_01"),
@@ -73,7 +54,10 @@ void BuildLanguageTables() {
 
   DspAppTitles = {GetLangText("StrDspAppTitle_0"), QString(), QString(),
                   QStringLiteral("DEQ"), QString(), QString()};
+}
 
+// The PEQ menu's filter types and the crossover's, FIR types and windows.
+void BuildFilterNames() {
   const bool chinese = LanguageIndex == 1;
   FilterTypeNames = {
       GetLangText("StrBell"),
@@ -133,7 +117,10 @@ void BuildLanguageTables() {
                     QStringLiteral("Blackman-Harris"), QStringLiteral("Blackman-Nuttal"),
                     QStringLiteral("Nuttal"),        QStringLiteral("Kaiser-Bessel"),
                     QStringLiteral("Sine")};
+}
 
+// The input EQ's and the output's modes, and the output modes' file tags.
+void BuildModeNames() {
   lang::SetEqInputModeTexts(0);
 
   const QString xover = GetLangText("StrXOVER");
@@ -144,7 +131,10 @@ void BuildLanguageTables() {
   OutModeFileTags = {QStringLiteral("_(XOVER-IIR+8PEQ)"), QStringLiteral("_(XOVER-XAL+8PEQ)"),
                      QStringLiteral("_(XOVER-FIR+8PEQ)"),
                      QStringLiteral("_(XOVER-IIR+FIR+4PEQ)")};
+}
 
+// The main window's tool tips and its update caption.
+void BuildToolTips() {
   SetToolTip(MainControl::ImageButton, 1, GetLangText("StrLoadProject"));
   SetToolTip(MainControl::ImageButton, 2, GetLangText("StrSaveProject"));
   SetToolTip(MainControl::ImageButton, 7, GetLangText("StrNewProject"));
@@ -155,7 +145,10 @@ void BuildLanguageTables() {
   SetToolTip(MainControl::ImageButton, 0, GetLangText("StrAddGroup"));
   SetToolTip(MainControl::ImageButton, 6, GetLangText("StrVuMeterMute"));
   SetCaption(MainControl::LabelGuiUpdating, 0, GetLangText("StrAutoUpdate"));
+}
 
+// The blocks', switches', generator's and RTA's words.
+void BuildBlockAndGeneratorTexts() {
   OnlineTexts = {GetLangText("StrOFFLINE"), GetLangText("StrONLINE")};
 
   InputBlockNames = {GetLangText("StrGATE"),     GetLangText("StrGAIN"),
@@ -191,6 +184,38 @@ void BuildLanguageTables() {
                          GetLangText("StrCHANNELASSIGNMENT"), GetLangText("StrTYPE"),
                          GetLangText("StrLEVEL"),     GetLangText("StrEQUALIZER"),
                          GetLangText("StrLevellc")};
+}
+}  // namespace
+
+namespace lang {
+
+void SetEqInputModeTexts(std::int16_t modelType) {
+  if (modelType > 4) {
+    EqInputModeTexts = {GetLangText("StrEqInpMode_4"), GetLangText("StrEqInpMode_5"),
+                        GetLangText("StrEqInpMode_6"), GetLangText("StrEqInpMode_7")};
+  } else {
+    EqInputModeTexts = {GetLangText("StrEqInpMode_0"), GetLangText("StrEqInpMode_1"),
+                        GetLangText("StrEqInpMode_2"), GetLangText("StrEqInpMode_3")};
+  }
+}
+
+void SetFirTapLimitText() {
+  FirTapLimitText = LanguageIndex == 0 ? QStringLiteral("Please load a file with 512 taps or less.")
+                                       : QStringLiteral("请加载 512 次或更少的文件.");
+}
+
+}  // namespace lang
+
+void BuildLanguageTables() {
+  // Taken first: the plug-in list names the current device's inputs.
+  const int inputs = lang::CurrentDeviceInputCount ? lang::CurrentDeviceInputCount() : 0;
+
+  BuildMenuTexts();
+  BuildDspAppTexts(inputs);
+  BuildFilterNames();
+  BuildModeNames();
+  BuildToolTips();
+  BuildBlockAndGeneratorTexts();
 
   SetCaption(MainControl::MainWindow, 0, TitlePrefix + GetLangText("StrXALSeries"));
 

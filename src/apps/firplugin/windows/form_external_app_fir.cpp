@@ -49,17 +49,8 @@ QString TypeCaption(int code) {
 
 }  // namespace
 
-FormExternalAppFir::FormExternalAppFir(std::int16_t slot, QWidget* parent)
-    : QDialog(parent), target_(OpenAppFir(slot)), designer_(new FirDesigner) {
-  setObjectName(QStringLiteral("FormExternalAppFir"));
-  setFixedSize(ui::TwipsToPixels(kWidth), ui::TwipsToPixels(kHeight));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ui::ColorFromBgr(ui::colours::kBackground));
-  pal.setColor(QPalette::WindowText, QColor(192, 192, 192));
-  setPalette(pal);
-  designer_->SetSampleRate(kAppFirRate);
-
+// The top row: the FIR types, load, store and the progress bar.
+void FormExternalAppFir::BuildTopRow() {
   for (int i = 0; i < 4; ++i) {
     const int code = kTypeCodes[i];
     auto* b = new FirButton(TypeCaption(code), this, [this, code] { ImgFirTypeClick(code); });
@@ -79,7 +70,10 @@ FormExternalAppFir::FormExternalAppFir(std::int16_t slot, QWidget* parent)
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
   progress_->setTextVisible(false);
   progress_->setGeometry(Tw(8940, 360, 2800, 255));
+}
 
+// The plot and, under it, the FIR latency switch of the phase view.
+void FormExternalAppFir::BuildPlot() {
   plot_ = new plots::UCPlot96(this);
   plot_->setObjectName(QStringLiteral("UCPlot96K"));
   plot_->setGeometry(Tw(120, 900, kWidth - 240, 5640));
@@ -90,7 +84,10 @@ FormExternalAppFir::FormExternalAppFir(std::int16_t slot, QWidget* parent)
   checkLatency_->setGeometry(Tw(0, 0, 4200, 330));
   connect(checkLatency_, &QCheckBox::clicked, this, [this] { CheckModeLatencyClick(); });
   connect(plot_, &plots::PlotWidget::ViewChanged, this, [this](int view) { frameLatency_->setVisible(view == 1); });
+}
 
+// The design row: taps, window, attenuation and the two edge frequencies.
+void FormExternalAppFir::BuildDesignRow() {
   listLabel_[0] = RowLabel(this, QStringLiteral("Num. Taps"), 120, 1000);
   comboNtaps_ = new QComboBox(this);
   comboNtaps_->setGeometry(Tw(1160, kDesignRow, 1000, 420));
@@ -120,11 +117,10 @@ FormExternalAppFir::FormExternalAppFir(std::int16_t slot, QWidget* parent)
   connect(comboNtaps_, &QComboBox::currentIndexChanged, this, [this] { ComboNtapsClick(); });
   connect(comboAtt_, &QComboBox::currentIndexChanged, this, [this] { ComboAttClick(); });
   connect(comboWinType_, &QComboBox::currentIndexChanged, this, [this] { ComboWinTypeClick(); });
+}
 
-  timer1_ = new QTimer(this);
-  connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
-
-  // Opening.
+// Opening: the stored design and FIR of the target shown.
+void FormExternalAppFir::ShowStoredFir() {
   filling_ = -1;
   for (int i = 0; i < target_.TapsList(); ++i) comboNtaps_->addItem(QString::number(256 + 32 * i));
   const std::array<std::int16_t, 5>& s = AppFirDesignSettings;
@@ -155,6 +151,27 @@ FormExternalAppFir::FormExternalAppFir(std::int16_t slot, QWidget* parent)
   plot_->Inizialize(0, freqAxis_);
   PrintGraphic();
   fileFilterIndex_ = 1;
+}
+
+FormExternalAppFir::FormExternalAppFir(std::int16_t slot, QWidget* parent)
+    : QDialog(parent), target_(OpenAppFir(slot)), designer_(new FirDesigner) {
+  setObjectName(QStringLiteral("FormExternalAppFir"));
+  setFixedSize(ui::TwipsToPixels(kWidth), ui::TwipsToPixels(kHeight));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ui::ColorFromBgr(ui::colours::kBackground));
+  pal.setColor(QPalette::WindowText, QColor(192, 192, 192));
+  setPalette(pal);
+  designer_->SetSampleRate(kAppFirRate);
+
+  BuildTopRow();
+  BuildPlot();
+  BuildDesignRow();
+
+  timer1_ = new QTimer(this);
+  connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  ShowStoredFir();
 }
 
 FormExternalAppFir::~FormExternalAppFir() { delete designer_; }

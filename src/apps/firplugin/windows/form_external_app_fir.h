@@ -69,6 +69,10 @@ class FormExternalAppFir : public QDialog {
   QProgressBar* ProgressBar1() const { return progress_; }
 
  private:
+  void BuildTopRow();
+  void BuildPlot();
+  void BuildDesignRow();
+  void ShowStoredFir();
   void ShowFirTypeControls();
   void LoadFirParam();
   void PrepareCoe();
