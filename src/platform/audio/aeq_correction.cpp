@@ -301,8 +301,6 @@ std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, c
 
 namespace {
 
-// The ask's and the room's narrow features read at 48 points an octave.
-constexpr int kPointsPerOctave = 48;
 // Margins under the rules' own figures, for what the design's ripple adds.
 constexpr double kDipFillMargin = 0.5, kNarrowHeight = 2.0 - 0.25, kWidthMargin = 0.01;
 
@@ -322,8 +320,8 @@ Vec OctavePoints(const Vec& freq) {
   if (freq.back() != top) {
     c.clear();
     const double hi = std::min(freq.back(), 20000.0 * (1 + 1e-12));
-    for (int i = 0; 20.0 * std::exp2(double(i) / kPointsPerOctave) <= hi; ++i)
-      c.push_back(20.0 * std::exp2(double(i) / kPointsPerOctave));
+    for (int i = 0; 20.0 * std::exp2(double(i) / kRulePointsPerOctave) <= hi; ++i)
+      c.push_back(20.0 * std::exp2(double(i) / kRulePointsPerOctave));
     top = freq.back();
   }
   return c;
@@ -354,7 +352,7 @@ std::vector<Vec> NarrowDipPoints(const Vec& freq, const Vec& roomDb, double lo, 
   if (freq.size() < 3 || !RuleOn(Rule::NoNarrowDip)) return out;
   const Vec c = OctavePoints(freq);
   if (c.size() < 3) return out;
-  const std::size_t third = std::size_t(std::lround(kMinBoostWidth * kPointsPerOctave));
+  const std::size_t third = std::size_t(std::lround(kMinBoostWidth * kRulePointsPerOctave));
   for (const NarrowDip& d : NarrowDipsOn(c, PointsOf(freq, roomDb, c), Vec(c.size(), 0.0), lo, hi))
     out.push_back({c[d.i], c[d.i >= third ? d.i - third : 0], c[std::min(c.size() - 1, d.i + third)]});
   return out;
@@ -389,7 +387,7 @@ namespace {
 std::pair<std::size_t, std::size_t> BinsBetween(const Vec& freq, double a, double b) {
   const std::size_t m = freq.size();
   const double step = freq[1] - freq[0];
-  const double fa = 20.0 * std::exp2(a / kPointsPerOctave), fb = 20.0 * std::exp2(b / kPointsPerOctave);
+  const double fa = 20.0 * std::exp2(a / kRulePointsPerOctave), fb = 20.0 * std::exp2(b / kRulePointsPerOctave);
   std::size_t k = std::size_t(std::ceil(fa / step)), to = k;
   while (to < m && freq[to] <= fb) ++to;
   return {k, std::max(k, to)};
@@ -486,7 +484,7 @@ Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double
       const std::size_t i = x.i;
       const double floor = x.floor;
       const auto width = [&](double level) {
-        return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave;
+        return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kRulePointsPerOctave;
       };
       // The level y where the maximum is minWidth wide: cut at 2y - floor, whose half height
       // is y.
@@ -1030,11 +1028,11 @@ BellPoints PointsOf(const Vec& freq) {
   return p;
 }
 
-// acc *= max(num, 1e-300) / max(den, 1e-300) with num = t0 + (t1 + t2 phi) phi and den
+// out = max(num, 1e-300) / max(den, 1e-300) with num = t0 + (t1 + t2 phi) phi and den
 // likewise from t3..t5.
 template <int>
-inline __attribute__((always_inline)) void BellPowerProductBody(const double* t, const double* phi, double* acc,
-                                                                std::size_t n) {
+inline __attribute__((always_inline)) void BellPowerSetBody(const double* t, const double* phi, double* out,
+                                                            std::size_t n) {
   using namespace lanes;
   const D4 n0 = Splat(t[0]), n1 = Splat(t[1]), n2 = Splat(t[2]), m0 = Splat(t[3]), m1 = Splat(t[4]),
            m2 = Splat(t[5]), floor = Splat(1e-300);
@@ -1044,39 +1042,53 @@ inline __attribute__((always_inline)) void BellPowerProductBody(const double* t,
     D4 num = n0 + (n1 + n2 * ph) * ph, den = m0 + (m1 + m2 * ph) * ph;
     num = num < floor ? floor : num;
     den = den < floor ? floor : den;
-    Store(acc + k, Load(acc + k) * (num / den));
+    Store(out + k, num / den);
   }
   for (; k < n; ++k) {
     const double ph = phi[k];
-    acc[k] *= std::max(t[0] + (t[1] + t[2] * ph) * ph, 1e-300) / std::max(t[3] + (t[4] + t[5] * ph) * ph, 1e-300);
+    out[k] = std::max(t[0] + (t[1] + t[2] * ph) * ph, 1e-300) / std::max(t[3] + (t[4] + t[5] * ph) * ph, 1e-300);
   }
 }
-AEQ_LANES_DISPATCH(BellPowerProduct, BellPowerProductBody,
-                   (const double* t, const double* phi, double* acc, std::size_t n), (t, phi, acc, n))
+AEQ_LANES_DISPATCH(BellPowerSet, BellPowerSetBody, (const double* t, const double* phi, double* out, std::size_t n),
+                   (t, phi, out, n))
 
-// num/den of |H|^2 at the first n points, multiplied into acc.
-void MulBellPower(double f, double q, double g, const BellPoints& p, double* acc, std::size_t n) {
-  if (g == 0) return;
+// The terms of a bell's |H|^2 in phi (see BellPowerBody).
+void BellPowerTerms(double f, double q, double g, double* terms) {
   const BiquadRecord s = DesignBell(f, q, g);
   const double d1 = -s.a1, d2 = -s.a2;
-  const double n0 = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2),
-               n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
-  const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
-  const double terms[6] = {n0, n1, n2, m0, m1, m2};
-  BellPowerProduct(terms, p.phi.data(), acc, n);
+  terms[0] = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2);
+  terms[1] = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2);
+  terms[2] = 16 * s.b0 * s.b2;
+  terms[3] = (1 + d1 + d2) * (1 + d1 + d2);
+  terms[4] = -4 * (d1 + 4 * d2 + d1 * d2);
+  terms[5] = 16 * d2;
+}
+
+// num/den of |H|^2 at the first n points into out.
+void BellPowerInto(double f, double q, double g, const BellPoints& p, double* out, std::size_t n) {
+  if (g == 0) {
+    std::fill(out, out + n, 1.0);
+    return;
+  }
+  double terms[6];
+  BellPowerTerms(f, q, g, terms);
+  BellPowerSet(terms, p.phi.data(), out, n);
+}
+
+// The same at every point, into out sized to them.
+void BellPowerOn(double f, double q, double g, const BellPoints& p, Vec& out) {
+  out.resize(p.phi.size());
+  BellPowerInto(f, q, g, p, out.data(), out.size());
 }
 
 void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
   if (g == 0) return;
-  const BiquadRecord s = DesignBell(f, q, g);
-  const double d1 = -s.a1, d2 = -s.a2;
-  const double n0 = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2),
-               n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
-  const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
+  double t[6];
+  BellPowerTerms(f, q, g, t);
   for (std::size_t k = 0; k < acc.size(); ++k) {
     const double ph = p.phi[k];
-    const double num = n0 + (n1 + n2 * ph) * ph;
-    const double den = m0 + (m1 + m2 * ph) * ph;
+    const double num = t[0] + (t[1] + t[2] * ph) * ph;
+    const double den = t[3] + (t[4] + t[5] * ph) * ph;
     acc[k] += 10 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
   }
 }
@@ -1110,6 +1122,41 @@ double MaxBoostQNear(double gain) {
   const std::size_t i = std::size_t(x);
   return std::min(table[i], table[std::min<std::size_t>(i + 1, 30)]);
 }
+
+// The damped tries of a Levenberg-Marquardt step on one linearisation, the normal matrix jtj
+// (its lower triangle read) and jtr: the system damped by mu on its diagonal and solved, the
+// step's cost given by `costOf(step)`, until one costs less than c0 (taken by `take`, mu / 3)
+// or ten have not (mu x 4 each). Gives whether to go on: a step was taken that took at least
+// `enough` of the cost off.
+struct Damping {
+  double mu = 1e-2;
+  Eigen::MatrixXd a;
+  Eigen::VectorXd step;
+  Eigen::LDLT<Eigen::MatrixXd> ldlt;
+
+  explicit Damping(int np) : a(np, np), step(np), ldlt(np) {}
+  template <typename CostOf, typename Take>
+  bool Step(const Eigen::MatrixXd& jtj, const Eigen::VectorXd& jtr, double& c0, double enough, const CostOf& costOf,
+            const Take& take) {
+    const int np = int(jtj.rows());
+    for (int tries = 0; tries < 10; ++tries) {
+      a = jtj;
+      for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
+      ldlt.compute(a);
+      step = ldlt.solve(jtr);
+      const double c1 = costOf(step);
+      if (c1 < c0) {
+        const bool small = c0 - c1 < enough * c0;
+        take();
+        c0 = c1;
+        mu = std::max(mu / 3, 1e-9);
+        return !small;
+      }
+      mu *= 4;
+    }
+    return false;
+  }
+};
 
 // A dB past a limit costs this many times a dB of error at the heaviest weight: enough to
 // keep the fit within a few hundredths of it, little enough to leave the steps smooth.
@@ -1184,8 +1231,7 @@ struct Fit {
     const int threads = np >= kSpreadColumns ? CorrectionThreads() : 1;
     const auto blocks = NormalBlocks(np);
     auto bandPowerInto = [&](const double* p, double* out) {
-      std::fill(out, out + m, 1.0);
-      MulBellPower(std::exp(p[0]), std::exp(p[2]), p[1], pts, out, m);
+      BellPowerInto(std::exp(p[0]), std::exp(p[2]), p[1], pts, out, m);
     };
     auto bandPower = [&](const double* p, Vec& out) {
       out.resize(m);
@@ -1220,7 +1266,7 @@ struct Fit {
     Vec cur;
     modelOf(power, cur);
     double c0 = cost(cur);
-    double mu = 1e-2;
+    Damping damping(np);
     Eigen::MatrixXd jac(rows, np);
     Eigen::VectorXd res(rows);
     double curNarrow = 0;
@@ -1233,9 +1279,8 @@ struct Fit {
     std::vector<Vec> trialPower(active.size());
     std::vector<double> trial;
     Vec mdl;
-    Eigen::MatrixXd jtj = Eigen::MatrixXd::Zero(np, np), a(np, np);
-    Eigen::VectorXd jtr(np), step(np);
-    Eigen::LDLT<Eigen::MatrixXd> ldlt(np);
+    Eigen::MatrixXd jtj = Eigen::MatrixXd::Zero(np, np);
+    Eigen::VectorXd jtr(np);
     // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column
     // itself and turned into the derivative in place.
     const std::function<void(int)> column = [&](int c) {
@@ -1283,12 +1328,7 @@ struct Fit {
       numeric::RunOnPool(np, threads, column);
       numeric::RunOnPool(int(blocks.size()), threads, normalBlock);
       jtr.noalias() = jac.transpose() * res;
-      bool improved = false;
-      for (int tries = 0; tries < 10 && !improved; ++tries) {
-        a = jtj;
-        for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
-        ldlt.compute(a);
-        step = ldlt.solve(jtr);
+      const auto costOf = [&](const Eigen::VectorXd& step) {
         trial = params;
         for (std::size_t aIdx = 0; aIdx < active.size(); ++aIdx) {
           const std::size_t b = std::size_t(3 * active[aIdx]);
@@ -1297,21 +1337,14 @@ struct Fit {
           bandPower(&trial[b], trialPower[aIdx]);
         }
         modelOf(trialPower, mdl);
-        const double c1 = cost(mdl);
-        if (c1 < c0) {
-          const bool small = c0 - c1 < enough * c0;
-          params.swap(trial);
-          power.swap(trialPower);
-          cur.swap(mdl);
-          c0 = c1;
-          improved = true;
-          mu = std::max(mu / 3, 1e-9);
-          if (small) return;
-        } else {
-          mu *= 4;
-        }
-      }
-      if (!improved) return;
+        return cost(mdl);
+      };
+      const auto take = [&] {
+        params.swap(trial);
+        power.swap(trialPower);
+        cur.swap(mdl);
+      };
+      if (!damping.Step(jtj, jtr, c0, enough, costOf, take)) return;
     }
   }
 };
@@ -1377,8 +1410,7 @@ namespace {
 // A band's dB on the points p (v sized to them): its power's ratio, then the vector
 // kernels' logarithm. The descent and the limits take hundreds a step.
 void BandDbOn(const IirBand& b, const BellPoints& p, Vec& v) {
-  v.assign(p.phi.size(), 1.0);
-  MulBellPower(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, v.data(), v.size());
+  BellPowerOn(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, v);
   numeric::Kernels().PowerToDb(v.data(), v.data(), std::int32_t(v.size()));
 }
 
@@ -1569,6 +1601,21 @@ struct Coder {
   }
 };
 
+// Passes of a +-1 code descent over the first `count` bands: `stepBand(i)` tries band i's
+// steps and gives whether it took one; until a pass takes none or `passes` have run. False
+// where the fit was cancelled.
+template <typename StepBand>
+bool CodeDescent(const Fit& fit, int passes, std::size_t count, const StepBand& stepBand) {
+  for (int pass = 0; pass < passes; ++pass) {
+    if (fit.Cancelled()) return false;
+    bool changed = false;
+    for (std::size_t i = 0; i < count; ++i)
+      if (stepBand(i)) changed = true;
+    if (!changed) break;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fit& fit,
@@ -1657,28 +1704,27 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
     return sw > 0 ? std::sqrt(sum / sw) : 0.0;
   };
   double err = errorOfTotal();
-  for (int pass = 0; pass < 20; ++pass) {
-    if (fit.Cancelled()) return std::nullopt;
+  // Each step taken as soon as it betters the error.
+  const auto stepBand = [&](std::size_t i) {
     bool changed = false;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-      for (int which = 0; which < 3; ++which) {
-        for (int dir : {-1, 1}) {
-          const IirBand trial = coder.Step(bands[i], which, dir);
-          const Vec& v = respOf(trial);
-          const double e = errorWith(i, v, err - 1e-9);
-          if (e < err - 1e-9) {
-            for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];
-            resp[i] = v;
-            bands[i] = trial;
-            err = e;
-            changed = true;
-            restOf = none;
-          }
+    for (int which = 0; which < 3; ++which) {
+      for (int dir : {-1, 1}) {
+        const IirBand trial = coder.Step(bands[i], which, dir);
+        const Vec& v = respOf(trial);
+        const double e = errorWith(i, v, err - 1e-9);
+        if (e < err - 1e-9) {
+          for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];
+          resp[i] = v;
+          bands[i] = trial;
+          err = e;
+          changed = true;
+          restOf = none;
         }
       }
     }
-    if (!changed) break;
-  }
+    return changed;
+  };
+  if (!CodeDescent(fit, 20, bands.size(), stepBand)) return std::nullopt;
   // Drop the bands that do nothing or almost nothing.
   for (std::size_t i = bands.size(); i-- > 0;) {
     const double without = errorWith(i, Vec(m, 0.0));
@@ -1901,13 +1947,9 @@ struct BandPowers {
   std::vector<Vec> point, at;
   Vec pointAll, atAll;
 
-  static void Of(double f, double q, double g, const BellPoints& p, Vec& out) {
-    out.assign(p.phi.size(), 1.0);
-    MulBellPower(f, q, g, p, out.data(), out.size());
-  }
   void Set(std::size_t b, double f, double q, double g, const BellPoints& pts, const BellPoints& at2) {
-    Of(f, q, g, pts, point[b]);
-    Of(f, q, g, at2, at[b]);
+    BellPowerOn(f, q, g, pts, point[b]);
+    BellPowerOn(f, q, g, at2, at[b]);
   }
   void Products() {
     pointAll.assign(point.front().size(), 1.0);
@@ -1939,10 +1981,10 @@ bool RefineParams(const Fit& fit, const BellPoints& at, const RefineRows& rows, 
   };
   for (std::size_t b = 0; b < nb; ++b) setBand(w, b, &params[3 * b]);
   w.Products();
-  Eigen::VectorXd cur(nr), moved(nr), jtr(np), step(np);
-  Eigen::MatrixXd jac(nr, np), jtj(np, np), a(np, np);
+  Eigen::VectorXd cur(nr), moved(nr), jtr(np);
+  Eigen::MatrixXd jac(nr, np), jtj(np, np);
   double c0 = rows.Of(w.pointAll, w.atAll, cur.data());
-  double mu = 1e-2;
+  Damping damping(np);
   // Column c: band c / 3 moved in its parameter c % 3; each with powers of its own, kept
   // from iteration to iteration.
   std::vector<std::array<Vec, 4>> scratch{std::size_t(np)};
@@ -1952,8 +1994,8 @@ bool RefineParams(const Fit& fit, const BellPoints& at, const RefineRows& rows, 
     const double h = j == 1 ? 1e-3 : 1e-5;
     p2[j] += h;
     auto& [p1, a1, pm, am] = scratch[std::size_t(c)];
-    BandPowers::Of(std::exp(p2[0]), std::exp(p2[2]), p2[1], fit.pts, p1);
-    BandPowers::Of(std::exp(p2[0]), std::exp(p2[2]), p2[1], at, a1);
+    BellPowerOn(std::exp(p2[0]), std::exp(p2[2]), p2[1], fit.pts, p1);
+    BellPowerOn(std::exp(p2[0]), std::exp(p2[2]), p2[1], at, a1);
     w.With(b, p1, a1, pm, am);
     double* col = jac.col(c).data();
     rows.Of(pm, am, col);
@@ -1964,34 +2006,25 @@ bool RefineParams(const Fit& fit, const BellPoints& at, const RefineRows& rows, 
     numeric::RunOnPool(np, CorrectionThreads(), column);
     jtj.noalias() = jac.transpose() * jac;
     jtr.noalias() = -jac.transpose() * cur;
-    bool improved = false;
-    for (int tries = 0; tries < 10 && !improved; ++tries) {
-      a = jtj;
-      for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
-      step = a.ldlt().solve(jtr);
-      Vec trial = params;
-      BandPowers tw = w;
+    Vec trial;
+    BandPowers tw;
+    const auto costOf = [&](const Eigen::VectorXd& step) {
+      trial = params;
+      tw = w;
       for (std::size_t b = 0; b < active; ++b) {
         for (std::size_t j = 0; j < 3; ++j) trial[3 * b + j] += step(Eigen::Index(3 * b + j));
         fit.Clamp(&trial[3 * b]);
         setBand(tw, b, &trial[3 * b]);
       }
       tw.Products();
-      const double c1 = rows.Of(tw.pointAll, tw.atAll, moved.data());
-      if (c1 < c0) {
-        const bool small = c0 - c1 < kRefineEnough * c0;
-        params.swap(trial);
-        w = std::move(tw);
-        cur = moved;
-        c0 = c1;
-        improved = true;
-        mu = std::max(mu / 3, 1e-9);
-        if (small) return true;
-      } else {
-        mu *= 4;
-      }
-    }
-    if (!improved) break;
+      return rows.Of(tw.pointAll, tw.atAll, moved.data());
+    };
+    const auto take = [&] {
+      params.swap(trial);
+      w = std::move(tw);
+      cur = moved;
+    };
+    if (!damping.Step(jtj, jtr, c0, kRefineEnough, costOf, take)) break;
   }
   return true;
 }
@@ -2021,35 +2054,31 @@ std::optional<std::vector<IirBand>> CodedOnRows(const Fit& fit, const BellPoints
   };
   std::array<Trial, 6> trials;
   for (Trial& x : trials) x.rows.resize(rows.count);
-  for (int pass = 0; pass < kRefinePasses; ++pass) {
-    if (fit.Cancelled()) return std::nullopt;
-    bool changed = false;
-    for (std::size_t i = 0; i < active; ++i) {
-      for (std::size_t t = 0; t < trials.size(); ++t) trials[t].band = coder.Step(bands[i], int(t / 2), t % 2 ? 1 : -1);
-      numeric::RunOnPool(int(trials.size()), CorrectionThreads(), [&](int t) {
-        Trial& x = trials[std::size_t(t)];
-        x.error = std::numeric_limits<double>::infinity();
-        if (CodesKey(x.band) == CodesKey(bands[i])) return;
-        const double q = IirQTable[std::size_t(x.band.qCode)], g = GainOfCode(x.band.gainCode);
-        BandPowers::Of(x.band.freqHz, q, g, fit.pts, x.p);
-        BandPowers::Of(x.band.freqHz, q, g, at, x.a);
-        w.With(i, x.p, x.a, x.pAll, x.aAll);
-        x.error = rows.Of(x.pAll, x.aAll, x.rows.data());
-      });
-      Trial* best = nullptr;
-      for (Trial& x : trials)
-        if (x.error < err - 1e-12 && (!best || x.error < best->error)) best = &x;
-      if (!best) continue;
-      bands[i] = best->band;
-      std::swap(w.point[i], best->p);
-      std::swap(w.at[i], best->a);
-      std::swap(w.pointAll, best->pAll);
-      std::swap(w.atAll, best->aAll);
-      err = best->error;
-      changed = true;
-    }
-    if (!changed) break;
-  }
+  const auto stepBand = [&](std::size_t i) {
+    for (std::size_t t = 0; t < trials.size(); ++t) trials[t].band = coder.Step(bands[i], int(t / 2), t % 2 ? 1 : -1);
+    numeric::RunOnPool(int(trials.size()), CorrectionThreads(), [&](int t) {
+      Trial& x = trials[std::size_t(t)];
+      x.error = std::numeric_limits<double>::infinity();
+      if (CodesKey(x.band) == CodesKey(bands[i])) return;
+      const double q = IirQTable[std::size_t(x.band.qCode)], g = GainOfCode(x.band.gainCode);
+      BellPowerOn(x.band.freqHz, q, g, fit.pts, x.p);
+      BellPowerOn(x.band.freqHz, q, g, at, x.a);
+      w.With(i, x.p, x.a, x.pAll, x.aAll);
+      x.error = rows.Of(x.pAll, x.aAll, x.rows.data());
+    });
+    Trial* best = nullptr;
+    for (Trial& x : trials)
+      if (x.error < err - 1e-12 && (!best || x.error < best->error)) best = &x;
+    if (!best) return false;
+    bands[i] = best->band;
+    std::swap(w.point[i], best->p);
+    std::swap(w.at[i], best->a);
+    std::swap(w.pointAll, best->pAll);
+    std::swap(w.atAll, best->aAll);
+    err = best->error;
+    return true;
+  };
+  if (!CodeDescent(fit, kRefinePasses, active, stepBand)) return std::nullopt;
   std::erase_if(bands, [](const IirBand& b) { return b.gainCode == 30; });
   std::sort(bands.begin(), bands.end(), [](const IirBand& x, const IirBand& y) { return x.freqHz < y.freqHz; });
   return bands;
