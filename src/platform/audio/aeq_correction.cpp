@@ -1222,132 +1222,185 @@ struct Fit {
   // Levenberg-Marquardt over the bands in `active` (others fixed in `base`, dB). The
   // bands multiply as powers, so a model costs one logarithm a point. It stops after a
   // step that took less than `enough` of the cost off.
-  void Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base,
-                int iterations, double enough = 1e-7) const {
-    const std::size_t m = r.freq.size();
-    const int np = int(active.size()) * 3;
+  void Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base, int iterations,
+                double enough = 1e-7) const;
+};
+
+// One run of Fit::Optimise: the bands' powers and the model, the rows' weights and targets of
+// an iteration, the Jacobian and its normal matrix, kept from iteration to iteration and try
+// to try: no allocation each.
+class FitRun {
+ public:
+  FitRun(const Fit& fit, std::vector<double>& params, const std::vector<int>& active, const Vec& base)
+      : fit_(fit),
+        r_(fit.r),
+        params_(params),
+        active_(active),
+        base_(base),
+        m_(fit.r.freq.size()),
+        np_(int(active.size()) * 3),
+        threads_(np_ >= kSpreadColumns ? CorrectionThreads() : 1),
+        blocks_(NormalBlocks(np_)),
+        limited_(fit.Limited()),
+        rows_(m_ + (fit.Wide() ? 1 : 0)),
+        limitS_(std::sqrt(fit.limitW)),
+        narrow_(fit.Narrow()),
+        power_(active.size()),
+        trialPower_(active.size()),
+        damping_(np_),
+        jac_(rows_, np_),
+        res_(rows_),
+        jtj_(Eigen::MatrixXd::Zero(np_, np_)),
+        jtr_(np_),
+        ew_(fit.sw),
+        et_(fit.r.target) {
+    for (std::size_t a = 0; a < active.size(); ++a) BandPower(&params[std::size_t(3 * active[a])], power_[a]);
+    ModelOf(power_, cur_);
+    c0_ = Cost(cur_);
+  }
+
+  // One iteration; whether to go on: a step was taken that took at least `enough` of the
+  // cost off.
+  bool Iterate(double enough) {
+    Linearise();
     // The Jacobian and its normal matrix are spread over the pool where there is enough
     // work: each job writes columns of its own.
-    const int threads = np >= kSpreadColumns ? CorrectionThreads() : 1;
-    const auto blocks = NormalBlocks(np);
-    auto bandPowerInto = [&](const double* p, double* out) {
-      BellPowerInto(std::exp(p[0]), std::exp(p[2]), p[1], pts, out, m);
-    };
-    auto bandPower = [&](const double* p, Vec& out) {
-      out.resize(m);
-      bandPowerInto(p, out.data());
-    };
-    std::vector<Vec> power(active.size());
-    for (std::size_t a = 0; a < active.size(); ++a) bandPower(&params[std::size_t(3 * active[a])], power[a]);
-    auto modelOf = [&](const std::vector<Vec>& pw, Vec& out) {
-      out = base;
-      for (std::size_t k = 0; k < m; ++k) {
-        double prod = 1.0;
-        for (const Vec& v : pw) prod *= v[k];
-        out[k] += 10 * Log10Near1(prod);
-      }
-    };
-    const bool limited = Limited();
-    // A row more where boosts are kept wide: the root of the sum's narrowness.
-    const std::size_t rows = m + (Wide() ? 1 : 0);
-    const double limitS = std::sqrt(limitW);
-    auto cost = [&](const Vec& mdl) {
-      double c = 0;
-      if (rows > m) c += limitW * Narrowness([&](std::size_t k) { return mdl[k]; });
-      for (std::size_t k = 0; k < m; ++k) {
-        const double e = sw[k] * (r.target[k] - mdl[k]);
-        c += e * e;
-      }
-      if (limited)
-        for (std::size_t k = 0; k < m; ++k)
-          if (const double x = Past(k, mdl[k]); x != 0) c += limitW * x * x;
-      return c;
-    };
-    Vec cur;
-    modelOf(power, cur);
-    double c0 = cost(cur);
-    Damping damping(np);
-    Eigen::MatrixXd jac(rows, np);
-    Eigen::VectorXd res(rows);
-    double curNarrow = 0;
-    const BoostNarrowness narrow = Narrow();
-    BoostNarrowness::Trace trace;  // of the model each column moves a little
-    // The rows' weights and targets of this iteration: at a point past a limit, the error's
-    // and the excess's squares are one square about their weighted mean target.
-    Vec ew = sw, et = r.target;
-    // Kept from try to try and iteration to iteration: no allocation each.
-    std::vector<Vec> trialPower(active.size());
-    std::vector<double> trial;
-    Vec mdl;
-    Eigen::MatrixXd jtj = Eigen::MatrixXd::Zero(np, np);
-    Eigen::VectorXd jtr(np);
-    // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column
-    // itself and turned into the derivative in place.
-    const std::function<void(int)> column = [&](int c) {
-      const std::size_t a = std::size_t(c / 3), j = std::size_t(c % 3), b = std::size_t(3 * active[a]);
-      double p2[3] = {params[b], params[b + 1], params[b + 2]};
-      const double h = j == 1 ? 1e-3 : 1e-5;
-      p2[j] += h;
-      double* col = jac.col(c).data();
-      bandPowerInto(p2, col);
-      const double* pw = power[a].data();
-      // The band's change in log10 at each point, taken once: the narrowness reads the
-      // model moved by it several times a point.
-      double most = 0;
-      for (std::size_t k = 0; k < m; ++k) {
-        col[k] = Log10Near1(col[k] / pw[k]);
-        most = std::max(most, std::fabs(col[k]));
-      }
-      if (rows > m) {
-        // The model with the band moved, read where the narrowness is: from the maxima of
-        // the model unmoved, where the move cannot change which they are.
-        const auto moved = [&](std::size_t k) { return cur[k] + 10 * col[k]; };
-        const std::optional<double> near = narrow.Near(trace, moved, 10 * most);
-        col[m] = limitS * (std::sqrt(near ? *near : Narrowness(moved)) - curNarrow) / h;
-      }
-      for (std::size_t k = 0; k < m; ++k) col[k] = ew[k] * 10 * col[k] / h;
-    };
-    // A block of J^T J's columns, from its diagonal down: the solve reads no other triangle.
-    const std::function<void(int)> normalBlock = [&](int i) {
-      const auto [j0, w] = blocks[std::size_t(i)];
-      jtj.block(j0, j0, np - j0, w).noalias() = jac.middleCols(j0, np - j0).transpose() * jac.middleCols(j0, w);
-    };
-    for (int it = 0; it < iterations && !Cancelled(); ++it) {
-      if (limited)
-        for (std::size_t k = 0; k < m; ++k) {
-          const double x = Past(k, cur[k]), w2 = sw[k] * sw[k];
-          ew[k] = x != 0 ? std::sqrt(w2 + limitW) : sw[k];
-          et[k] = x != 0 ? (w2 * r.target[k] + limitW * (cur[k] - x)) / (w2 + limitW) : r.target[k];
-        }
-      for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = ew[k] * (et[k] - cur[k]);
-      if (rows > m) {
-        narrow.TraceOf([&](std::size_t k) { return cur[k]; }, trace);
-        curNarrow = std::sqrt(trace.sum);
-        res(Eigen::Index(m)) = -limitS * curNarrow;
-      }
-      numeric::RunOnPool(np, threads, column);
-      numeric::RunOnPool(int(blocks.size()), threads, normalBlock);
-      jtr.noalias() = jac.transpose() * res;
-      const auto costOf = [&](const Eigen::VectorXd& step) {
-        trial = params;
-        for (std::size_t aIdx = 0; aIdx < active.size(); ++aIdx) {
-          const std::size_t b = std::size_t(3 * active[aIdx]);
-          for (std::size_t j = 0; j < 3; ++j) trial[b + j] += step(Eigen::Index(3 * aIdx + j));
-          Clamp(&trial[b]);
-          bandPower(&trial[b], trialPower[aIdx]);
-        }
-        modelOf(trialPower, mdl);
-        return cost(mdl);
-      };
-      const auto take = [&] {
-        params.swap(trial);
-        power.swap(trialPower);
-        cur.swap(mdl);
-      };
-      if (!damping.Step(jtj, jtr, c0, enough, costOf, take)) return;
+    numeric::RunOnPool(np_, threads_, column_);
+    numeric::RunOnPool(int(blocks_.size()), threads_, normalBlock_);
+    jtr_.noalias() = jac_.transpose() * res_;
+    return damping_.Step(
+        jtj_, jtr_, c0_, enough, [this](const Eigen::VectorXd& step) { return CostOfStep(step); },
+        [this] { TakeStep(); });
+  }
+
+ private:
+  void BandPowerInto(const double* p, double* out) const {
+    BellPowerInto(std::exp(p[0]), std::exp(p[2]), p[1], fit_.pts, out, m_);
+  }
+  void BandPower(const double* p, Vec& out) const {
+    out.resize(m_);
+    BandPowerInto(p, out.data());
+  }
+  void ModelOf(const std::vector<Vec>& pw, Vec& out) const {
+    out = base_;
+    for (std::size_t k = 0; k < m_; ++k) {
+      double prod = 1.0;
+      for (const Vec& v : pw) prod *= v[k];
+      out[k] += 10 * Log10Near1(prod);
     }
   }
+  double Cost(const Vec& mdl) const {
+    double c = 0;
+    if (rows_ > m_) c += fit_.limitW * fit_.Narrowness([&](std::size_t k) { return mdl[k]; });
+    for (std::size_t k = 0; k < m_; ++k) {
+      const double e = fit_.sw[k] * (r_.target[k] - mdl[k]);
+      c += e * e;
+    }
+    if (limited_)
+      for (std::size_t k = 0; k < m_; ++k)
+        if (const double x = fit_.Past(k, mdl[k]); x != 0) c += fit_.limitW * x * x;
+    return c;
+  }
+  // The rows' weights, targets and residuals at the model as it stands: at a point past a
+  // limit, the error's and the excess's squares are one square about their weighted mean
+  // target. A row more where boosts are kept wide: the root of the sum's narrowness.
+  void Linearise() {
+    if (limited_)
+      for (std::size_t k = 0; k < m_; ++k) {
+        const double x = fit_.Past(k, cur_[k]), w2 = fit_.sw[k] * fit_.sw[k];
+        ew_[k] = x != 0 ? std::sqrt(w2 + fit_.limitW) : fit_.sw[k];
+        et_[k] = x != 0 ? (w2 * r_.target[k] + fit_.limitW * (cur_[k] - x)) / (w2 + fit_.limitW) : r_.target[k];
+      }
+    for (std::size_t k = 0; k < m_; ++k) res_(Eigen::Index(k)) = ew_[k] * (et_[k] - cur_[k]);
+    if (rows_ > m_) {
+      narrow_.TraceOf([&](std::size_t k) { return cur_[k]; }, trace_);
+      curNarrow_ = std::sqrt(trace_.sum);
+      res_(Eigen::Index(m_)) = -limitS_ * curNarrow_;
+    }
+  }
+  // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column itself
+  // and turned into the derivative in place.
+  void Column(int c) {
+    const std::size_t a = std::size_t(c / 3), j = std::size_t(c % 3), b = std::size_t(3 * active_[a]);
+    double p2[3] = {params_[b], params_[b + 1], params_[b + 2]};
+    const double h = j == 1 ? 1e-3 : 1e-5;
+    p2[j] += h;
+    double* col = jac_.col(c).data();
+    BandPowerInto(p2, col);
+    const double* pw = power_[a].data();
+    // The band's change in log10 at each point, taken once: the narrowness reads the
+    // model moved by it several times a point.
+    double most = 0;
+    for (std::size_t k = 0; k < m_; ++k) {
+      col[k] = Log10Near1(col[k] / pw[k]);
+      most = std::max(most, std::fabs(col[k]));
+    }
+    if (rows_ > m_) {
+      // The model with the band moved, read where the narrowness is: from the maxima of
+      // the model unmoved, where the move cannot change which they are.
+      const auto moved = [&](std::size_t k) { return cur_[k] + 10 * col[k]; };
+      const std::optional<double> near = narrow_.Near(trace_, moved, 10 * most);
+      col[m_] = limitS_ * (std::sqrt(near ? *near : fit_.Narrowness(moved)) - curNarrow_) / h;
+    }
+    for (std::size_t k = 0; k < m_; ++k) col[k] = ew_[k] * 10 * col[k] / h;
+  }
+  // A block of J^T J's columns, from its diagonal down: the solve reads no other triangle.
+  void NormalBlock(int i) {
+    const auto [j0, w] = blocks_[std::size_t(i)];
+    jtj_.block(j0, j0, np_ - j0, w).noalias() = jac_.middleCols(j0, np_ - j0).transpose() * jac_.middleCols(j0, w);
+  }
+  // The cost of the bands moved by `step`, each kept in the fit's bounds: the trial's
+  // parameters, powers and model kept for TakeStep.
+  double CostOfStep(const Eigen::VectorXd& step) {
+    trial_ = params_;
+    for (std::size_t aIdx = 0; aIdx < active_.size(); ++aIdx) {
+      const std::size_t b = std::size_t(3 * active_[aIdx]);
+      for (std::size_t j = 0; j < 3; ++j) trial_[b + j] += step(Eigen::Index(3 * aIdx + j));
+      fit_.Clamp(&trial_[b]);
+      BandPower(&trial_[b], trialPower_[aIdx]);
+    }
+    ModelOf(trialPower_, mdl_);
+    return Cost(mdl_);
+  }
+  void TakeStep() {
+    params_.swap(trial_);
+    power_.swap(trialPower_);
+    cur_.swap(mdl_);
+  }
+
+  const Fit& fit_;
+  const IirRequest& r_;
+  std::vector<double>& params_;
+  const std::vector<int>& active_;
+  const Vec& base_;
+  const std::size_t m_;
+  const int np_, threads_;
+  const std::vector<std::pair<int, int>> blocks_;
+  const bool limited_;
+  const std::size_t rows_;
+  const double limitS_;
+  const BoostNarrowness narrow_;
+  BoostNarrowness::Trace trace_;  // of the model each column moves a little
+  double curNarrow_ = 0, c0_ = 0;
+  std::vector<Vec> power_, trialPower_;
+  std::vector<double> trial_;
+  Vec cur_, mdl_;
+  Damping damping_;
+  Eigen::MatrixXd jac_;
+  Eigen::VectorXd res_;
+  Eigen::MatrixXd jtj_;
+  Eigen::VectorXd jtr_;
+  Vec ew_, et_;  // the rows' weights and targets of this iteration
+  const std::function<void(int)> column_ = [this](int c) { Column(c); };
+  const std::function<void(int)> normalBlock_ = [this](int i) { NormalBlock(i); };
 };
+
+void Fit::Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base, int iterations,
+                   double enough) const {
+  FitRun run(*this, params, active, base);
+  for (int it = 0; it < iterations && !Cancelled(); ++it)
+    if (!run.Iterate(enough)) return;
+}
 
 }  // namespace
 
@@ -1616,6 +1669,43 @@ bool CodeDescent(const Fit& fit, int passes, std::size_t count, const StepBand& 
   return true;
 }
 
+// The bands' dB responses the code descent tries (see QuantisedBands). It tries the same
+// codes again pass after pass, and a drag's next step on the same points mostly the same
+// codes again: each response is taken once (a thread keeps those of its last points). Past
+// kTriedKept the responses go to `older`, and those the calls after do not take back go with
+// the next turn: a drag's codes move on, while the ones about its bands stay.
+class TriedResponses {
+ public:
+  // This thread's, turned for a descent on the points freq.
+  static TriedResponses& For(const Vec& freq) {
+    constexpr std::size_t kTriedKept = 512;
+    thread_local TriedResponses t;
+    if (t.freq_ != freq) {
+      t.freq_ = freq;
+      t.tried_.clear();
+      t.older_.clear();
+    } else if (t.tried_.size() > kTriedKept) {
+      t.older_ = std::move(t.tried_);
+      t.tried_.clear();
+    }
+    return t;
+  }
+  // Band b's dB on the points pts (those of the descent's freq).
+  const Vec& Of(const IirBand& b, const BellPoints& pts) {
+    auto [it, fresh] = tried_.try_emplace(CodesKey(b));
+    if (!fresh) return it->second;
+    if (const auto was = older_.find(it->first); was != older_.end())
+      it->second = std::move(was->second);
+    else
+      BandDbOn(b, pts, it->second);
+    return it->second;
+  }
+
+ private:
+  Vec freq_;
+  std::unordered_map<std::int64_t, Vec> tried_, older_;
+};
+
 }  // namespace
 
 std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fit& fit,
@@ -1624,32 +1714,8 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
   Coder coder(fit);
   std::vector<IirBand> bands;
   for (std::size_t b = 0; b < params.size() / 3; ++b) bands.push_back(coder.Of(&params[3 * b]));
-  // The descent tries the same codes again pass after pass, and a drag's next step on the
-  // same points mostly the same codes again: each response is taken once (a thread keeps
-  // those of its last points). Past kTriedKept the responses go to `older`, and those the
-  // calls after do not take back go with the next turn: a drag's codes move on, while the
-  // ones about its bands stay.
-  constexpr std::size_t kTriedKept = 512;
-  thread_local Vec triedFreq;
-  thread_local std::unordered_map<std::int64_t, Vec> tried, older;
-  if (triedFreq != r.freq) {
-    triedFreq = r.freq;
-    tried.clear();
-    older.clear();
-  } else if (tried.size() > kTriedKept) {
-    older = std::move(tried);
-    tried.clear();
-  }
-  const auto keyOf = CodesKey;
-  auto respOf = [&](const IirBand& b) -> const Vec& {
-    auto [it, fresh] = tried.try_emplace(keyOf(b));
-    if (!fresh) return it->second;
-    if (const auto was = older.find(it->first); was != older.end())
-      it->second = std::move(was->second);
-    else
-      BandDbOn(b, fit.pts, it->second);
-    return it->second;
-  };
+  TriedResponses& tried = TriedResponses::For(r.freq);
+  const auto respOf = [&](const IirBand& b) -> const Vec& { return tried.Of(b, fit.pts); };
   std::vector<Vec> resp;
   Vec total(m, 0.0);
   for (const auto& b : bands) {
