@@ -994,7 +994,7 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
 
 namespace {
 
-// Fewest Jacobian columns worth waking the pool for: one band's three are done sooner alone.
+// Fewest Jacobian columns worth waking the pool for: one band's three.
 constexpr int kSpreadColumns = 3;
 
 numeric::ThreadSetting correctionThreads;
@@ -1052,7 +1052,7 @@ inline __attribute__((always_inline)) void BellPowerSetBody(const double* t, con
 AEQ_LANES_DISPATCH(BellPowerSet, BellPowerSetBody, (const double* t, const double* phi, double* out, std::size_t n),
                    (t, phi, out, n))
 
-// The terms of a bell's |H|^2 in phi (see BellPowerBody).
+// The terms of a bell's |H|^2 in phi (see BellPowerSetBody).
 void BellPowerTerms(double f, double q, double g, double* terms) {
   const BiquadRecord s = DesignBell(f, q, g);
   const double d1 = -s.a1, d2 = -s.a2;
