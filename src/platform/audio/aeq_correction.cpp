@@ -302,8 +302,6 @@ std::vector<AeqParamCorrBand> FindAutoBands(const Vec& freq, const Vec& magDb, c
 
 namespace {
 
-// The ask's and the room's narrow features read at 48 points an octave.
-constexpr int kPointsPerOctave = 48;
 // Margins under the rules' own figures, for what the design's ripple adds.
 constexpr double kDipFillMargin = 0.5, kNarrowHeight = 2.0 - 0.25, kWidthMargin = 0.01;
 
@@ -323,8 +321,8 @@ Vec OctavePoints(const Vec& freq) {
   if (freq.back() != top) {
     c.clear();
     const double hi = std::min(freq.back(), 20000.0 * (1 + 1e-12));
-    for (int i = 0; 20.0 * std::exp2(double(i) / kPointsPerOctave) <= hi; ++i)
-      c.push_back(20.0 * std::exp2(double(i) / kPointsPerOctave));
+    for (int i = 0; 20.0 * std::exp2(double(i) / kRulePointsPerOctave) <= hi; ++i)
+      c.push_back(20.0 * std::exp2(double(i) / kRulePointsPerOctave));
     top = freq.back();
   }
   return c;
@@ -355,7 +353,7 @@ std::vector<Vec> NarrowDipPoints(const Vec& freq, const Vec& roomDb, double lo, 
   if (freq.size() < 3 || !RuleOn(Rule::NoNarrowDip)) return out;
   const Vec c = OctavePoints(freq);
   if (c.size() < 3) return out;
-  const std::size_t third = std::size_t(std::lround(kMinBoostWidth * kPointsPerOctave));
+  const std::size_t third = std::size_t(std::lround(kMinBoostWidth * kRulePointsPerOctave));
   for (const NarrowDip& d : NarrowDipsOn(c, PointsOf(freq, roomDb, c), Vec(c.size(), 0.0), lo, hi))
     out.push_back({c[d.i], c[d.i >= third ? d.i - third : 0], c[std::min(c.size() - 1, d.i + third)]});
   return out;
@@ -390,7 +388,7 @@ namespace {
 std::pair<std::size_t, std::size_t> BinsBetween(const Vec& freq, double a, double b) {
   const std::size_t m = freq.size();
   const double step = freq[1] - freq[0];
-  const double fa = 20.0 * std::exp2(a / kPointsPerOctave), fb = 20.0 * std::exp2(b / kPointsPerOctave);
+  const double fa = 20.0 * std::exp2(a / kRulePointsPerOctave), fb = 20.0 * std::exp2(b / kRulePointsPerOctave);
   std::size_t k = std::size_t(std::ceil(fa / step)), to = k;
   while (to < m && freq[to] <= fb) ++to;
   return {k, std::max(k, to)};
@@ -487,7 +485,7 @@ Vec NoNarrowBoost(const Vec& freq, Vec ask, const Vec& roomDb, double lo, double
       const std::size_t i = x.i;
       const double floor = x.floor;
       const auto width = [&](double level) {
-        return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kPointsPerOctave;
+        return (CrossingOf(g, i, 1, level, false) - CrossingOf(g, i, -1, level, false)) / kRulePointsPerOctave;
       };
       // The level y where the maximum is minWidth wide: cut at 2y - floor, whose half height
       // is y.
@@ -997,7 +995,7 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
 
 namespace {
 
-// Fewest Jacobian columns worth waking the pool for: one band's three are done sooner alone.
+// Fewest Jacobian columns worth waking the pool for: one band's three.
 constexpr int kSpreadColumns = 3;
 
 numeric::ThreadSetting correctionThreads;
@@ -1032,11 +1030,11 @@ BellPoints PointsOf(const Vec& freq) {
   return p;
 }
 
-// acc *= max(num, 1e-300) / max(den, 1e-300) with num = t0 + (t1 + t2 phi) phi and den
+// out = max(num, 1e-300) / max(den, 1e-300) with num = t0 + (t1 + t2 phi) phi and den
 // likewise from t3..t5.
 template <int>
-inline __attribute__((always_inline)) void BellPowerProductBody(const double* t, const double* phi, double* acc,
-                                                                std::size_t n) {
+inline __attribute__((always_inline)) void BellPowerSetBody(const double* t, const double* phi, double* out,
+                                                            std::size_t n) {
   using namespace lanes;
   const D4 n0 = Splat(t[0]), n1 = Splat(t[1]), n2 = Splat(t[2]), m0 = Splat(t[3]), m1 = Splat(t[4]),
            m2 = Splat(t[5]), floor = Splat(1e-300);
@@ -1046,39 +1044,53 @@ inline __attribute__((always_inline)) void BellPowerProductBody(const double* t,
     D4 num = n0 + (n1 + n2 * ph) * ph, den = m0 + (m1 + m2 * ph) * ph;
     num = num < floor ? floor : num;
     den = den < floor ? floor : den;
-    Store(acc + k, Load(acc + k) * (num / den));
+    Store(out + k, num / den);
   }
   for (; k < n; ++k) {
     const double ph = phi[k];
-    acc[k] *= std::max(t[0] + (t[1] + t[2] * ph) * ph, 1e-300) / std::max(t[3] + (t[4] + t[5] * ph) * ph, 1e-300);
+    out[k] = std::max(t[0] + (t[1] + t[2] * ph) * ph, 1e-300) / std::max(t[3] + (t[4] + t[5] * ph) * ph, 1e-300);
   }
 }
-AEQ_LANES_DISPATCH(BellPowerProduct, BellPowerProductBody,
-                   (const double* t, const double* phi, double* acc, std::size_t n), (t, phi, acc, n))
+AEQ_LANES_DISPATCH(BellPowerSet, BellPowerSetBody, (const double* t, const double* phi, double* out, std::size_t n),
+                   (t, phi, out, n))
 
-// num/den of |H|^2 at the first n points, multiplied into acc.
-void MulBellPower(double f, double q, double g, const BellPoints& p, double* acc, std::size_t n) {
-  if (g == 0) return;
+// The terms of a bell's |H|^2 in phi (see BellPowerSetBody).
+void BellPowerTerms(double f, double q, double g, double* terms) {
   const BiquadRecord s = DesignBell(f, q, g);
   const double d1 = -s.a1, d2 = -s.a2;
-  const double n0 = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2),
-               n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
-  const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
-  const double terms[6] = {n0, n1, n2, m0, m1, m2};
-  BellPowerProduct(terms, p.phi.data(), acc, n);
+  terms[0] = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2);
+  terms[1] = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2);
+  terms[2] = 16 * s.b0 * s.b2;
+  terms[3] = (1 + d1 + d2) * (1 + d1 + d2);
+  terms[4] = -4 * (d1 + 4 * d2 + d1 * d2);
+  terms[5] = 16 * d2;
+}
+
+// num/den of |H|^2 at the first n points into out.
+void BellPowerInto(double f, double q, double g, const BellPoints& p, double* out, std::size_t n) {
+  if (g == 0) {
+    std::fill(out, out + n, 1.0);
+    return;
+  }
+  double terms[6];
+  BellPowerTerms(f, q, g, terms);
+  BellPowerSet(terms, p.phi.data(), out, n);
+}
+
+// The same at every point, into out sized to them.
+void BellPowerOn(double f, double q, double g, const BellPoints& p, Vec& out) {
+  out.resize(p.phi.size());
+  BellPowerInto(f, q, g, p, out.data(), out.size());
 }
 
 void AddBellDb(double f, double q, double g, const BellPoints& p, Vec& acc) {
   if (g == 0) return;
-  const BiquadRecord s = DesignBell(f, q, g);
-  const double d1 = -s.a1, d2 = -s.a2;
-  const double n0 = (s.b0 + s.b1 + s.b2) * (s.b0 + s.b1 + s.b2),
-               n1 = -4 * (s.b0 * s.b1 + 4 * s.b0 * s.b2 + s.b1 * s.b2), n2 = 16 * s.b0 * s.b2;
-  const double m0 = (1 + d1 + d2) * (1 + d1 + d2), m1 = -4 * (d1 + 4 * d2 + d1 * d2), m2 = 16 * d2;
+  double t[6];
+  BellPowerTerms(f, q, g, t);
   for (std::size_t k = 0; k < acc.size(); ++k) {
     const double ph = p.phi[k];
-    const double num = n0 + (n1 + n2 * ph) * ph;
-    const double den = m0 + (m1 + m2 * ph) * ph;
+    const double num = t[0] + (t[1] + t[2] * ph) * ph;
+    const double den = t[3] + (t[4] + t[5] * ph) * ph;
     acc[k] += 10 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
   }
 }
@@ -1112,6 +1124,41 @@ double MaxBoostQNear(double gain) {
   const std::size_t i = std::size_t(x);
   return std::min(table[i], table[std::min<std::size_t>(i + 1, 30)]);
 }
+
+// The damped tries of a Levenberg-Marquardt step on one linearisation, the normal matrix jtj
+// (its lower triangle read) and jtr: the system damped by mu on its diagonal and solved, the
+// step's cost given by `costOf(step)`, until one costs less than c0 (taken by `take`, mu / 3)
+// or ten have not (mu x 4 each). Gives whether to go on: a step was taken that took at least
+// `enough` of the cost off.
+struct Damping {
+  double mu = 1e-2;
+  Eigen::MatrixXd a;
+  Eigen::VectorXd step;
+  Eigen::LDLT<Eigen::MatrixXd> ldlt;
+
+  explicit Damping(int np) : a(np, np), step(np), ldlt(np) {}
+  template <typename CostOf, typename Take>
+  bool Step(const Eigen::MatrixXd& jtj, const Eigen::VectorXd& jtr, double& c0, double enough, const CostOf& costOf,
+            const Take& take) {
+    const int np = int(jtj.rows());
+    for (int tries = 0; tries < 10; ++tries) {
+      a = jtj;
+      for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
+      ldlt.compute(a);
+      step = ldlt.solve(jtr);
+      const double c1 = costOf(step);
+      if (c1 < c0) {
+        const bool small = c0 - c1 < enough * c0;
+        take();
+        c0 = c1;
+        mu = std::max(mu / 3, 1e-9);
+        return !small;
+      }
+      mu *= 4;
+    }
+    return false;
+  }
+};
 
 // A dB past a limit costs this many times a dB of error at the heaviest weight: enough to
 // keep the fit within a few hundredths of it, little enough to leave the steps smooth.
@@ -1177,150 +1224,189 @@ struct Fit {
   // Levenberg-Marquardt over the bands in `active` (others fixed in `base`, dB). The
   // bands multiply as powers, so a model costs one logarithm a point. It stops after a
   // step that took less than `enough` of the cost off.
-  void Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base,
-                int iterations, double enough = 1e-7) const {
-    const std::size_t m = r.freq.size();
-    const int np = int(active.size()) * 3;
+  void Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base, int iterations,
+                double enough = 1e-7) const;
+};
+
+// One run of Fit::Optimise: the bands' powers and the model, the rows' weights and targets of
+// an iteration, the Jacobian and its normal matrix, kept from iteration to iteration and try
+// to try: no allocation each.
+class FitRun {
+ public:
+  FitRun(const Fit& fit, std::vector<double>& params, const std::vector<int>& active, const Vec& base)
+      : fit_(fit),
+        r_(fit.r),
+        params_(params),
+        active_(active),
+        base_(base),
+        m_(fit.r.freq.size()),
+        np_(int(active.size()) * 3),
+        threads_(np_ >= kSpreadColumns ? CorrectionThreads() : 1),
+        blocks_(NormalBlocks(np_)),
+        limited_(fit.Limited()),
+        rows_(m_ + (fit.Wide() ? 1 : 0)),
+        limitS_(std::sqrt(fit.limitW)),
+        narrow_(fit.Narrow()),
+        power_(active.size()),
+        trialPower_(active.size()),
+        damping_(np_),
+        jac_(rows_, np_),
+        res_(rows_),
+        jtj_(Eigen::MatrixXd::Zero(np_, np_)),
+        jtr_(np_),
+        ew_(fit.sw),
+        et_(fit.r.target),
+        jacobianScale_(1.0 + jacobianUlps.load(std::memory_order_relaxed) * std::ldexp(1.0, -52)) {
+    for (std::size_t a = 0; a < active.size(); ++a) BandPower(&params[std::size_t(3 * active[a])], power_[a]);
+    ModelOf(power_, cur_);
+    c0_ = Cost(cur_);
+  }
+
+  // One iteration; whether to go on: a step was taken that took at least `enough` of the
+  // cost off.
+  bool Iterate(double enough) {
+    Linearise();
     // The Jacobian and its normal matrix are spread over the pool where there is enough
     // work: each job writes columns of its own.
-    const int threads = np >= kSpreadColumns ? CorrectionThreads() : 1;
-    const auto blocks = NormalBlocks(np);
-    const int ulps = jacobianUlps.load(std::memory_order_relaxed);
-    const double jacobianScale = 1.0 + ulps * std::ldexp(1.0, -52);
-    auto bandPowerInto = [&](const double* p, double* out) {
-      std::fill(out, out + m, 1.0);
-      MulBellPower(std::exp(p[0]), std::exp(p[2]), p[1], pts, out, m);
-    };
-    auto bandPower = [&](const double* p, Vec& out) {
-      out.resize(m);
-      bandPowerInto(p, out.data());
-    };
-    std::vector<Vec> power(active.size());
-    for (std::size_t a = 0; a < active.size(); ++a) bandPower(&params[std::size_t(3 * active[a])], power[a]);
-    auto modelOf = [&](const std::vector<Vec>& pw, Vec& out) {
-      out = base;
-      for (std::size_t k = 0; k < m; ++k) {
-        double prod = 1.0;
-        for (const Vec& v : pw) prod *= v[k];
-        out[k] += 10 * Log10Near1(prod);
-      }
-    };
-    const bool limited = Limited();
-    // A row more where boosts are kept wide: the root of the sum's narrowness.
-    const std::size_t rows = m + (Wide() ? 1 : 0);
-    const double limitS = std::sqrt(limitW);
-    auto cost = [&](const Vec& mdl) {
-      double c = 0;
-      if (rows > m) c += limitW * Narrowness([&](std::size_t k) { return mdl[k]; });
-      for (std::size_t k = 0; k < m; ++k) {
-        const double e = sw[k] * (r.target[k] - mdl[k]);
-        c += e * e;
-      }
-      if (limited)
-        for (std::size_t k = 0; k < m; ++k)
-          if (const double x = Past(k, mdl[k]); x != 0) c += limitW * x * x;
-      return c;
-    };
-    Vec cur;
-    modelOf(power, cur);
-    double c0 = cost(cur);
-    double mu = 1e-2;
-    Eigen::MatrixXd jac(rows, np);
-    Eigen::VectorXd res(rows);
-    double curNarrow = 0;
-    const BoostNarrowness narrow = Narrow();
-    BoostNarrowness::Trace trace;  // of the model each column moves a little
-    // The rows' weights and targets of this iteration: at a point past a limit, the error's
-    // and the excess's squares are one square about their weighted mean target.
-    Vec ew = sw, et = r.target;
-    // Kept from try to try and iteration to iteration: no allocation each.
-    std::vector<Vec> trialPower(active.size());
-    std::vector<double> trial;
-    Vec mdl;
-    Eigen::MatrixXd jtj = Eigen::MatrixXd::Zero(np, np), a(np, np);
-    Eigen::VectorXd jtr(np), step(np);
-    Eigen::LDLT<Eigen::MatrixXd> ldlt(np);
-    // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column
-    // itself and turned into the derivative in place.
-    const std::function<void(int)> column = [&](int c) {
-      const std::size_t a = std::size_t(c / 3), j = std::size_t(c % 3), b = std::size_t(3 * active[a]);
-      double p2[3] = {params[b], params[b + 1], params[b + 2]};
-      const double h = j == 1 ? 1e-3 : 1e-5;
-      p2[j] += h;
-      double* col = jac.col(c).data();
-      bandPowerInto(p2, col);
-      const double* pw = power[a].data();
-      // The band's change in log10 at each point, taken once: the narrowness reads the
-      // model moved by it several times a point.
-      double most = 0;
-      for (std::size_t k = 0; k < m; ++k) {
-        col[k] = Log10Near1(col[k] / pw[k]);
-        most = std::max(most, std::fabs(col[k]));
-      }
-      if (rows > m) {
-        // The model with the band moved, read where the narrowness is: from the maxima of
-        // the model unmoved, where the move cannot change which they are.
-        const auto moved = [&](std::size_t k) { return cur[k] + 10 * col[k]; };
-        const std::optional<double> near = narrow.Near(trace, moved, 10 * most);
-        col[m] = limitS * (std::sqrt(near ? *near : Narrowness(moved)) - curNarrow) / h;
-      }
-      for (std::size_t k = 0; k < m; ++k) col[k] = ew[k] * 10 * col[k] / h;
-      if (ulps != 0)
-        for (std::size_t k = 0; k < rows; ++k) col[k] *= jacobianScale;
-    };
-    // A block of J^T J's columns, from its diagonal down: the solve reads no other triangle.
-    const std::function<void(int)> normalBlock = [&](int i) {
-      const auto [j0, w] = blocks[std::size_t(i)];
-      jtj.block(j0, j0, np - j0, w).noalias() = jac.middleCols(j0, np - j0).transpose() * jac.middleCols(j0, w);
-    };
-    for (int it = 0; it < iterations && !Cancelled(); ++it) {
-      if (limited)
-        for (std::size_t k = 0; k < m; ++k) {
-          const double x = Past(k, cur[k]), w2 = sw[k] * sw[k];
-          ew[k] = x != 0 ? std::sqrt(w2 + limitW) : sw[k];
-          et[k] = x != 0 ? (w2 * r.target[k] + limitW * (cur[k] - x)) / (w2 + limitW) : r.target[k];
-        }
-      for (std::size_t k = 0; k < m; ++k) res(Eigen::Index(k)) = ew[k] * (et[k] - cur[k]);
-      if (rows > m) {
-        narrow.TraceOf([&](std::size_t k) { return cur[k]; }, trace);
-        curNarrow = std::sqrt(trace.sum);
-        res(Eigen::Index(m)) = -limitS * curNarrow;
-      }
-      numeric::RunOnPool(np, threads, column);
-      numeric::RunOnPool(int(blocks.size()), threads, normalBlock);
-      jtr.noalias() = jac.transpose() * res;
-      bool improved = false;
-      for (int tries = 0; tries < 10 && !improved; ++tries) {
-        a = jtj;
-        for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
-        ldlt.compute(a);
-        step = ldlt.solve(jtr);
-        trial = params;
-        for (std::size_t aIdx = 0; aIdx < active.size(); ++aIdx) {
-          const std::size_t b = std::size_t(3 * active[aIdx]);
-          for (std::size_t j = 0; j < 3; ++j) trial[b + j] += step(Eigen::Index(3 * aIdx + j));
-          Clamp(&trial[b]);
-          bandPower(&trial[b], trialPower[aIdx]);
-        }
-        modelOf(trialPower, mdl);
-        const double c1 = cost(mdl);
-        if (c1 < c0) {
-          const bool small = c0 - c1 < enough * c0;
-          params.swap(trial);
-          power.swap(trialPower);
-          cur.swap(mdl);
-          c0 = c1;
-          improved = true;
-          mu = std::max(mu / 3, 1e-9);
-          if (small) return;
-        } else {
-          mu *= 4;
-        }
-      }
-      if (!improved) return;
+    numeric::RunOnPool(np_, threads_, column_);
+    numeric::RunOnPool(int(blocks_.size()), threads_, normalBlock_);
+    jtr_.noalias() = jac_.transpose() * res_;
+    return damping_.Step(
+        jtj_, jtr_, c0_, enough, [this](const Eigen::VectorXd& step) { return CostOfStep(step); },
+        [this] { TakeStep(); });
+  }
+
+ private:
+  void BandPowerInto(const double* p, double* out) const {
+    BellPowerInto(std::exp(p[0]), std::exp(p[2]), p[1], fit_.pts, out, m_);
+  }
+  void BandPower(const double* p, Vec& out) const {
+    out.resize(m_);
+    BandPowerInto(p, out.data());
+  }
+  void ModelOf(const std::vector<Vec>& pw, Vec& out) const {
+    out = base_;
+    for (std::size_t k = 0; k < m_; ++k) {
+      double prod = 1.0;
+      for (const Vec& v : pw) prod *= v[k];
+      out[k] += 10 * Log10Near1(prod);
     }
   }
+  double Cost(const Vec& mdl) const {
+    double c = 0;
+    if (rows_ > m_) c += fit_.limitW * fit_.Narrowness([&](std::size_t k) { return mdl[k]; });
+    for (std::size_t k = 0; k < m_; ++k) {
+      const double e = fit_.sw[k] * (r_.target[k] - mdl[k]);
+      c += e * e;
+    }
+    if (limited_)
+      for (std::size_t k = 0; k < m_; ++k)
+        if (const double x = fit_.Past(k, mdl[k]); x != 0) c += fit_.limitW * x * x;
+    return c;
+  }
+  // The rows' weights, targets and residuals at the model as it stands: at a point past a
+  // limit, the error's and the excess's squares are one square about their weighted mean
+  // target. A row more where boosts are kept wide: the root of the sum's narrowness.
+  void Linearise() {
+    if (limited_)
+      for (std::size_t k = 0; k < m_; ++k) {
+        const double x = fit_.Past(k, cur_[k]), w2 = fit_.sw[k] * fit_.sw[k];
+        ew_[k] = x != 0 ? std::sqrt(w2 + fit_.limitW) : fit_.sw[k];
+        et_[k] = x != 0 ? (w2 * r_.target[k] + fit_.limitW * (cur_[k] - x)) / (w2 + fit_.limitW) : r_.target[k];
+      }
+    for (std::size_t k = 0; k < m_; ++k) res_(Eigen::Index(k)) = ew_[k] * (et_[k] - cur_[k]);
+    if (rows_ > m_) {
+      narrow_.TraceOf([&](std::size_t k) { return cur_[k]; }, trace_);
+      curNarrow_ = std::sqrt(trace_.sum);
+      res_(Eigen::Index(m_)) = -limitS_ * curNarrow_;
+    }
+  }
+  // Column c: band c / 3 moved in its parameter c % 3, its power taken in the column itself
+  // and turned into the derivative in place.
+  void Column(int c) {
+    const std::size_t a = std::size_t(c / 3), j = std::size_t(c % 3), b = std::size_t(3 * active_[a]);
+    double p2[3] = {params_[b], params_[b + 1], params_[b + 2]};
+    const double h = j == 1 ? 1e-3 : 1e-5;
+    p2[j] += h;
+    double* col = jac_.col(c).data();
+    BandPowerInto(p2, col);
+    const double* pw = power_[a].data();
+    // The band's change in log10 at each point, taken once: the narrowness reads the
+    // model moved by it several times a point.
+    double most = 0;
+    for (std::size_t k = 0; k < m_; ++k) {
+      col[k] = Log10Near1(col[k] / pw[k]);
+      most = std::max(most, std::fabs(col[k]));
+    }
+    if (rows_ > m_) {
+      // The model with the band moved, read where the narrowness is: from the maxima of
+      // the model unmoved, where the move cannot change which they are.
+      const auto moved = [&](std::size_t k) { return cur_[k] + 10 * col[k]; };
+      const std::optional<double> near = narrow_.Near(trace_, moved, 10 * most);
+      col[m_] = limitS_ * (std::sqrt(near ? *near : fit_.Narrowness(moved)) - curNarrow_) / h;
+    }
+    for (std::size_t k = 0; k < m_; ++k) col[k] = ew_[k] * 10 * col[k] / h;
+    if (jacobianScale_ != 1.0)
+      for (std::size_t k = 0; k < rows_; ++k) col[k] *= jacobianScale_;
+  }
+  // A block of J^T J's columns, from its diagonal down: the solve reads no other triangle.
+  void NormalBlock(int i) {
+    const auto [j0, w] = blocks_[std::size_t(i)];
+    jtj_.block(j0, j0, np_ - j0, w).noalias() = jac_.middleCols(j0, np_ - j0).transpose() * jac_.middleCols(j0, w);
+  }
+  // The cost of the bands moved by `step`, each kept in the fit's bounds: the trial's
+  // parameters, powers and model kept for TakeStep.
+  double CostOfStep(const Eigen::VectorXd& step) {
+    trial_ = params_;
+    for (std::size_t aIdx = 0; aIdx < active_.size(); ++aIdx) {
+      const std::size_t b = std::size_t(3 * active_[aIdx]);
+      for (std::size_t j = 0; j < 3; ++j) trial_[b + j] += step(Eigen::Index(3 * aIdx + j));
+      fit_.Clamp(&trial_[b]);
+      BandPower(&trial_[b], trialPower_[aIdx]);
+    }
+    ModelOf(trialPower_, mdl_);
+    return Cost(mdl_);
+  }
+  void TakeStep() {
+    params_.swap(trial_);
+    power_.swap(trialPower_);
+    cur_.swap(mdl_);
+  }
+
+  const Fit& fit_;
+  const IirRequest& r_;
+  std::vector<double>& params_;
+  const std::vector<int>& active_;
+  const Vec& base_;
+  const std::size_t m_;
+  const int np_, threads_;
+  const std::vector<std::pair<int, int>> blocks_;
+  const bool limited_;
+  const std::size_t rows_;
+  const double limitS_;
+  const BoostNarrowness narrow_;
+  BoostNarrowness::Trace trace_;  // of the model each column moves a little
+  double curNarrow_ = 0, c0_ = 0;
+  std::vector<Vec> power_, trialPower_;
+  std::vector<double> trial_;
+  Vec cur_, mdl_;
+  Damping damping_;
+  Eigen::MatrixXd jac_;
+  Eigen::VectorXd res_;
+  Eigen::MatrixXd jtj_;
+  Eigen::VectorXd jtr_;
+  Vec ew_, et_;  // the rows' weights and targets of this iteration
+  const double jacobianScale_;  // 1 but where a test moves the Jacobian by a few last bits
+  const std::function<void(int)> column_ = [this](int c) { Column(c); };
+  const std::function<void(int)> normalBlock_ = [this](int i) { NormalBlock(i); };
 };
+
+void Fit::Optimise(std::vector<double>& params, const std::vector<int>& active, const Vec& base, int iterations,
+                   double enough) const {
+  FitRun run(*this, params, active, base);
+  for (int it = 0; it < iterations && !Cancelled(); ++it)
+    if (!run.Iterate(enough)) return;
+}
 
 }  // namespace
 
@@ -1384,8 +1470,7 @@ namespace {
 // A band's dB on the points p (v sized to them): its power's ratio, then the vector
 // kernels' logarithm. The descent and the limits take hundreds a step.
 void BandDbOn(const IirBand& b, const BellPoints& p, Vec& v) {
-  v.assign(p.phi.size(), 1.0);
-  MulBellPower(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, v.data(), v.size());
+  BellPowerOn(b.freqHz, IirQTable[std::size_t(b.qCode)], GainOfCode(b.gainCode), p, v);
   numeric::Kernels().PowerToDb(v.data(), v.data(), std::int32_t(v.size()));
 }
 
@@ -1576,6 +1661,58 @@ struct Coder {
   }
 };
 
+// Passes of a +-1 code descent over the first `count` bands: `stepBand(i)` tries band i's
+// steps and gives whether it took one; until a pass takes none or `passes` have run. False
+// where the fit was cancelled.
+template <typename StepBand>
+bool CodeDescent(const Fit& fit, int passes, std::size_t count, const StepBand& stepBand) {
+  for (int pass = 0; pass < passes; ++pass) {
+    if (fit.Cancelled()) return false;
+    bool changed = false;
+    for (std::size_t i = 0; i < count; ++i)
+      if (stepBand(i)) changed = true;
+    if (!changed) break;
+  }
+  return true;
+}
+
+// The bands' dB responses the code descent tries (see QuantisedBands). It tries the same
+// codes again pass after pass, and a drag's next step on the same points mostly the same
+// codes again: each response is taken once (a thread keeps those of its last points). Past
+// kTriedKept the responses go to `older`, and those the calls after do not take back go with
+// the next turn: a drag's codes move on, while the ones about its bands stay.
+class TriedResponses {
+ public:
+  // This thread's, turned for a descent on the points freq.
+  static TriedResponses& For(const Vec& freq) {
+    constexpr std::size_t kTriedKept = 512;
+    thread_local TriedResponses t;
+    if (t.freq_ != freq) {
+      t.freq_ = freq;
+      t.tried_.clear();
+      t.older_.clear();
+    } else if (t.tried_.size() > kTriedKept) {
+      t.older_ = std::move(t.tried_);
+      t.tried_.clear();
+    }
+    return t;
+  }
+  // Band b's dB on the points pts (those of the descent's freq).
+  const Vec& Of(const IirBand& b, const BellPoints& pts) {
+    auto [it, fresh] = tried_.try_emplace(CodesKey(b));
+    if (!fresh) return it->second;
+    if (const auto was = older_.find(it->first); was != older_.end())
+      it->second = std::move(was->second);
+    else
+      BandDbOn(b, pts, it->second);
+    return it->second;
+  }
+
+ private:
+  Vec freq_;
+  std::unordered_map<std::int64_t, Vec> tried_, older_;
+};
+
 }  // namespace
 
 std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fit& fit,
@@ -1584,32 +1721,8 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
   Coder coder(fit);
   std::vector<IirBand> bands;
   for (std::size_t b = 0; b < params.size() / 3; ++b) bands.push_back(coder.Of(&params[3 * b]));
-  // The descent tries the same codes again pass after pass, and a drag's next step on the
-  // same points mostly the same codes again: each response is taken once (a thread keeps
-  // those of its last points). Past kTriedKept the responses go to `older`, and those the
-  // calls after do not take back go with the next turn: a drag's codes move on, while the
-  // ones about its bands stay.
-  constexpr std::size_t kTriedKept = 512;
-  thread_local Vec triedFreq;
-  thread_local std::unordered_map<std::int64_t, Vec> tried, older;
-  if (triedFreq != r.freq) {
-    triedFreq = r.freq;
-    tried.clear();
-    older.clear();
-  } else if (tried.size() > kTriedKept) {
-    older = std::move(tried);
-    tried.clear();
-  }
-  const auto keyOf = CodesKey;
-  auto respOf = [&](const IirBand& b) -> const Vec& {
-    auto [it, fresh] = tried.try_emplace(keyOf(b));
-    if (!fresh) return it->second;
-    if (const auto was = older.find(it->first); was != older.end())
-      it->second = std::move(was->second);
-    else
-      BandDbOn(b, fit.pts, it->second);
-    return it->second;
-  };
+  TriedResponses& tried = TriedResponses::For(r.freq);
+  const auto respOf = [&](const IirBand& b) -> const Vec& { return tried.Of(b, fit.pts); };
   std::vector<Vec> resp;
   Vec total(m, 0.0);
   for (const auto& b : bands) {
@@ -1664,28 +1777,27 @@ std::optional<std::vector<IirBand>> QuantisedBands(const IirRequest& r, const Fi
     return sw > 0 ? std::sqrt(sum / sw) : 0.0;
   };
   double err = errorOfTotal();
-  for (int pass = 0; pass < 20; ++pass) {
-    if (fit.Cancelled()) return std::nullopt;
+  // Each step taken as soon as it betters the error.
+  const auto stepBand = [&](std::size_t i) {
     bool changed = false;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-      for (int which = 0; which < 3; ++which) {
-        for (int dir : {-1, 1}) {
-          const IirBand trial = coder.Step(bands[i], which, dir);
-          const Vec& v = respOf(trial);
-          const double e = errorWith(i, v, err - 1e-9);
-          if (e < err - 1e-9) {
-            for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];
-            resp[i] = v;
-            bands[i] = trial;
-            err = e;
-            changed = true;
-            restOf = none;
-          }
+    for (int which = 0; which < 3; ++which) {
+      for (int dir : {-1, 1}) {
+        const IirBand trial = coder.Step(bands[i], which, dir);
+        const Vec& v = respOf(trial);
+        const double e = errorWith(i, v, err - 1e-9);
+        if (e < err - 1e-9) {
+          for (std::size_t k = 0; k < m; ++k) total[k] += v[k] - resp[i][k];
+          resp[i] = v;
+          bands[i] = trial;
+          err = e;
+          changed = true;
+          restOf = none;
         }
       }
     }
-    if (!changed) break;
-  }
+    return changed;
+  };
+  if (!CodeDescent(fit, 20, bands.size(), stepBand)) return std::nullopt;
   // Drop the bands that do nothing or almost nothing.
   for (std::size_t i = bands.size(); i-- > 0;) {
     const double without = errorWith(i, Vec(m, 0.0));
@@ -1908,13 +2020,9 @@ struct BandPowers {
   std::vector<Vec> point, at;
   Vec pointAll, atAll;
 
-  static void Of(double f, double q, double g, const BellPoints& p, Vec& out) {
-    out.assign(p.phi.size(), 1.0);
-    MulBellPower(f, q, g, p, out.data(), out.size());
-  }
   void Set(std::size_t b, double f, double q, double g, const BellPoints& pts, const BellPoints& at2) {
-    Of(f, q, g, pts, point[b]);
-    Of(f, q, g, at2, at[b]);
+    BellPowerOn(f, q, g, pts, point[b]);
+    BellPowerOn(f, q, g, at2, at[b]);
   }
   void Products() {
     pointAll.assign(point.front().size(), 1.0);
@@ -1946,10 +2054,10 @@ bool RefineParams(const Fit& fit, const BellPoints& at, const RefineRows& rows, 
   };
   for (std::size_t b = 0; b < nb; ++b) setBand(w, b, &params[3 * b]);
   w.Products();
-  Eigen::VectorXd cur(nr), moved(nr), jtr(np), step(np);
-  Eigen::MatrixXd jac(nr, np), jtj(np, np), a(np, np);
+  Eigen::VectorXd cur(nr), moved(nr), jtr(np);
+  Eigen::MatrixXd jac(nr, np), jtj(np, np);
   double c0 = rows.Of(w.pointAll, w.atAll, cur.data());
-  double mu = 1e-2;
+  Damping damping(np);
   // Column c: band c / 3 moved in its parameter c % 3; each with powers of its own, kept
   // from iteration to iteration.
   std::vector<std::array<Vec, 4>> scratch{std::size_t(np)};
@@ -1959,8 +2067,8 @@ bool RefineParams(const Fit& fit, const BellPoints& at, const RefineRows& rows, 
     const double h = j == 1 ? 1e-3 : 1e-5;
     p2[j] += h;
     auto& [p1, a1, pm, am] = scratch[std::size_t(c)];
-    BandPowers::Of(std::exp(p2[0]), std::exp(p2[2]), p2[1], fit.pts, p1);
-    BandPowers::Of(std::exp(p2[0]), std::exp(p2[2]), p2[1], at, a1);
+    BellPowerOn(std::exp(p2[0]), std::exp(p2[2]), p2[1], fit.pts, p1);
+    BellPowerOn(std::exp(p2[0]), std::exp(p2[2]), p2[1], at, a1);
     w.With(b, p1, a1, pm, am);
     double* col = jac.col(c).data();
     rows.Of(pm, am, col);
@@ -1971,34 +2079,25 @@ bool RefineParams(const Fit& fit, const BellPoints& at, const RefineRows& rows, 
     numeric::RunOnPool(np, CorrectionThreads(), column);
     jtj.noalias() = jac.transpose() * jac;
     jtr.noalias() = -jac.transpose() * cur;
-    bool improved = false;
-    for (int tries = 0; tries < 10 && !improved; ++tries) {
-      a = jtj;
-      for (int i = 0; i < np; ++i) a(i, i) += mu * (jtj(i, i) + 1e-9);
-      step = a.ldlt().solve(jtr);
-      Vec trial = params;
-      BandPowers tw = w;
+    Vec trial;
+    BandPowers tw;
+    const auto costOf = [&](const Eigen::VectorXd& step) {
+      trial = params;
+      tw = w;
       for (std::size_t b = 0; b < active; ++b) {
         for (std::size_t j = 0; j < 3; ++j) trial[3 * b + j] += step(Eigen::Index(3 * b + j));
         fit.Clamp(&trial[3 * b]);
         setBand(tw, b, &trial[3 * b]);
       }
       tw.Products();
-      const double c1 = rows.Of(tw.pointAll, tw.atAll, moved.data());
-      if (c1 < c0) {
-        const bool small = c0 - c1 < kRefineEnough * c0;
-        params.swap(trial);
-        w = std::move(tw);
-        cur = moved;
-        c0 = c1;
-        improved = true;
-        mu = std::max(mu / 3, 1e-9);
-        if (small) return true;
-      } else {
-        mu *= 4;
-      }
-    }
-    if (!improved) break;
+      return rows.Of(tw.pointAll, tw.atAll, moved.data());
+    };
+    const auto take = [&] {
+      params.swap(trial);
+      w = std::move(tw);
+      cur = moved;
+    };
+    if (!damping.Step(jtj, jtr, c0, kRefineEnough, costOf, take)) break;
   }
   return true;
 }
@@ -2028,35 +2127,31 @@ std::optional<std::vector<IirBand>> CodedOnRows(const Fit& fit, const BellPoints
   };
   std::array<Trial, 6> trials;
   for (Trial& x : trials) x.rows.resize(rows.count);
-  for (int pass = 0; pass < kRefinePasses; ++pass) {
-    if (fit.Cancelled()) return std::nullopt;
-    bool changed = false;
-    for (std::size_t i = 0; i < active; ++i) {
-      for (std::size_t t = 0; t < trials.size(); ++t) trials[t].band = coder.Step(bands[i], int(t / 2), t % 2 ? 1 : -1);
-      numeric::RunOnPool(int(trials.size()), CorrectionThreads(), [&](int t) {
-        Trial& x = trials[std::size_t(t)];
-        x.error = std::numeric_limits<double>::infinity();
-        if (CodesKey(x.band) == CodesKey(bands[i])) return;
-        const double q = IirQTable[std::size_t(x.band.qCode)], g = GainOfCode(x.band.gainCode);
-        BandPowers::Of(x.band.freqHz, q, g, fit.pts, x.p);
-        BandPowers::Of(x.band.freqHz, q, g, at, x.a);
-        w.With(i, x.p, x.a, x.pAll, x.aAll);
-        x.error = rows.Of(x.pAll, x.aAll, x.rows.data());
-      });
-      Trial* best = nullptr;
-      for (Trial& x : trials)
-        if (x.error < err - 1e-12 && (!best || x.error < best->error)) best = &x;
-      if (!best) continue;
-      bands[i] = best->band;
-      std::swap(w.point[i], best->p);
-      std::swap(w.at[i], best->a);
-      std::swap(w.pointAll, best->pAll);
-      std::swap(w.atAll, best->aAll);
-      err = best->error;
-      changed = true;
-    }
-    if (!changed) break;
-  }
+  const auto stepBand = [&](std::size_t i) {
+    for (std::size_t t = 0; t < trials.size(); ++t) trials[t].band = coder.Step(bands[i], int(t / 2), t % 2 ? 1 : -1);
+    numeric::RunOnPool(int(trials.size()), CorrectionThreads(), [&](int t) {
+      Trial& x = trials[std::size_t(t)];
+      x.error = std::numeric_limits<double>::infinity();
+      if (CodesKey(x.band) == CodesKey(bands[i])) return;
+      const double q = IirQTable[std::size_t(x.band.qCode)], g = GainOfCode(x.band.gainCode);
+      BellPowerOn(x.band.freqHz, q, g, fit.pts, x.p);
+      BellPowerOn(x.band.freqHz, q, g, at, x.a);
+      w.With(i, x.p, x.a, x.pAll, x.aAll);
+      x.error = rows.Of(x.pAll, x.aAll, x.rows.data());
+    });
+    Trial* best = nullptr;
+    for (Trial& x : trials)
+      if (x.error < err - 1e-12 && (!best || x.error < best->error)) best = &x;
+    if (!best) return false;
+    bands[i] = best->band;
+    std::swap(w.point[i], best->p);
+    std::swap(w.at[i], best->a);
+    std::swap(w.pointAll, best->pAll);
+    std::swap(w.atAll, best->aAll);
+    err = best->error;
+    return true;
+  };
+  if (!CodeDescent(fit, kRefinePasses, active, stepBand)) return std::nullopt;
   std::erase_if(bands, [](const IirBand& b) { return b.gainCode == 30; });
   std::sort(bands.begin(), bands.end(), [](const IirBand& x, const IirBand& y) { return x.freqHz < y.freqHz; });
   return bands;

@@ -211,6 +211,7 @@ Vec BoostsNoSteeper(const Vec& f, const Vec& ask, double slope);
 
 void RangeOf(const AeqParamCorrection& c, double autoLo, double autoHi, double* lo, double* hi);
 void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw);
+Vec BandCentres(double lo, double hi);
 Vec BandErrors(const Vec& f, const Vec& sums, const Vec& wanted, double lo, double hi,
                std::vector<std::pair<std::size_t, std::size_t>>* bins = nullptr);
 double BandDeviation(const Vec& f, const Vec& sums, const Vec& wanted, double lo, double hi);

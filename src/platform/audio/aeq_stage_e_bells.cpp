@@ -195,14 +195,168 @@ BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& l
   return resp;
 }
 
+namespace {
+
+// The bins the rules read and their points, taken once for the grid f into `known`.
+void KeepRuleBins(const Vec& f, BellResponses& known) {
+  if (known.rulePoints) return;
+  known.ruleBins = RuleBins(f);
+  Vec readFreq(known.ruleBins.size());
+  for (std::size_t i = 0; i < readFreq.size(); ++i) readFreq[i] = f[known.ruleBins[i]];
+  known.rulePoints = std::make_shared<const IirPoints>(readFreq);
+  known.ruleAt.assign(f.size(), -1);
+  for (std::size_t i = 0; i < known.ruleBins.size(); ++i) known.ruleAt[known.ruleBins[i]] = std::ptrdiff_t(i);
+}
+
+// Each bell's dB on the bins the rules read (the i-th at read[i]; 0 dB elsewhere) and their
+// sum on the whole grid, kept as bells change.
+struct RuleSums {
+  std::vector<IirBand>& bells;
+  BellCurves& resp;
+  const Vec& f;
+  BellResponses& known;
+  const std::vector<std::size_t>& read;
+  std::vector<Vec> db;
+  Vec total;
+  std::vector<int> widenings;  // each bell's Q codes widened as a boost
+
+  RuleSums(std::vector<IirBand>& b, BellCurves& r, const Vec& freq, BellResponses& k, const Vec* plus)
+      : bells(b), resp(r), f(freq), known(k), read(k.ruleBins), db(b.size()), total(freq.size(), 0.0),
+        widenings(b.size(), 0) {
+    for (std::size_t j = 0; j < bells.size(); ++j) {
+      BellResponses::Curves& c = known.Of(bells[j]);
+      db[j] = c.full == resp[j] ? RuleDbOf(c) : DbOnRead(*resp[j]);
+      for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += db[j][i];
+    }
+    if (plus)
+      for (std::size_t k2 : read) total[k2] += (*plus)[k2];
+  }
+  double DbAt(std::size_t j, std::size_t k) const {
+    return known.ruleAt[k] < 0 ? 0.0 : db[j][std::size_t(known.ruleAt[k])];
+  }
+  Vec DbOnRead(const CVec& full) const {
+    CVec h(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) h[i] = full[read[i]];
+    return DbOf(h);
+  }
+  // A whole response's dB on the bins read, once for each bell's codes.
+  const Vec& RuleDbOf(BellResponses::Curves& c) const {
+    if (c.ruleDb.empty()) c.ruleDb = DbOnRead(*c.full);
+    return c.ruleDb;
+  }
+  // Bell j's dB taken again after its codes changed.
+  void Renew(std::size_t j) {
+    Vec next;
+    if (BellResponses::Curves& c = known.Of(bells[j]); c.full) {
+      next = RuleDbOf(c);
+    } else {
+      CVec h(read.size(), Cplx(1.0, 0.0));
+      MulBellResponse(bells[j], *known.rulePoints, h);
+      next = DbOf(h);
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += next[i] - db[j][i];
+    db[j] = std::move(next);
+  }
+  void Drop(std::size_t j) {
+    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] -= db[j][i];
+    bells.erase(bells.begin() + std::ptrdiff_t(j));
+    resp.erase(resp.begin() + std::ptrdiff_t(j));
+    db.erase(db.begin() + std::ptrdiff_t(j));
+    widenings.erase(widenings.begin() + std::ptrdiff_t(j));
+  }
+  // Bell j's gain one code nearer 0 dB, its Q within what a boost of that gain may take.
+  void StepTowardsZero(std::size_t j) {
+    IirBand& b = bells[j];
+    b.gainCode += b.gainCode > 30 ? -1 : 1;
+    b.gain = GainOfCode(b.gainCode);
+    b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
+    Renew(j);
+  }
+};
+
+// A narrow dip of the room (roomDb inside [lo, hi]) filled: the boost that gives most at the
+// worst point steps down a gain code. False where no dip is filled or no boost gives to it.
+// `capAt` is the caller's, kept from call to call.
+bool StepDownFillingBoost(RuleSums& s, const Vec& roomDb, double lo, double hi, Vec& capAt) {
+  const std::vector<std::size_t>& read = s.read;
+  // What the dips' caps take off at each bin read (where caps overlap, the lowest holds):
+  // the caps laid on the bins once, the worst's excess kept.
+  capAt.assign(read.size(), std::numeric_limits<double>::infinity());
+  for (const BinCap& c : NarrowDipCaps(s.f, s.total, roomDb, lo, hi))
+    for (auto i = std::lower_bound(read.begin(), read.end(), c.from); i != read.end() && *i < c.to; ++i) {
+      double& at = capAt[std::size_t(i - read.begin())];
+      at = std::min(at, c.cap);
+    }
+  const auto over = [&](std::size_t i) { return s.total[read[i]] - std::min(s.total[read[i]], capAt[i]); };
+  std::size_t worstAt = 0;
+  double worstOver = read.empty() ? 0.0 : over(0);
+  for (std::size_t i = 1; i < read.size(); ++i)
+    if (const double o = over(i); o > worstOver) {
+      worstOver = o;
+      worstAt = i;
+    }
+  const std::size_t worst = read.empty() ? 0 : read[worstAt];
+  if (worstOver < 0.05) return false;
+  const std::vector<IirBand>& bells = s.bells;
+  std::size_t pick = bells.size();
+  for (std::size_t j = 0; j < bells.size(); ++j)
+    if (bells[j].gainCode > 30 && s.DbAt(j, worst) > 0 && (pick == bells.size() || s.DbAt(j, worst) > s.DbAt(pick, worst)))
+      pick = j;
+  if (pick == bells.size()) return false;
+  s.StepTowardsZero(pick);
+  if (bells[pick].gainCode == 30) s.Drop(pick);
+  return true;
+}
+
+// The narrow maximum `peak` of the bells' sum mended by a step: the boosting band that lifts
+// it most over the minimum beside it widens by a Q code (`widenBoosts`, up to
+// kBoostWidenings), else steps down a gain code with the cut that makes that minimum; with no
+// boost under it, the nearest cut widens by a Q code. False where no band can step.
+bool MendNarrowMaximum(RuleSums& s, const NarrowPeak& peak, bool widenBoosts) {
+  std::vector<IirBand>& bells = s.bells;
+  const std::size_t m = s.f.size();
+  const double step = s.f[1] - s.f[0];
+  const auto bin = [&](double hz) { return std::min(m - 1, std::size_t(std::lround(hz / step))); };
+  const std::size_t at = bin(peak.at), floorAt = bin(peak.floorAt);
+  const auto lift = [&](std::size_t j) { return s.DbAt(j, at) - s.DbAt(j, floorAt); };
+  std::size_t pick = bells.size();
+  for (std::size_t j = 0; j < bells.size(); ++j)
+    if (bells[j].gainCode > 30 && lift(j) > 0.25 && (pick == bells.size() || lift(j) > lift(pick))) pick = j;
+  if (pick == bells.size()) {
+    std::size_t widest = bells.size();
+    for (std::size_t j = 0; j < bells.size(); ++j)
+      if (bells[j].gainCode < 30 && bells[j].qCode > 0 && (widest == bells.size() || s.DbAt(j, at) < s.DbAt(widest, at)))
+        widest = j;
+    if (widest == bells.size()) return false;
+    bells[widest].qCode -= 1;
+    s.Renew(widest);
+    return true;
+  }
+  std::size_t against = bells.size();
+  for (std::size_t j = 0; j < bells.size(); ++j)
+    if (bells[j].gainCode < 30 && lift(j) < -0.25 && (against == bells.size() || lift(j) < lift(against)))
+      against = j;
+  if (widenBoosts && bells[pick].qCode > 0 && s.widenings[pick] < kBoostWidenings) {
+    bells[pick].qCode -= 1;
+    ++s.widenings[pick];
+    s.Renew(pick);
+    return true;
+  }
+  for (std::size_t j : {pick, against})
+    if (j != bells.size()) s.StepTowardsZero(j);
+  for (std::size_t j = bells.size(); j-- > 0;)
+    if (bells[j].gainCode == 30) s.Drop(j);
+  return true;
+}
+
+}  // namespace
+
 // Bells that each keep their least width can sum to a narrow maximum (a boost beside a
-// cut): the boosting band that lifts it most widens by a Q code (`widenBoosts`, up to
-// kBoostWidenings), then steps down one gain code with the cut that makes the minimum beside
-// it, or (a maximum between cuts) the nearest cut widens by a Q code, until no narrow
-// maximum is left (below underFirTop read under the rule by a margin; 0 for none); then the
-// boosts that fill a narrow dip of the room (roomDb inside [lo, hi]) step down. Gives
-// whether a bell was widened or a boost stepped down: either can take the sum past a limit
-// (a boost beside a deep cut held the cut's skirt within the floor).
+// cut): it is mended a step at a time (see MendNarrowMaximum) until no narrow maximum is left
+// (below underFirTop read under the rule by a margin; 0 for none); then the boosts that fill
+// a narrow dip of the room (roomDb inside [lo, hi]) step down. Gives whether a bell was
+// widened or a boost stepped down: either can take the sum past a limit (a boost beside a
+// deep cut held the cut's skirt within the floor).
 // The rules read a curve only at the bins about their points: the bells' dB are kept there
 // alone (0 elsewhere), and the whole response of a bell changed is taken at the end (from
 // `known` where it is there). `plus`, dB on f, is read with the bells' sum (the taps'
@@ -210,148 +364,19 @@ BellCurves LimitIirBoost(std::vector<IirBand>& bells, const Vec& f, const Vec& l
 bool KeepBellsWide(std::vector<IirBand>& bells, BellCurves& resp, const Vec& f, const Vec& roomDb, double lo,
                    double hi, bool widenBoosts, BellResponses& known, double underFirTop, const Vec* plus) {
   bool changed = false;
-  const std::size_t m = f.size();
-  if (!known.rulePoints) {
-    known.ruleBins = RuleBins(f);
-    Vec readFreq(known.ruleBins.size());
-    for (std::size_t i = 0; i < readFreq.size(); ++i) readFreq[i] = f[known.ruleBins[i]];
-    known.rulePoints = std::make_shared<const IirPoints>(readFreq);
-    known.ruleAt.assign(m, -1);
-    for (std::size_t i = 0; i < known.ruleBins.size(); ++i) known.ruleAt[known.ruleBins[i]] = std::ptrdiff_t(i);
-  }
-  const std::vector<std::size_t>& read = known.ruleBins;
-  const IirPoints& pts = *known.rulePoints;
-  const double step = f[1] - f[0];
-  const auto bin = [&](double hz) { return std::min(m - 1, std::size_t(std::lround(hz / step))); };
-  // Each bell's dB on the bins read (the i-th at read[i]; 0 dB elsewhere) and their sum on
-  // the whole grid, kept as bells change.
-  const std::vector<std::ptrdiff_t>& readAt = known.ruleAt;
-  std::vector<Vec> db(bells.size());
-  const auto dbAt = [&](std::size_t j, std::size_t k) { return readAt[k] < 0 ? 0.0 : db[j][std::size_t(readAt[k])]; };
-  Vec total(m, 0.0);
-  // A whole response's dB on the bins read, once for each bell's codes.
-  const auto ruleDbOf = [&](BellResponses::Curves& c) -> const Vec& {
-    if (c.ruleDb.empty()) {
-      CVec h(read.size());
-      for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*c.full)[read[i]];
-      c.ruleDb = DbOf(h);
-    }
-    return c.ruleDb;
-  };
-  for (std::size_t j = 0; j < bells.size(); ++j) {
-    BellResponses::Curves& c = known.Of(bells[j]);
-    if (c.full == resp[j]) {
-      db[j] = ruleDbOf(c);
-    } else {
-      CVec h(read.size());
-      for (std::size_t i = 0; i < read.size(); ++i) h[i] = (*resp[j])[read[i]];
-      db[j] = DbOf(h);
-    }
-    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += db[j][i];
-  }
-  if (plus)
-    for (std::size_t k : read) total[k] += (*plus)[k];
-  const auto renew = [&](std::size_t j) {
-    Vec next;
-    if (BellResponses::Curves& c = known.Of(bells[j]); c.full) {
-      next = ruleDbOf(c);
-    } else {
-      CVec h(read.size(), Cplx(1.0, 0.0));
-      MulBellResponse(bells[j], pts, h);
-      next = DbOf(h);
-    }
-    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] += next[i] - db[j][i];
-    db[j] = std::move(next);
-  };
-  std::vector<int> widenings(bells.size(), 0);
+  KeepRuleBins(f, known);
+  RuleSums s(bells, resp, f, known, plus);
   Vec capAt;
-  const auto drop = [&](std::size_t j) {
-    for (std::size_t i = 0; i < read.size(); ++i) total[read[i]] -= db[j][i];
-    bells.erase(bells.begin() + std::ptrdiff_t(j));
-    resp.erase(resp.begin() + std::ptrdiff_t(j));
-    db.erase(db.begin() + std::ptrdiff_t(j));
-    widenings.erase(widenings.begin() + std::ptrdiff_t(j));
-  };
   for (int guard = 0; guard < (20 + (widenBoosts ? kBoostWidenings : 0)) * int(bells.size()) && !bells.empty();
        ++guard) {
-    NarrowPeak peak = NarrowMaximum(f, total);
+    NarrowPeak peak = NarrowMaximum(f, s.total);
     // Below underFirTop a FIR's first period still adds a few hundredths to the bells'
     // maxima, which took them past the rule's 2 dB: there they are kept under it by a margin.
-    if (!peak.found && underFirTop > 0) peak = NarrowMaximumUnderRule(f, total, underFirTop);
-    if (!peak.found) {
-      // A narrow dip of the room filled: the boost that gives most at the worst point steps
-      // down.
-      // What the dips' caps take off at each bin read (where caps overlap, the lowest
-      // holds): the caps laid on the bins once, the worst's excess kept.
-      capAt.assign(read.size(), std::numeric_limits<double>::infinity());
-      for (const BinCap& c : NarrowDipCaps(f, total, roomDb, lo, hi))
-        for (auto i = std::lower_bound(read.begin(), read.end(), c.from); i != read.end() && *i < c.to; ++i) {
-          double& at = capAt[std::size_t(i - read.begin())];
-          at = std::min(at, c.cap);
-        }
-      const auto over = [&](std::size_t i) { return total[read[i]] - std::min(total[read[i]], capAt[i]); };
-      std::size_t worstAt = 0;
-      double worstOver = read.empty() ? 0.0 : over(0);
-      for (std::size_t i = 1; i < read.size(); ++i)
-        if (const double o = over(i); o > worstOver) {
-          worstOver = o;
-          worstAt = i;
-        }
-      const std::size_t worst = read.empty() ? 0 : read[worstAt];
-      if (worstOver < 0.05) break;
-      std::size_t pick = bells.size();
-      for (std::size_t j = 0; j < bells.size(); ++j)
-        if (bells[j].gainCode > 30 && dbAt(j, worst) > 0 && (pick == bells.size() || dbAt(j, worst) > dbAt(pick, worst)))
-          pick = j;
-      if (pick == bells.size()) break;
-      IirBand& b = bells[pick];
-      b.gainCode -= 1;
-      b.gain = GainOfCode(b.gainCode);
-      b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
-      changed = true;
-      renew(pick);
-      if (b.gainCode == 30) drop(pick);
-      continue;
-    }
-    // The band that raises the maximum most over the minimum beside it.
-    const std::size_t at = bin(peak.at), floorAt = bin(peak.floorAt);
-    const auto lift = [&](std::size_t j) { return dbAt(j, at) - dbAt(j, floorAt); };
-    std::size_t pick = bells.size();
-    for (std::size_t j = 0; j < bells.size(); ++j)
-      if (bells[j].gainCode > 30 && lift(j) > 0.25 && (pick == bells.size() || lift(j) > lift(pick))) pick = j;
-    if (pick == bells.size()) {
-      std::size_t widest = bells.size();
-      for (std::size_t j = 0; j < bells.size(); ++j)
-        if (bells[j].gainCode < 30 && bells[j].qCode > 0 && (widest == bells.size() || dbAt(j, at) < dbAt(widest, at)))
-          widest = j;
-      if (widest == bells.size()) break;
-      bells[widest].qCode -= 1;
-      changed = true;
-      renew(widest);
-      continue;
-    }
-    std::size_t against = bells.size();
-    for (std::size_t j = 0; j < bells.size(); ++j)
-      if (bells[j].gainCode < 30 && lift(j) < -0.25 && (against == bells.size() || lift(j) < lift(against)))
-        against = j;
-    if (widenBoosts && bells[pick].qCode > 0 && widenings[pick] < kBoostWidenings) {
-      bells[pick].qCode -= 1;
-      ++widenings[pick];
-      changed = true;
-      renew(pick);
-      continue;
-    }
+    if (!peak.found && underFirTop > 0) peak = NarrowMaximumUnderRule(f, s.total, underFirTop);
+    const bool stepped =
+        peak.found ? MendNarrowMaximum(s, peak, widenBoosts) : StepDownFillingBoost(s, roomDb, lo, hi, capAt);
+    if (!stepped) break;
     changed = true;
-    for (std::size_t j : {pick, against}) {
-      if (j == bells.size()) continue;
-      IirBand& b = bells[j];
-      b.gainCode += b.gainCode > 30 ? -1 : 1;
-      b.gain = GainOfCode(b.gainCode);
-      b.qCode = std::min(b.qCode, MaxBoostQCode(b.freqHz, b.gainCode));
-      renew(j);
-    }
-    for (std::size_t j = bells.size(); j-- > 0;)
-      if (bells[j].gainCode == 30) drop(j);
   }
   resp = ResponsesOf(bells, known);
   return changed;

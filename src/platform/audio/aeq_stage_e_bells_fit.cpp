@@ -561,7 +561,7 @@ bool Attempt::BandRowsOf(const FittedBells& best, BandRows& out) const {
   while (top < m && below[top] >= 1.0) ++top;
   std::size_t held = 0;
   while (held < bins.size() && bins[held].second < top) ++held;
-  const std::size_t low = BandErrors(f, sums, tg.sum, mLo, std::clamp(kLowEnd, mLo, mHi)).size();
+  const std::size_t low = BandCentres(mLo, std::clamp(kLowEnd, mLo, mHi)).size();
   if (held < 2 || low > held || low < 2) return false;
   out.held = held;
   out.low = low;

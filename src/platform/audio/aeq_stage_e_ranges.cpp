@@ -33,8 +33,16 @@ void BandArrays(const std::vector<AeqParamCorrBand>& b, Vec& f, Vec& a, Vec& bw)
   }
 }
 
+// The centres of the 1/3-octave bands over lo..hi: 48 an octave from lo.
+Vec BandCentres(double lo, double hi) {
+  Vec c;
+  const double ratio = std::exp2(1.0 / 48);
+  for (double x = lo; x <= hi * (1 + 1e-12); x *= ratio) c.push_back(x);
+  return c;
+}
+
 // The 1/3-octave band levels over lo..hi (the mean power over the points of [c 2^-1/6,
-// c 2^1/6], at 48 centres c an octave from lo) less `wanted` at their centres; `sums` are
+// c 2^1/6], at the centres c of BandCentres) less `wanted` at their centres; `sums` are
 // the running sums of a power on the uniform grid f from 0 Hz (sums[k] that of the points
 // below k), as far as the bands reach. With `bins`, each band's first and last point (the
 // same where the band holds none but its nearest).
@@ -43,9 +51,8 @@ Vec BandErrors(const Vec& f, const Vec& sums, const Vec& wanted, double lo, doub
   Vec out;
   if (f.size() < 2 || sums.size() < 2 || !(lo > 0) || hi < lo) return out;
   const std::size_t last = std::min(f.size(), sums.size() - 1) - 1;
-  const double step = f[1] - f[0], ratio = std::exp2(1.0 / 48), below = std::exp2(-1.0 / 6) / step,
-               above = std::exp2(1.0 / 6) / step;
-  for (double c = lo; c <= hi * (1 + 1e-12); c *= ratio) {
+  const double step = f[1] - f[0], below = std::exp2(-1.0 / 6) / step, above = std::exp2(1.0 / 6) / step;
+  for (double c : BandCentres(lo, hi)) {
     const std::size_t a = std::min(last, std::size_t(std::ceil(c * below))), b = std::min(last, std::size_t(c * above));
     const double t = c / step;
     const std::size_t near = std::min(last, std::size_t(t + 0.5)), j = std::min(last - 1, std::size_t(t));
