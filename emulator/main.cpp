@@ -2,9 +2,11 @@
 //                 [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N] [--name TEXT]
 //                 [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]... [--announce PORT]
 //                 [--dyneq-of K]... [--fir-inputs-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]
+//                 [--dump-memory DIR]
 // Prints one line per endpoint when ready and runs until SIGINT or SIGTERM. Devices are
 // numbered K = 0, 1, ... in the order of the lines printed (a bus's ids in order).
 // --log-frames appends one line per frame received to FILE, about once a second.
+// --dump-memory writes each device's memory to DIR/device-K.bin on SIGUSR1 and at exit.
 
 #include "emulator/device_edits.h"
 #include "emulator/emulator.h"
@@ -36,7 +38,8 @@ constexpr char kUsage[] =
     "usage: dravik-emulator [--tcp ADDR:PORT]... [--tcp-range ADDR:PORT:COUNT]..."
     " [--usb] [--rs485 ID,ID,...] [--silent-pty] [--dead-port] [--model N]"
     " [--name TEXT] [--uid HEX12] [--model-of K:N]... [--uid-of K:HEX12]..."
-    " [--announce PORT] [--dyneq-of K]... [--fir-inputs-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]\n";
+    " [--announce PORT] [--dyneq-of K]... [--fir-inputs-of K]... [--moving-levels] [--reply-delay MS] [--edits SECONDS] [--log-frames FILE]"
+    " [--dump-memory DIR]\n";
 
 int Usage(const std::string& why) {
   std::cerr << "dravik-emulator: " << why << "\n" << kUsage;
@@ -66,6 +69,8 @@ int Help() {
       "  --reply-delay MS            every reply is held back MS milliseconds\n"
       "  --edits SECONDS             the first device renames itself and flips a mute\n"
       "  --log-frames FILE           one line per frame received is appended to FILE\n"
+      "  --dump-memory DIR           each device's memory goes to DIR/device-K.bin on SIGUSR1\n"
+      "                              and at exit\n"
       "  -h, --help                  print this help and exit\n"
       "  -v, --version               print the version and exit\n";
   return program_info::Answer(program_info::Ask::Help, "dravik-emulator", help.c_str());
@@ -111,7 +116,7 @@ struct Options {
   std::vector<RangeArg> ranges;
   bool usb = false, silentPty = false, deadPort = false, movingLevels = false;
   int announcePort = 0, editSeconds = 0, replyDelayMs = 0;
-  std::string logPath;
+  std::string logPath, dumpDir;
   std::map<int, int> modelOf;
   std::map<int, std::array<std::uint8_t, 6>> uidOf;
   std::set<int> dynEqOf, firInputsOf;
@@ -144,6 +149,8 @@ Read ReadEndpointArgument(const std::string& a, const ValueReader& value, Option
     if (!value(v) || !ParseInt(v, 1, 3600, o.editSeconds)) return bad("--edits takes 1..3600 seconds");
   } else if (a == "--log-frames") {
     if (!value(o.logPath) || o.logPath.empty()) return bad("--log-frames needs a file");
+  } else if (a == "--dump-memory") {
+    if (!value(o.dumpDir) || o.dumpDir.empty()) return bad("--dump-memory needs a folder");
   } else if (a == "--silent-pty") {
     o.silentPty = true;
   } else if (a == "--dead-port") {
@@ -318,6 +325,27 @@ void PrintEndpoints(emulator::Emulator& emu, const std::vector<int>& endpoints, 
   std::cout << std::flush;
 }
 
+// Writes each device's whole memory to dir/device-K.bin, K as the devices are numbered;
+// each file through a temporary and a rename, so that a reader never sees half a dump.
+bool DumpMemory(emulator::Emulator& emu, const std::vector<int>& endpoints, const std::string& dir) {
+  bool ok = true;
+  int k = 0;
+  for (int ep : endpoints)
+    for (int id : DeviceIds(emu, ep)) {
+      std::vector<std::uint8_t> memory;
+      emu.WithDevice(ep, id, [&memory](emulator::Device& d) { memory = d.memory; });
+      const std::string path = dir + "/device-" + std::to_string(k++) + ".bin";
+      {
+        std::ofstream out(path + ".part", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()));
+        ok = ok && bool(out);
+      }
+      ok = ok && std::rename((path + ".part").c_str(), path.c_str()) == 0;
+    }
+  if (!ok) std::cerr << "dravik-emulator: cannot write the memory dumps to " << dir << "\n";
+  return ok;
+}
+
 // Each frame received since the last call: where it came in, the bus id, the command,
 // whether a device took it, and its bytes.
 class FrameLog {
@@ -372,6 +400,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   emulator::Emulator emu;
@@ -421,9 +450,15 @@ int main(int argc, char** argv) {
       emu.WithDevice(endpoints[0], [&](emulator::Device& d) { emulator::DemoEdit(d, second / o.editSeconds); });
     const timespec period{1, 0};
     const bool timed = o.announcePort > 0 || o.editSeconds > 0 || log.IsOpen();
-    if (sigtimedwait(&stop, nullptr, timed ? &period : nullptr) > 0) break;
+    const int sig = sigtimedwait(&stop, nullptr, timed ? &period : nullptr);
+    if (sig == SIGUSR1) {
+      if (!o.dumpDir.empty()) DumpMemory(emu, endpoints, o.dumpDir);
+      continue;
+    }
+    if (sig > 0) break;
   }
   log.WriteNew();
+  if (!o.dumpDir.empty()) DumpMemory(emu, endpoints, o.dumpDir);
   emu.Stop();
   return 0;
 }

@@ -4,7 +4,8 @@
 # plug-in, one USB device and an RS-485 bus with ids 1 and 2, all with moving levels), then Dravik with its device port, serial ports
 # and search ranges set to them and the lab on a simulated room, under Xvfb when there is
 # no display. The emulator stops when Dravik exits. With DRAVIK_EMULATOR_LOG set, the
-# emulator appends every frame it receives to that file.
+# emulator appends every frame it receives to that file; with DRAVIK_EMULATOR_DUMP set to a
+# folder, it writes each device's memory there on SIGUSR1 and when it stops.
 # usage: run_with_emulator.sh BUILD_DIR WORK_DIR [Dravik arguments...]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -19,7 +20,8 @@ export DRAVIK_ANNOUNCE_PORT=${DRAVIK_ANNOUNCE_PORT:-3001}
 emu_out=$(mktemp)
 "$build/bin/dravik-emulator" --tcp-range 127.0.0.2:0:3 --usb --rs485 1,2 --model 6 \
     --model-of 2:9 --dyneq-of 1 --fir-inputs-of 0 --name DEMO --announce "$DRAVIK_ANNOUNCE_PORT" --moving-levels --edits 8 \
-    ${DRAVIK_EMULATOR_LOG:+--log-frames "$DRAVIK_EMULATOR_LOG"} >"$emu_out" &
+    ${DRAVIK_EMULATOR_LOG:+--log-frames "$DRAVIK_EMULATOR_LOG"} \
+    ${DRAVIK_EMULATOR_DUMP:+--dump-memory "$DRAVIK_EMULATOR_DUMP"} >"$emu_out" &
 emu_pid=$!
 cleanup() {
   kill "$emu_pid" 2>/dev/null || true

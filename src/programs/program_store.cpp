@@ -133,11 +133,10 @@ OkOutcome StoreOk(std::int16_t slot, const StoreRequest& r, const DeviceJob& job
     invalid();
     return OkOutcome::Stay;
   }
-  for (QChar c : trimmed)
-    if (c.unicode() > 127) {
-      invalid();
-      return OkOutcome::StayEmptyName;
-    }
+  if (!image::IsDeviceText(r.Name)) {
+    invalid();
+    return OkOutcome::StayEmptyName;
+  }
   FirRecord& fir = FirTable[std::size_t(slot)];
   if (fir.AdminMode != 0) {
     if (!r.Panel) return OkOutcome::Stay;

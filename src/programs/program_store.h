@@ -39,7 +39,7 @@ struct StoreRequest {
 
 enum class OkOutcome {
   Stay,           // refused or answered No: nothing sent, nothing changed
-  StayEmptyName,  // the name held a character outside 0..127: the box is emptied
+  StayEmptyName,  // the name held a character the device cannot hold: the box is emptied
   Close,          // past the confirmation: the window closes
 };
 

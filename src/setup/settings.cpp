@@ -50,12 +50,6 @@ std::optional<int> WholeNumber(const QString& text) {
   return v;
 }
 
-bool AllBelow128(const QString& s) {
-  for (QChar c : s)
-    if (c.unicode() > 127) return false;
-  return true;
-}
-
 void WriteByte(std::int16_t slot, int address) {
   const std::uint8_t b = H(slot)[address];
   WriteDeviceBlock(slot, address, 1, &b);
@@ -328,7 +322,7 @@ bool SettingsPages::CheckNames() {
       Warn(QStringLiteral("Please input a name"), QStringLiteral("Can't APPLY"));
       return false;
     }
-    if (!AllBelow128(t)) {
+    if (!image::IsDeviceText(t)) {
       Warn(QStringLiteral("Some symbols are not admitted"), QStringLiteral("Can't APPLY"));
       return false;
     }

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QRegularExpression>
 #include <QUdpSocket>
+#include <csignal>
 #include <set>
 #include <unistd.h>
 
@@ -398,6 +402,59 @@ TEST(EmulatorProgram, AddressRangeIdentityVariationsAndDeadPorts) {
   p.terminate();
   ASSERT_TRUE(p.waitForFinished(3000));
   EXPECT_EQ(p.exitCode(), 0);
+}
+
+// A memory dump on SIGUSR1 holds each device's whole memory as its wire reads give it, and
+// the dump at exit holds what was written since.
+TEST(EmulatorProgram, DumpsEachDevicesMemoryOnSignalAndAtExit) {
+  QTemporaryDir dir;
+  QProcess p;
+  p.start(testing_support::BinDir() + "/dravik-emulator",
+          {"--tcp-range", "127.0.0.2:0:2", "--model-of", "1:6", "--dump-memory", dir.path()});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  QStringList lines;
+  while (lines.size() < 2 && p.waitForReadyRead(5000))
+    while (p.canReadLine()) lines << QString::fromUtf8(p.readLine()).trimmed();
+  ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+  const auto port = std::uint16_t(lines[1].section(':', -1).toInt());
+  const auto dumped = [&dir](int k) {
+    QFile f(dir.filePath(QStringLiteral("device-%1.bin").arg(k)));
+    if (!f.open(QIODevice::ReadOnly)) return Bytes{};
+    const QByteArray b = f.readAll();
+    return Bytes(b.begin(), b.end());
+  };
+  const auto waitFor = [&](int k, std::size_t at, const Bytes& want) {
+    for (int i = 0; i < 50; ++i) {
+      const Bytes d = dumped(k);
+      if (d.size() == emulator::kMemorySize && Bytes(d.begin() + long(at), d.begin() + long(at + want.size())) == want)
+        return true;
+      QThread::msleep(20);
+    }
+    return false;
+  };
+
+  const Bytes program = MemoryAt("127.0.0.3", port, emulator::kProgramAddress, 768);
+  ASSERT_EQ(program.size(), 768u);
+  ::kill(pid_t(p.processId()), SIGUSR1);
+  EXPECT_TRUE(waitFor(1, emulator::kProgramAddress, program));
+  EXPECT_EQ(dumped(0).size(), emulator::kMemorySize);
+  EXPECT_NE(dumped(0), dumped(1)) << "each device its own memory";
+
+  // Written after the first dump: the dump at exit has it, and the program keeps running after a dump.
+  const std::uint32_t stored = 5 * emulator::kAreaSize + emulator::kProgramAddress;
+  const Bytes name{'K', 'E', 'P', 'T'};
+  DeviceLinkTcp link;
+  Bytes reply(5);
+  std::int32_t t = 1000;
+  ASSERT_EQ(link.Init(1), 0);
+  ASSERT_EQ(link.Connect(0, "127.0.0.3", port, 1000), 0);
+  ASSERT_EQ(link.Send(0, BlockWrite(stored, name)), 0);
+  ASSERT_EQ(link.Receive(0, reply, t), 0);
+  link.Disconnect(0);
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(3000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(waitFor(1, stored, name));
 }
 
 TEST(EmulatorProgram, RefusesBadArgumentsAndOtherAddresses) {

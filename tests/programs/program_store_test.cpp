@@ -195,9 +195,15 @@ TEST_F(ProgramStoreTest, RefusalsSendNothing) {
     EXPECT_EQ(programs::StoreOk(1, r), programs::OkOutcome::Stay);
     EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrPleaseinputavalidname"));
   }
-  r.Name = QStringLiteral("Caf") + QChar(0xE9);
-  Gui().Expect(gui::Answer::Ok);
-  EXPECT_EQ(programs::StoreOk(1, r), programs::OkOutcome::StayEmptyName);
+  // A character the device's name cannot hold: outside ASCII, or a control character pasted
+  // into the box, at the end as well as inside.
+  for (const QString& name : {QStringLiteral("Caf") + QChar(0xE9), QStringLiteral("AB\nCD"),
+                              QStringLiteral("Hi\n"), QStringLiteral("A\tB"), QStringLiteral("A\x7f")}) {
+    r.Name = name;
+    Gui().Expect(gui::Answer::Ok);
+    EXPECT_EQ(programs::StoreOk(1, r), programs::OkOutcome::StayEmptyName) << name.toStdString();
+    EXPECT_EQ(Gui().Boxes().back().text, GetLangText("StrPleaseinputavalidname"));
+  }
   // A user may not overwrite a protected memory.
   r.Name = QStringLiteral("X");
   Gui().Expect(gui::Answer::Ok);

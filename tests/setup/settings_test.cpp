@@ -148,6 +148,16 @@ TEST_F(SettingsTest, LabelsWriteNameBlocksAndMarkOnlyRenamedOutputPresets) {
   p.Apply(1);
   EXPECT_TRUE(Raw().empty());
   EXPECT_EQ(testing_support::TestGui().Boxes().back().text, QStringLiteral("Please input a name"));
+  // A control character pasted into a name never reaches the device.
+  p.ChangeName(0, QStringLiteral("Stage Left"));
+  for (const QString& name : {QStringLiteral("Stage\nLeft"), QStringLiteral("Vox\t")}) {
+    p.ChangeName(1, name);
+    p.Tick();
+    testing_support::TestGui().Expect(gui::Answer::Ok);
+    p.Apply(1);
+    EXPECT_TRUE(Raw().empty()) << name.toStdString();
+    EXPECT_EQ(testing_support::TestGui().Boxes().back().text, QStringLiteral("Some symbols are not admitted"));
+  }
 }
 
 TEST_F(SettingsTest, TwoByFourModelWritesShortBlocks) {

@@ -199,9 +199,14 @@ bool RunSaveNameAction(std::int16_t mode, const QString& typed) {
                    QLatin1Char(',') + GetLangText("Strdoyouwanttocontinue"),
                GetLangText("StrCaptionSave_10")))
         return false;
+      const bool made = !QFileInfo::exists(folder);
       if (!MakeFolder(folder, mode)) return false;
       const QString base = folder + QLatin1Char('/') + name;
-      if (!SaveAeqFile(base)) return false;
+      if (!SaveAeqFile(base)) {
+        // A folder made for nothing would be asked about as a project that exists.
+        if (made) QDir().rmdir(folder);
+        return false;
+      }
       if (const QString colours = base + QStringLiteral(".clr"); !SaveTraceColors(colours))
         return Failed(colours, mode, fileio::LastWriteReason(colours));
       return true;

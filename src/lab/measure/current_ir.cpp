@@ -358,8 +358,8 @@ QString SaveMyIrVerify(const QString& NameFile, const std::vector<double>& IRBuf
   IrArrays ir;
   if (!RawIrHoldsSound(IRBuff)) throw std::runtime_error("the verify IR holds no sound");
   if (!Convert(IRBuff, ir)) throw std::runtime_error("the verify IR cannot be converted");
-  if (!files::SaveIrVerifyTmp(NameFile, ir.Freq, ir.Magn, ir.Phase))
-    throw std::runtime_error("the verify IR cannot be stored");
+  // A failed write is a store failure, which the dialog says with the file and the reason.
+  if (!files::SaveIrVerifyTmp(NameFile, ir.Freq, ir.Magn, ir.Phase)) return QString();
   return NameFile;
 }
 

@@ -66,7 +66,8 @@ void ReloadIrTmp();
 // A raw measured IR converted and stored as Ir.tmp under `NameFile`: `NameFile`, or an
 // empty text on any failure.
 QString SaveMyIr(const QString& NameFile, const std::vector<double>& IRBuff);
-// The same into IrVerify.tmp; a failure throws (the measurement dialog handles it).
+// The same into IrVerify.tmp; an empty text when the write failed, and a throw for any
+// other failure (the measurement dialog handles both).
 QString SaveMyIrVerify(const QString& NameFile, const std::vector<double>& IRBuff);
 
 // The import (0) and export (1) pictures of the measure page.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "lab/files/state_files.h"
 #include "lab/measure/asio_calls.h"
 #include "lab/params/ir_sound.h"
 #include "lab/results/results.h"
@@ -10,10 +11,25 @@
 #include "lab/shell/lab_language.h"
 #include "lab/shell/state.h"
 #include "lab/shell/texts.h"
+#include "platform/fileio/file_io.h"
 #include "platform/gui/gui.h"
 #include "ui/common/hook.h"
+#include "ui/language/write_failure.h"
 
 namespace lab::measure {
+
+namespace {
+
+// "Error", with the file and the system's reason when the measured IR's write failed: a
+// full disk must not read as a fault of the measurement.
+QString StoreFailureText(const QString& fileName) {
+  const QString path = files::TmpPath(fileName);
+  const QString reason = fileio::LastWriteReason(path);
+  const QString error = QStringLiteral("Error");
+  return reason.isEmpty() ? error : WithWriteFailure(error, path, reason);
+}
+
+}  // namespace
 
 MeasureStoreHooks MeasureStore;
 
@@ -157,13 +173,13 @@ void MeasureDialog::Done() {
   if (!RawIrHoldsSound(ir)) return StoreFailure(SilentIrText());
   if (mode_ == 0) {
     const QString name = MeasureStore.SaveMyIr ? MeasureStore.SaveMyIr(kMeasuredName, ir) : QString();
-    if (name != kMeasuredName) return StoreFailure();
+    if (name != kMeasuredName) return StoreFailure(StoreFailureText(QStringLiteral("Ir.tmp")));
     step_ = 5;
     hook::Need(MeasureStore.ShowCurrentIrName)(kMeasuredName, kMeasuredName + QStringLiteral(" *"));
     step_ = 6;
   } else if (mode_ == 1) {
     const QString name = MeasureStore.SaveMyIrVerify ? MeasureStore.SaveMyIrVerify(kVerifyName, ir) : QString();
-    if (name != kVerifyName) return StoreFailure();
+    if (name != kVerifyName) return StoreFailure(StoreFailureText(QStringLiteral("IrVerify.tmp")));
     VerifyRawIr = ir;
   }
   Released();

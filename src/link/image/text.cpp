@@ -35,4 +35,10 @@ QString TrimSpaces(const QString& text) {
   return text.mid(from, to - from);
 }
 
+bool IsDeviceText(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() < 32 || c.unicode() > 126) return false;
+  return true;
+}
+
 }  // namespace image

@@ -18,5 +18,8 @@ void PutPaddedText(const QString& text, std::span<std::uint8_t> out);
 QString BytesToText(std::span<const std::uint8_t> bytes);
 // Without leading and trailing spaces (only spaces, as the device pads).
 QString TrimSpaces(const QString& text);
+// Whether a typed name is one the device can hold: every character printable ASCII
+// (32..126). A pasted newline or tab would reach the device's display as a raw byte.
+bool IsDeviceText(const QString& text);
 
 }  // namespace image

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +28,21 @@ thread_local QHash<QByteArray, QString> Failures;
 constexpr qsizetype kFailuresKept = 256;
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// Temporaries last changed before this process began are what writes killed on their way
+// left behind.
+const QDateTime kProcessStart = QDateTime::currentDateTime();
+
+// The first write of this thread into a folder removes those leftovers there too: a start
+// cleans only the programs' own folders, and a file saved anywhere else would keep its
+// temporary for good.
+void RemoveLeftoversOnce(const QByteArray& name) {
+  thread_local QSet<QString> cleaned;
+  const QString folder = QFileInfo(QFile::decodeName(name)).absolutePath();
+  if (cleaned.contains(folder)) return;
+  cleaned.insert(folder);
+  RemoveLeftTemporaries(folder, kProcessStart);
+}
 
 // Each returns the errno of what failed, 0 when it went through.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -171,6 +187,7 @@ bool WriteFileAtomic(const QString& path, std::span<const std::uint8_t> bytes, A
   }
   SyncFolder(name);
   Failures.remove(name);
+  RemoveLeftoversOnce(name);
   return true;
 }
 

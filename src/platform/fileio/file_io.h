@@ -3,7 +3,8 @@
 // goes to a temporary file beside the target, is flushed to the disk and then renamed
 // over the target, so a failure at any point keeps the old file and leaves no temporary;
 // the folder is flushed after the rename. A write killed on its way leaves its temporary,
-// which the next start of the program removes (RemoveLeftTemporaries).
+// which the next start of the program removes (RemoveLeftTemporaries), and so does the
+// next program's first write into that folder.
 // A read opens the file read-only (a missing file is never created) and takes it whole,
 // up to a bound, for a RecordReader (platform/filetransform) to take apart.
 

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QFileInfo>
 
 #include "aeq_sample.h"
 #include "fixture.h"
@@ -661,5 +662,27 @@ TEST_F(AeqFiles, EverySaveSaysTheFileAndTheReasonAndKeepsTheOldFile) {
   const QString text = gui_.Boxes().back().text;
   EXPECT_TRUE(text.startsWith(GetLangText("StrFileNotWritten") + said(disk.File("Tmp/Device.tmp"), disk.Reason())));
   EXPECT_EQ(text.count("\r\nReason: " + disk.Reason()), 13);
+  AeqFolder = home;
+}
+
+// A project whose ZOV could not be written leaves no folder behind: saved again once the
+// disk has room, it is not asked about as a project that exists.
+TEST_F(AeqFiles, AProjectNotWrittenIsNotTakenForOneThatExists) {
+  using namespace lab::files;
+  using testing_support::FaultyFolder;
+  const QString home = AeqFolder;
+  FaultyFolder disk(FaultyFolder::Fault::Full);
+  AeqFolder = disk.Path();
+  QDir(disk.Path()).mkpath("Tmp");
+  ASSERT_TRUE(SaveIrTmp("Room", {0, 4, 8}, {0, 1, 2}, {0, 0, 0}));
+  disk.Arm();
+  gui_.Expect(gui::Answer::Ok);
+  EXPECT_FALSE(RunSaveNameAction(kSaveProject, "Hall"));
+  EXPECT_FALSE(QFileInfo::exists(disk.File("Project/Hall")));
+  disk.Disarm();
+  const std::size_t boxes = gui_.Boxes().size();
+  EXPECT_TRUE(RunSaveNameAction(kSaveProject, "Hall"));
+  EXPECT_EQ(gui_.Boxes().size(), boxes);  // no question, no failure
+  EXPECT_TRUE(QFile::exists(disk.File("Project/Hall/Hall.aeq")));
   AeqFolder = home;
 }

@@ -27,6 +27,7 @@
 #include "lab/shell/lab_language.h"
 #include "measure_side.h"
 #include "platform/bridge/bridge_client.h"
+#include "platform/fileio/file_io.h"
 #include "shell/bridge_server.h"
 #include "shell/commands.h"
 #include "shell/hooks.h"
@@ -35,6 +36,11 @@
 #include "support/hook_fake.h"
 #include "support/support.h"
 #include "ui/language/language.h"
+
+// From lab/files/state_files.h, whose lab globals clash with Dravik's state here.
+namespace lab::files {
+QString TmpPath(const QString& fileName);
+}
 
 namespace {
 
@@ -75,6 +81,19 @@ TEST_F(MeasureExitPaths, EveryWayOutLeavesTheLabImageInTheDevice) {
          r.state = 3, d.Tick();
        },
        "Error", false},
+      {"store failure on a full disk",
+       [](MeasureDialog& d, ScriptedRun& r) {
+         // Ir.tmp's write fails as the disk would: the box says so, not only "Error".
+         lab::measure::MeasureStore.SaveMyIr = [](const QString&, const std::vector<double>&) {
+           fileio::TestWriteFaults.FailAfterBytes = 0;
+           const std::uint8_t byte[1] = {0};
+           fileio::WriteFileAtomic(lab::files::TmpPath("Ir.tmp"), byte);
+           fileio::TestWriteFaults = {};
+           return QString();
+         };
+         r.state = 3, d.Tick();
+       },
+       "Ir.tmp\r\nReason: ", false},
       {"failed run", [](MeasureDialog& d, ScriptedRun& r) { r.state = 4, d.Tick(); }, "The input clipped.", false},
       {"time-out", [](MeasureDialog& d, ScriptedRun&) { d.TimeOut(); }, "timeout", false},
       {"close box", [](MeasureDialog& d, ScriptedRun&) { d.CloseRequested(); }, "", false},

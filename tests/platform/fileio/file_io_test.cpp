@@ -135,6 +135,28 @@ TEST_F(FileIoTest, AKilledWriteLeavesATemporaryThatTheNextStartRemoves) {
   EXPECT_EQ(now, want);
 }
 
+// A project saved outside the programs' folders, its save killed in an earlier run: the
+// next write into that folder removes the leftover, not a younger write's temporary nor a
+// user's file of a like name.
+TEST_F(FileIoTest, TheFirstWriteIntoAFolderRemovesAnEarlierRunsLeftovers) {
+  const QString old = Path(QStringLiteral("p.prj") + fileio::kTemporaryInfix + "k3x9");
+  const QString young = Path(QStringLiteral("q.prj") + fileio::kTemporaryInfix + "x1");
+  for (const QString& path : {old, young, Path("p.prj.~write~.k3.bak")}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("left");
+    f.flush();  // else the close's write would stamp it now
+    const QDateTime when = path == young ? QDateTime::currentDateTime() : QDateTime::currentDateTime().addSecs(-3600);
+    f.setFileTime(when, QFileDevice::FileModificationTime);
+  }
+  ASSERT_TRUE(fileio::WriteFileAtomic(Path("other.prj"), Fill(10, 3)));
+  QStringList now = Entries();
+  now.sort();
+  QStringList want = {"other.prj", "p.prj.~write~.k3.bak", QFileInfo(young).fileName()};
+  want.sort();
+  EXPECT_EQ(now, want);
+}
+
 TEST_F(FileIoTest, PermissionsOfNewAndExistingFiles) {
   ASSERT_TRUE(fileio::WriteFileAtomic(Path("s.prj"), Fill(10, 0), fileio::Access::OwnerOnly));
   EXPECT_EQ(QFile::permissions(Path("s.prj")) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
