@@ -35,21 +35,6 @@ void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   for (const Fault& x : RuleFaults(r, p)) ADD_FAILURE() << x.rule << ": " << x.read;
 }
 
-// The FIR as the bare delay (one tap), and a correction that came out as none: that delay
-// and no bells.
-bool FirIsBareDelay(const audio::AeqResults& r) {
-  return std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }) == 1;
-}
-bool CameOutAsNone(const audio::AeqResults& r) { return FirIsBareDelay(r) && r.AeqIirFreq.empty(); }
-
-sound_test::Rig RigFor(const Room& room) {
-  audio::SimOptions o;
-  o.room = room.ir;
-  o.gain = 0.25;  // room for the correction's boost: the input must not clip
-  o.snrDb = 60;
-  return sound_test::Rig(o);
-}
-
 // Every room corrected four ways at both sets of settings, measured again through the
 // correction and verified (the table goes to the output).
 // ROOM_TABLE_RULE_OFF=<key> (boost, outside, dips, maxima, bells, level): the table with that
