@@ -850,7 +850,7 @@ TEST(RoomTable, ModesFarOverTheMidBandLeaveAFullRangeLoudspeakerFullRange) {
 
 // 30-50 bells (the most the page takes) in the hall were fitted within 0.3 dB of their ask,
 // then the rules after the fit (a boost widened or stepped down beside the cut it stood
-// against) left it worse than the room: 1.78 -> 2.89-3.52 dB. A target 6 dB over the room
+// against) left it worse than the room: 1.78 -> 2.89-3.52 dB. A target 10 dB over the room
 // asks a broad boost the rules take back at the range's ends. Fewer bells are fitted then,
 // none at last, which the lab says; a bell whose skirt leaves the low end a hundredth worse
 // while it betters the range is kept.
@@ -864,7 +864,7 @@ TEST(RoomTable, BellsNoBetterThanTheRoomGiveWayToFewerOrNone) {
   };
   const Case cases[] = {{"hall", HallRoom(), 30, 0, false},
                         {"hall", HallRoom(), 50, 0, false},
-                        {"hall, target +6 dB", HallRoom(), 10, 6, true},
+                        {"hall, target +10 dB", HallRoom(), 10, 10, true},
                         {"demo room, one bell", audio::GenerateDemoRoom(), 1, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.bells) + " bells");

@@ -18,7 +18,8 @@ namespace {
 using namespace room_table;
 
 // The rooms to correct: VARIED_ROOMS=all gives every one of them, a list of seeds ("3,17")
-// those; by default one of each loudspeaker, quick enough for every run.
+// those; by default one of each loudspeaker (the full-range one in a room whose floor bounce
+// took its range's start to 85 Hz), quick enough for every run.
 std::vector<unsigned> SeedsToRun() {
   constexpr unsigned kAllRooms = 24;
   const char* env = std::getenv("VARIED_ROOMS");
@@ -29,7 +30,7 @@ std::vector<unsigned> SeedsToRun() {
     std::stringstream in(env);
     for (std::string item; std::getline(in, item, ',');) seeds.push_back(unsigned(std::stoul(item)));
   } else {
-    seeds = {1, 2, 3, 4};
+    seeds = {1, 2, 3, 12};
   }
   return seeds;
 }
@@ -131,3 +132,37 @@ TEST(VariedRooms, EveryKindKeepsTheRulesBettersTheRoomAndIsVerifiedAsPredicted) 
 }
 
 }  // namespace
+
+// Seed 6: a small box (2nd order from 118 Hz) with modes at 109-149 Hz, up to +17 dB. The FIR
+// alone corrects from 300 Hz, yet its ripple below its start leaves the low end (81-200 Hz)
+// 0.10 dB worse than the room, both FIR kinds: 3.88 -> 3.98 dB.
+TEST(VariedRooms, DISABLED_AFirAloneLeavesASmallBoxsLowEndAsTheRoom) {
+  const VariedRoom v = DrawRoom(6);
+  sound_test::Rig rig = RigFor(v.Ir(), v.snrDb);
+  const audio_test::Triple measured = TripleOf(rig.Measure());
+  ASSERT_FALSE(measured.f.empty());
+  const double speakerLo = SpeakerLowPoint(measured);
+  for (Kind k : {Kind::FirMagnitude, Kind::FirMagnitudePhase}) {
+    SCOPED_TRACE(KindName(k));
+    const audio::AeqParamSet p = FirstSettings(k);
+    auto engine = audio_test::RunSync(p, measured);
+    const Row row = Evaluate(engine->Results(), p, speakerLo, nullptr);
+    EXPECT_LE(row.lfAfter, row.lfBefore + 0.05);
+  }
+}
+
+// Seed 21: a subwoofer (4th order at 28 and 128 Hz) with modes of +14.9 and +17.0 dB at 42
+// and 43 Hz. Its range is found from its loudest point down, each band's median lowering
+// the limit: the modes' own band (34-54 Hz) is where that stops, and 54-128 Hz go uncorrected.
+TEST(VariedRooms, DISABLED_StackedModesLeaveASubwooferItsWholeBand) {
+  const VariedRoom v = DrawRoom(21);
+  sound_test::Rig rig = RigFor(v.Ir(), v.snrDb);
+  const audio_test::Triple measured = TripleOf(rig.Measure());
+  ASSERT_FALSE(measured.f.empty());
+  for (Kind k : {Kind::Iir, Kind::FirIir}) {
+    SCOPED_TRACE(KindName(k));
+    const audio::AeqParamSet p = FirstSettings(k);
+    auto engine = audio_test::RunSync(p, measured);
+    EXPECT_GE(engine->Results().MagnCorrResult.AutoMaxFreq, 0.6 * v.lowPassHz);
+  }
+}
