@@ -135,12 +135,9 @@ TEST(VariedRooms, EveryKindKeepsTheRulesBettersTheRoomAndIsVerifiedAsPredicted) 
 
 // Seed 6: a small box (2nd order from 118 Hz) with modes at 109-149 Hz, up to +17 dB. The FIR
 // alone corrects from 300 Hz, yet its ripple below its start leaves the low end (81-200 Hz)
-// 0.10 dB worse than the room, both FIR kinds: 3.88 -> 3.98 dB.
+// 0.10 dB worse than the room, both FIR kinds: 3.89 -> 3.99 dB.
 TEST(VariedRooms, DISABLED_AFirAloneLeavesASmallBoxsLowEndAsTheRoom) {
-  const VariedRoom v = DrawRoom(6);
-  sound_test::Rig rig = RigFor(v.Ir(), v.snrDb);
-  const audio_test::Triple measured = TripleOf(rig.Measure());
-  ASSERT_FALSE(measured.f.empty());
+  const audio_test::Triple measured = TripleOf(DrawRoom(6).Ir());
   const double speakerLo = SpeakerLowPoint(measured);
   for (Kind k : {Kind::FirMagnitude, Kind::FirMagnitudePhase}) {
     SCOPED_TRACE(KindName(k));
@@ -151,18 +148,18 @@ TEST(VariedRooms, DISABLED_AFirAloneLeavesASmallBoxsLowEndAsTheRoom) {
   }
 }
 
-// Seed 21: a subwoofer (4th order at 28 and 128 Hz) with modes of +14.9 and +17.0 dB at 42
-// and 43 Hz. Its range is found from its loudest point down, each band's median lowering
-// the limit: the modes' own band (34-54 Hz) is where that stops, and 54-128 Hz go uncorrected.
-TEST(VariedRooms, DISABLED_StackedModesLeaveASubwooferItsWholeBand) {
-  const VariedRoom v = DrawRoom(21);
-  sound_test::Rig rig = RigFor(v.Ir(), v.snrDb);
-  const audio_test::Triple measured = TripleOf(rig.Measure());
-  ASSERT_FALSE(measured.f.empty());
+// A subwoofer (4th order at 28 and 128 Hz, no room) with a +20 dB mode at 42 Hz (Q 6). Its
+// range is found from its loudest point down, each band's median lowering the limit: that
+// stops on the mode's own band, 32-56 Hz, and 56-128 Hz go uncorrected (a +14 dB mode leaves
+// it 26-132 Hz).
+TEST(VariedRooms, DISABLED_AModeLeavesASubwooferItsWholeBand) {
+  VariedRoom v = DrawRoom(21);
+  v.spec = Spec({}, 0, 0, 0.5, 1);
+  v.modes = {{42, 6, 20}};
+  const audio_test::Triple measured = TripleOf(v.Ir());
   for (Kind k : {Kind::Iir, Kind::FirIir}) {
     SCOPED_TRACE(KindName(k));
-    const audio::AeqParamSet p = FirstSettings(k);
-    auto engine = audio_test::RunSync(p, measured);
+    auto engine = audio_test::RunSync(FirstSettings(k), measured);
     EXPECT_GE(engine->Results().MagnCorrResult.AutoMaxFreq, 0.6 * v.lowPassHz);
   }
 }
