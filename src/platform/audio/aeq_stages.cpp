@@ -399,11 +399,40 @@ void PhaseArrays(const Vec& freq, const Vec& phase, ResultVec& unwrap, ResultVec
 
 namespace {
 
+// A room's dip (a floor bounce's null, a cancellation) takes the response under the limit for
+// less than this (octaves), and the loudspeaker's band holds over it beyond for at least as
+// much again: no end of the band.
+constexpr double kDipOctaves = 0.5;
+
+// The last bin from `from` in direction `dir` (-1, +1), within 20 Hz - 20 kHz, whose level
+// stays at or above `limit`, walking on past a room's dips.
+std::size_t WalkEnd(const Vec& freq, const Vec& db, std::size_t from, double limit, int dir) {
+  const auto step = [&](std::size_t k, std::size_t* out) {
+    if (dir < 0 ? k <= 1 : k + 1 >= freq.size()) return false;
+    *out = dir < 0 ? k - 1 : k + 1;
+    return freq[*out] >= 20 && freq[*out] <= 20000;
+  };
+  const auto octaves = [&](std::size_t i, std::size_t j) { return std::fabs(std::log2(freq[j] / freq[i])); };
+  std::size_t end = from, k = from;
+  for (;;) {
+    while (step(end, &k) && db[k] >= limit) end = k;
+    std::size_t back = end;
+    while (step(back, &k) && octaves(end, k) < kDipOctaves) {
+      back = k;
+      if (db[k] >= limit) break;
+    }
+    if (back == end || db[back] < limit) return end;
+    std::size_t held = back;
+    while (step(held, &k) && db[k] >= limit) held = k;
+    if (octaves(back, held) < kDipOctaves) return end;
+    end = held;
+  }
+}
+
 // The bins about `from` whose level stays at or above `limit`, walking out to 20 Hz and 20 kHz.
 void WalkAbove(const Vec& freq, const Vec& db, std::size_t from, double limit, std::size_t* a, std::size_t* b) {
-  *a = *b = from;
-  while (*a > 1 && freq[*a - 1] >= 20 && db[*a - 1] >= limit) --*a;
-  while (*b + 1 < freq.size() && freq[*b + 1] <= 20000 && db[*b + 1] >= limit) ++*b;
+  *a = WalkEnd(freq, db, from, limit, -1);
+  *b = WalkEnd(freq, db, from, limit, +1);
 }
 
 // A loudspeaker whose band holds no 1 kHz, or lies far above what it gives at 200 Hz - 5 kHz

@@ -911,3 +911,37 @@ TEST(EngineRange, ModesHoweverLoudLeaveAFullRangeLoudspeakerFullRange) {
     EXPECT_LE(hi, 140);
   }
 }
+
+// A room's dip (a floor bounce's null with a cancellation beside it) that takes the 1/1-octave
+// response of a full-range loudspeaker (2nd order at 50 Hz and 15 kHz) under its -6 dB limit
+// for less than half an octave ended the range there: 30-75 Hz, where the loudspeaker holds,
+// went uncorrected. A dip as wide as the band beyond it, or wider than half an octave, ends it.
+TEST(EngineRange, ANarrowDipOfTheRoomsIsNoEndOfTheLoudspeakersBand) {
+  Vec freq(8193);
+  for (std::size_t k = 0; k < freq.size(); ++k) freq[k] = double(k) * 24000 / double(freq.size() - 1);
+  const auto order = [](double f, double f0, int n) { return 10 * std::log10(1 + std::pow(f / f0, 2 * n)); };
+  struct Case {
+    const char* what;
+    double dipHz, dipDb, widthOctaves;  // a dip of dipDb at dipHz, exp(-(log2(f / dipHz) / width)^2)
+    double loFrom, loTo, hiFrom, hiTo;
+  };
+  const Case cases[] = {{"0.38 octave under the limit at 80 Hz", 80, -9, 0.3, 20, 40, 15000, 20000},
+                        {"0.38 octave under the limit at 8 kHz", 8000, -9, 0.3, 20, 40, 15000, 20000},
+                        {"an octave under the limit at 80 Hz", 80, -12, 0.6, 100, 150, 15000, 20000},
+                        {"at 50 Hz, the band below it 0.2 octave", 50, -9, 0.3, 50, 70, 15000, 20000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vec db(freq.size());
+    for (std::size_t k = 1; k < freq.size(); ++k) {
+      const double f = freq[k];
+      db[k] = -order(50, f, 2) - order(f, 15000, 2) + c.dipDb * std::exp(-std::pow(std::log2(f / c.dipHz) / c.widthOctaves, 2));
+    }
+    db[0] = db[1];
+    double lo, hi;
+    AutoRange(freq, db, &lo, &hi);
+    EXPECT_GE(lo, c.loFrom);
+    EXPECT_LE(lo, c.loTo);
+    EXPECT_GE(hi, c.hiFrom);
+    EXPECT_LE(hi, c.hiTo);
+  }
+}

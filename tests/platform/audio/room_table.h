@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,6 +202,106 @@ inline Vec WooferRoom() {
   });
 }
 
+// A room of the kind users meet, drawn from `seed` (the same room for the same seed): a
+// full-range loudspeaker, a subwoofer, a small box rolling off at 80-120 Hz or a full-range
+// loudspeaker in a big room with a 1-2 s tail; 2-4 modes or cancellations (30-250 Hz, -8 to
+// +20 dB, Q 2-10), a floor bounce, a few later reflections, and the rig's noise.
+enum class Speaker { FullRange, Subwoofer, SmallBox, BigRoom };
+inline const char* SpeakerName(Speaker s) {
+  switch (s) {
+    case Speaker::FullRange: return "full-range";
+    case Speaker::Subwoofer: return "subwoofer";
+    case Speaker::SmallBox: return "small box";
+    case Speaker::BigRoom: return "big room";
+  }
+  return "";
+}
+struct VariedRoom {
+  unsigned seed = 0;
+  Speaker speaker = Speaker::FullRange;
+  double highPassHz = 0, lowPassHz = 0;
+  int highPassOrder = 2, lowPassOrder = 2;
+  struct Mode {
+    double hz, q, db;
+  };
+  std::vector<Mode> modes;
+  audio::RoomSpec spec;
+  double snrDb = 60;
+  std::string Describe() const;
+  Cplx Shape(double f) const;
+  Vec Ir() const;
+};
+
+inline VariedRoom DrawRoom(unsigned seed) {
+  std::mt19937 rng(seed);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  const auto logUniform = [&](double a, double b) { return a * std::pow(b / a, uniform(0, 1)); };
+  VariedRoom v;
+  v.seed = seed;
+  v.speaker = Speaker(seed % 4);
+  switch (v.speaker) {
+    case Speaker::FullRange:
+    case Speaker::BigRoom:
+      v.highPassHz = uniform(35, 65), v.lowPassHz = uniform(14000, 20000);
+      break;
+    case Speaker::Subwoofer:
+      v.highPassHz = uniform(20, 30), v.lowPassHz = uniform(80, 150);
+      v.highPassOrder = v.lowPassOrder = 4;
+      break;
+    case Speaker::SmallBox:
+      v.highPassHz = uniform(80, 120), v.lowPassHz = uniform(15000, 20000);
+      v.highPassOrder = uniform(0, 1) < 0.5 ? 2 : 4;
+      break;
+  }
+  const int modes = 2 + int(uniform(0, 3));
+  for (int i = 0; i < modes; ++i) {
+    const double db = uniform(0, 1) < 0.2 ? uniform(-8, -3) : uniform(3, 20);
+    v.modes.push_back({logUniform(30, 250), uniform(2, 10), db});
+  }
+  std::vector<audio::RoomSpec::Reflection> reflections{{uniform(1.5, 6), uniform(0.3, 0.6)}};  // the floor
+  const int later = 1 + int(uniform(0, 4));
+  for (int i = 0; i < later; ++i)
+    reflections.push_back({uniform(5, 30), (uniform(0, 1) < 0.5 ? -1 : 1) * uniform(0.1, 0.4)});
+  const bool big = v.speaker == Speaker::BigRoom;
+  const double rt60 = big ? uniform(1, 2) : uniform(0.2, 0.8);
+  v.spec = Spec(std::move(reflections), rt60, big ? uniform(-10, -6) : uniform(-20, -10),
+                std::min(2.2, std::max(0.5, rt60 + 0.3)), seed);
+  v.snrDb = uniform(50, 70);
+  return v;
+}
+
+inline std::string VariedRoom::Describe() const {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "room %u, %s %.0f Hz (order %d)-%.0f Hz (order %d), RT60 %.2f s, SNR %.0f dB", seed,
+                SpeakerName(speaker), highPassHz, highPassOrder, lowPassHz, lowPassOrder, spec.rt60, snrDb);
+  std::string s = buf;
+  for (const Mode& m : modes) {
+    std::snprintf(buf, sizeof buf, ", %+.1f dB at %.0f Hz Q %.1f", m.db, m.hz, m.q);
+    s += buf;
+  }
+  std::snprintf(buf, sizeof buf, ", floor bounce %.2f ms x %.2f", spec.reflections[0].delayMs,
+                spec.reflections[0].gain);
+  return s + buf;
+}
+
+inline Cplx VariedRoom::Shape(double f) const {
+  Cplx x = 1;
+  for (int i = 0; i < highPassOrder; i += 2) x *= HighPass(f, highPassHz);
+  for (int i = 0; i < lowPassOrder; i += 2) x *= LowPass(f, lowPassHz);
+  for (const Mode& m : modes) x *= PeakSection(f, m.hz, m.q, m.db);
+  return x;
+}
+
+inline Vec VariedRoom::Ir() const {
+  Vec h = ShapedRoom(spec, [&](double f) { return Shape(f); });
+  // Modes that stack past +18 dB brought down to it, so that they do not clip the rig's input.
+  double loudest = 0;
+  for (double f = 20; f < 20000; f *= std::exp2(1.0 / 96)) loudest = std::max(loudest, std::abs(Shape(f)));
+  const double scale = std::min(1.0, std::pow(10.0, 18.0 / 20) / loudest);
+  for (double& s : h) s *= scale;
+  return h;
+}
+
 inline std::vector<Room> Rooms() {
   return {{"demo room", audio::GenerateDemoRoom(), true, 0.50, 0, false, 1.10, 0.78},
           {"closed-loop room", ClosedLoopRoom(), false},
@@ -328,6 +430,22 @@ inline audio_test::Triple TripleOf(const Vec& raw) {
   audio::AeqEngine::ConvertRawIr(raw, t.f, t.magDb, t.phaseDeg, 48000);
   return t;
 }
+
+// The FIR as the bare delay (one tap), and a correction that came out as none: that delay
+// and no bells.
+inline bool FirIsBareDelay(const audio::AeqResults& r) {
+  return std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }) == 1;
+}
+inline bool CameOutAsNone(const audio::AeqResults& r) { return FirIsBareDelay(r) && r.AeqIirFreq.empty(); }
+
+inline sound_test::Rig RigFor(const Vec& ir, double snrDb = 60) {
+  audio::SimOptions o;
+  o.room = ir;
+  o.gain = 0.25;  // room for the correction's boost: the input must not clip
+  o.snrDb = snrDb;
+  return sound_test::Rig(o);
+}
+inline sound_test::Rig RigFor(const Room& room) { return RigFor(room.ir); }
 
 // The row of one correction, its low end from the loudspeaker's low -6 dB point up to
 // 200 Hz; with `rig`, the correction is put into the simulated path, measured and verified

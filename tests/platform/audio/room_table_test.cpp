@@ -35,21 +35,6 @@ void ExpectTheRules(const audio::AeqResults& r, const audio::AeqParamSet& p) {
   for (const Fault& x : RuleFaults(r, p)) ADD_FAILURE() << x.rule << ": " << x.read;
 }
 
-// The FIR as the bare delay (one tap), and a correction that came out as none: that delay
-// and no bells.
-bool FirIsBareDelay(const audio::AeqResults& r) {
-  return std::count_if(r.AeqFirTaps.begin(), r.AeqFirTaps.end(), [](double v) { return v != 0; }) == 1;
-}
-bool CameOutAsNone(const audio::AeqResults& r) { return FirIsBareDelay(r) && r.AeqIirFreq.empty(); }
-
-sound_test::Rig RigFor(const Room& room) {
-  audio::SimOptions o;
-  o.room = room.ir;
-  o.gain = 0.25;  // room for the correction's boost: the input must not clip
-  o.snrDb = 60;
-  return sound_test::Rig(o);
-}
-
 // Every room corrected four ways at both sets of settings, measured again through the
 // correction and verified (the table goes to the output).
 // ROOM_TABLE_RULE_OFF=<key> (boost, outside, dips, maxima, bells, level): the table with that
@@ -873,7 +858,7 @@ TEST(RoomTable, ModesFarOverTheMidBandLeaveAFullRangeLoudspeakerFullRange) {
 
 // 30-50 bells (the most the page takes) in the hall were fitted within 0.3 dB of their ask,
 // then the rules after the fit (a boost widened or stepped down beside the cut it stood
-// against) left it worse than the room: 1.78 -> 2.89-3.52 dB. A target 6 dB over the room
+// against) left it worse than the room: 1.78 -> 2.89-3.52 dB. A target 10 dB over the room
 // asks a broad boost the rules take back at the range's ends. Fewer bells are fitted then,
 // none at last, which the lab says; a bell whose skirt leaves the low end a hundredth worse
 // while it betters the range is kept.
@@ -887,7 +872,7 @@ TEST(RoomTable, BellsNoBetterThanTheRoomGiveWayToFewerOrNone) {
   };
   const Case cases[] = {{"hall", HallRoom(), 30, 0, false},
                         {"hall", HallRoom(), 50, 0, false},
-                        {"hall, target +6 dB", HallRoom(), 10, 6, true},
+                        {"hall, target +10 dB", HallRoom(), 10, 10, true},
                         {"demo room, one bell", audio::GenerateDemoRoom(), 1, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.bells) + " bells");
