@@ -478,6 +478,16 @@ struct Attempt : Inputs {
   double RippleOverLevel();
   Vec RippleLevel();
   double RippleOverLevel(const Vec& level);
+  void GainOverLevel(const Vec& level);
+  using CentreCaps = std::vector<std::pair<std::size_t, double>>;
+  CentreCaps CapsAtCentres(const Vec& proper) const;
+  // The correction proper with its narrow maxima cut to a width: as the dips' caps leave
+  // it, and at the dips' centres alone.
+  struct BoostCuts {
+    Vec capped, atCentres;
+  };
+  std::pair<double, double> OverCuts(const Vec& proper, const CentreCaps& centreCaps, const BoostCuts& cuts,
+                                     const BoostCuts* near, double nearHz);
   bool WorseThanRoom() const;
   bool Matches(const Reading& x) const;
   void KeepLive();
