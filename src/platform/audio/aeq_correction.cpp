@@ -741,29 +741,17 @@ struct FirDesigner::Impl {
   }
   Vec Correlation(const CVec& h0) {
     Rotations();
-    const int t = taps;
-    const int blocks = (t + kBlockLags - 1) / kBlockLags;
-    Vec gr, gi;
-    Weighted(h0, gr, gi);
-    Vec c(std::size_t(2 * t - 1), 0.0);
-    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) { SumBlock(gr, gi, b, c); });
+    Vec c;
+    CorrelationInto(h0, c);
     return c;
   }
-  // The correlation of h0 into c (as Correlation gives it), its blocks over the pool beside
-  // `beside`, one job more, which the caller takes first.
-  void CorrelationBeside(const CVec& h0, Vec& c, const std::function<void()>& beside) {
-    Rotations();
-    const int t = taps;
-    const int blocks = (t + kBlockLags - 1) / kBlockLags;
+  // The same into c, the rotations made: its blocks over the pool.
+  void CorrelationInto(const CVec& h0, Vec& c) const {
+    const int blocks = (taps + kBlockLags - 1) / kBlockLags;
     Vec gr, gi;
     Weighted(h0, gr, gi);
-    c.assign(std::size_t(2 * t - 1), 0.0);
-    numeric::RunOnPool(1 + blocks, CorrectionThreads(), [&](int job) {
-      if (job == 0)
-        beside();
-      else
-        SumBlock(gr, gi, job - 1, c);
-    });
+    c.assign(std::size_t(2 * taps - 1), 0.0);
+    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) { SumBlock(gr, gi, b, c); });
   }
 
   // A right-hand side: the correlation c of a desired H0, delayed by l taps.
@@ -879,30 +867,74 @@ struct FirDesigner::Impl::Work {
     return cs;
   }
 
-  // The candidates of the columns, a job a panel of them: their solves, then their errors
-  // (the minimum-phase one's latency its main tap), in the columns' order.
-  void Solve(const Vec* minimum, const Vec* delayed, bool manual) {
-    const std::vector<Column> cs = Columns(minimum, delayed, manual);
-    std::vector<Vec> hs(cs.size());
-    Vec err(cs.size());
-    // Panels of four where eights would leave threads idle (a drag step's few delays): a
-    // panel half as wide solves in about half the time, each column to the same bits.
-    const std::size_t per = (cs.size() + 7) / 8 < std::size_t(CorrectionThreads()) ? 4 : 8;
-    numeric::RunOnPool(int((cs.size() + per - 1) / per), CorrectionThreads(), [&](int p) {
-      const std::size_t first = per * std::size_t(p), end = std::min(cs.size(), first + per);
+  // Panels of four where eights would leave threads idle (a drag step's few delays): a
+  // panel half as wide solves in about half the time, each column to the same bits.
+  static std::size_t PanelWidth(std::size_t columns) {
+    return (columns + 7) / 8 < std::size_t(CorrectionThreads()) ? 4 : 8;
+  }
+  // The solves of the columns cs[from, to), a job a panel of `per` of them.
+  void SolvePanels(const std::vector<Column>& cs, std::size_t from, std::size_t to, std::size_t per,
+                   std::vector<Vec>& hs) const {
+    numeric::RunOnPool(int((to - from + per - 1) / per), CorrectionThreads(), [&](int p) {
+      const std::size_t first = from + per * std::size_t(p), end = std::min(to, first + per);
       d.SolvePanel(cs, t, first, end - first, hs);
     });
-    // Each column's error a job of its own: a panel's, one after the other, held its job
-    // up half as long again as its solve.
-    d.ScratchFor(cs.size());
-    numeric::RunOnPool(int(cs.size()), CorrectionThreads(), [&](int j) {
-      err[std::size_t(j)] = bins->Of(hs[std::size_t(j)], cs[std::size_t(j)].l, r.phaseOn, *d.errorScratch[std::size_t(j)]);
+  }
+  // Their errors, each column's a job of its own: a panel's, one after the other, held its
+  // job up half as long again as its solve.
+  void Errors(const std::vector<Column>& cs, std::size_t from, std::size_t to, const std::vector<Vec>& hs,
+              Vec& err) const {
+    numeric::RunOnPool(int(to - from), CorrectionThreads(), [&](int i) {
+      const std::size_t j = from + std::size_t(i);
+      err[j] = bins->Of(hs[j], cs[j].l, r.phaseOn, *d.errorScratch[j]);
     });
+  }
+  // The candidates in the columns' order (the minimum-phase one's latency its main tap).
+  void Take(const std::vector<Column>& cs, std::vector<Vec>& hs, const Vec& err, bool minimum) {
     for (std::size_t j = 0; j < cs.size(); ++j) {
       const bool isMinimum = minimum && j == 0;
       const int latency = isMinimum ? MainTap(hs[j]) : cs[j].l;
       cands.push_back({std::move(hs[j]), latency, err[j], isMinimum ? kMinimumPhaseDelay : cs[j].l});
     }
+  }
+  // The candidates of the columns: their solves, then their errors.
+  void Solve(const Vec* minimum, const Vec* delayed, bool manual) {
+    const std::vector<Column> cs = Columns(minimum, delayed, manual);
+    std::vector<Vec> hs(cs.size());
+    Vec err(cs.size());
+    SolvePanels(cs, 0, cs.size(), PanelWidth(cs.size()), hs);
+    d.ScratchFor(cs.size());
+    Errors(cs, 0, cs.size(), hs, err);
+    Take(cs, hs, err, minimum != nullptr);
+  }
+
+  // The automatic delay: the minimum phase's chain (its phases, the shaped response's
+  // correlation, its column) beside the delays' (the error's bins, the zero phase's
+  // correlation, its columns and their errors), each over the pool; the minimum-phase
+  // column's error after both, on the bins the other took.
+  void BothChains() {
+    Vec fromZeroPhase, fromShaped;
+    const std::vector<Column> cs = Columns(&fromShaped, &fromZeroPhase, false);
+    std::vector<Vec> hs(cs.size());
+    Vec err(cs.size());
+    const std::size_t per = PanelWidth(cs.size());
+    d.Rotations();
+    d.ScratchFor(cs.size());
+    const Vec noPhase;  // the error reads no phase here
+    numeric::RunOnPool(2, CorrectionThreads(), [&](int chain) {
+      if (chain == 0) {
+        ShapedSide(false);
+        d.CorrelationInto(shaped, fromShaped);
+        d.SolvePanel(cs, t, 0, 1, hs);
+      } else {
+        bins.emplace(req, noPhase);
+        d.CorrelationInto(zeroPhase, fromZeroPhase);
+        SolvePanels(cs, 1, cs.size(), per, hs);
+        Errors(cs, 1, cs.size(), hs, err);
+      }
+    });
+    err[0] = bins->Of(hs[0], cs[0].l, false, *d.errorScratch[0]);
+    Take(cs, hs, err, true);
   }
 
   // The linear-phase design: odd length (an even count ends on a zero tap), exactly
@@ -920,17 +952,13 @@ struct FirDesigner::Impl::Work {
 
   // The candidates of the design the request asks for.
   void Search() {
-    // The automatic delay correlates both responses: the zero phase's while the phases are
-    // found, the shaped one's after, while the error's bins are taken.
-    const bool bothCorrelated = !r.phaseOn && !r.fir.MinimumPhase && !r.fir.LinearPhase && r.fir.AutoLatency;
-    Vec fromZeroPhase, fromShaped;
-    if (bothCorrelated) {
-      d.CorrelationBeside(zeroPhase, fromZeroPhase, [&] { ShapedSide(false); });
-      d.CorrelationBeside(shaped, fromShaped, [&] { bins.emplace(req, phaseTarget); });
-    } else {
-      ShapedSide(true);
-      bins.emplace(req, phaseTarget);
+    // The automatic delay correlates both responses.
+    if (!r.phaseOn && !r.fir.MinimumPhase && !r.fir.LinearPhase && r.fir.AutoLatency) {
+      BothChains();
+      return;
     }
+    ShapedSide(true);
+    bins.emplace(req, phaseTarget);
     if (r.phaseOn) {
       const Vec c = d.Correlation(shaped);
       Solve(nullptr, &c, !r.fir.AutoLatency);
@@ -939,8 +967,6 @@ struct FirDesigner::Impl::Work {
       Solve(&c, nullptr, false);
     } else if (r.fir.LinearPhase) {
       Linear(d.Correlation(zeroPhase));
-    } else if (r.fir.AutoLatency) {
-      Solve(&fromShaped, &fromZeroPhase, false);
     } else {
       const Vec c = d.Correlation(zeroPhase);
       Solve(nullptr, &c, true);
