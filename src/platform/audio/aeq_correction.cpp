@@ -545,6 +545,80 @@ double WeightedRms(const Vec& a, const Vec& b, const Vec& w) {
 
 // ---------------------------------------------------------------------------- FIR
 
+namespace {
+
+// Error of a design on the bins of a 4096-point transform: weighted rms of the dB error
+// in the weighted band, plus the rms phase error / 10 degrees when the phase counts.
+// The bins' weights and wanted values are taken once a design; each candidate's error runs
+// on a transform and buffers the designer keeps for its column.
+struct ErrorBins {
+  static constexpr int kN = 4096;
+  std::vector<int> bin;
+  Vec f, w, db, phase;
+  double sw = 0;
+  // The transform and buffers of one column's error at a time (the designer keeps them).
+  struct Scratch {
+    ForwardTransform fft{kN};
+    Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
+  };
+  // A design that does not correct the phase takes no phase of the bins.
+  ErrorBins(const FirRequest& r, const Vec& phaseTarget) {
+    for (int k = 1; k <= kN / 2; ++k) {
+      const double fk = double(k) * kLabRate / kN;
+      const double wk = Interp(r.freq, r.weight, fk);
+      if (wk <= 0) continue;
+      bin.push_back(k);
+      f.push_back(fk);
+      w.push_back(wk / fk);  // equal weight per octave
+      db.push_back(Interp(r.freq, r.magDb, fk));
+      if (r.phaseOn) phase.push_back(Interp(r.freq, phaseTarget, fk));
+      sw += wk / fk;
+    }
+  }
+  double Of(const Vec& h, int l, bool withPhase, Scratch& s) const {
+    if (sw <= 0) return 0;
+    ForwardTransform& fft = s.fft;
+    Vec &binDb = s.binDb, &binPhase = s.binPhase, &phaseError = s.phaseError;
+    phaseError.resize(bin.size());
+    double* x = fft.Input();
+    const std::size_t taps = std::min<std::size_t>(h.size(), kN);
+    std::copy(h.begin(), h.begin() + std::ptrdiff_t(taps), x);
+    std::fill(x + taps, x + kN, 0.0);
+    numeric::Kernels().InterleavedToDbPhase(fft.Run(), binDb.data(), binPhase.data(), kN / 2 + 1);
+    double e = 0, p = 0;
+    for (std::size_t i = 0; i < bin.size(); ++i) {
+      const std::size_t k = std::size_t(bin[i]);
+      const double d = std::max(binDb[k], -240.0) - db[i];
+      e += w[i] * d * d;
+      if (withPhase) phaseError[i] = binPhase[k] - (phase[i] - 2 * kPi * f[i] * l / kLabRate);
+    }
+    if (!withPhase) return std::sqrt(e / sw);
+    numeric::Kernels().WrapPhase(phaseError.data(), phaseError.data(), std::int32_t(bin.size()));
+    for (std::size_t i = 0; i < bin.size(); ++i) {
+      const double dp = phaseError[i] * 180 / kPi;
+      p += w[i] * dp * dp;
+    }
+    return std::sqrt(e / sw) + std::sqrt(p / sw) / 10;
+  }
+};
+
+// A design solved for: its taps, latency, error and delay (FirDesign's).
+struct Candidate {
+  Vec h;
+  int latency;
+  double err;
+  int delay;
+};
+
+int MainTap(const Vec& h) {
+  int best = 0;
+  for (std::size_t i = 1; i < h.size(); ++i)
+    if (std::fabs(h[i]) > std::fabs(h[std::size_t(best)])) best = int(i);
+  return best;
+}
+
+}  // namespace
+
 struct FirDesigner::Impl {
   // The last designs given and what they were asked for: a step's first design and its
   // passes, with and without the phase, for the step before and this one.
@@ -666,29 +740,17 @@ struct FirDesigner::Impl {
   }
   Vec Correlation(const CVec& h0) {
     Rotations();
-    const int t = taps;
-    const int blocks = (t + kBlockLags - 1) / kBlockLags;
-    Vec gr, gi;
-    Weighted(h0, gr, gi);
-    Vec c(std::size_t(2 * t - 1), 0.0);
-    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) { SumBlock(gr, gi, b, c); });
+    Vec c;
+    CorrelationInto(h0, c);
     return c;
   }
-  // The correlation of h0 into c (as Correlation gives it), its blocks over the pool beside
-  // `beside`, one job more, which the caller takes first.
-  void CorrelationBeside(const CVec& h0, Vec& c, const std::function<void()>& beside) {
-    Rotations();
-    const int t = taps;
-    const int blocks = (t + kBlockLags - 1) / kBlockLags;
+  // The same into c, the rotations made: its blocks over the pool.
+  void CorrelationInto(const CVec& h0, Vec& c) const {
+    const int blocks = (taps + kBlockLags - 1) / kBlockLags;
     Vec gr, gi;
     Weighted(h0, gr, gi);
-    c.assign(std::size_t(2 * t - 1), 0.0);
-    numeric::RunOnPool(1 + blocks, CorrectionThreads(), [&](int job) {
-      if (job == 0)
-        beside();
-      else
-        SumBlock(gr, gi, job - 1, c);
-    });
+    c.assign(std::size_t(2 * taps - 1), 0.0);
+    numeric::RunOnPool(blocks, CorrectionThreads(), [&](int b) { SumBlock(gr, gi, b, c); });
   }
 
   // A right-hand side: the correlation c of a desired H0, delayed by l taps.
@@ -725,6 +787,190 @@ struct FirDesigner::Impl {
     SolvePanel({{&c, l}}, n, 0, 1, hs);
     return std::move(hs.front());
   }
+
+  // The errors' transforms and buffers, one for each column of the widest search so far:
+  // made for each column of each design, they took a third of its error's time.
+  std::vector<std::unique_ptr<ErrorBins::Scratch>> errorScratch;
+  void ScratchFor(std::size_t columns) {
+    while (errorScratch.size() < columns) errorScratch.push_back(std::make_unique<ErrorBins::Scratch>());
+  }
+
+  struct Work;
+};
+
+// One request's design: the desired responses on the fit points, their correlations, and
+// the candidates solved for.
+struct FirDesigner::Impl::Work {
+  Impl& d;
+  const FirRequest& r;    // as asked
+  const FirRequest& req;  // its taps in range
+  const int t, lMin, lMax;
+  // Phases on the fit points: the minimum phase of the desired magnitude, plus the extra
+  // phase when the phase is corrected. Only the phase correction and the minimum-phase
+  // design take them: the other designs are spared the cepstrum.
+  const bool shapedUsed;
+  // The magnitudes on the fit points, as both desired responses take them.
+  Vec amplitude;
+  CVec zeroPhase, shaped;
+  Vec phaseTarget;
+  std::optional<ErrorBins> bins;
+  std::vector<Candidate> cands;
+
+  Work(Impl& d, const FirRequest& r, const FirRequest& req, int t)
+      : d(d), r(r), req(req), t(t), lMin(std::min(48, t / 2)), lMax(std::max(t - 48, lMin)),
+        shapedUsed(r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency)),
+        amplitude(d.pf.size()), zeroPhase(d.pf.size()), shaped(shapedUsed ? d.pf.size() : 0) {}
+
+  void Points() {
+    ForPointChunks(d.pf.size(), [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) {
+        amplitude[k] = std::pow(10.0, Interp(r.freq, r.magDb, d.pf[k]) / 20);
+        zeroPhase[k] = amplitude[k];
+      }
+    }, 256);
+  }
+
+  // The phases and the shaped response (`shapedPoints` of it in chunks over the pool, or
+  // alone where it shares the pool with other work).
+  void ShapedSide(bool shapedPoints) {
+    if (!shapedUsed) return;
+    const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
+    phaseTarget.assign(r.freq.size(), 0.0);
+    for (std::size_t k = 0; k < r.freq.size(); ++k)
+      phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
+    const auto points = [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) shaped[k] = std::polar(amplitude[k], Interp(r.freq, phaseTarget, d.pf[k]));
+    };
+    if (shapedPoints)
+      ForPointChunks(d.pf.size(), points, 256);
+    else
+      points(0, d.pf.size());
+  }
+
+  // The columns: the minimum-phase design of the correlation `minimum` (solved at delay 0)
+  // and the delayed designs of `delayed` on the search grid (or the one manual delay), in
+  // that order.
+  std::vector<Column> Columns(const Vec* minimum, const Vec* delayed, bool manual) const {
+    std::vector<Column> cs;
+    if (minimum) cs.push_back({minimum, 0});
+    if (delayed && manual) {
+      cs.push_back({delayed, std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax)});
+    } else if (delayed) {
+      // Near a minimum-phase choice: the shortest delays, which it was chosen against.
+      const int near = r.nearDelay == kMinimumPhaseDelay ? lMin : r.nearDelay;
+      const std::size_t none = cs.size();
+      for (int l = lMin; l <= lMax; l += 8)
+        if (near < 0 || std::abs(l - near) <= kNearDelays) cs.push_back({delayed, l});
+      if (cs.size() == none) cs.push_back({delayed, std::clamp(near, lMin, lMax)});
+    }
+    return cs;
+  }
+
+  // Panels of four where eights would leave threads idle (a drag step's few delays): a
+  // panel half as wide solves in about half the time, each column to the same bits.
+  static std::size_t PanelWidth(std::size_t columns) {
+    return (columns + 7) / 8 < std::size_t(CorrectionThreads()) ? 4 : 8;
+  }
+  // The solves of the columns cs[from, to), a job a panel of `per` of them.
+  void SolvePanels(const std::vector<Column>& cs, std::size_t from, std::size_t to, std::size_t per,
+                   std::vector<Vec>& hs) const {
+    numeric::RunOnPool(int((to - from + per - 1) / per), CorrectionThreads(), [&](int p) {
+      const std::size_t first = from + per * std::size_t(p), end = std::min(to, first + per);
+      d.SolvePanel(cs, t, first, end - first, hs);
+    });
+  }
+  // Their errors, each column's a job of its own: a panel's, one after the other, held its
+  // job up half as long again as its solve.
+  void Errors(const std::vector<Column>& cs, std::size_t from, std::size_t to, const std::vector<Vec>& hs,
+              Vec& err) const {
+    numeric::RunOnPool(int(to - from), CorrectionThreads(), [&](int i) {
+      const std::size_t j = from + std::size_t(i);
+      err[j] = bins->Of(hs[j], cs[j].l, r.phaseOn, *d.errorScratch[j]);
+    });
+  }
+  // The candidates in the columns' order (the minimum-phase one's latency its main tap).
+  void Take(const std::vector<Column>& cs, std::vector<Vec>& hs, const Vec& err, bool minimum) {
+    for (std::size_t j = 0; j < cs.size(); ++j) {
+      const bool isMinimum = minimum && j == 0;
+      const int latency = isMinimum ? MainTap(hs[j]) : cs[j].l;
+      cands.push_back({std::move(hs[j]), latency, err[j], isMinimum ? kMinimumPhaseDelay : cs[j].l});
+    }
+  }
+  // The candidates of the columns: their solves, then their errors.
+  void Solve(const Vec* minimum, const Vec* delayed, bool manual) {
+    const std::vector<Column> cs = Columns(minimum, delayed, manual);
+    std::vector<Vec> hs(cs.size());
+    Vec err(cs.size());
+    SolvePanels(cs, 0, cs.size(), PanelWidth(cs.size()), hs);
+    d.ScratchFor(cs.size());
+    Errors(cs, 0, cs.size(), hs, err);
+    Take(cs, hs, err, minimum != nullptr);
+  }
+
+  // The automatic delay: the minimum phase's chain (its phases, the shaped response's
+  // correlation, its column) beside the delays' (the error's bins, the zero phase's
+  // correlation, its columns and their errors), each over the pool; the minimum-phase
+  // column's error after both, on the bins the other took.
+  void BothChains() {
+    Vec fromZeroPhase, fromShaped;
+    const std::vector<Column> cs = Columns(&fromShaped, &fromZeroPhase, false);
+    std::vector<Vec> hs(cs.size());
+    Vec err(cs.size());
+    const std::size_t per = PanelWidth(cs.size());
+    d.Rotations();
+    d.ScratchFor(cs.size());
+    const Vec noPhase;  // the error reads no phase here
+    numeric::RunOnPool(2, CorrectionThreads(), [&](int chain) {
+      if (chain == 0) {
+        ShapedSide(false);
+        d.CorrelationInto(shaped, fromShaped);
+        d.SolvePanel(cs, t, 0, 1, hs);
+      } else {
+        bins.emplace(req, noPhase);
+        d.CorrelationInto(zeroPhase, fromZeroPhase);
+        SolvePanels(cs, 1, cs.size(), per, hs);
+        Errors(cs, 1, cs.size(), hs, err);
+      }
+    });
+    err[0] = bins->Of(hs[0], cs[0].l, false, *d.errorScratch[0]);
+    Take(cs, hs, err, true);
+  }
+
+  // The linear-phase design: odd length (an even count ends on a zero tap), exactly
+  // symmetric about its centre tap.
+  void Linear(const Vec& c) {
+    const int n = (t % 2 == 0) ? t - 1 : t;
+    const int l = (n - 1) / 2;
+    Vec h = d.Solve(c, l, n);
+    for (int i = 0; i < l; ++i) {
+      const double m = 0.5 * (h[std::size_t(i)] + h[std::size_t(n - 1 - i)]);
+      h[std::size_t(i)] = h[std::size_t(n - 1 - i)] = m;
+    }
+    cands.push_back({h, l, 0.0, -1});
+  }
+
+  // The candidates of the design the request asks for.
+  void Search() {
+    // The automatic delay correlates both responses.
+    if (!r.phaseOn && !r.fir.MinimumPhase && !r.fir.LinearPhase && r.fir.AutoLatency) {
+      BothChains();
+      return;
+    }
+    ShapedSide(true);
+    bins.emplace(req, phaseTarget);
+    if (r.phaseOn) {
+      const Vec c = d.Correlation(shaped);
+      Solve(nullptr, &c, !r.fir.AutoLatency);
+    } else if (r.fir.MinimumPhase) {
+      const Vec c = d.Correlation(shaped);
+      Solve(&c, nullptr, false);
+    } else if (r.fir.LinearPhase) {
+      Linear(d.Correlation(zeroPhase));
+    } else {
+      const Vec c = d.Correlation(zeroPhase);
+      Solve(nullptr, &c, true);
+    }
+  }
 };
 
 FirDesigner::FirDesigner() : impl_(std::make_unique<Impl>()) {}
@@ -734,70 +980,6 @@ int FirDesigner::Designed() const { return impl_->designed; }
 int FirDesigner::Asked() const { return impl_->asked; }
 
 namespace {
-
-// Error of a design on the bins of a 4096-point transform: weighted rms of the dB error
-// in the weighted band, plus the rms phase error / 10 degrees when the phase counts.
-// The bins' weights and wanted values are taken once a design, and one transform with
-// its buffers serves every candidate.
-struct ErrorBins {
-  static constexpr int kN = 4096;
-  std::vector<int> bin;
-  Vec f, w, db, phase;
-  double sw = 0;
-  // The transform and buffers of one caller at a time.
-  struct Scratch {
-    ForwardTransform fft{kN};
-    Vec binDb = Vec(kN / 2 + 1), binPhase = Vec(kN / 2 + 1), phaseError;
-  };
-  mutable Scratch own;
-  // A design that does not correct the phase takes no phase of the bins.
-  ErrorBins(const FirRequest& r, const Vec& phaseTarget) {
-    for (int k = 1; k <= kN / 2; ++k) {
-      const double fk = double(k) * kLabRate / kN;
-      const double wk = Interp(r.freq, r.weight, fk);
-      if (wk <= 0) continue;
-      bin.push_back(k);
-      f.push_back(fk);
-      w.push_back(wk / fk);  // equal weight per octave
-      db.push_back(Interp(r.freq, r.magDb, fk));
-      if (r.phaseOn) phase.push_back(Interp(r.freq, phaseTarget, fk));
-      sw += wk / fk;
-    }
-  }
-  double Of(const Vec& h, int l, bool withPhase) const { return Of(h, l, withPhase, own); }
-  double Of(const Vec& h, int l, bool withPhase, Scratch& s) const {
-    if (sw <= 0) return 0;
-    ForwardTransform& fft = s.fft;
-    Vec &binDb = s.binDb, &binPhase = s.binPhase, &phaseError = s.phaseError;
-    phaseError.resize(bin.size());
-    double* x = fft.Input();
-    const std::size_t taps = std::min<std::size_t>(h.size(), kN);
-    std::copy(h.begin(), h.begin() + std::ptrdiff_t(taps), x);
-    std::fill(x + taps, x + kN, 0.0);
-    numeric::Kernels().InterleavedToDbPhase(fft.Run(), binDb.data(), binPhase.data(), kN / 2 + 1);
-    double e = 0, p = 0;
-    for (std::size_t i = 0; i < bin.size(); ++i) {
-      const std::size_t k = std::size_t(bin[i]);
-      const double d = std::max(binDb[k], -240.0) - db[i];
-      e += w[i] * d * d;
-      if (withPhase) phaseError[i] = binPhase[k] - (phase[i] - 2 * kPi * f[i] * l / kLabRate);
-    }
-    if (!withPhase) return std::sqrt(e / sw);
-    numeric::Kernels().WrapPhase(phaseError.data(), phaseError.data(), std::int32_t(bin.size()));
-    for (std::size_t i = 0; i < bin.size(); ++i) {
-      const double dp = phaseError[i] * 180 / kPi;
-      p += w[i] * dp * dp;
-    }
-    return std::sqrt(e / sw) + std::sqrt(p / sw) / 10;
-  }
-};
-
-int MainTap(const Vec& h) {
-  int best = 0;
-  for (std::size_t i = 1; i < h.size(); ++i)
-    if (std::fabs(h[i]) > std::fabs(h[std::size_t(best)])) best = int(i);
-  return best;
-}
 
 // The values first, then the curves, the one a step changes first: most requests that
 // differ part at their first points, and the grid is the same for all.
@@ -823,134 +1005,16 @@ FirDesign FirDesigner::Design(const FirRequest& r) {
   return d;
 }
 
-FirDesign FirDesigner::Afresh(const FirRequest& r) {
-  Impl& d = *impl_;
-  const int t = std::clamp(r.fir.Taps, 8, 4096);
-  // The request with its taps in range: copied (its curves are large) only where they were not.
-  FirRequest clamped;
-  if (r.fir.Taps != t) {
-    clamped = r;
-    clamped.fir.Taps = t;
-  }
-  const FirRequest& req = r.fir.Taps != t ? clamped : r;
-  d.Prepare(req);
-  const int lMin = std::min(48, t / 2), lMax = std::max(t - 48, lMin);
+namespace {
 
-  // Phases on the fit points: the minimum phase of the desired magnitude, plus the extra
-  // phase when the phase is corrected. Only the phase correction and the minimum-phase
-  // design take them: the other designs are spared the cepstrum.
-  const bool shapedUsed = r.phaseOn || r.fir.MinimumPhase || (!r.fir.LinearPhase && r.fir.AutoLatency);
-  // The magnitudes on the fit points, as both desired responses take them.
-  Vec amplitude(d.pf.size());
-  CVec zeroPhase(d.pf.size()), shaped(shapedUsed ? d.pf.size() : 0);
-  ForPointChunks(d.pf.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) {
-      amplitude[k] = std::pow(10.0, Interp(r.freq, r.magDb, d.pf[k]) / 20);
-      zeroPhase[k] = amplitude[k];
-    }
-  }, 256);
-  Vec phaseTarget;
-  std::optional<ErrorBins> bins;
-  // The phases and the shaped response (`shapedPoints` of it in chunks over the pool, or
-  // alone where it shares the pool with other work).
-  const auto shapedSide = [&](bool shapedPoints) {
-    if (shapedUsed) {
-      const Vec& minPhase = d.MinimumPhaseOf(r.magDb);
-      phaseTarget.assign(r.freq.size(), 0.0);
-      for (std::size_t k = 0; k < r.freq.size(); ++k)
-        phaseTarget[k] = minPhase[k] + (r.phaseOn && k < r.phaseRad.size() ? r.phaseRad[k] : 0.0);
-      const auto points = [&](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k) shaped[k] = std::polar(amplitude[k], Interp(r.freq, phaseTarget, d.pf[k]));
-      };
-      if (shapedPoints)
-        ForPointChunks(d.pf.size(), points, 256);
-      else
-        points(0, d.pf.size());
-    }
-  };
-  // The automatic delay correlates both responses: the zero phase's while the phases are
-  // found, the shaped one's after, while the error's bins are taken.
-  const bool bothCorrelated = !r.phaseOn && !r.fir.MinimumPhase && !r.fir.LinearPhase && r.fir.AutoLatency;
-  Vec fromZeroPhase, fromShaped;
-  if (bothCorrelated) {
-    d.CorrelationBeside(zeroPhase, fromZeroPhase, [&] { shapedSide(false); });
-    d.CorrelationBeside(shaped, fromShaped, [&] { bins.emplace(req, phaseTarget); });
-  } else {
-    shapedSide(true);
-    bins.emplace(req, phaseTarget);
-  }
-
-  const bool manualLatency = !r.fir.AutoLatency;
-  const int manualL = std::clamp(int(std::lround(r.fir.Latency * kLabRate / 1000.0)), lMin, lMax);
-  struct Candidate { Vec h; int latency; double err; int delay; };
-  std::vector<Candidate> cands;
-  // The candidates: the minimum-phase design of the correlation `minimum` (solved at delay
-  // 0, its latency its main tap) and the delayed designs of `delayed` on the search grid
-  // (or the one manual delay), in that order. A job a panel of columns: their
-  // solves and their errors; the minimum-phase column shares a panel with the delayed ones.
-  auto solve = [&](const Vec* minimum, const Vec* delayed, bool manual) {
-    std::vector<Impl::Column> cs;
-    if (minimum) cs.push_back({minimum, 0});
-    if (delayed && manual) {
-      cs.push_back({delayed, manualL});
-    } else if (delayed) {
-      // Near a minimum-phase choice: the shortest delays, which it was chosen against.
-      const int near = r.nearDelay == kMinimumPhaseDelay ? lMin : r.nearDelay;
-      const std::size_t none = cs.size();
-      for (int l = lMin; l <= lMax; l += 8)
-        if (near < 0 || std::abs(l - near) <= kNearDelays) cs.push_back({delayed, l});
-      if (cs.size() == none) cs.push_back({delayed, std::clamp(near, lMin, lMax)});
-    }
-    std::vector<Vec> hs(cs.size());
-    Vec err(cs.size());
-    // Panels of four where eights would leave threads idle (a drag step's few delays): a
-    // panel half as wide solves in about half the time, each column to the same bits.
-    const std::size_t per = (cs.size() + 7) / 8 < std::size_t(CorrectionThreads()) ? 4 : 8;
-    numeric::RunOnPool(int((cs.size() + per - 1) / per), CorrectionThreads(), [&](int p) {
-      const std::size_t first = per * std::size_t(p), end = std::min(cs.size(), first + per);
-      d.SolvePanel(cs, t, first, end - first, hs);
-    });
-    // Each column's error a job of its own: a panel's, one after the other, held its job
-    // up half as long again as its solve.
-    numeric::RunOnPool(int(cs.size()), CorrectionThreads(), [&](int j) {
-      ErrorBins::Scratch scratch;
-      err[std::size_t(j)] = bins->Of(hs[std::size_t(j)], cs[std::size_t(j)].l, r.phaseOn, scratch);
-    });
-    for (std::size_t j = 0; j < cs.size(); ++j) {
-      const bool isMinimum = minimum && j == 0;
-      const int latency = isMinimum ? MainTap(hs[j]) : cs[j].l;
-      cands.push_back({std::move(hs[j]), latency, err[j], isMinimum ? kMinimumPhaseDelay : cs[j].l});
-    }
-  };
-  if (r.phaseOn) {
-    const Vec c = d.Correlation(shaped);
-    solve(nullptr, &c, manualLatency);
-  } else if (r.fir.MinimumPhase) {
-    const Vec c = d.Correlation(shaped);
-    solve(&c, nullptr, false);
-  } else if (r.fir.LinearPhase) {
-    const Vec c = d.Correlation(zeroPhase);
-    const int n = (t % 2 == 0) ? t - 1 : t;  // odd length, an even count ends on a zero tap
-    const int l = (n - 1) / 2;
-    Vec h = d.Solve(c, l, n);
-    for (int i = 0; i < l; ++i) {  // exact symmetry about the centre tap
-      const double m = 0.5 * (h[std::size_t(i)] + h[std::size_t(n - 1 - i)]);
-      h[std::size_t(i)] = h[std::size_t(n - 1 - i)] = m;
-    }
-    cands.push_back({h, l, 0.0, -1});
-  } else if (r.fir.AutoLatency) {
-    solve(&fromShaped, &fromZeroPhase, false);
-  } else {
-    const Vec c = d.Correlation(zeroPhase);
-    solve(nullptr, &c, true);
-  }
-
-  // Choice among the candidates.
+// The candidate the settings choose: the least error, or the least latency within a slack
+// of it.
+std::size_t PickOf(const AeqParamFir& fir, const std::vector<Candidate>& cands) {
   std::size_t pick = 0;
   if (cands.size() > 1) {
     double eMin = cands[0].err;
     for (const auto& c : cands) eMin = std::min(eMin, c.err);
-    const bool err = r.fir.MinimizeError, lat = r.fir.MinimizeLatency;
+    const bool err = fir.MinimizeError, lat = fir.MinimizeLatency;
     if (err && !lat) {
       for (std::size_t i = 0; i < cands.size(); ++i)
         if (cands[i].err < cands[pick].err) pick = i;
@@ -964,12 +1028,16 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
         }
     }
   }
+  return pick;
+}
 
+// The chosen candidate on the device's tap steps, scaled into their range where it passes it.
+FirDesign Quantised(const Candidate& c) {
   FirDesign out;
-  Vec h = cands[pick].h;
-  out.latency = cands[pick].latency;
-  out.delay = cands[pick].delay;
-  out.errorDb = cands[pick].err;
+  const Vec& h = c.h;
+  out.latency = c.latency;
+  out.delay = c.delay;
+  out.errorDb = c.err;
   auto quantise = [](Vec& v) {
     for (double& x : v) x = RoundHalfEven(x / kTapStep) * kTapStep;
   };
@@ -989,6 +1057,25 @@ FirDesign FirDesigner::Afresh(const FirRequest& r) {
   }
   out.taps = std::move(q);
   return out;
+}
+
+}  // namespace
+
+FirDesign FirDesigner::Afresh(const FirRequest& r) {
+  Impl& d = *impl_;
+  const int t = std::clamp(r.fir.Taps, 8, 4096);
+  // The request with its taps in range: copied (its curves are large) only where they were not.
+  FirRequest clamped;
+  if (r.fir.Taps != t) {
+    clamped = r;
+    clamped.fir.Taps = t;
+  }
+  const FirRequest& req = r.fir.Taps != t ? clamped : r;
+  d.Prepare(req);
+  Impl::Work work(d, r, req, t);
+  work.Points();
+  work.Search();
+  return Quantised(work.cands[PickOf(r.fir, work.cands)]);
 }
 
 // ---------------------------------------------------------------------------- IIR

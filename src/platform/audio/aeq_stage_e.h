@@ -479,6 +479,16 @@ struct Attempt : Inputs {
   double RippleOverLevel();
   Vec RippleLevel();
   double RippleOverLevel(const Vec& level);
+  void GainOverLevel(const Vec& level);
+  using CentreCaps = std::vector<std::pair<std::size_t, double>>;
+  CentreCaps CapsAtCentres(const Vec& proper) const;
+  // The correction proper with its narrow maxima cut to a width: as the dips' caps leave
+  // it, and at the dips' centres alone.
+  struct BoostCuts {
+    Vec capped, atCentres;
+  };
+  std::pair<double, double> OverCuts(const Vec& proper, const CentreCaps& centreCaps, const BoostCuts& cuts,
+                                     const BoostCuts* near, double nearHz);
   bool WorseThanRoom() const;
   bool Matches(const Reading& x) const;
   void KeepLive();
@@ -486,11 +496,47 @@ struct Attempt : Inputs {
   void NoNarrowBoostInAsk(const Vec* plus);
   double Breaks(double past) const;
   double DesignFrom(bool phase, bool warm, bool lastResort = false);
+  // A design's passes: what they go on from and leave.
+  struct PassRun {
+    bool phase, warm, lastResort;
+    Vec narrow;  // what the passes took out of the ask, for the next step's first design
+    double excess = 0;
+    std::size_t at = 0;
+    bool afterSlope = false;
+    int passes = 0;
+  };
+  Vec AskFrom(bool phase, bool warm, bool lastResort);
+  bool MorePasses(const PassRun& run, int pass) const;
+  bool Passes(PassRun& run);
   Vec AskSloped(const Vec& ask, double slope) const;
   void DipsPathApart(int delay, Vec narrow, LastDesign design);
   double Design(bool phase);
   bool DecidePhase(double& excess);
   bool WayOut(double& excess);
+  // A design kept in the way out, with what its path keeps.
+  struct KeptDesign {
+    FirDesign d;
+    int delay;
+    Vec narrow;
+    LastDesign design;
+  };
+  // What the way out goes on from: the first design's reading and the best design so far.
+  struct WayOutRun {
+    bool clearFirst = false, narrowBreaks = false, steepBreaks = false, firstWorse = false;
+    double fe = 0, firstExcess = 0;
+    Vec steep;  // the ask before the slopes
+    KeptDesign best;
+    double bestBreaks = 0;
+    bool bestNow = true;  // the design as it stands is the best
+  };
+  KeptDesign KeepDesign() const;
+  void PutBack(KeptDesign k, double& excess);
+  double AskNoSteeper(const Vec& steep, double slope);
+  bool WeighDesign(WayOutRun& w, double excess);
+  bool BoostSlopes(WayOutRun& w, double& excess);
+  double EndBoost(const Vec& steep, bool low) const;
+  bool EndFades(WayOutRun& w, double& excess);
+  bool DipSlopes(WayOutRun& w, double& excess);
   void KeepPath();
   bool DelayAlone(double& excess);
 };

@@ -142,19 +142,11 @@ Vec Attempt::RippleLevel() {
   return SmoothPowerFixed(binPower, 1.0 / 3);
 }
 
-double Attempt::RippleOverLevel(const Vec& level) {
+// The FIR's own gain over `level` on the finer transform's bins, in binOver; the most of it
+// in rippleGain. The bins just past the band's ends count too: the points between them and
+// the ends are read on them, and a boost fading out at a range's end stands highest there.
+void Attempt::GainOverLevel(const Vec& level) {
   const double binHz = double(kLabRate) / rippleN;
-  Vec proper(m);
-  for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
-  // The dips' caps at their centres alone, two bins each: the bin and its cap, in order.
-  std::vector<std::pair<std::size_t, double>> centreCaps;
-  for (const BinCap& c : NarrowDipCaps(f, proper, cut.magDb, mLo, mHi, true))
-    for (std::size_t k = c.from; k < c.to; ++k) centreCaps.push_back({k, c.cap});
-  std::sort(centreCaps.begin(), centreCaps.end());
-  rippleGain = rippleNarrow = 0;
-  double overDips = 0, overMaxima = 0;
-  // The bins just past the band's ends count too: the points between them and the
-  // ends are read on them, and a boost fading out at a range's end stands highest there.
   const bool levelRule = RuleOn(Rule::FirNearLevel);
   for (std::size_t j = 0; j < rippleBins; ++j) {
     binOver[j] = 0.0;
@@ -164,65 +156,66 @@ double Attempt::RippleOverLevel(const Vec& level) {
     binOver[j] = 10 * std::log10(binPower[j] / level[j]) - kRipple;
     rippleGain = std::max(rippleGain, binOver[j]);
   }
-  // The passes take out what stands over the caps across a narrow dip, but one is
-  // needed only where the rule reads the dip, at its centre; and what stands over the
-  // cuts that leave each maximum kMinBoostWidth wide, or, within kMinBoostWidth of
-  // `nearHz`, `width` wide; with `uncapped`, there also over that cut without the dips'
-  // caps.
-  const auto readOver = [&](double width, double nearHz, bool uncapped) {
-    // The readings are independent of each other: jobs of the pool.
-    Vec kept, keptAtCentres, wider, widerAtCentres, alone;
-    numeric::RunOnPool(nearHz > 0 ? (uncapped ? 5 : 4) : 2, CorrectionThreads(), [&](int i) {
-      switch (i) {
-        case 0: kept = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi); break;
-        case 1: keptAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true); break;
-        case 2: wider = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, false, width); break;
-        case 3: widerAtCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true, width); break;
-        default: alone = NoNarrowBoost(f, proper, cut.magDb, 1.0, 0.0, true, false, width); break;
-      }
-    });
-    if (nearHz > 0 && uncapped)
-      for (std::size_t k = 0; k < m; ++k) {
-        wider[k] = std::min(wider[k], alone[k]);
-        widerAtCentres[k] = std::min(widerAtCentres[k], alone[k]);
-      }
-    const double nearLo = nearHz * std::exp2(-kMinBoostWidth), nearHi = nearHz * std::exp2(kMinBoostWidth);
-    // Every point on its own, in chunks over the pool; the chunks' largest taken after.
-    const std::size_t chunks = (m + kChunk - 1) / kChunk;
-    Vec dipsOf(chunks, 0.0), maximaOf(chunks, 0.0);
-    ForPointChunks(m, [&](std::size_t from, std::size_t to) {
-      double dips = 0, maxima = 0;
-      std::size_t nextCap = std::size_t(
-          std::lower_bound(centreCaps.begin(), centreCaps.end(), from,
-                           [](const std::pair<std::size_t, double>& c, std::size_t k) { return c.first < k; }) -
-          centreCaps.begin());
-      for (std::size_t k = from; k < to; ++k) {
-        const double t = f[k] / binHz;
-        const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
-        const double u = t - double(j);
-        over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
-        // Below one period of the taps they shape no narrow maximum: what stands there
-        // is the bells', and a design more would take hundredths off it.
-        if (f[k] > kRulesTop || f[k] < onePeriod) continue;
-        const bool near = nearHz > 0 && f[k] >= nearLo && f[k] <= nearHi;
-        over[k] = std::max(over[k], proper[k] - (near ? wider : kept)[k]);
-        double dipsAtCentre = proper[k];
-        while (nextCap < centreCaps.size() && centreCaps[nextCap].first < k) ++nextCap;
-        for (std::size_t i = nextCap; i < centreCaps.size() && centreCaps[i].first == k; ++i)
-          dipsAtCentre = std::min(dipsAtCentre, centreCaps[i].second);
-        dips = std::max(dips, proper[k] - dipsAtCentre);
-        maxima = std::max(maxima, dipsAtCentre - (near ? widerAtCentres : keptAtCentres)[k]);
-      }
-      dipsOf[from / kChunk] = dips;
-      maximaOf[from / kChunk] = maxima;
-    }, kChunk);
-    overDips = overMaxima = 0;
-    for (std::size_t c = 0; c < chunks; ++c) {
-      overDips = std::max(overDips, dipsOf[c]);
-      overMaxima = std::max(overMaxima, maximaOf[c]);
+}
+
+// The dips' caps of the correction proper at their centres alone, two bins each: the bin
+// and its cap, in order.
+Attempt::CentreCaps Attempt::CapsAtCentres(const Vec& proper) const {
+  CentreCaps centreCaps;
+  for (const BinCap& c : NarrowDipCaps(f, proper, cut.magDb, mLo, mHi, true))
+    for (std::size_t k = c.from; k < c.to; ++k) centreCaps.push_back({k, c.cap});
+  std::sort(centreCaps.begin(), centreCaps.end());
+  return centreCaps;
+}
+
+// Into `over`, and by how much the correction proper stands over the dips' caps at their
+// centres and over the maxima's cuts (`cuts`; within kMinBoostWidth of `nearHz`, `near`
+// instead): what the passes take out, point by point in chunks over the pool, the chunks'
+// largest taken after.
+std::pair<double, double> Attempt::OverCuts(const Vec& proper, const CentreCaps& centreCaps, const BoostCuts& cuts,
+                                            const BoostCuts* near, double nearHz) {
+  const double binHz = double(kLabRate) / rippleN;
+  const double nearLo = nearHz * std::exp2(-kMinBoostWidth), nearHi = nearHz * std::exp2(kMinBoostWidth);
+  const std::size_t chunks = (m + kChunk - 1) / kChunk;
+  Vec dipsOf(chunks, 0.0), maximaOf(chunks, 0.0);
+  ForPointChunks(m, [&](std::size_t from, std::size_t to) {
+    double dips = 0, maxima = 0;
+    std::size_t nextCap = std::size_t(
+        std::lower_bound(centreCaps.begin(), centreCaps.end(), from,
+                         [](const std::pair<std::size_t, double>& c, std::size_t k) { return c.first < k; }) -
+        centreCaps.begin());
+    for (std::size_t k = from; k < to; ++k) {
+      const double t = f[k] / binHz;
+      const std::size_t j = std::min(rippleBins - 2, std::size_t(t));
+      const double u = t - double(j);
+      over[k] = f[k] >= rippleLo && f[k] <= rippleHi ? binOver[j] * (1 - u) + binOver[j + 1] * u : 0.0;
+      // Below one period of the taps they shape no narrow maximum: what stands there
+      // is the bells', and a design more would take hundredths off it.
+      if (f[k] > kRulesTop || f[k] < onePeriod) continue;
+      const BoostCuts& c = near && f[k] >= nearLo && f[k] <= nearHi ? *near : cuts;
+      over[k] = std::max(over[k], proper[k] - c.capped[k]);
+      double dipsAtCentre = proper[k];
+      while (nextCap < centreCaps.size() && centreCaps[nextCap].first < k) ++nextCap;
+      for (std::size_t i = nextCap; i < centreCaps.size() && centreCaps[i].first == k; ++i)
+        dipsAtCentre = std::min(dipsAtCentre, centreCaps[i].second);
+      dips = std::max(dips, proper[k] - dipsAtCentre);
+      maxima = std::max(maxima, dipsAtCentre - c.atCentres[k]);
     }
-  };
-  readOver(kMinBoostWidth, 0.0, false);
+    dipsOf[from / kChunk] = dips;
+    maximaOf[from / kChunk] = maxima;
+  }, kChunk);
+  double overDips = 0, overMaxima = 0;
+  for (std::size_t c = 0; c < chunks; ++c) {
+    overDips = std::max(overDips, dipsOf[c]);
+    overMaxima = std::max(overMaxima, maximaOf[c]);
+  }
+  return {overDips, overMaxima};
+}
+
+double Attempt::RippleOverLevel(const Vec& level) {
+  Vec proper(m);
+  for (std::size_t k = 0; k < m; ++k) proper[k] = db[k] - tg.post[k];
+  rippleGain = rippleNarrow = 0;
   // The rules' own margins are not worth a design. But a maximum the rule finds that
   // stands within them of the cut to its width is read against a wider cut: a pass
   // does not follow a cut to the hundredth of an octave, and would leave it as narrow.
@@ -230,11 +223,38 @@ double Attempt::RippleOverLevel(const Vec& level) {
   // cut is read without the dips' caps too.
   const NarrowPeak found = NarrowMaximum(f, proper, kNarrowHeightRule - kRuleMargin, 0.0, onePeriod, kRulesTop);
   const NarrowPeak clear = ClearPeak(proper);
+  const bool uncapped = readUncapped && clear.found;
+  const double nearHz = uncapped ? clear.at : found.at, width = kMinBoostWidth + kNarrowAim;
+  // The passes take out what stands over the caps across a narrow dip, but one is
+  // needed only where the rule reads the dip, at its centre; and what stands over the
+  // cuts that leave each maximum kMinBoostWidth wide, or, within kMinBoostWidth of
+  // `nearHz`, `width` wide (read only after the first reading, but made beside it);
+  // with `uncapped`, there also over that cut without the dips' caps. The readings are
+  // independent of each other: jobs of the pool.
+  BoostCuts cuts, wider;
+  Vec alone;
+  CentreCaps centreCaps;
+  numeric::RunOnPool(found.found ? (uncapped ? 7 : 6) : 4, CorrectionThreads(), [&](int i) {
+    switch (i) {
+      case 0: cuts.capped = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi); break;
+      case 1: cuts.atCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true); break;
+      case 2: centreCaps = CapsAtCentres(proper); break;
+      case 3: GainOverLevel(level); break;
+      case 4: wider.capped = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, false, width); break;
+      case 5: wider.atCentres = NoNarrowBoost(f, proper, cut.magDb, mLo, mHi, true, true, width); break;
+      default: alone = NoNarrowBoost(f, proper, cut.magDb, 1.0, 0.0, true, false, width); break;
+    }
+  });
+  auto [overDips, overMaxima] = OverCuts(proper, centreCaps, cuts, nullptr, 0.0);
   clearLeft = clear.found;
   readWithoutCaps = found.found && overMaxima <= kNarrowMargin && clear.found;
   if (found.found && overMaxima <= kNarrowMargin) {
-    const bool uncapped = readUncapped && clear.found;
-    readOver(kMinBoostWidth + kNarrowAim, uncapped ? clear.at : found.at, uncapped);
+    if (uncapped)
+      for (std::size_t k = 0; k < m; ++k) {
+        wider.capped[k] = std::min(wider.capped[k], alone[k]);
+        wider.atCentres[k] = std::min(wider.atCentres[k], alone[k]);
+      }
+    std::tie(overDips, overMaxima) = OverCuts(proper, centreCaps, cuts, &wider, nearHz);
   }
   const bool narrowMaximum = found.found && overMaxima > kNarrowMargin;
   rippleNarrow = std::max(overDips > kDipCentreMargin ? overDips : 0.0, narrowMaximum ? overMaxima : 0.0);
@@ -303,16 +323,16 @@ Excess Attempt::ReadDesign() {
     over = std::move(spare.over);
   }
   over.resize(m);
-  // The taps' two transforms side by side: the finer one's level reads the taps alone.
-  const Cplx* bins = nullptr;
+  // The taps' two transforms side by side, the response read from the first while the
+  // finer one's level is taken: that level reads the taps alone.
+  Excess e;
   Vec level;
   numeric::RunOnPool(2, CorrectionThreads(), [&](int i) {
     if (i == 0)
-      bins = TapsTransform();
+      e = ResponseOf(TapsTransform());
     else
       level = RippleLevel();
   });
-  const Excess e = ResponseOf(bins);
   ripple = RippleOverLevel(level);
   live = {d.taps, iirTaken, readUncapped, readWithoutCaps, {}, {}, {}, e, rippleGain, rippleNarrow,
           overCaps, overCuts, clearLeft};

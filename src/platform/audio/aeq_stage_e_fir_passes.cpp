@@ -22,6 +22,43 @@ namespace audio::stage_e {
 // delay the last run chose: a pass or a drag step costs one panel of solves, not the
 // search.
 double Attempt::DesignFrom(bool phase, bool warm, bool lastResort) {
+  PassRun run{phase, warm, lastResort, AskFrom(phase, warm, lastResort)};
+  if (cancelled()) return stopped = true, 0.0;
+  d = firDesigner.Design(fr);
+  (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
+  fr.nearDelay = d.delay;
+  if (phase) {
+    std::tie(run.excess, run.at) = Response();
+    if (WorseThanRoom()) return run.excess;
+    ripple = RippleOverLevel();
+  } else {
+    std::tie(run.excess, run.at) = ReadDesign();
+  }
+  // A drag step after one whose design came from the way out's boost slopes takes no
+  // passes where its first design breaks the rules: on the demo room, as a
+  // target level drag went on, every such step's passes raised the FIR's own gain over
+  // its level (0.11, 0.28, 0.32, 0.21, 0.17 dB past the rule's aim) and went to the
+  // way out, where the slope took it within the rules with its passes again.
+  run.afterSlope = warm && !phase && !lastResort && lastsStart && last.boostSlopeKept && Breaks(run.excess) > 0;
+  // And one after the dips' slope whose first design leaves a narrow maximum clearly over
+  // the rule goes to that slope at once: on the room the lab measures first, from +9.5 dB
+  // up, each such step's two passes left it clearly over (1.07, 0.14, 0.16 dB), and the
+  // dips' slope took it out with its first design.
+  const bool afterDips = warm && !phase && !lastResort && dipsCarried && clearLeft;
+  if (afterDips) narrowEnded = true;
+  run.passes = run.afterSlope || afterDips ? 0 : phase && warm ? kStepPhasePasses : kLimitPasses;
+  if (!Passes(run)) return stopped = true, 0.0;
+  excessAt = run.at;
+  (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(run.narrow);
+  (phase ? path.phaseDesign : path.magnitudeDesign) = {fr.magDb, db, iirDb, magDb};
+  path.narrowBoost = p.MaxBoost;
+  return run.excess;
+}
+
+// The request of a design's first try: the ask, under what the last step's design left
+// where it carries on from it, the phase, and the delays to search; gives the narrow part
+// taken out of the ask.
+Vec Attempt::AskFrom(bool phase, bool warm, bool lastResort) {
   fr.magDb = magDb;
   const Vec& lastNarrow = phase ? last.phaseNarrow : lastResort ? last.dipsNarrow : last.magnitudeNarrow;
   const LastDesign& lastDesign = phase ? lastPhaseDesign : lastResort ? lastDipsDesign : lastMagnitudeDesign;
@@ -44,54 +81,43 @@ double Attempt::DesignFrom(bool phase, bool warm, bool lastResort) {
   fr.phaseRad.assign(phase ? m : 0, 0.0);
   for (std::size_t k = 0; k < fr.phaseRad.size(); ++k) fr.phaseRad[k] = -wp[k] * excessPhase[k];
   fr.nearDelay = !warm ? -1 : phase ? last.phaseDelay : lastResort ? last.dipsDelay : last.magnitudeDelay;
-  if (cancelled()) return stopped = true, 0.0;
-  d = firDesigner.Design(fr);
-  (phase ? path.phaseDelay : path.magnitudeDelay) = d.delay;
-  fr.nearDelay = d.delay;
-  // Plain variables, not a structured binding: the lambda below reads them.
-  double excess = 0;
-  std::size_t at = 0;
-  if (phase) {
-    std::tie(excess, at) = Response();
-    if (WorseThanRoom()) return excess;
-    ripple = RippleOverLevel();
-  } else {
-    std::tie(excess, at) = ReadDesign();
-  }
-  // A drag step after one whose design came from the way out's boost slopes takes no
-  // passes where its first design breaks the rules: on the demo room, as a
-  // target level drag went on, every such step's passes raised the FIR's own gain over
-  // its level (0.11, 0.28, 0.32, 0.21, 0.17 dB past the rule's aim) and went to the
-  // way out, where the slope took it within the rules with its passes again.
-  const bool afterSlope = warm && !phase && !lastResort && lastsStart && last.boostSlopeKept && Breaks(excess) > 0;
-  // And one after the dips' slope whose first design leaves a narrow maximum clearly over
-  // the rule goes to that slope at once: on the room the lab measures first, from +9.5 dB
-  // up, each such step's two passes left it clearly over (1.07, 0.14, 0.16 dB), and the
-  // dips' slope took it out with its first design.
-  const bool afterDips = warm && !phase && !lastResort && dipsCarried && clearLeft;
-  if (afterDips) narrowEnded = true;
-  const int passes = afterSlope || afterDips ? 0 : phase && warm ? kStepPhasePasses : kLimitPasses;
-  // A fresh magnitude design still past Max Boost after its passes takes more: the
-  // lowerings for the limit and for the ripple can pull against each other for a few.
-  // As a `lastResort`, so does one whose own gain stands past 1 dB over its level, while
-  // each of those passes breaks the rules by no more than kRuleBreak past the least
-  // before it, and the one that breaks them least is kept: over a reverberant room's
-  // dense dips the passes can take the design further from them.
-  // A limit outside the range in the heard band is left to the slopes (see Breaks).
-  const auto morePasses = [&](int pass) {
-    if (pass < passes) return excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0;
-    // A drag step's magnitude design whose passes leave only the FIR's own gain past
-    // the rule, by less than kGainPastRule, takes one pass more: the way out took three
-    // designs for thousandths of a dB there (the boosts' 48 dB/octave slope and two
-    // passes), one step in five of a target level drag in the benchmarks' room.
-    if (!phase && lastsStart && !lastResort && !afterSlope && pass == passes && excess <= kRuleBreak && rippleNarrow == 0 &&
-        !clearLeft && rippleGain > gainRule && rippleGain < gainRule + kGainPastRule)
-      return true;
-    const double fe = f[at];
-    const bool outside = fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi);
-    return !phase && !warm && pass < kRescuePasses &&
-           ((excess > kRuleBreak && !outside) || (lastResort && rippleGain > 1.0 - kRipple));
-  };
+  return narrow;
+}
+
+// Whether a design takes another pass: while it passes a limit or a rule, up to its passes.
+// A fresh magnitude design still past Max Boost after its passes takes more: the
+// lowerings for the limit and for the ripple can pull against each other for a few.
+// As a `lastResort`, so does one whose own gain stands past 1 dB over its level, while
+// each of those passes breaks the rules by no more than kRuleBreak past the least
+// before it, and the one that breaks them least is kept: over a reverberant room's
+// dense dips the passes can take the design further from them.
+// A limit outside the range in the heard band is left to the slopes (see Breaks).
+bool Attempt::MorePasses(const PassRun& run, int pass) const {
+  const bool phase = run.phase, warm = run.warm, lastResort = run.lastResort;
+  const double excess = run.excess;
+  if (pass < run.passes) return excess > kBoostTolerance || rippleGain > kRippleTolerance || rippleNarrow > 0;
+  // A drag step's magnitude design whose passes leave only the FIR's own gain past
+  // the rule, by less than kGainPastRule, takes one pass more: the way out took three
+  // designs for thousandths of a dB there (the boosts' 48 dB/octave slope and two
+  // passes), one step in five of a target level drag in the benchmarks' room.
+  if (!phase && lastsStart && !lastResort && !run.afterSlope && pass == run.passes && excess <= kRuleBreak &&
+      rippleNarrow == 0 && !clearLeft && rippleGain > gainRule && rippleGain < gainRule + kGainPastRule)
+    return true;
+  const double fe = f[run.at];
+  const bool outside = fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi);
+  return !phase && !warm && pass < kRescuePasses &&
+         ((excess > kRuleBreak && !outside) || (lastResort && rippleGain > 1.0 - kRipple));
+}
+
+// The passes of a design, from its first reading in `run`: each lowers the ask where the
+// last design passed a limit or a rule, and designs again. False where the run was
+// cancelled.
+bool Attempt::Passes(PassRun& run) {
+  const bool phase = run.phase, warm = run.warm, lastResort = run.lastResort;
+  const int passes = run.passes;
+  double& excess = run.excess;
+  std::size_t& at = run.at;
+  Vec& narrow = run.narrow;
   struct Pass {
     FirDesign d;
     double breaks;
@@ -107,7 +133,7 @@ double Attempt::DesignFrom(bool phase, bool warm, bool lastResort) {
   };
   if (lastResort) weigh();
   int rises = 0;  // passes in a row that raised the narrow excess
-  for (int pass = 0; morePasses(pass); ++pass) {
+  for (int pass = 0; MorePasses(run, pass); ++pass) {
     for (std::size_t k = 0; k < m; ++k) {
       if (db[k] - boostLimit[k] > 0) fr.magDb[k] -= (1.5 + pass) * (db[k] - boostLimit[k]) + kBoostTolerance / 2;
       if (cutLimit[k] - db[k] > 0) fr.magDb[k] += (1.5 + pass) * (cutLimit[k] - db[k]) + kBoostTolerance / 2;
@@ -116,7 +142,7 @@ double Attempt::DesignFrom(bool phase, bool warm, bool lastResort) {
     }
     // What the passes took out may leave a narrow maximum standing between.
     NoNarrowBoostInAsk(nullptr);
-    if (cancelled()) return stopped = true, 0.0;
+    if (cancelled()) return false;
     d = firDesigner.Design(fr);
     const double excessBefore = excess, narrowBefore = rippleNarrow, gainBefore = rippleGain;
     const bool clearBefore = clearLeft;
@@ -162,11 +188,7 @@ double Attempt::DesignFrom(bool phase, bool warm, bool lastResort) {
     fr.magDb = std::move(least->given);
     std::tie(excess, at) = ReadDesign();
   }
-  excessAt = at;
-  (phase ? path.phaseNarrow : path.magnitudeNarrow) = std::move(narrow);
-  (phase ? path.phaseDesign : path.magnitudeDesign) = {fr.magDb, db, iirDb, magDb};
-  path.narrowBoost = p.MaxBoost;
-  return excess;
+  return true;
 }
 
 // The ask `ask` with its boosts, less the FIR's own post shaping, no steeper than `slope`
@@ -221,55 +243,22 @@ double Attempt::Design(bool phase) {
 // A magnitude design that breaks the rules after its passes: the way out. False where the
 // run was cancelled.
 bool Attempt::WayOut(double& excess) {
-  const bool clearFirst = clearLeft;
+  WayOutRun w;
+  w.clearFirst = clearLeft;
   // The slopes help the narrow rules and the limits outside the range, in the heard band;
   // Max Boost passed is the taps' ripple, which they do not change.
-  const double fe = f[excessAt], firstExcess = excess;
-  const bool narrowBreaks = Breaks(-1e9) > 0;
-  const bool steepBreaks =
-      narrowBreaks || (excess > kRuleBreak && fe >= 20 && fe <= 20000 && (fe < mLo || fe > mHi));
-  const Vec steep = magDb;
-  // The ask with its boosts no steeper than `slope` (the same ask for 0), into magDb: by
-  // how much it was lowered.
-  const auto askNoSteeper = [&](double slope) {
-    magDb = AskSloped(steep, slope);
-    double lowered = 0;
-    for (std::size_t k = 0; k < m; ++k) lowered = std::max(lowered, steep[k] - magDb[k]);
-    return lowered;
-  };
-  // A design kept, with what its path keeps, and put back.
-  struct Kept {
-    FirDesign d;
-    int delay;
-    Vec narrow;
-    LastDesign design;
-  };
-  const auto keep = [&] { return Kept{d, path.magnitudeDelay, path.magnitudeNarrow, path.magnitudeDesign}; };
-  const auto putBack = [&](Kept k) {
-    d = std::move(k.d);
-    path.magnitudeDelay = k.delay;
-    path.magnitudeNarrow = std::move(k.narrow);
-    path.magnitudeDesign = std::move(k.design);
-    excess = ReadDesign().first;
-  };
-  Kept best = keep();
-  double bestBreaks = Breaks(excess);
-  bool bestNow = true;  // the design as it stands is the best
+  w.fe = f[excessAt];
+  w.firstExcess = excess;
+  w.narrowBreaks = Breaks(-1e9) > 0;
+  w.steepBreaks = w.narrowBreaks || (excess > kRuleBreak && w.fe >= 20 && w.fe <= 20000 && (w.fe < mLo || w.fe > mHi));
+  w.steep = magDb;
+  w.best = KeepDesign();
+  w.bestBreaks = Breaks(excess);
   // One that keeps the rules but leaves the response worse than the room is no way out of
   // a correction that is better: the correction would come out as none.
-  const bool firstWorse = WorseThanRoom();
-  // The design just made against the best so far, kept where it breaks the rules less and
-  // is no worse than the room: whether it keeps them.
-  const auto weighDesign = [&] {
-    bestNow = (firstWorse || !WorseThanRoom()) && Breaks(excess) < bestBreaks;
-    if (!bestNow) return false;
-    bestBreaks = Breaks(excess);
-    if (bestBreaks == 0) return true;
-    best = keep();
-    return false;
-  };
+  w.firstWorse = WorseThanRoom();
   readUncapped = true;
-  uncappedNeeded = clearFirst;
+  uncappedNeeded = w.clearFirst;
   // A drag step whose own passes raised its narrow excess goes to the dips' slopes at
   // once: on the room the lab measures first, the same ask afresh and the boosts' slopes
   // each raised it the same way, four or five designs each, where the dips' slope took
@@ -277,40 +266,91 @@ bool Attempt::WayOut(double& excess) {
   // under the dips' caps: the same ask read without them took four or five designs
   // there too, and on every drag of the benchmark the dips' slope came out with fewer
   // designs in all, and as near a fresh run or nearer.
-  const bool dipsFirst = lastsStart && (narrowEnded || clearFirst);
+  const bool dipsFirst = lastsStart && (narrowEnded || w.clearFirst);
+  if (!dipsFirst && (!BoostSlopes(w, excess) || !EndFades(w, excess))) return false;
+  // None keeps them: the one of them all that breaks them least (a slope between can).
+  if (!w.bestNow) PutBack(std::move(w.best), excess);
+  if (!DipSlopes(w, excess)) return false;
+  readUncapped = uncappedFromStart;
+  magDb = w.steep;
+  return true;
+}
+
+// A design kept, with what its path keeps, and put back.
+Attempt::KeptDesign Attempt::KeepDesign() const {
+  return KeptDesign{d, path.magnitudeDelay, path.magnitudeNarrow, path.magnitudeDesign};
+}
+
+void Attempt::PutBack(KeptDesign k, double& excess) {
+  d = std::move(k.d);
+  path.magnitudeDelay = k.delay;
+  path.magnitudeNarrow = std::move(k.narrow);
+  path.magnitudeDesign = std::move(k.design);
+  excess = ReadDesign().first;
+}
+
+// The ask `steep` with its boosts no steeper than `slope` (the same ask for 0), into magDb:
+// by how much it was lowered.
+double Attempt::AskNoSteeper(const Vec& steep, double slope) {
+  magDb = AskSloped(steep, slope);
+  double lowered = 0;
+  for (std::size_t k = 0; k < m; ++k) lowered = std::max(lowered, steep[k] - magDb[k]);
+  return lowered;
+}
+
+// The design just made against the best so far, kept where it breaks the rules less and
+// is no worse than the room: whether it keeps them.
+bool Attempt::WeighDesign(WayOutRun& w, double excess) {
+  w.bestNow = (w.firstWorse || !WorseThanRoom()) && Breaks(excess) < w.bestBreaks;
+  if (!w.bestNow) return false;
+  w.bestBreaks = Breaks(excess);
+  if (w.bestBreaks == 0) return true;
+  w.best = KeepDesign();
+  return false;
+}
+
+// The ask's boosts no steeper than each slope in turn, until one keeps the rules. False
+// where the run was cancelled.
+bool Attempt::BoostSlopes(WayOutRun& w, double& excess) {
   for (double slope : kBoostSlopes) {
-    if (dipsFirst) break;
     // An ask the slope leaves within the rules' margin is not worth a design.
-    const double lowered = askNoSteeper(slope);
-    if (slope > 0 ? !steepBreaks || lowered < kRuleBreak : !clearFirst) continue;
+    const double lowered = AskNoSteeper(w.steep, slope);
+    if (slope > 0 ? !w.steepBreaks || lowered < kRuleBreak : !w.clearFirst) continue;
     excess = DesignFrom(false, false);
     if (stopped) return false;
-    if (weighDesign()) {
+    if (WeighDesign(w, excess)) {
       slopeKept = slope > 0;
       break;
     }
   }
-  // Past the limit just outside an end, where the taps ring on the step from the boost to
-  // none: the ask's boost faded in there over `fadeLo` or `fadeHi` (kFirEndFadeDb), then
-  // twice that, and at the other end too where the ringing moves there.
-  const auto endBoost = [&](bool low) {
-    double most = 0;
-    for (std::size_t k = 0; k < m; ++k)
-      if (low ? f[k] >= mLo && f[k] <= mLo + onePeriod : f[k] >= mHi - onePeriod && f[k] <= mHi)
-        most = std::max(most, steep[k] - firPost[k]);
-    return most;
-  };
-  double fadeLo = 0, fadeHi = 0, endExcess = firstExcess, endAt = fe;
-  for (int round = 0; round < kEndFadeRounds && bestBreaks > 0 && !dipsFirst; ++round) {
+  return true;
+}
+
+// The most the ask boosts within one period of the taps inside the range's low or high end.
+double Attempt::EndBoost(const Vec& steep, bool low) const {
+  double most = 0;
+  for (std::size_t k = 0; k < m; ++k)
+    if (low ? f[k] >= mLo && f[k] <= mLo + onePeriod : f[k] >= mHi - onePeriod && f[k] <= mHi)
+      most = std::max(most, steep[k] - firPost[k]);
+  return most;
+}
+
+// Past the limit just outside an end, where the taps ring on the step from the boost to
+// none: the ask's boost faded in there over `fadeLo` or `fadeHi` (kFirEndFadeDb), then
+// twice that, and at the other end too where the ringing moves there. False where the run
+// was cancelled.
+bool Attempt::EndFades(WayOutRun& w, double& excess) {
+  double fadeLo = 0, fadeHi = 0, endExcess = w.firstExcess, endAt = w.fe;
+  for (int round = 0; round < kEndFadeRounds && w.bestBreaks > 0; ++round) {
     const bool low = endAt < mLo;
     if (endExcess <= kRuleBreak || endAt < 20 || endAt > 20000 || (!low && endAt <= mHi) ||
         std::fabs(endAt - (low ? mLo : mHi)) > kEndRingPeriods * onePeriod)
       break;
     double& fade = low ? fadeLo : fadeHi;
-    fade = fade > 0 ? 2 * fade : onePeriod * std::max(1.0, endBoost(low) / kFirEndFadeDb);
+    fade = fade > 0 ? 2 * fade : onePeriod * std::max(1.0, EndBoost(w.steep, low) / kFirEndFadeDb);
     for (std::size_t k = 0; k < m; ++k) {
-      const double boost = steep[k] - firPost[k];
-      magDb[k] = steep[k];
+      const double boost = w.steep[k] - firPost[k];
+      magDb[k] = w.steep[k];
       if (boost <= 0 || f[k] < mLo || f[k] > mHi) continue;
       const double x = std::min(fadeLo > 0 ? (f[k] - mLo) / fadeLo : 1.0, fadeHi > 0 ? (mHi - f[k]) / fadeHi : 1.0);
       if (x < 1) magDb[k] = firPost[k] + boost * 0.5 * (1 - std::cos(kPi * x));
@@ -319,36 +359,37 @@ bool Attempt::WayOut(double& excess) {
     if (stopped) return false;
     endExcess = excess;
     endAt = f[excessAt];
-    if (weighDesign()) break;
+    if (WeighDesign(w, excess)) break;
   }
-  // None keeps them: the one of them all that breaks them least (a slope between can).
-  if (!bestNow) putBack(std::move(best));
-  // Still past the narrow rules: the dips' slope, which costs the most of the ask, kept
-  // where it breaks them less than the design before it. Its passes go on while the FIR's
-  // own gain stands past 1 dB over its level: under a big treble boost in the target the
-  // design before it filled dips by 3-9 dB, and this one ended a hair past that level
-  // after the passes of a design. Where the first was worse than the room, it is kept
-  // only where it breaks them by less than the rules' margin: a FIR still worse gives way
-  // to what follows the delay alone (see noBetter), which keeps them, where this one
-  // could leave the room barely bettered and the rules broken. Then the gentler slopes.
-  // The design before the dips' slope, whose path the next step's first design starts
-  // from where the slope is kept: started from the slope's own, the steps back down
-  // each left a narrow maximum clearly over the rule and took the slope again.
-  std::optional<Kept> beforeDips;
+  return true;
+}
+
+// Still past the narrow rules: the dips' slope, which costs the most of the ask, kept
+// where it breaks them less than the design before it. Its passes go on while the FIR's
+// own gain stands past 1 dB over its level: under a big treble boost in the target the
+// design before it filled dips by 3-9 dB, and this one ended a hair past that level
+// after the passes of a design. Where the first was worse than the room, it is kept
+// only where it breaks them by less than the rules' margin: a FIR still worse gives way
+// to what follows the delay alone (see noBetter), which keeps them, where this one
+// could leave the room barely bettered and the rules broken. Then the gentler slopes.
+// The design before the dips' slope, whose path the next step's first design starts
+// from where the slope is kept: started from the slope's own, the steps back down
+// each left a narrow maximum clearly over the rule and took the slope again.
+// False where the run was cancelled.
+bool Attempt::DipSlopes(WayOutRun& w, double& excess) {
+  std::optional<KeptDesign> beforeDips;
   for (double capSlope : kDipCapSlopes) {
-    if (!narrowBreaks || Breaks(excess) <= 0 || askNoSteeper(capSlope) < kRuleBreak) break;
+    if (!w.narrowBreaks || Breaks(excess) <= 0 || AskNoSteeper(w.steep, capSlope) < kRuleBreak) break;
     const double before = Breaks(excess);
-    Kept chosen = keep();
+    KeptDesign chosen = KeepDesign();
     if (!beforeDips) beforeDips = chosen;
     excess = DesignFrom(false, dipsCarried && capSlope == kDipCapSlopes[0], true);
     if (stopped) return false;
-    const double keptUnder = firstWorse ? std::min(before, kRuleMargin) : before;
-    if ((!firstWorse && WorseThanRoom()) || Breaks(excess) >= keptUnder) putBack(std::move(chosen));
+    const double keptUnder = w.firstWorse ? std::min(before, kRuleMargin) : before;
+    if ((!w.firstWorse && WorseThanRoom()) || Breaks(excess) >= keptUnder) PutBack(std::move(chosen), excess);
     else dipsKept = true;
   }
   if (dipsKept) DipsPathApart(beforeDips->delay, std::move(beforeDips->narrow), std::move(beforeDips->design));
-  readUncapped = uncappedFromStart;
-  magDb = steep;
   return true;
 }
 
