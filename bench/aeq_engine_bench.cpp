@@ -191,6 +191,8 @@ struct DragLine {
   double endDeviation = 0, freshDeviation = 0;
   // The FIR designs the steps asked for: their work, which no load of the machine moves.
   int firDesigns = 0;
+  // The level box's clicks, whose answer has a goal of its own: painted within 50 ms.
+  bool levelBox = false;
 };
 
 std::vector<DragLine>& DragLines(std::int64_t mode) {
@@ -228,6 +230,7 @@ DragLine RunDrag(const DragRoom& room, int set, DragKind kind, int drag, const D
   transform.Take(cpu);
   DragLine line;
   line.name = bench::DragName(drag, kind, set, room);
+  line.levelBox = drag == bench::kLevelDrag;
   line.transformUs = transform.MedianUs();
   line.transformSamples = int(transform.us.size());
   for (double& x : steps) x /= line.transformUs;
@@ -323,10 +326,19 @@ int main(int argc, char** argv) {
   // The drags: every step within 80 transforms, half of them within 40; then the same work
   // on one thread in CPU time, for comparison only.
   for (const DragLine& d : DragLines(0))
-    std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s; transform beside it %5.1f us "
+    if (!d.levelBox)
+      std::printf("  %-62s worst %6.1f x, median %5.1f x (goal <= 80 x, <= 40 x) %s; transform beside it %5.1f us "
                 "(median of %2d); deviation at the end %.2f dB, afresh %.2f dB; %d FIR designs\n",
                 d.name.c_str(), d.worst, d.median, d.worst <= 80 && d.median <= 40 ? "met" : "NOT MET", d.transformUs,
                 d.transformSamples, d.endDeviation, d.freshDeviation, d.firDesigns);
+  // A click of the level box painted within 50 ms, 246 transforms: the engine's step alone
+  // already counts against it.
+  for (const DragLine& d : DragLines(0))
+    if (d.levelBox)
+      std::printf("  %-62s worst %6.1f x, median %5.1f x (goal: the engine's step <= the paint's 246 x) %s; transform "
+                  "beside it %5.1f us (median of %2d); %d FIR designs\n",
+                  d.name.c_str(), d.worst, d.median, d.worst <= 246 ? "met" : "NOT MET", d.transformUs,
+                  d.transformSamples, d.firDesigns);
   if (!DragLines(1).empty()) std::printf("\nThe drags on one thread, CPU time against one transform's:\n");
   for (const DragLine& d : DragLines(1))
     std::printf("  %-62s worst %6.1f x, median %5.1f x; transform beside it %5.1f us (median of %2d); deviation at "

@@ -38,9 +38,12 @@ inline const char* DragKindName(DragKind k) {
 }
 
 // The drags: 0 the target bell, 1 Max Boost, 2 the bell with a rest at +15 dB, 3 the lab's
-// mouse drags, 4 its first drag after the page's run.
-inline constexpr int kDrags[] = {0, 1, 2, 3, 4};
-constexpr int kBoostDrag = 1, kRestDrag = 2, kMouseDrag = 3, kFirstDrag = 4;
+// mouse drags, 4 its first drag after the page's run, 5 the target's level box clicked a
+// step at a time, each click after the run at rest (as a user clicks it).
+inline constexpr int kDrags[] = {0, 1, 2, 3, 4, 5};
+constexpr int kBoostDrag = 1, kRestDrag = 2, kMouseDrag = 3, kFirstDrag = 4, kLevelDrag = 5;
+// Where the level box starts.
+constexpr double kLevelDragFromDb = -6;
 
 // The corrected room's deviation from the target over the correction range.
 inline double DeviationOf(const audio::AeqResults& r) {
@@ -93,9 +96,13 @@ inline bool DragRuns(int drag, int set, const std::vector<DragRoom>& rooms, cons
 
 // The values each drag steps through.
 struct DragSteps {
-  audio::Vec bell, boost, mouse, first;
+  audio::Vec bell, boost, mouse, first, level;
   const audio::Vec& Of(int drag) const {
-    return drag == kBoostDrag ? boost : drag == kMouseDrag ? mouse : drag == kFirstDrag ? first : bell;
+    return drag == kBoostDrag   ? boost
+           : drag == kMouseDrag ? mouse
+           : drag == kFirstDrag ? first
+           : drag == kLevelDrag ? level
+                                : bell;
   }
 };
 
@@ -115,13 +122,17 @@ inline DragSteps MakeDragSteps() {
     s.mouse[s.mouse.size() - 28] = 2.9;
   }
   s.first = room_table::LabFirstDrag();
+  // The box's 0.5 dB steps from -6 dB up to +8 dB and back to 0 dB.
+  for (double l = kLevelDragFromDb + 0.5; l <= 8; l += 0.5) s.level.push_back(l);
+  for (double l = 7.5; l >= 0; l -= 0.5) s.level.push_back(l);
   return s;
 }
 
 inline std::string DragName(int drag, DragKind kind, int set, const DragRoom& room) {
   static const char* kNames[] = {"target 0-15-0 dB", "Max Boost 20-1-20", "target 0-15-0 dB, a rest at +15",
                                  "target 0-15-0 dB, the lab's mouse drags x3",
-                                 "target 0-15-0 dB, the lab's first drag"};
+                                 "target 0-15-0 dB, the lab's first drag",
+                                 "target level -6 to +8 to 0 dB, a rest before each step"};
   return std::string(kNames[drag]) + ", " + DragKindName(kind) + ", " +
          (set == 0 ? "first settings" : "Max Boost 6, 1/3 oct") + ", " + room.name;
 }
@@ -133,6 +144,7 @@ inline audio::AeqParamSet DragSettings(int set, DragKind kind, int drag) {
   p.CorrectionKind = kind == DragKind::Iir ? 1 : kind == DragKind::FirIir ? 2 : 0;
   if (kind == DragKind::FirMagnitude) p.CorrPhase.Enabled = false;
   if (drag == kBoostDrag) p.MaxBoost = 20;
+  if (drag == kLevelDrag) p.Target.TargetLevel = kLevelDragFromDb;
   audio::AeqParamPeq& bell = p.Target.AddPeq(0);
   bell.Enabled = true;
   bell.Freq = drag == kMouseDrag ? room_table::kLabDragBellHz : 1000;
@@ -153,15 +165,19 @@ inline std::unique_ptr<audio::AeqEngine> StartDragEngine(const audio::AeqParamSe
 inline void DragStep(audio::AeqEngine& e, audio::AeqParamSet& p, int drag, double v) {
   if (drag == kBoostDrag) {
     e.setMaxBoost(v);
+  } else if (drag == kLevelDrag) {
+    p.Target.TargetLevel = v;
+    e.TargetChanged(p.Target);
   } else {
     p.Target.AddPeq(0).Gain = v;
     e.TargetChanged(p.Target);
   }
 }
 
-// The rest drag starts afresh once the bell comes down from +15 dB (the run at rest).
+// The rest drag starts afresh once the bell comes down from +15 dB (the run at rest); the
+// level box's clicks each after the run at rest.
 inline bool RestsBefore(int drag, const audio::AeqParamSet& p, double v) {
-  return drag == kRestDrag && p.Target.Peq[0].Gain == 15 && v < 15;
+  return (drag == kRestDrag && p.Target.Peq[0].Gain == 15 && v < 15) || drag == kLevelDrag;
 }
 
 // The corrected room's deviation at the drag's end computed afresh with the same settings.
